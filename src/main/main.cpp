@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "main/options.h"
+#include "main/run.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = hexpop::ParseOptions(args, error);
+  if (!opts) {
+    std::fprintf(stderr, "hexpop: %s\n", error.c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(hexpop::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (opts->version) {
+    std::printf("hexpop %s\n", HEXPOP_VERSION);
+    return 0;
+  }
+  return hexpop::Run(*opts);
+}

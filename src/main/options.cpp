@@ -1,0 +1,104 @@
+#include "main/options.h"
+
+#include <charconv>
+
+namespace hexpop {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "-h" || a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--frames") {
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) {
+        if (error.empty()) error = "--frames wants a whole number of frames, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseNumber(v, o.seed)) {
+        if (error.empty()) error = "--seed wants a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seed_given = true;
+    } else if (a == "--level") {
+      if (!value(v) || !ParseNumber(v, o.level)) {
+        if (error.empty()) error = "--level wants a level id, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64) {
+        error = "--size wants WIDTHxHEIGHT (at least 64x64), not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--data") {
+      if (!value(o.data_dir)) return std::nullopt;
+    } else if (a == "--save") {
+      if (!value(o.save_dir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--lang") {
+      if (!value(o.lang)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--windowed") o.windowed = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string HelpText() {
+  return R"(hexpop - a bubble-shooter game
+
+Usage: hexpop [options]
+
+Play:
+  --windowed            play in a window (the default)
+  --fullscreen          play full screen (F11 or Alt+Enter toggles)
+  --size WxH            window size in pixels (default 540x960)
+  --lang CODE           language of the texts
+
+Data:
+  --data DIR            read assets from DIR before the built-in ones
+  --save DIR            keep the player's progress and log in DIR
+                        (default: the user's data folder)
+  --seed N              seed of the random source (runs repeat exactly)
+
+Headless:
+  --frames N            run N frames without a window, then exit
+  --screenshot FILE     render offscreen and write a PNG (with --frames)
+  --scene NAME          the scene to start in
+  --level ID            the level to start with
+
+Other:
+  -h, --help            this text
+  --version             the version
+)";
+}
+
+}  // namespace hexpop

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the one hexpop binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexpop {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  int frames = -1;  // >= 0: run this many frames headless, then exit
+  uint64_t seed = 0;
+  bool seed_given = false;
+  std::string data_dir;
+  std::string save_dir;
+  std::string scene;
+  std::string lang;
+  int level = 0;
+  bool windowed = false;
+  bool fullscreen = false;
+  int width = 0, height = 0;
+  std::string screenshot;
+};
+
+// Parses argv; on a bad argument returns nothing and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+
+}  // namespace hexpop
