@@ -464,6 +464,7 @@ void Engine::Tick(double real_dt) {
   }
 
   input_.BeginFrame();
+  if (input_hook_) input_hook_();
 
   t.fixedAccumulator += t.deltaTime;
   int steps = 0;

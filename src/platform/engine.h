@@ -144,6 +144,10 @@ class Engine {
   void RequestQuit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
 
+  // Runs right after this frame's input is read (the UI routes pointer events there, so that
+  // game code already knows whether the pointer is over the UI).
+  void SetInputHook(std::function<void()> fn) { input_hook_ = std::move(fn); }
+
   // ---- main-thread work posted from any thread, run at the start of the next frame ----
   void Post(std::function<void()> fn);
 
@@ -230,6 +234,7 @@ class Engine {
   std::vector<Camera*> cameras_;
   int screen_w_ = 720, screen_h_ = 1280;
   bool quit_requested_ = false;
+  std::function<void()> input_hook_;
 };
 
 }  // namespace eng
