@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <stdexcept>
 
 #include "platform/engine.h"
@@ -27,19 +29,12 @@ void Guard(Component* c, const char* hook, Fn&& fn) {
 Component::~Component() = default;
 
 std::string Component::TypeName() const {
-  std::string n = typeid(*this).name();
-  // Itanium names: strip the length prefixes of nested names for readability.
-  std::string out;
-  size_t i = 0;
-  if (!n.empty() && n[0] == 'N') i = 1;
-  while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) {
-    size_t len = 0;
-    while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) len = len * 10 + static_cast<size_t>(n[i++] - '0');
-    if (!out.empty()) out += "::";
-    out += n.substr(i, len);
-    i += len;
-  }
-  return out.empty() ? n : out;
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+  std::string out = (status == 0 && demangled) ? demangled : raw;
+  std::free(demangled);
+  return out;
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }

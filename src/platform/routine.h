@@ -10,7 +10,11 @@
 // while the object is inactive in the hierarchy. Routines on the application runner
 // (StartRoutine(nullptr, ...)) outlive every object. A started routine runs at once up to its
 // first wait, like a call. A routine may co_await another Routine (runs it as a nested step) or a
-// RoutineHandle of a routine started elsewhere (waits for it to end).
+// RoutineHandle of a routine started elsewhere (waits for it to end; it goes on in the frame the
+// other one ends in).
+//
+// Write routines as member or free functions taking what they need by value: a capturing lambda
+// that is a temporary dies before its routine does.
 #include <coroutine>
 #include <exception>
 #include <functional>
