@@ -289,7 +289,9 @@ struct StepCase {
   std::vector<double> frames;
   float time_scale;
   int expected_steps;
+  const char* name;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -302,16 +304,18 @@ TEST_P(FixedStepTest, CountsStepsFromAccumulatedScaledTime) {
   EXPECT_EQ(r->late_updates, static_cast<int>(GetParam().frames.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
-                         ::testing::Values(StepCase{{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2},  // 0.05 s
-                                           StepCase{std::vector<double>(60, 1.0 / 60), 1, 50},
-                                           StepCase{{0.02, 0.02, 0.02}, 1, 3},
-                                           StepCase{{0.01, 0.01, 0.01, 0.01}, 1, 2},
-                                           StepCase{{0.04}, 1, 2},
-                                           StepCase{{5.0}, 1, 8},  // a stall: capped, the rest dropped
-                                           StepCase{{5.0, 0.02}, 1, 9},
-                                           StepCase{std::vector<double>(30, 1.0 / 60), 0, 0},
-                                           StepCase{std::vector<double>(60, 1.0 / 60), 0.5f, 25}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FixedStepTest,
+    ::testing::Values(StepCase{{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2, "ThreeFramesOf60Hz"},  // 0.05 s
+                      StepCase{std::vector<double>(60, 1.0 / 60), 1, 50, "OneSecondAt60Hz"},
+                      StepCase{{0.02, 0.02, 0.02}, 1, 3, "ExactSteps"},
+                      StepCase{{0.01, 0.01, 0.01, 0.01}, 1, 2, "HalfSteps"},
+                      StepCase{{0.04}, 1, 2, "TwoStepsInOneFrame"},
+                      StepCase{{5.0}, 1, 8, "StallIsCapped"},  // the rest is dropped
+                      StepCase{{5.0, 0.02}, 1, 9, "StallThenNormalFrame"},
+                      StepCase{std::vector<double>(30, 1.0 / 60), 0, 0, "TimeScaleZero"},
+                      StepCase{std::vector<double>(60, 1.0 / 60), 0.5f, 25, "HalfTimeScale"}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 TEST_F(EngineTest, TimeScaleZeroHoldsScaledTimeOnly) {
   e.time().timeScale = 0;
