@@ -94,6 +94,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::deviceOpen() const { return impl_->open; }
 int SdlAudio::soundsPlaying() const { return impl_->open ? Mix_Playing(-1) : 0; }
 bool SdlAudio::musicPlaying() const { return impl_->open && Mix_PlayingMusic() != 0; }
+bool SdlAudio::musicChangePending() const { return impl_->pending_music.has_value(); }
 
 bool SdlAudio::LoadClip(const std::string& key, bool music, std::string& why) {
   auto& s = *impl_;

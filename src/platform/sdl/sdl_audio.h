@@ -26,6 +26,8 @@ class SdlAudio final : public Audio {
   // What the mixer is doing right now (tests).
   int soundsPlaying() const;
   bool musicPlaying() const;
+  // A new track waits for the old one's fade-out to end.
+  bool musicChangePending() const;
 
  protected:
   bool LoadClip(const std::string& key, bool music, std::string& why) override;
