@@ -426,6 +426,7 @@ void Engine::Tick(double real_dt) {
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
   t.time += t.deltaTime;
   ++t.frameCount;
+  audio_->Advance(real_dt);
 
   // Work posted from other threads or by the host.
   std::vector<std::function<void()>> posted;
