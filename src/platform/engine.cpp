@@ -198,6 +198,8 @@ void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehav
 
 void Engine::SendPause(bool paused) {
   Broadcast([&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+  // A phone in the pocket stays quiet; the game's own mute switches are left as they are.
+  if (audio_) audio_->SetPaused(paused);
   if (prefs_) prefs_->Commit();
 }
 void Engine::SendFocus(bool focused) {
