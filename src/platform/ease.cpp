@@ -45,7 +45,9 @@ constexpr float kBackInOut = kBack * 1.525f;  // the same overshoot on each half
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
-  t = Clamp01(t);
+  // Exact ends whatever the curve's rounding: a finished tween sits exactly on its end value.
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
   auto sine = [](float x) { return 1.0f - std::cos(x * kPi * 0.5f); };
   auto quad = [](float x) { return x * x; };
   auto cubic = [](float x) { return Pow(x, 3); };

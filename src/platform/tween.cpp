@@ -53,6 +53,7 @@ class TweenCore {
 
   // ---- what it drives ----
   const void* targetKey = nullptr;  // the GameObject or Component KillTweensOf matches
+  const void* ownerKey = nullptr;   // a component target's GameObject, matched as well
   std::shared_ptr<Life> targetLife;
   const void* linkKey = nullptr;
   std::shared_ptr<Life> linkLife;
@@ -66,12 +67,22 @@ class TweenCore {
   double Length() const { return delay + (ZeroLength() ? 0.0 : duration * static_cast<double>(Infinite() ? 1 : LoopCount())); }
   double Total() const { return Infinite() ? std::numeric_limits<double>::infinity() : Length(); }
   bool TargetGone() const { return (targetLife && !targetLife->alive) || (linkLife && !linkLife->alive); }
-  bool Matches(const void* key) const { return key && (targetKey == key || linkKey == key); }
+  bool Matches(const void* key) const {
+    return key && (targetKey == key || ownerKey == key || linkKey == key);
+  }
 
   void SetTarget(Object* o, const void* key) {
     targetKey = key;
     if (o) targetLife = o->life();
+    if (auto* comp = dynamic_cast<Component*>(o)) ownerKey = comp->gameObject();
   }
+
+  // Start and end values (Tween::From, SetRelative): false where they don't fit.
+  virtual bool FromVec(Vec3) { return false; }
+  virtual bool FromFloat(float) { return false; }
+  virtual bool FromColor(Color) { return false; }
+  virtual bool Reverse() { return false; }
+  virtual bool MakeRelative(bool) { return false; }
 
   // Reads the start values (when the delay has run out).
   virtual void Begin() {}
@@ -221,7 +232,11 @@ class TransformTween final : public ValueTween {
   Prop prop = Prop::LocalPosition;
   uint8_t axes = 7;  // bit 0 x, bit 1 y, bit 2 z
   bool relative = false;
-  Vec3 from{}, to{}, by{};
+  bool reversed = false;
+  bool hasFrom = false;
+  Vec3 amount{};     // the end value, or the change when relative
+  Vec3 fromValue{};  // given start
+  Vec3 from{}, to{};
 
   Vec3 Read() const {
     switch (prop) {
@@ -249,23 +264,55 @@ class TransformTween final : public ValueTween {
     }
   }
   void Begin() override {
-    from = Read();
-    if (relative) to = from + by;
+    const Vec3 found = Read();
+    from = hasFrom ? fromValue : found;
+    to = relative ? found + amount : amount;
+    if (reversed) std::swap(from, to);
   }
   void Render(float p, float inc) override { Write(from + (to - from) * (p + inc)); }
+  bool FromVec(Vec3 v) override {
+    hasFrom = true;
+    fromValue = v;
+    return true;
+  }
+  bool FromFloat(float v) override { return FromVec({v, v, v}); }
+  bool Reverse() override { return reversed = true; }
+  bool MakeRelative(bool on) override {
+    relative = on;
+    return true;
+  }
 };
 
 class ColorTween final : public ValueTween {
  public:
   Colorable* target = nullptr;
   bool alphaOnly = false;
+  bool reversed = false;
+  bool hasFrom = false;
+  Color goal{};       // the end colour (alpha only: its alpha)
+  Color fromValue{};  // given start
   Color from{}, to{};
-  float toAlpha = 1;
 
   void Begin() override {
-    from = target->GetColor();
-    if (alphaOnly) to = from.WithAlpha(toAlpha);
+    const Color found = target->GetColor();
+    from = hasFrom ? fromValue : found;
+    to = alphaOnly ? found.WithAlpha(goal.a) : goal;
+    if (alphaOnly && hasFrom) from = found.WithAlpha(fromValue.a);
+    if (reversed) std::swap(from, to);
   }
+  bool FromColor(Color c) override {
+    if (alphaOnly) return false;
+    hasFrom = true;
+    fromValue = c;
+    return true;
+  }
+  bool FromFloat(float a) override {
+    if (!alphaOnly) return false;
+    hasFrom = true;
+    fromValue = Color{}.WithAlpha(a);
+    return true;
+  }
+  bool Reverse() override { return reversed = true; }
   void Render(float p, float inc) override {
     const float k = p + inc;
     if (alphaOnly) {
@@ -279,12 +326,29 @@ class ColorTween final : public ValueTween {
 
 class NumberTween final : public ValueTween {
  public:
-  std::function<float()> getter;  // empty: `from` is given
+  std::function<float()> getter;  // empty: the start is given
   std::function<void(float)> setter;
+  bool relative = false;
+  bool reversed = false;
+  bool hasFrom = false;
+  float fromValue = 0, amount = 0;
   float from = 0, to = 0;
 
   void Begin() override {
-    if (getter) from = getter();
+    const float found = getter ? getter() : fromValue;
+    from = hasFrom ? fromValue : found;
+    to = relative ? found + amount : amount;
+    if (reversed) std::swap(from, to);
+  }
+  bool FromFloat(float v) override {
+    hasFrom = true;
+    fromValue = v;
+    return true;
+  }
+  bool Reverse() override { return reversed = true; }
+  bool MakeRelative(bool on) override {
+    relative = on;
+    return true;
   }
   void Render(float p, float inc) override {
     if (setter) setter(from + (to - from) * (p + inc));
@@ -521,6 +585,10 @@ class SequenceCore final : public TweenCore {
       if (loopType == LoopType::Yoyo) {
         at = LoopEnd(atLoop);
       } else {
+        // Back to the state before the first loop, latest child first, so that a child that
+        // starts late shows its start again rather than the last loop's end.
+        Drive(span, 0.0);
+        if (dead) return;
         RewindChildren();
       }
       ++atLoop;
@@ -536,6 +604,7 @@ class SequenceCore final : public TweenCore {
       if (c.tween && !c.tween->dead && c.tween->started && !c.tween->TargetGone()) c.tween->Stopped();
   }
   void Rewind() override {
+    if (at > 0) Drive(at, 0.0);  // show every child's start, latest first
     elapsed = -1;
     atLoop = 0;
     RewindChildren();
@@ -595,6 +664,7 @@ PathCurve::PathCurve(std::vector<Vec3> points, PathType type, int resolution) : 
   if (points_.empty()) return;
   const size_t n = points_.size();
   const int res = type == PathType::Linear ? 1 : std::max(1, resolution);
+  perSpan_ = static_cast<size_t>(res);
   samples_.reserve((n - 1) * static_cast<size_t>(res) + 1);
   samples_.push_back(points_[0]);
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -613,6 +683,13 @@ PathCurve::PathCurve(std::vector<Vec3> points, PathType type, int resolution) : 
   cumulative_.push_back(0);
   for (size_t i = 1; i < samples_.size(); ++i)
     cumulative_.push_back(cumulative_.back() + Vec3::Distance(samples_[i - 1], samples_[i]));
+}
+
+float PathCurve::PointFraction(size_t i) const {
+  const float total = length();
+  const size_t s = i * perSpan_;
+  if (total <= 0 || s >= cumulative_.size()) return i == 0 || total <= 0 ? 0.0f : 1.0f;
+  return cumulative_[s] / total;
 }
 
 Vec3 PathCurve::At(float fraction) const {
@@ -666,6 +743,40 @@ float TweenHandle::Duration(bool include_loops) const {
   return static_cast<float>(core_->ZeroLength() ? 0.0 : core_->duration * static_cast<double>(core_->LoopCount()));
 }
 int TweenHandle::CompletedLoops() const { return core_ ? static_cast<int>(core_->DoneAt(core_->elapsed)) : 0; }
+
+namespace {
+// Start and end values are read when the tween starts: changing them later would jump.
+bool BeforeStart(const std::shared_ptr<TweenCore>& c, const char* what) {
+  if (!Settable(c)) return false;
+  if (c->started) {
+    Log::Warning(std::string("Tween::") + what + ": the tween has already started");
+    return false;
+  }
+  return true;
+}
+void Refused(const char* what) { Log::Warning(std::string("Tween::") + what + ": not for this kind of tween"); }
+}  // namespace
+
+Tween& Tween::From() {
+  if (BeforeStart(core_, "From") && !core_->Reverse()) Refused("From");
+  return *this;
+}
+Tween& Tween::From(Vec3 v) {
+  if (BeforeStart(core_, "From") && !core_->FromVec(v)) Refused("From(Vec3)");
+  return *this;
+}
+Tween& Tween::From(float v) {
+  if (BeforeStart(core_, "From") && !core_->FromFloat(v)) Refused("From(float)");
+  return *this;
+}
+Tween& Tween::From(eng::Color v) {
+  if (BeforeStart(core_, "From") && !core_->FromColor(v)) Refused("From(Color)");
+  return *this;
+}
+Tween& Tween::SetRelative(bool on) {
+  if (BeforeStart(core_, "SetRelative") && !core_->MakeRelative(on)) Refused("SetRelative");
+  return *this;
+}
 
 void TweenHandle::DoSetEase(Ease e) {
   if (Settable(core_)) core_->ease = e;
@@ -727,8 +838,7 @@ std::shared_ptr<detail::TransformTween> MakeTransform(const char* what, GameObje
   t->prop = prop;
   t->axes = axes;
   t->relative = relative;
-  if (relative) t->by = to;
-  else t->to = to;
+  t->amount = to;
   return Register(std::move(t), duration);
 }
 
@@ -765,7 +875,7 @@ Tween Tween::Tint(Colorable* target, eng::Color to, float d) {
   auto t = std::make_shared<detail::ColorTween>();
   t->target = target;
   t->SetTarget(AsObject(target), KeyOf(target));
-  t->to = to;
+  t->goal = to;
   return Tween(Register(std::move(t), d));
 }
 
@@ -778,22 +888,44 @@ Tween Tween::Fade(Colorable* target, float alpha, float d) {
   t->target = target;
   t->SetTarget(AsObject(target), KeyOf(target));
   t->alphaOnly = true;
-  t->toAlpha = alpha;
+  t->goal = Color{}.WithAlpha(alpha);
   return Tween(Register(std::move(t), d));
+}
+
+namespace {
+Colorable* ColorableOf(const char* what, GameObject* obj) {
+  if (!obj) {
+    Log::Error(std::string("Tween::") + what + ": no object");
+    return nullptr;
+  }
+  auto* c = obj->GetComponent<Colorable>();
+  if (!c) Log::Error(std::string("Tween::") + what + ": object '" + obj->name + "' has no component with a colour");
+  return c;
+}
+}  // namespace
+
+Tween Tween::Tint(GameObject* obj, eng::Color to, float d) {
+  Colorable* c = ColorableOf("Tint", obj);
+  return c ? Tint(c, to, d) : Tween();
+}
+Tween Tween::Fade(GameObject* obj, float alpha, float d) {
+  Colorable* c = ColorableOf("Fade", obj);
+  return c ? Fade(c, alpha, d) : Tween();
 }
 
 Tween Tween::Number(std::function<float()> getter, std::function<void(float)> setter, float to, float d) {
   auto t = std::make_shared<detail::NumberTween>();
   t->getter = std::move(getter);
   t->setter = std::move(setter);
-  t->to = to;
+  t->amount = to;
   return Tween(Register(std::move(t), d));
 }
 
 Tween Tween::To(float from, float to, float d, std::function<void(float)> setter) {
   auto t = std::make_shared<detail::NumberTween>();
-  t->from = from;
-  t->to = to;
+  t->hasFrom = true;
+  t->fromValue = from;
+  t->amount = to;
   t->setter = std::move(setter);
   return Tween(Register(std::move(t), d));
 }
@@ -1037,8 +1169,16 @@ void TweenManager::Update(float dt, float unscaled_dt) {
   for (size_t i = 0; i < n; ++i) {
     TweenCore* t = active_[i].get();
     if (!t->dead && !t->nested) {
-      if (t->TargetGone()) t->Drop();
-      else if (!t->paused) t->Advance(t->independent ? unscaled_dt : dt);
+      if (t->TargetGone()) {
+        t->Drop();
+      } else if (!t->paused) {
+        try {
+          t->Advance(t->independent ? unscaled_dt : dt);
+        } catch (const std::exception& ex) {  // a number tween's getter or setter
+          Log::Exception(std::string("tween stopped: ") + ex.what());
+          t->Drop();
+        }
+      }
     }
     if (t->dead || t->nested) {
       if (t->dead) t->Release();

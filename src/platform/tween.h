@@ -85,12 +85,15 @@ class PathCurve {
   // The point at this fraction of the length (clamped to 0..1).
   Vec3 At(float fraction) const;
   float length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
+  // The fraction of the length at which the curve passes through points()[i].
+  float PointFraction(size_t i) const;
   const std::vector<Vec3>& points() const { return points_; }
 
  private:
   std::vector<Vec3> points_;
   std::vector<Vec3> samples_;
   std::vector<float> cumulative_;  // distance from the start to each sample
+  size_t perSpan_ = 1;              // samples per span: point i is sample i * perSpan_
 };
 
 // The part every handle shares: state and control.
@@ -158,6 +161,19 @@ class Tween : public TweenSettings<Tween> {
  public:
   Tween() = default;
 
+  // ---- start and end values (set before the tween starts; refused with a log line by kinds
+  // they don't fit: paths, punches, shakes, delayed calls) ----
+  // Runs backwards: from the end value to the value found at start.
+  Tween& From();
+  // Starts from this value instead of the one found at start. The float form suits one-value
+  // tweens (MoveX, rotation, uniform scale, Fade, numbers).
+  Tween& From(Vec3 value);
+  Tween& From(float value);
+  Tween& From(eng::Color value);
+  // The end value becomes an amount added to the value found at start (what the ...By
+  // factories do); transform and number tweens.
+  Tween& SetRelative(bool relative = true);
+
   // ---- transform (positions in world or local units, rotation about z in degrees) ----
   static Tween Move(GameObject* obj, Vec3 to, float duration);
   static Tween MoveBy(GameObject* obj, Vec3 by, float duration);
@@ -178,6 +194,9 @@ class Tween : public TweenSettings<Tween> {
   // ---- colour of a Colorable (its lifetime is that of the component implementing it) ----
   static Tween Tint(Colorable* target, eng::Color to, float duration);  // all four channels
   static Tween Fade(Colorable* target, float alpha, float duration);    // alpha only
+  // The same on the first component of obj that is Colorable; none is an error naming obj.
+  static Tween Tint(GameObject* obj, eng::Color to, float duration);
+  static Tween Fade(GameObject* obj, float alpha, float duration);
 
   // ---- numbers ----
   static Tween Number(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
