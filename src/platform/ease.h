@@ -35,6 +35,10 @@ inline constexpr std::array<Ease, 31> kAllEases = {
     Ease::InBounce, Ease::OutBounce, Ease::InOutBounce,
 };
 
+// The ease of every tween that sets none (sequences run Linear): fast at first, settling at the
+// end, which suits the moves, pops and fades of the game's boards and panels.
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+
 // Eased progress for t (t outside [0, 1] is clamped).
 float Evaluate(Ease ease, float t);
 

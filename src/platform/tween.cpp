@@ -41,7 +41,7 @@ class TweenCore {
   double delay = 0;
   int loops = 1;        // -1: for ever
   LoopType loopType = LoopType::Restart;
-  Ease ease = Ease::OutQuad;
+  Ease ease = kDefaultEase;
   bool independent = false;
 
   // ---- state ----
@@ -183,7 +183,8 @@ class TweenCore {
     if (finishing && !dead && elapsed >= Total() - kEps) Finish();
   }
 
-  void Finish() {
+  // Ends it (completed or killed) with OnKill; a sequence ends its live children first.
+  virtual void Finish() {
     MarkDead();
     Fire(&Callbacks::kill);
   }
@@ -614,6 +615,15 @@ class SequenceCore final : public TweenCore {
     for (auto& c : children)
       if (c.tween) c.tween->MarkDead();
   }
+  void Finish() override {
+    dead = true;  // a child's OnKill that reaches for the sequence finds it ended
+    for (auto& c : children) {
+      if (!c.tween || c.tween->dead) continue;
+      if (c.tween->TargetGone()) c.tween->Drop();
+      else c.tween->Finish();
+    }
+    TweenCore::Finish();
+  }
   void Release() override {
     cb.reset();
     for (auto& c : children)
@@ -711,7 +721,13 @@ Vec3 PathCurve::At(float fraction) const {
 namespace {
 // Top-level and live: a nested tween belongs to its sequence.
 bool Controllable(const std::shared_ptr<TweenCore>& c) { return c && !c->dead && !c->nested; }
-bool Settable(const std::shared_ptr<TweenCore>& c) { return Controllable(c); }
+bool Settable(const std::shared_ptr<TweenCore>& c) {
+  if (c && c->nested && !c->dead) {
+    Log::Warning("Tween: a tween inside a sequence keeps the settings it had when it was added");
+    return false;
+  }
+  return Controllable(c);
+}
 }  // namespace
 
 bool TweenHandle::IsActive() const { return core_ && !core_->dead; }

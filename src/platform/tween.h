@@ -4,6 +4,8 @@
 // and routines, before LateUpdate).
 //
 //   Tween::LocalMoveY(panel, 0, 0.2f).SetEase(Ease::InOutSine).OnComplete([this] { Opened(); });
+//   Tween::Move(bubble, slot, 0.3f).SetEase(Ease::OutBack).SetDelay(0.1f).OnComplete(Land);
+//   Tween::Scale(button, 1.1f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 //
 //   Sequence s = Sequence::Create();
 //   s.Append(Tween::Scale(star, 0.7f, 0.3f))
@@ -12,15 +14,17 @@
 //    .OnComplete([] { ... });
 //
 // The rules, the same for every kind of tween:
-// - Ease: a tween's default ease is OutQuad; a sequence's is Linear (a sequence's ease bends its
-//   whole timeline, so its nested tweens keep their own timing only under Linear).
+// - Ease: a tween's default ease is OutQuad (kDefaultEase); a sequence's is Linear (a sequence's
+//   ease bends its whole timeline, so its nested tweens keep their own timing only under Linear).
 // - First step: a tween is first advanced by the first tween phase that begins after it was
 //   created. Made in Update, in a routine or in a scene builder: that same frame's phase, by that
 //   frame's full delta time. Made in LateUpdate, in a tween callback or between frames: the next
 //   frame's phase.
 // - Start values are read when the tween starts, that is when its delay has run out (right after
-//   OnStart, so OnStart may still set the object up), not when it is created. Relative tweens
-//   (the ...By factories) add their amount to that start value.
+//   OnStart, so OnStart may still set the object up), not when it is created; nothing is written
+//   before. Relative tweens (the ...By factories, SetRelative) add their amount to that start
+//   value. From() swaps the ends (from the end value back to the value found); From(value)
+//   starts from the given value instead of the one found.
 // - Delay is waited once, before the first loop. Time left over in the frame that ends the delay
 //   (or a loop) carries on into the tween (or the next loop), so a tween's timing does not drift
 //   with the frame rate.
@@ -32,18 +36,23 @@
 // - Callbacks: OnStart once, when the delay has run out; OnUpdate after each step that wrote
 //   values; OnStepComplete at the end of every loop; OnComplete once, when the last loop ends -
 //   never for infinite loops; OnKill last, whenever the tween ends (completion, Kill, Complete,
-//   KillTweensOf). A callback that throws is logged and the tween goes on.
+//   KillTweensOf; a nested tween's when it is killed or its sequence ends). A callback that
+//   throws is logged and the tween goes on; a number tween whose getter or setter throws is
+//   logged and dropped. Any callback may kill, complete or make tweens (its own included), or
+//   Clear them all; a tween made in a callback first moves in the next frame's phase.
 // - Kill(false) stops the tween where it is: no OnComplete. Kill(true) and Complete() jump to the
 //   end (the end of the current loop for an infinite tween) and fire what that passes through,
 //   OnComplete included for a finite tween.
 // - Targets: a tween dies with its target (and with the object given to SetLink) silently: no
 //   callback at all, and nothing is written once the target is gone. Tweens on inactive objects
-//   keep running. KillTweensOf(GameObject*) finds the tweens of that object's transform (and
-//   those linked to it); KillTweensOf(Component*) finds the tweens of that component (colour,
-//   camera shake) and those linked to it.
+//   keep running. KillTweensOf(GameObject*) finds the tweens of that object's transform, of its
+//   components (colour, camera shake) and those linked to it; KillTweensOf(Component*) those of
+//   that component and those linked to it. Children are not searched.
 // - Time: tweens advance by the scaled frame time, so time scale 0 holds them; SetUpdate(true)
 //   makes a tween independent of the time scale (it uses the real frame time).
 // - Order: tweens advance in creation order; when two drive the same value the later one wins.
+// - Cost: a running tween costs a few virtual calls a frame and no allocation; a paused or
+//   delayed one, or one without callbacks, calls no std::function.
 // - Punch and shake tweens add their offset on top of whatever else moves the target, and take
 //   it away again when they end or are killed.
 // - Handles: copies share one tween; every call on an empty, finished or killed tween does

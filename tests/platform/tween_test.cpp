@@ -307,6 +307,39 @@ TEST_F(TweenTest, KillSkipsCompletionUnlessAsked) {
   }
 }
 
+TEST_F(TweenTest, KillingASequenceSkipsOrRunsWhatIsLeft) {
+  struct Case {
+    bool complete;
+    float ax, bx;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {false, 0.5f, 0.0f, {"A kill", "B kill", "seq kill"}},
+      {true, 1.0f, 1.0f, {"A done", "cb", "B done", "seq done", "A kill", "B kill", "seq kill"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.complete ? "Kill(true)" : "Kill()");
+    std::vector<std::string> log;
+    auto note = [&log](std::string what) { return [&log, what] { log.push_back(what); }; };
+    auto* a = Obj("a");
+    auto* b = Obj("b");
+    Sequence s = Sequence::Create()
+                     .Append(Tween::LocalMoveX(a, 1, 0.25f).SetEase(Ease::Linear).OnComplete(note("A done")).OnKill(note("A kill")))
+                     .AppendCallback(note("cb"))
+                     .Append(Tween::LocalMoveX(b, 1, 0.25f).OnComplete(note("B done")).OnKill(note("B kill")))
+                     .OnComplete(note("seq done"))
+                     .OnKill(note("seq kill"));
+    Frames(2);
+    s.Kill(c.complete);
+    Frames(6);
+    EXPECT_FLOAT_EQ(X(a), c.ax);
+    EXPECT_FLOAT_EQ(X(b), c.bx);
+    EXPECT_EQ(log, c.log);
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+  }
+}
+
 TEST_F(TweenTest, KillTweensOfFindsEveryTweenOfTheObject) {
   auto* o = Obj("bubble");
   auto* sw = o->AddComponent<Swatch>();
@@ -393,13 +426,13 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
     else Destroy(static_cast<Component*>(doomed));
     Frames(1);  // the destroy happens at the end of this frame
     const int before = calls.total();
+    t.Restart();
+    t.Kill(true);  // before the next tween phase has noticed: still nothing is written or called
     Frames(3);
     EXPECT_EQ(calls.total(), before) << "no callback once the target is gone";
     EXPECT_EQ(calls.kill, 0);
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(e.tweens().ActiveCount(), 0u);
-    t.Kill(true);  // the handle outlives the object harmlessly
-    t.Restart();
     if (alive) DestroyImmediate(alive.get());
   }
 }
