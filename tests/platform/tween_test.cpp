@@ -53,8 +53,18 @@ class TweenTest : public ::testing::Test {
     o->SetLocalPosition({x, 0, 0});
     return o;
   }
+  // A sequence piece that notes "name+frame" when it starts and "name-frame" when it ends.
+  Tween Piece(const char* name, float duration) {
+    return Tween::To(0, 1, duration, [](float) {})
+        .OnStart([this, name] { log.push_back(std::string(name) + "+" + std::to_string(frame)); })
+        .OnComplete([this, name] { log.push_back(std::string(name) + "-" + std::to_string(frame)); });
+  }
+  std::function<void()> At(const char* name) {
+    return [this, name] { log.push_back(name + std::to_string(frame)); };
+  }
   Engine e;
   int frame = 0;
+  std::vector<std::string> log;
 };
 
 float X(GameObject* o) { return o->localPosition().x; }
@@ -462,25 +472,16 @@ TEST_F(TweenTest, ASequenceGoesOnWhenOneOfItsTargetsDies) {
 // ------------------------------------------------------------------ sequences
 
 TEST_F(TweenTest, SequencePlacesEachPieceAtItsTime) {
-  std::vector<std::string> log;
-  auto* o = Obj("o");
-  auto piece = [&](const char* name, float duration) {
-    return Tween::To(0, 1, duration, [](float) {})
-        .SetLink(o)
-        .OnStart([&log, this, name] { log.push_back(std::string(name) + "+" + std::to_string(frame)); })
-        .OnComplete([&log, this, name] { log.push_back(std::string(name) + "-" + std::to_string(frame)); });
-  };
-  auto at = [&](const char* name) { return [&log, this, name] { log.push_back(name + std::to_string(frame)); }; };
   auto* a = Obj("a");
   Sequence s = Sequence::Create();
   s.Append(Tween::LocalMoveX(a, 1, 0.5f).SetEase(Ease::Linear))  // 0 .. 0.5
-      .Join(piece("B", 0.25f))                                    // 0 .. 0.25
+      .Join(Piece("B", 0.25f))                                    // 0 .. 0.25
       .AppendInterval(0.25f)                                      // .. 0.75
-      .AppendCallback(at("cb1@"))                                 // 0.75
-      .Insert(0.1f, piece("C", 0.2f))                             // 0.1 .. 0.3
-      .InsertCallback(0.3f, at("cb2@"))                           // 0.3
-      .Append(piece("D", 0.5f).SetDelay(0.125f))                  // 0.75 .. 1.375
-      .OnComplete(at("seq@"));
+      .AppendCallback(At("cb1@"))                                 // 0.75
+      .Insert(0.1f, Piece("C", 0.2f))                             // 0.1 .. 0.3
+      .InsertCallback(0.3f, At("cb2@"))                           // 0.3
+      .Append(Piece("D", 0.5f).SetDelay(0.125f))                  // 0.75 .. 1.375
+      .OnComplete(At("seq@"));
   EXPECT_FLOAT_EQ(s.Duration(), 1.375f);
   Frames(4);
   EXPECT_FLOAT_EQ(X(a), 0.5f);
@@ -488,6 +489,19 @@ TEST_F(TweenTest, SequencePlacesEachPieceAtItsTime) {
   EXPECT_EQ(log, (std::vector<std::string>{"B+1", "C+2", "B-4", "C-5", "cb2@5", "cb1@12", "D+14", "D-22", "seq@22"}));
   EXPECT_FLOAT_EQ(X(a), 1.0f);
   EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenTest, SequencePrependShiftsWhatIsThere) {
+  Sequence s = Sequence::Create()
+                   .Append(Piece("X", 0.25f))
+                   .AppendCallback(At("cb@"))
+                   .Prepend(Piece("Y", 0.25f))
+                   .PrependInterval(0.125f)  // Y 0.125 .. 0.375, X .. 0.625, cb at 0.625
+                   .Join(Piece("Z", 0.0625f))  // with the last placed (Y)
+                   .SetDelay(0.0625f);
+  EXPECT_FLOAT_EQ(s.Duration(), 0.625f);
+  Frames(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"Y+3", "Z+3", "Z-4", "Y-7", "X+7", "X-11", "cb@11"}));
 }
 
 TEST_F(TweenTest, SequenceLoops) {
