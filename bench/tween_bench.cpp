@@ -15,8 +15,8 @@ void BM_Tweens_2000Active(benchmark::State& state) {
     auto* o = eng::GameObject::Create("b" + std::to_string(i), root);
     const eng::Vec3 from{static_cast<float>(i % 40) * 0.2f, static_cast<float>(i / 40) * 0.2f, 0};
     o->SetLocalPosition(from);
-    // Long enough never to finish while measured; yoyo keeps it going if it ever does.
-    eng::Tween::Move(o, from + eng::Vec3{1, 2, 0}, 1e6f).SetLoops(-1, eng::LoopType::Yoyo);
+    // Long enough never to finish while measured.
+    eng::Tween::Move(o, from + eng::Vec3{1, 2, 0}, 1e6f);
   }
   auto& tweens = e.tweens();
   tweens.Update(1.0f / 60, 1.0f / 60);  // every tween has started and read its start values

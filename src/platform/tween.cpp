@@ -120,9 +120,11 @@ class TweenCore {
     const double u = t - delay;
     if (u < -kEps) return 0;
     if (ZeroLength()) return 1;
-    auto done = static_cast<long long>(std::floor((u + kEps) / duration));
+    if (loops == 1) return u + kEps >= duration ? 1 : 0;  // most tweens: no division
+    // u + kEps is not negative here, so truncation is the floor.
+    auto done = static_cast<long long>((u + kEps) / duration);
     if (!Infinite()) done = std::min(done, LoopCount());
-    return std::max(0LL, done);
+    return done;
   }
 
   void GoTo(double t, bool forward) {
