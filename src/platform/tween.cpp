@@ -199,7 +199,12 @@ class TweenCore {
     }
     if (complete) {
       double end = Total();
-      if (Infinite()) end = delay + static_cast<double>(DoneAt(elapsed) + 1) * duration;
+      if (Infinite()) {
+        // The end of the loop it is in; one that just ended counts as the current one.
+        const long long done = DoneAt(elapsed);
+        const bool atEnd = done > 0 && elapsed - delay - static_cast<double>(done) * duration <= kEps;
+        end = delay + static_cast<double>(atEnd ? done : done + 1) * duration;
+      }
       GoTo(end, true);
       if (dead) return;
     } else if (started) {

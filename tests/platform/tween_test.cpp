@@ -296,20 +296,31 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeSays) {
 
 TEST_F(TweenTest, KillSkipsCompletionUnlessAsked) {
   struct Case {
+    const char* name;
+    int loops;  // of a 0.25 s yoyo, 0 -> 1
+    int frames;  // before the kill
     bool complete;
     float x;
-    int completes;
+    int steps, completes;
   };
-  for (const Case c : {Case{false, 0.5f, 0}, Case{true, 1.0f, 1}}) {
-    SCOPED_TRACE(c.complete ? "Kill(true)" : "Kill()");
+  const Case cases[] = {
+      {"Kill() stops where it is", 1, 2, false, 0.5f, 0, 0},
+      {"Kill(true) jumps to the end", 1, 2, true, 1.0f, 1, 1},
+      {"Kill(true) of a yoyo ends its last loop", 3, 6, true, 1.0f, 3, 1},
+      {"Kill(true) of an endless one ends the current loop", -1, 6, true, 0.0f, 2, 0},
+      {"... or the loop that just ended", -1, 8, true, 0.0f, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto* o = Obj("o");
     Calls calls;
-    Tween t = Tween::LocalMoveX(o, 1, 0.5f).SetEase(Ease::Linear);
+    Tween t = Tween::LocalMoveX(o, 1, 0.25f).SetEase(Ease::Linear).SetLoops(c.loops, LoopType::Yoyo);
     calls.Watch(t);
-    Frames(4);
+    Frames(c.frames);
     t.Kill(c.complete);
     Frames(4);
     EXPECT_FLOAT_EQ(X(o), c.x);
+    EXPECT_EQ(calls.step, c.steps);
     EXPECT_EQ(calls.complete, c.completes);
     EXPECT_EQ(calls.kill, 1);
     EXPECT_FALSE(t.IsActive());
