@@ -61,6 +61,9 @@
 // - Sequences: nested tweens read their start values when the sequence's time first reaches
 //   them and keep them for later loops; a nested tween with infinite loops plays once; callbacks
 //   placed in a sequence fire when its time passes them going forward (not on a Yoyo's way back).
+//   Before each Restart loop every piece shows its start again, latest first. A piece whose
+//   target dies stops; the sequence goes on. A sequence has no target of its own: tie it with
+//   SetLink to the object whose callbacks it runs, or it outlives that object.
 //   A sequence is built before it first advances; later changes are refused with a log line.
 #include <cstddef>
 #include <functional>
