@@ -1042,6 +1042,16 @@ Tween Tween::ShakePosition(GameObject* o, float d, Vec3 strength, int vibrato, f
   t->SetTarget(o, o);
   return Tween(Register(std::move(t), d));
 }
+Tween Tween::ShakeScale(GameObject* o, float d, Vec3 strength, int vibrato, float randomness, bool fade_out) {
+  if (!o) {
+    Log::Error("Tween::ShakeScale: no object");
+    return {};
+  }
+  auto t = MakeShake(detail::OffsetKind::Scale, d, strength, vibrato, randomness, fade_out);
+  t->obj = o;
+  t->SetTarget(o, o);
+  return Tween(Register(std::move(t), d));
+}
 Tween Tween::ShakeRotation(GameObject* o, float d, float strength, int vibrato, float randomness, bool fade_out) {
   if (!o) {
     Log::Error("Tween::ShakeRotation: no object");

@@ -236,6 +236,8 @@ class Tween : public TweenSettings<Tween> {
   // towards the end. Ends where it started. ----
   static Tween ShakePosition(GameObject* obj, float duration, Vec3 strength, int vibrato = 10,
                              float randomness = 90, bool fade_out = true);  // local position
+  static Tween ShakeScale(GameObject* obj, float duration, Vec3 strength, int vibrato = 10,
+                          float randomness = 90, bool fade_out = true);  // local scale
   static Tween ShakeRotation(GameObject* obj, float duration, float strength, int vibrato = 10,
                              float randomness = 90, bool fade_out = true);
   // Shakes the camera's drawn view (Camera::shakeOffset), never its transform, so moves of the

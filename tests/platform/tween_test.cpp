@@ -225,6 +225,7 @@ TEST_F(TweenTest, PunchAndShakeAddOnTopAndLeaveNoOffset) {
       {"shake position killed", [](GameObject* o) { return Tween::ShakePosition(o, 0.5f, {0, 1, 0}); }, true},
       {"punch scale killed", [](GameObject* o) { return Tween::PunchScale(o, {0.5f, 0.5f, 0}, 0.5f); }, true},
       {"shake rotation", [](GameObject* o) { return Tween::ShakeRotation(o, 0.5f, 30); }, false},
+      {"shake scale killed", [](GameObject* o) { return Tween::ShakeScale(o, 0.5f, {0.3f, 0.3f, 0}); }, true},
       {"punch rotation killed", [](GameObject* o) { return Tween::PunchRotation(o, 45, 0.5f); }, true},
   };
   for (const auto& c : cases) {
