@@ -117,6 +117,16 @@ TEST_F(EngineTest, WorldTransformFollowsRotatedScaledParents) {
   c->SetUp({1, 0});
   EXPECT_NEAR(c->up().x, 1, 1e-5);
   EXPECT_NEAR(c->up().y, 0, 1e-5);
+
+  // World transforms are cached: moving an ancestor or changing parents must still show.
+  auto* g = GameObject::Create("g", c);
+  EXPECT_NEAR(g->position().x, 3, 1e-5);
+  p->SetLocalPosition({2, 0, 0});
+  EXPECT_NEAR(g->position().x, 4, 1e-5);
+  auto* q = GameObject::Create("q");
+  q->SetLocalPosition({0, 10, 0});
+  c->SetParent(q, false);
+  EXPECT_NEAR(g->position().y, 10 + c->localPosition().y, 1e-5);
 }
 
 TEST_F(EngineTest, StartRunsBeforeTheFirstUpdateAndNotInTheCreatingPhase) {
