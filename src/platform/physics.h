@@ -31,10 +31,14 @@
 //   exit too, unless its object is being deactivated or destroyed (then it is told nothing). A
 //   pair that still overlaps afterwards enters again at the next step.
 //
+// - Scale: colliders follow the object's world scale (a circle takes the larger axis); a scale
+//   change reshapes the fixture in place, so touching pairs go on.
+//
 // Not supported: colliders on a child of the Rigidbody2D's object (each object is its own body),
 // moving a body between scenes' worlds after creation (a world that goes away hands its bodies
 // to the scene they belong to by then), joints, raycasts.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -42,6 +46,7 @@
 #include "platform/object.h"
 
 class b2Body;
+class b2Fixture;
 
 namespace eng {
 
@@ -105,7 +110,13 @@ class Collider2D : public Component {
   Vec2 offset_{};
   PhysicsMaterial2D material_{};
   PhysicsWorld* world_ = nullptr;
-  uint32_t id_ = 0;  // registration in world_, 0 = none
+  uint32_t id_ = 0;  // registration in world_, 0 = none; a fresh one each time it joins
+  b2Fixture* fixture_ = nullptr;
+  b2Body* own_body_ = nullptr;  // static body of its own, when not on a Rigidbody2D
+  Rigidbody2D* rb_ = nullptr;
+  uint64_t synced_version_ = ~0ull;
+  Vec2 synced_scale_{1, 1};
+  int synced_layer_ = 0;
 };
 
 class CircleCollider2D final : public Collider2D {
@@ -183,6 +194,9 @@ class Rigidbody2D final : public Component {
   float move_rot_target_ = 0;
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
+  uint64_t synced_version_ = ~0ull;
+  Vec2 last_pos_{};
+  float last_angle_ = 0;
 };
 
 // The physics of one scene. Scene::physics() creates it; the frame loop steps it.
@@ -212,15 +226,17 @@ class PhysicsWorld {
   // ---- used by the components ----
   static PhysicsWorld* For(GameObject* go);
   void AddCollider(Collider2D* c);
-  void RemoveCollider(Collider2D* c, bool notify);
+  // How a leaving collider or body ends the pairs it touches.
+  enum class Leave { Silent, Others, Both };
+  void RemoveCollider(Collider2D* c, Leave leave);
   void ColliderShapeChanged(Collider2D* c);
   void ColliderMaterialChanged(Collider2D* c);
+  void ColliderTriggerChanged(Collider2D* c);
   void AddBody(Rigidbody2D* rb);
-  void RemoveBody(Rigidbody2D* rb, bool notify);
+  void RemoveBody(Rigidbody2D* rb, Leave leave);
   void BodyTypeChanged(Rigidbody2D* rb);
   void BodySimulatedChanged(Rigidbody2D* rb);
   void BodyMassChanged(Rigidbody2D* rb);
-  bool ColliderOverlapsPoint(const Collider2D* c, Vec2 p) const;
 
  private:
   struct Impl;
@@ -231,13 +247,16 @@ class PhysicsWorld {
 struct Physics2D {
   static Vec2 gravity();
   static void SetGravity(Vec2 g);  // default (0, -9.81)
-  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  // The 32x32 layer matrix (symmetric): whether colliders on layers a and b collide and trigger.
+  static void SetLayerCollision(int a, int b, bool collide);
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true) { SetLayerCollision(a, b, !ignore); }
   static bool GetIgnoreLayerCollision(int a, int b);
   // Every layer collides with every layer again and gravity is the default.
   static void ResetSettings();
   static LayerMask Mask(std::initializer_list<int> layers);
 
-  // Colliders (triggers included) containing the point; the front-most (lowest z) first.
+  // Colliders (triggers included) containing the point, in both loaded scenes; the front-most
+  // (lowest z) first, ties in the order the colliders joined the world.
   static Collider2D* OverlapPoint(Vec2 p, LayerMask mask = kAllLayers);
   static std::vector<Collider2D*> OverlapPointAll(Vec2 p, LayerMask mask = kAllLayers);
   static Collider2D* OverlapCircle(Vec2 center, float radius, LayerMask mask = kAllLayers);
