@@ -69,7 +69,7 @@ struct SkeletonPose {
 
 // A list of callbacks; ones added or removed while it fires take effect at the next firing.
 template <class... Args>
-class Signal {
+class SkeletonSignal {
  public:
   using Fn = std::function<void(Args...)>;
   int Add(Fn fn) {
@@ -107,8 +107,8 @@ class SkeletonAnimation : public Component, public Colorable {
   std::string skeletonName;
   float timeScale = 1;
 
-  Signal<const std::string&> OnComplete;                       // animation name
-  Signal<const std::string&, const std::string&> OnEvent;      // animation name, event name
+  SkeletonSignal<const std::string&> OnComplete;                       // animation name
+  SkeletonSignal<const std::string&, const std::string&> OnEvent;      // animation name, event name
 
   // Replaces what the track plays (and its queue).
   void SetAnimation(int track, const std::string& name, bool loop);
