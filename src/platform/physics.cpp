@@ -387,8 +387,10 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
 void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
   if (!c->inWorld()) return;
   b2Shape* shape = c->fixture_->GetShape();
-  ShapeFor(c, c->synced_scale_, c->radius_, c->size_, static_cast<b2CircleShape*>(shape),
-           static_cast<b2PolygonShape*>(shape));
+  if (shape->GetType() == b2Shape::e_circle)
+    ShapeFor(c, c->synced_scale_, c->radius_, c->size_, static_cast<b2CircleShape*>(shape), nullptr);
+  else
+    ShapeFor(c, c->synced_scale_, c->radius_, c->size_, nullptr, static_cast<b2PolygonShape*>(shape));
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
   if (c->rb_) ApplyMass(c->rb_, body);

@@ -309,10 +309,35 @@ TEST_F(PhysicsTest, PointAndCircleQueriesFilterByLayerMask) {
     Collider2D* first = c.radius > 0 ? Physics2D::OverlapCircle(c.at, c.radius, c.mask) : Physics2D::OverlapPoint(c.at, c.mask);
     EXPECT_EQ(first, all.empty() ? nullptr : all.front());
   }
-  // Queries see a transform moved since the last step.
+  // Queries see a transform moved since the last step, and colliders grow with their object.
   bucket->SetPosition({-5, 0, 0});
   EXPECT_EQ(Physics2D::OverlapPoint({-5, 0.2f}), bucket->GetComponent<Collider2D>());
   EXPECT_TRUE(bucket->GetComponent<Collider2D>()->OverlapPoint({-5.2f, 0}));
+  EXPECT_EQ(Physics2D::OverlapPoint({-5, 0.9f}), nullptr);
+  bucket->SetLocalScale(2);
+  EXPECT_EQ(Physics2D::OverlapPoint({-5, 0.9f}), bucket->GetComponent<Collider2D>());
+}
+
+TEST_F(PhysicsTest, DisablingTheBodyLeavesAStaticColliderAndEnablingItResumes) {
+  auto* ball = Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody2D>();
+  auto* col = ball->GetComponent<Collider2D>();
+  Step(5);
+  const Vec2 v = rb->velocity();
+  ASSERT_LT(v.y, -0.5f);
+  rb->SetEnabled(false);
+  EXPECT_EQ(col->attachedRigidbody(), nullptr);
+  const float y = ball->position().y;
+  Step(5);
+  EXPECT_FLOAT_EQ(ball->position().y, y) << "a collider without a body stays where its object is";
+  EXPECT_EQ(Physics2D::OverlapPoint({0, y}), col);
+  rb->SetEnabled(true);
+  EXPECT_EQ(col->attachedRigidbody(), rb);
+  EXPECT_EQ(rb->velocity(), v) << "the body keeps its velocity while away";
+  Step();
+  EXPECT_LT(ball->position().y, y);
+  EXPECT_EQ(ball->scene()->physics().colliderCount(), 1);
+  EXPECT_EQ(ball->scene()->physics().bodyCount(), 1);
 }
 
 TEST_F(PhysicsTest, DestroyedObjectsGetNoEventsAndDestroyingInAHookIsSafe) {
