@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "platform/engine.h"
@@ -279,32 +278,30 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   if (rb) ApplyMass(rb, body);
 }
 
+namespace {
+
 // One side of an event: every enabled component of the collider's object, for as long as the
 // object stays active and alive (a hook may switch it off) and, for an enter, the pair touches.
-struct PhysicsWorldDelivery {
-  template <class Fn>
-  static void Side(Collider2D* self, const char* hook, Fn&& call, const std::function<bool()>& still) {
-    GameObject* go = self->gameObject();
-    Ref<GameObject> ref(go);
-    for (size_t i = 0;; ++i) {
-      if (!ref || !go->activeInHierarchy() || go->destroyPending()) return;
-      if (still && !still()) return;
-      const auto& comps = go->components();
-      if (i >= comps.size()) return;
-      Component* comp = comps[i].get();
-      if (!comp->enabled()) continue;
-      try {
-        call(comp);
-      } catch (const std::exception& e) {
-        Log::Exception(comp->TypeName() + "." + hook + ": " + e.what(), go->name);
-      } catch (...) {
-        Log::Exception(comp->TypeName() + "." + hook + ": unknown exception", go->name);
-      }
+template <class Fn>
+void DeliverSide(Collider2D* self, const char* hook, Fn&& call, const std::function<bool()>& still) {
+  GameObject* go = self->gameObject();
+  Ref<GameObject> ref(go);
+  for (size_t i = 0;; ++i) {
+    if (!ref || !go->activeInHierarchy() || go->destroyPending()) return;
+    if (still && !still()) return;
+    const auto& comps = go->components();
+    if (i >= comps.size()) return;
+    Component* comp = comps[i].get();
+    if (!comp->enabled()) continue;
+    try {
+      call(comp);
+    } catch (const std::exception& e) {
+      Log::Exception(comp->TypeName() + "." + hook + ": " + e.what(), go->name);
+    } catch (...) {
+      Log::Exception(comp->TypeName() + "." + hook + ": unknown exception", go->name);
     }
   }
-};
-
-namespace {
+}
 
 Collision2D MakeCollision(Collider2D* self, Collider2D* other, Vec2 v_self, Vec2 v_other, Vec2 point, Vec2 normal) {
   Collision2D c;
@@ -327,14 +324,14 @@ void Tell(Collider2D* self, Collider2D* other, bool enter, bool trigger, const C
           const std::function<bool()>& still = {}) {
   if (trigger) {
     if (enter)
-      PhysicsWorldDelivery::Side(self, "OnTriggerEnter2D", [&](Component* k) { k->OnTriggerEnter2D(other); }, still);
+      DeliverSide(self, "OnTriggerEnter2D", [&](Component* k) { k->OnTriggerEnter2D(other); }, still);
     else
-      PhysicsWorldDelivery::Side(self, "OnTriggerExit2D", [&](Component* k) { k->OnTriggerExit2D(other); }, still);
+      DeliverSide(self, "OnTriggerExit2D", [&](Component* k) { k->OnTriggerExit2D(other); }, still);
   } else {
     if (enter)
-      PhysicsWorldDelivery::Side(self, "OnCollisionEnter2D", [&](Component* k) { k->OnCollisionEnter2D(*col); }, still);
+      DeliverSide(self, "OnCollisionEnter2D", [&](Component* k) { k->OnCollisionEnter2D(*col); }, still);
     else
-      PhysicsWorldDelivery::Side(self, "OnCollisionExit2D", [&](Component* k) { k->OnCollisionExit2D(*col); }, still);
+      DeliverSide(self, "OnCollisionExit2D", [&](Component* k) { k->OnCollisionExit2D(*col); }, still);
   }
 }
 
@@ -601,12 +598,7 @@ void PhysicsWorld::Step(float dt) {
   }
 
   I.stepping = true;
-  try {
-    I.world.Step(dt, 8, 3);
-  } catch (...) {
-    I.stepping = false;
-    throw;
-  }
+  I.world.Step(dt, 8, 3);
   I.stepping = false;
 
   for (auto& [rb, v] : swept)
@@ -690,15 +682,16 @@ struct Hit {
   Collider2D* c;
   float z;
 };
-}  // namespace
 
-static std::vector<Collider2D*> SortHits(std::vector<Hit> hits) {
+std::vector<Collider2D*> SortHits(std::vector<Hit> hits) {
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.z < y.z; });
   std::vector<Collider2D*> out;
   out.reserve(hits.size());
   for (auto& h : hits) out.push_back(h.c);
   return out;
 }
+
+}  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 p, LayerMask mask) {
   SyncTransforms();

@@ -133,6 +133,14 @@ TEST_F(PhysicsTest, DynamicBodiesWriteBackAndKinematicBodiesFollowTheirTransform
   EXPECT_NEAR(ball->position().x, -2, 1e-5f);
   EXPECT_GT(ball->position().y, 6.5f);
 
+  // A body added after its collider takes the collider over.
+  auto* late = GameObject::Create("late");
+  auto* late_col = late->AddComponent<CircleCollider2D>();
+  auto* late_rb = late->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(late_col->attachedRigidbody(), late_rb);
+  Step();
+  EXPECT_LT(late->position().y, 0);
+
   // A kinematic body under a moving parent, and a plain collider: both follow.
   auto* holder = GameObject::Create("holder");
   auto* shot = GameObject::Create("shot", holder);
