@@ -109,7 +109,7 @@ bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::SetPrefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
 void Engine::SetAudio(std::unique_ptr<Audio> a) { audio_ = a ? std::move(a) : std::make_unique<SilentAudio>(); }
-void Engine::SetHttp(std::unique_ptr<Http> h) { http_ = std::move(h); }
+void Engine::SetHttp(std::unique_ptr<HttpClient> h) { http_ = std::move(h); }
 void Engine::SetHost(std::unique_ptr<Host> h) { host_ = std::move(h); }
 
 Camera* Engine::mainCamera() const {
