@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "main/services.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -10,7 +11,7 @@ namespace hexpop {
 
 int Run(const Options& opts) {
   eng::Engine engine;
-  if (opts.seed_given) engine.random().Seed(opts.seed);
+  if (!SetUpServices(engine, opts)) return 2;
   engine.RegisterScene("Boot", [](eng::Scene&) { eng::GameObject::Create("Boot"); });
   engine.LoadSceneNow("Boot");
   if (opts.frames >= 0) {
