@@ -63,6 +63,6 @@ void BM_Physics_300FallingBubbles(benchmark::State& state) {
   state.counters["trigger_enters_per_step"] = benchmark::Counter(static_cast<double>(enters) / steps);
   state.counters["bodies"] = world.bodyCount();
 }
-BENCHMARK(BM_Physics_300FallingBubbles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Physics_300FallingBubbles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
