@@ -2,39 +2,26 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
-#include "platform/asset_path.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/table.h"
 
 namespace eng {
 namespace {
 
-constexpr const char* kEffectsPath = "Fx/effects.txt";
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    size_t comma = line.find(',', start);
-    out.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  out.pop_back();  // the last field of every line is not data
-  return out;
-}
+constexpr const char* kEffectsPath = "Fx/effects";
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return s;
 }
 
 std::optional<float> ParseFloat(std::string_view s) {
+  s = Trim(s);
   float v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
@@ -42,16 +29,17 @@ std::optional<float> ParseFloat(std::string_view s) {
 }
 
 std::optional<Color> ParseColor(std::string_view s) {
-  if (s.size() != 8 && s.size() != 6) return std::nullopt;
+  s = Trim(s);
+  if (s.size() != 8) return std::nullopt;
   uint32_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return Color::Hex(v, s.size() == 8);
+  return Color::Hex(v, true);
 }
 
 struct EffectsState {
   bool loaded = false;
-  std::map<std::string, ParticleEffect, std::less<>> table;
+  EffectTable table;
 };
 
 EffectsState& State() {
@@ -63,83 +51,68 @@ void LoadEffectsFile() {
   auto& st = State();
   st.loaded = true;
   st.table.clear();
-  std::string file = FindAssetFile(kEffectsPath);
-  if (file.empty()) {
-    Log::Error(std::string("particle effects: ") + kEffectsPath + " was not found in any assets folder");
+  if (!Engine::Exists()) return;
+  std::optional<std::string> text;
+  try {
+    text = Engine::Get().resources().TryLoadText(kEffectsPath);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("particle effects: ") + e.what());
     return;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
+  if (!text) {
+    Log::Error(std::string("particle effects: the table ") + kEffectsPath + " was not found in any asset folder");
+    return;
+  }
   std::vector<std::string> errors;
-  st.table = ParticleEffects::Parse(ss.str(), kEffectsPath, errors);
+  st.table = ParticleEffects::Parse(*text, kEffectsPath, errors);
   for (auto& e : errors) Log::Error(e);
 }
 
 }  // namespace
 
-std::map<std::string, ParticleEffect, std::less<>> ParticleEffects::Parse(std::string_view text, std::string_view file,
-                                                                          std::vector<std::string>& errors) {
-  std::map<std::string, ParticleEffect, std::less<>> out;
-  const std::string where(file);
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start <= text.size();) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) nl = text.size();
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
+const char* const ParticleEffects::kColumns[17] = {
+    "texture",  "count",    "rate",       "duration",    "loop",      "lifetime", "speed_min", "speed_max", "angle_min",
+    "angle_max", "gravity", "size_start", "size_end", "color_start", "color_end", "spread", nullptr};
+
+EffectTable ParticleEffects::Parse(std::string_view text, std::string_view name, std::vector<std::string>& errors) {
+  try {
+    return Parse(TextTable::Parse(std::string(name), text), errors);
+  } catch (const TableError& e) {
+    errors.push_back(e.what());
+    return {};
   }
-  if (lines.size() < 2) {
-    errors.push_back(where + ": no line of column names (the first line is a comment, the second names the columns)");
-    return out;
-  }
-  std::vector<std::string_view> header = SplitFields(Trim(lines[1]));
-  std::map<std::string_view, size_t> column;
-  for (size_t i = 0; i < header.size(); ++i) column[Trim(header[i])] = i;
-  static const char* const kColumns[] = {"name",      "texture",   "count",     "rate",        "duration",  "loop",
-                                         "lifetime",  "speed_min", "speed_max", "angle_min",   "angle_max", "gravity",
-                                         "size_start", "size_end", "color_start", "color_end", "spread"};
+}
+
+EffectTable ParticleEffects::Parse(const TextTable& t, std::vector<std::string>& errors) {
+  EffectTable out;
+  const std::string where = "table \"" + t.name() + "\"";
   bool header_ok = true;
-  for (const char* c : kColumns)
-    if (!column.count(c)) {
-      errors.push_back(where + ": column \"" + c + "\" is missing from the column names");
+  for (const char* const* c = kColumns; *c; ++c)
+    if (!t.HasColumn(*c)) {
+      errors.push_back(where + ": column \"" + *c + "\" is missing from the column names");
       header_ok = false;
     }
   if (!header_ok) return out;
 
-  for (size_t li = 2; li < lines.size(); ++li) {
-    std::string_view line = Trim(lines[li]);
-    if (line.empty()) continue;
-    std::vector<std::string_view> f = SplitFields(line);
-    const std::string line_no = std::to_string(li + 1);
-    std::string key = f.empty() ? std::string() : std::string(Trim(f[0]));
-    if (f.size() < header.size()) {
-      errors.push_back(where + ": line " + line_no + " (\"" + key + "\") has " + std::to_string(f.size()) +
-                       " fields, the column names ask for " + std::to_string(header.size()));
-      continue;
-    }
-    if (key.empty()) {
-      errors.push_back(where + ": line " + line_no + " has an empty effect name");
-      continue;
-    }
+  for (const std::string& key : t.rows()) {
     bool ok = true;
-    auto field = [&](const char* col) { return Trim(f[column.at(col)]); };
+    auto field = [&](const char* col) -> const std::string& { return t.Get(key, col); };
     auto bad = [&](const char* col, const char* want) {
-      errors.push_back(where + ": effect \"" + key + "\" (line " + line_no + "), column \"" + col + "\": \"" +
-                       std::string(field(col)) + "\" is not " + want);
+      errors.push_back(where + ", effect \"" + key + "\", column \"" + col + "\": \"" + field(col) + "\" is not " + want +
+                       "; the effect is left out");
       ok = false;
     };
-    auto number = [&](const char* col, float& out) {
-      if (auto v = ParseFloat(field(col))) out = *v;
+    auto number = [&](const char* col, float& v) {
+      if (auto x = ParseFloat(field(col))) v = *x;
       else bad(col, "a number");
     };
-    auto color = [&](const char* col, Color& out) {
-      if (auto v = ParseColor(field(col))) out = *v;
+    auto color = [&](const char* col, Color& v) {
+      if (auto x = ParseColor(field(col))) v = *x;
       else bad(col, "a colour RRGGBBAA");
     };
     ParticleEffect e;
     e.name = key;
-    e.texture = std::string(field("texture"));
+    e.texture = std::string(Trim(field("texture")));
     float count = 0;
     number("count", count);
     if (ok && (count < 0 || count != std::floor(count))) bad("count", "a whole number of particles");
@@ -147,7 +120,7 @@ std::map<std::string, ParticleEffect, std::less<>> ParticleEffects::Parse(std::s
     number("rate", e.rate);
     if (ok && e.rate < 0) bad("rate", "a rate of zero or more");
     number("duration", e.duration);
-    std::string_view loop = field("loop");
+    std::string_view loop = Trim(field("loop"));
     if (loop == "1" || loop == "true") e.loop = true;
     else if (loop == "0" || loop == "false") e.loop = false;
     else bad("loop", "0 or 1");
@@ -163,11 +136,7 @@ std::map<std::string, ParticleEffect, std::less<>> ParticleEffects::Parse(std::s
     color("color_start", e.colorStart);
     color("color_end", e.colorEnd);
     number("spread", e.spread);
-    if (!ok) continue;
-    if (out.count(key)) {
-      errors.push_back(where + ": effect \"" + key + "\" (line " + line_no + ") is listed twice; the later row is used");
-    }
-    out[key] = std::move(e);
+    if (ok) out[key] = std::move(e);
   }
   return out;
 }
@@ -179,7 +148,7 @@ const ParticleEffect* ParticleEffects::Find(std::string_view name) {
   return it == st.table.end() ? nullptr : &it->second;
 }
 
-void ParticleEffects::Use(std::map<std::string, ParticleEffect, std::less<>> table) {
+void ParticleEffects::Use(EffectTable table) {
   auto& st = State();
   st.loaded = true;
   st.table = std::move(table);
@@ -203,7 +172,7 @@ bool ParticleEmitter::SetEffect(std::string_view effect_name) {
     SetEffect(*e);
     return true;
   }
-  Log::Error("particle effect \"" + std::string(effect_name) + "\" is not in " + kEffectsPath);
+  Log::Error("particle effect \"" + std::string(effect_name) + "\" is not in the table " + kEffectsPath);
   effect_ = {};
   effect_.name = effect_name;
   picture_.Set("");

@@ -1,9 +1,9 @@
 #pragma once
-// Particle effects: the effect table "Fx/effects.txt" and the emitter component that plays a row
-// of it. The table is in the text-table format: a comment line, a line of column names
+// Particle effects: the effect table "Fx/effects" and the emitter component that plays a row of
+// it. The table is a text table (table.h) with the columns
 //   name,texture,count,rate,duration,loop,lifetime,speed_min,speed_max,angle_min,angle_max,
 //   gravity,size_start,size_end,color_start,color_end,spread,end
-// then one row per effect, fields separated by ",", the last field of each line ignored.
+// ("end" is the throw-away last field).
 // Units: world units and seconds; angles in degrees (0 = right, 90 = up), added to the
 // emitter's own turn; gravity pulls down in units/s²; sizes are the particle's width; colours
 // are RRGGBBAA hex; spread is the radius of the disc particles start in; count particles burst
@@ -17,6 +17,8 @@
 #include "platform/sprite.h"
 
 namespace eng {
+
+class TextTable;
 
 struct ParticleEffect {
   std::string name;
@@ -34,17 +36,22 @@ struct ParticleEffect {
   float spread = 0;
 };
 
+using EffectTable = std::map<std::string, ParticleEffect, std::less<>>;
+
 class ParticleEffects {
  public:
-  // Parses a table. A row with a bad field is left out and each problem is added to `errors`
-  // naming the file, the row and the column; the good rows are all kept.
-  static std::map<std::string, ParticleEffect, std::less<>> Parse(std::string_view text, std::string_view file,
-                                                                   std::vector<std::string>& errors);
-  // The effect of that name from "Fx/effects.txt" (read and checked on first use; its problems
-  // go to the log), or null.
+  // The stored columns the table must have (after the key column "name"), null-terminated.
+  static const char* const kColumns[17];
+  // Reads the effects of a table. A row with a bad field is left out and each problem is added
+  // to `errors` naming the table, the effect and the column; the good rows are all kept.
+  static EffectTable Parse(const TextTable& table, std::vector<std::string>& errors);
+  // The same from the table's text (a malformed table is one error naming its line).
+  static EffectTable Parse(std::string_view text, std::string_view table_name, std::vector<std::string>& errors);
+  // The effect of that name from "Fx/effects" (read through the engine's resources on first
+  // use; its problems go to the log), or null.
   static const ParticleEffect* Find(std::string_view name);
   // Replaces the loaded table (tests, tools) / forgets it so the next Find reads the file again.
-  static void Use(std::map<std::string, ParticleEffect, std::less<>> table);
+  static void Use(EffectTable table);
   static void Forget();
 };
 

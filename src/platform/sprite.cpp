@@ -1,5 +1,6 @@
 #include "platform/sprite.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <vector>
@@ -151,6 +152,25 @@ SpriteRenderer::SpriteRenderer(std::string_view picture, Vec2 size_ref_px) : Wor
 Vec2 SpriteRenderer::worldSize() const {
   if (drawSize.x > 0 && drawSize.y > 0) return drawSize / kPixelsPerUnit;
   return natural_;
+}
+
+// ------------------------------------------------------------------ dotted line
+
+std::vector<Vec2> DottedLine::DotPositions() const {
+  std::vector<Vec2> out;
+  if (points.size() < 2 || spacing <= 0 || maxDots <= 0) return out;
+  float next = std::max(phase, 0.0f);  // distance along the line of the next dot
+  float walked = 0;
+  for (size_t i = 1; i < points.size() && static_cast<int>(out.size()) < maxDots; ++i) {
+    const Vec2 a = points[i - 1], b = points[i];
+    const float len = Vec2::Distance(a, b);
+    while (next <= walked + len && static_cast<int>(out.size()) < maxDots) {
+      out.push_back(len > 0 ? Vec2::Lerp(a, b, (next - walked) / len) : a);
+      next += spacing;
+    }
+    walked += len;
+  }
+  return out;
 }
 
 }  // namespace eng

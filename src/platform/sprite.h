@@ -1,6 +1,8 @@
 #pragma once
 // Pictures in the world: sprites, the clip that cuts everything below it, and fills.
 // The world pass (render_world.h) walks the scene and draws them through the render device.
+// A skeleton's pose (skeleton.h) is drawn there too, sorted by the SpriteRenderer on the same
+// object when it has one (just above that sprite), else on the Default layer at order 0.
 //
 // Picture paths are resource paths without extension: "Img/bubble/red" is the file
 // "<assets root>/Img/bubble/red.png". A frame of a sprite sheet is "Img/fx/spark_4x2#5": the
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/colorable.h"
 #include "platform/math.h"
@@ -75,7 +78,7 @@ class PictureRef {
 // The components the world pass picks up as it walks the scene, told apart without a cast each.
 class WorldVisual : public Component {
  public:
-  enum class Kind { Sprite, Clip, Fill, Particles };
+  enum class Kind { Sprite, Clip, Fill, Particles, Dots };
   Kind visualKind() const { return kind_; }
 
  protected:
@@ -152,6 +155,44 @@ class SpriteFill : public WorldVisual {
   FillOrigin origin = FillOrigin::Left;
   float amount = 1;  // 0..1
   bool clockwise = true;
+};
+
+// A row of dots along a polyline (the aim guide): one dot picture every `spacing` world units,
+// starting `phase` units along, at most maxDots. Points are in world units; the game moves them
+// every frame as the aim changes.
+class DottedLine : public WorldVisual, public Colorable {
+ public:
+  DottedLine() : WorldVisual(Kind::Dots) {}
+  explicit DottedLine(std::string_view dot_picture, Vec2 dot_size_ref_px = {}) : DottedLine() {
+    dot_.Set(dot_picture);
+    dotSize = dot_size_ref_px;
+  }
+
+  void SetDotPicture(std::string_view path) { dot_.Set(path); }
+  const std::string& dotPicture() const { return dot_.path(); }
+  Color GetColor() const override { return color; }
+  void SetColor(Color c) override { color = c; }
+  void SetSortingLayer(std::string_view name) { layer_.Set(name); }
+  const std::string& sortingLayerName() const { return layer_.name(); }
+  int sortingLayerOrder() const { return layer_.order(); }
+
+  // The dot centres along the current points, in world units.
+  std::vector<Vec2> DotPositions() const;
+
+  std::vector<Vec2> points;
+  float spacing = 0.3f;
+  float phase = 0;
+  int maxDots = 30;
+  Vec2 dotSize{};  // reference px; zero: the picture's own size
+  Color color = Color::White();
+  // The far end of the line fades: the last dot is drawn at color.a * endAlpha.
+  float endAlpha = 1;
+  int sortingOrder = 0;
+  PictureRef& pictureRef() { return dot_; }
+
+ private:
+  PictureRef dot_;
+  SortingLayerRef layer_{"Effect"};
 };
 
 }  // namespace eng
