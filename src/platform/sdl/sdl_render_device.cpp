@@ -19,6 +19,50 @@ SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; 
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
+// Below this many output pixels per texture pixel the half-size copy is drawn instead.
+constexpr float kHalfBelow = 0.6f;
+
+// Textures are kept in the format renderers (and the offscreen surface) draw in, so blits need
+// no conversion.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// 2x2 box average weighted by alpha (transparent pixels give no colour to the edge), of an
+// ARGB8888 surface; null when it is too small to halve.
+SDL_Surface* HalfSize(SDL_Surface* rgba) {
+  const int w = rgba->w / 2, h = rgba->h / 2;
+  if (w < 1 || h < 1) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
+  if (!out) return nullptr;
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+  auto* dst = static_cast<uint8_t*>(out->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t r = 0, g = 0, b = 0, a = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t p =
+            *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
+                                               static_cast<size_t>(2 * x + k % 2) * 4);
+        const uint32_t pa = p >> 24;
+        r += ((p >> 16) & 0xFF) * pa;
+        g += ((p >> 8) & 0xFF) * pa;
+        b += (p & 0xFF) * pa;
+        a += pa;
+      }
+      const uint32_t out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x) * 4) = out_px;
+    }
+  SDL_UnlockSurface(rgba);
+  return out;
+}
+
+// RGBA8 pixels (0xRRGGBBAA) into a texture of kTextureFormat.
+void Upload(SDL_Texture* tex, int w, int h, const uint32_t* rgba) {
+  std::vector<uint32_t> native(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA8888, rgba, w * 4, kTextureFormat, native.data(), w * 4);
+  SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
+}
+
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int canvas_w, int canvas_h, Resources* resources)
@@ -30,8 +74,10 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int canvas_w, int canva
 SdlRenderDevice::~SdlRenderDevice() { ReleaseTextures(); }
 
 void SdlRenderDevice::ReleaseTextures() {
-  for (Tex& t : textures_)
+  for (Tex& t : textures_) {
     if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.half) SDL_DestroyTexture(t.half);
+  }
   textures_.clear();
   by_path_.clear();
 }
@@ -81,21 +127,36 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) + ")");
     return 0;
   }
-  SDL_Surface* surface = IMG_Load(file->string().c_str());
-  if (!surface) {
+  SDL_Surface* loaded = IMG_Load(file->string().c_str());
+  if (!loaded) {
     Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be read: " + IMG_GetError());
     return 0;
   }
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
+  SDL_FreeSurface(loaded);
+  if (!surface) {
+    Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be converted: " + SDL_GetError());
+    return 0;
+  }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* half = nullptr;
+  if (tex)
+    if (SDL_Surface* hs = HalfSize(surface)) {
+      half = SDL_CreateTextureFromSurface(renderer_, hs);
+      SDL_FreeSurface(hs);
+    }
   const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
   if (!tex) {
     Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
     return 0;
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  textures_.push_back({tex, w, h});
+  for (SDL_Texture* t : {tex, half}) {
+    if (!t) continue;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  textures_.push_back({tex, half, w, h});
   id = static_cast<TextureId>(textures_.size());
   return id;
 }
@@ -105,34 +166,36 @@ TextureId SdlRenderDevice::CreateTexture(int w, int h, const uint32_t* rgba) {
     Log::Error("CreateTexture: size " + std::to_string(w) + "x" + std::to_string(h) + " is not a picture size");
     return 0;
   }
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) {
     Log::Error(std::string("CreateTexture: ") + SDL_GetError());
     return 0;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  if (rgba) SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
+  if (rgba) Upload(tex, w, h, rgba);
   // Reuse a freed slot so labels rebuilt all game long don't grow the table.
   for (size_t i = 0; i < textures_.size(); ++i)
     if (!textures_[i].texture) {
-      textures_[i] = {tex, w, h};
+      textures_[i] = {tex, nullptr, w, h};
       return static_cast<TextureId>(i + 1);
     }
-  textures_.push_back({tex, w, h});
+  textures_.push_back({tex, nullptr, w, h});
   return static_cast<TextureId>(textures_.size());
 }
 
 void SdlRenderDevice::UpdateTexture(TextureId t, const uint32_t* rgba) {
   SDL_Texture* tex = Native(t);
   if (!tex || !rgba) return;
-  SDL_UpdateTexture(tex, nullptr, rgba, textures_[static_cast<size_t>(t - 1)].w * 4);
+  const Tex& info = textures_[static_cast<size_t>(t - 1)];
+  Upload(tex, info.w, info.h, rgba);
 }
 
 void SdlRenderDevice::DestroyTexture(TextureId t) {
   SDL_Texture* tex = Native(t);
   if (!tex) return;
   SDL_DestroyTexture(tex);
+  if (SDL_Texture* half = textures_[static_cast<size_t>(t - 1)].half) SDL_DestroyTexture(half);
   textures_[static_cast<size_t>(t - 1)] = {};
   std::erase_if(by_path_, [t](const auto& kv) { return kv.second == t; });
 }
@@ -242,6 +305,10 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
     const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(info.h)));
     if (sx1 > sx0 && sy1 > sy0) {
       SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+      if (info.half && dst.w < kHalfBelow * static_cast<float>(src.w) && dst.h < kHalfBelow * static_cast<float>(src.h)) {
+        tex = info.half;
+        src = {sx0 / 2, sy0 / 2, std::max(sx1 / 2 - sx0 / 2, 1), std::max(sy1 / 2 - sy0 / 2, 1)};
+      }
       int flip = SDL_FLIP_NONE;
       if (u_left > u_right) flip |= SDL_FLIP_HORIZONTAL;
       if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
@@ -256,6 +323,11 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
   for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, col, {uv[i].x, uv[i].y}};
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (tex) {
+    const Tex& info = textures_[static_cast<size_t>(t - 1)];
+    const float du = std::fabs(uv[1].x - uv[0].x) * static_cast<float>(info.w);
+    const float dv = std::fabs(uv[3].y - uv[0].y) * static_cast<float>(info.h);
+    const float edge_u = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y), edge_v = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    if (info.half && du > 0 && dv > 0 && edge_u < kHalfBelow * du && edge_v < kHalfBelow * dv) tex = info.half;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }

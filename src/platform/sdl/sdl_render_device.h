@@ -59,6 +59,10 @@ class SdlRenderDevice : public RenderDevice {
  private:
   struct Tex {
     SDL_Texture* texture = nullptr;
+    // Pictures are drawn at about half their texture size (they are authored at twice the
+    // reference size); a half-size copy, averaged once at load, looks smoother than sampling
+    // the full one and lets the software renderer blit without scaling.
+    SDL_Texture* half = nullptr;
     int w = 0, h = 0;
   };
   SDL_Texture* Native(TextureId t) const;
