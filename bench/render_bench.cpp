@@ -95,6 +95,6 @@ void BM_RenderFrame_2000Sprites(benchmark::State& state) {
   }
   state.counters["sprites"] = 2000;
 }
-BENCHMARK(BM_RenderFrame_2000Sprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrame_2000Sprites)->Unit(benchmark::kMillisecond);
 
 }  // namespace

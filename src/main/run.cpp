@@ -31,7 +31,7 @@ void BuildBootScene(eng::Scene&) {
 
   static constexpr uint32_t kColours[] = {0xff4d6d, 0xffb703, 0x52b788, 0x4cc9f0, 0x9d4edd, 0xf72585};
   auto* board = eng::GameObject::Create("Board");
-  board->SetPosition({0, 2.0f, 0});
+  board->SetPosition({0, 4.4f, 0});
   const float cell = 0.64f;
   for (int row = 0; row < 6; ++row)
     for (int col = 0; col < (row % 2 ? 10 : 11); ++col) {
@@ -46,7 +46,7 @@ void BuildBootScene(eng::Scene&) {
 
   // A gauge filling up, cut by a clip.
   auto* gauge = eng::GameObject::Create("Gauge");
-  gauge->SetPosition({0, -2.6f, 0});
+  gauge->SetPosition({0, -1.6f, 0});
   auto* back = gauge->AddComponent<eng::SpriteRenderer>("", eng::Vec2{500, 40});
   back->color = eng::Color::Hex(0x0b1026);
   auto* bar = eng::GameObject::Create("Bar", gauge);
@@ -64,7 +64,7 @@ void BuildBootScene(eng::Scene&) {
   // The aim guide.
   auto* aim = eng::GameObject::Create("Aim");
   auto* dots = aim->AddComponent<eng::DottedLine>("", eng::Vec2{12, 12});
-  dots->points = {{0, -4.6f}, {-3.3f, -1.2f}, {-1.4f, 0.6f}};
+  dots->points = {{0, -4.6f}, {-3.3f, -0.6f}, {-1.2f, 1.6f}};
   dots->spacing = 0.28f;
   dots->endAlpha = 0.2f;
 
