@@ -43,6 +43,15 @@ TEST_F(RenderTest, SpritePlacementTurnTintAndFrames) {
        {{L, T, 0x800000FF}, {R, T, 0x008000FF}}},
       {"flipX mirrors left and right", [](GameObject* g) { g->GetComponent<SpriteRenderer>()->flipX = true; },
        {{L, T, kGreen}, {R, T, kRed}, {L, B, kWhite}}},
+      {"a negative scale mirrors like flipX", [](GameObject* g) { g->SetLocalScale(Vec3{-1, 1, 1}); },
+       {{L, T, kGreen}, {R, T, kRed}, {R, B, kBlue}}},
+      {"both flips and a negative y scale: the same as flipX alone",
+       [](GameObject* g) {
+         auto* s = g->GetComponent<SpriteRenderer>();
+         s->flipX = s->flipY = true;
+         g->SetLocalScale(Vec3{1, -1, 1});
+       },
+       {{L, T, kGreen}, {R, T, kRed}, {R, B, kBlue}, {L, B, kWhite}}},
       {"flipY mirrors top and bottom", [](GameObject* g) { g->GetComponent<SpriteRenderer>()->flipY = true; },
        {{L, T, kBlue}, {R, B, kGreen}}},
       {"a quarter turn counter-clockwise", [](GameObject* g) { g->SetRotation(90); },
