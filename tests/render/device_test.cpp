@@ -77,6 +77,19 @@ TEST_F(DeviceTest, SourceRectanglesAndPerCornerUVsPickPartsOfTheTexture) {
   EXPECT_EQ(At(35, 5), kRed);
 }
 
+TEST_F(DeviceTest, ADestroyedTextureIdNeverComesBackAsAnother) {
+  const TextureId old = d->CreateTexture(20, 20, Quadrants().data());
+  d->DestroyTexture(old);
+  const std::vector<uint32_t> green(400, kGreen);
+  const TextureId fresh = d->CreateTexture(20, 20, green.data());
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(d->Info(old).width, 0);
+  d->Clear(Color::Black());
+  d->DrawQuad(old, Box(0, 0, 20, 20));
+  Read();
+  EXPECT_EQ(At(5, 5), kBlack);
+}
+
 TEST_F(DeviceTest, ClipsCutAndAnEmptyClipHidesEverything) {
   d->Clear(Color::Black());
   d->SetClip(Rect{0, 0, 50, 100});

@@ -174,12 +174,8 @@ TextureId SdlRenderDevice::CreateTexture(int w, int h, const uint32_t* rgba) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   if (rgba) Upload(tex, w, h, rgba);
-  // Reuse a freed slot so labels rebuilt all game long don't grow the table.
-  for (size_t i = 0; i < textures_.size(); ++i)
-    if (!textures_[i].texture) {
-      textures_[i] = {tex, nullptr, w, h};
-      return static_cast<TextureId>(i + 1);
-    }
+  // Ids are never reused: a picture reference still holding a destroyed id draws nothing
+  // rather than somebody else's texture.
   textures_.push_back({tex, nullptr, w, h});
   return static_cast<TextureId>(textures_.size());
 }
