@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "main/services.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -160,7 +161,7 @@ int RunWindow(eng::Engine& engine, const Options& opts) {
 
 int Run(const Options& opts) {
   eng::Engine engine;
-  if (opts.seed_given) engine.random().Seed(opts.seed);
+  if (!SetUpServices(engine, opts)) return 2;
   eng::RegisterWorldPass();
   RegisterBuiltInScenes(engine);
   if (!EnterFirstScene(engine, opts)) return 2;
