@@ -62,7 +62,8 @@ SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
   else Log::Info(std::string("no gamepad support: ") + SDL_GetError());
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  // Touches arrive as touches; the mouse events SDL would make up from them are dropped below.
+  // Each press arrives once: the mouse makes up no touches, and the mouse events SDL makes up
+  // from touches are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
