@@ -132,6 +132,7 @@ void SdlBackend::SetFullscreen(bool on) {
   }
   fullscreen_ = on;
   device_->RefreshOutput();
+  Log::Info(on ? "full screen" : "windowed");
 }
 
 void SdlBackend::SetPaused(Engine& e, bool paused) {
