@@ -156,7 +156,15 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
   Input& in = e.input();
   switch (ev.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:
       quit_ = true;
+      break;
+    // A phone sends these instead of focus changes when the game goes to the background.
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(e, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (focused_) SetPaused(e, false);
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
