@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/render_world.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sprite.h"
 
@@ -153,7 +154,10 @@ int RunWindow(eng::Engine& engine, const Options& opts) {
     std::fprintf(stderr, "hexpop: %s (for a picture without a display: --screenshot FILE --frames N)\n", e.what());
     return 1;
   }
+  engine.SetAudio(std::make_unique<eng::SdlAudio>(engine.resources()));
   eng::RunLoop(engine, *backend);
+  // The mixer closes with SdlAudio, before the window takes SDL down.
+  engine.SetAudio(nullptr);
   return ExitCode();
 }
 
