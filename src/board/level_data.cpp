@@ -19,6 +19,21 @@ namespace {
 
 std::string Q(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// Where in the document a value sits: a top-level key, an element of a list, a field of
+// either. Spelled out only when there is a problem to report.
+struct Where {
+  std::string_view list = {};
+  size_t idx = std::string::npos;
+  std::string_view field = {};
+  Where Field(std::string_view f) const { return Where{list, idx, f}; }
+  std::string str() const {
+    std::string s = Q(list);
+    if (idx != std::string::npos) s += "[" + std::to_string(idx) + "]";
+    if (!field.empty()) s += " " + Q(field);
+    return s;
+  }
+};
+
 // Collects problems under one document name; every reader returns a neutral value on failure
 // so that the walk goes on and reports everything in one pass.
 class Reader {
@@ -26,18 +41,19 @@ class Reader {
   Reader(std::string_view name, std::vector<std::string>& problems) : name_(name), problems_(problems) {}
 
   void Problem(const std::string& where, const std::string& what) { problems_.push_back(name_ + ": " + where + ": " + what); }
+  void Problem(const Where& where, const std::string& what) { Problem(where.str(), what); }
 
-  const json* Member(const json& obj, const char* key, const std::string& where) {
+  // A member of the top level (`in` empty) or of the object at `in`.
+  const json* Member(const json& obj, const char* key, const Where& in) {
     auto it = obj.find(key);
-    if (it == obj.end()) {
-      Problem(where.empty() ? Q(key) : where, where.empty() ? "missing" : "missing " + Q(key));
-      return nullptr;
-    }
-    return &*it;
+    if (it != obj.end()) return &*it;
+    if (in.list.empty()) Problem(Q(key), "missing");
+    else Problem(in, "missing " + Q(key));
+    return nullptr;
   }
 
   // A JSON integer that fits 32 bits.
-  int Integer(const json& v, const std::string& where) {
+  int Integer(const json& v, const Where& where) {
     if (v.is_number_integer()) {
       if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
@@ -56,7 +72,7 @@ class Reader {
   }
 
   // Text parsed as a decimal integer; a JSON integer is accepted as its own text.
-  int TextInteger(const json& v, const std::string& where) {
+  int TextInteger(const json& v, const Where& where) {
     if (v.is_string()) {
       auto parsed = eng::TextTable::ParseInt(v.get_ref<const std::string&>());
       if (!parsed) Problem(where, "text " + v.dump() + " is not a decimal integer");
@@ -67,14 +83,14 @@ class Reader {
     return 0;
   }
 
-  std::string Text(const json& v, const std::string& where) {
+  std::string Text(const json& v, const Where& where) {
     if (v.is_string()) return v.get<std::string>();
     Problem(where, (v.is_number() ? "number " : "") + v.dump() + " where text is expected");
     return {};
   }
 
   const json* Object(const json& root, const char* key) {
-    const json* v = Member(root, key, "");
+    const json* v = Member(root, key, Where{});
     if (v && !v->is_object()) {
       Problem(Q(key), v->dump().substr(0, 40) + " where an object is expected");
       return nullptr;
@@ -83,7 +99,7 @@ class Reader {
   }
 
   const json* Array(const json& root, const char* key) {
-    const json* v = Member(root, key, "");
+    const json* v = Member(root, key, Where{});
     if (v && !v->is_array()) {
       Problem(Q(key), v->dump().substr(0, 40) + " where an array is expected");
       return nullptr;
@@ -96,10 +112,8 @@ class Reader {
     int n = 0;
     for (const char* f : fields) {
       out[n] = 0;
-      if (obj) {
-        std::string where = Q(key) + " " + Q(f);
-        if (const json* v = Member(*obj, f, Q(key))) out[n] = Integer(*v, where);
-      }
+      if (obj)
+        if (const json* v = Member(*obj, f, Where{key})) out[n] = Integer(*v, Where{key, std::string::npos, f});
       ++n;
     }
   }
@@ -111,17 +125,17 @@ class Reader {
     out.reserve(arr->size());
     for (size_t idx = 0; idx < arr->size(); ++idx) {
       const json& e = (*arr)[idx];
-      const std::string at = Q(list) + "[" + std::to_string(idx) + "]";
+      const Where at{list, idx};
       if (!e.is_object()) {
         Problem(at, e.dump().substr(0, 40) + " where an entry object is expected");
         continue;
       }
       BUBBLEDATA d;
-      if (const json* v = Member(e, "key", at)) d.key = Text(*v, at + " " + Q("key"));
-      if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at + " " + Q("x"));
-      if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at + " " + Q("y"));
-      if (const json* v = Member(e, "s", at)) d.s = TextInteger(*v, at + " " + Q("s"));
-      if (const json* v = Member(e, "i", at)) d.i = TextInteger(*v, at + " " + Q("i"));
+      if (const json* v = Member(e, "key", at)) d.key = Text(*v, at.Field("key"));
+      if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at.Field("x"));
+      if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at.Field("y"));
+      if (const json* v = Member(e, "s", at)) d.s = TextInteger(*v, at.Field("s"));
+      if (const json* v = Member(e, "i", at)) d.i = TextInteger(*v, at.Field("i"));
       out.push_back(std::move(d));
     }
     return out;
@@ -156,7 +170,7 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   }
   const json& root = doc.json;
 
-  if (const json* v = r.Member(root, "BallNumber", "")) doc.ballNumber = r.Integer(*v, Q("BallNumber"));
+  if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
   r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.star);
   r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.ready);
   r.IntegerFields(root, "Gang", {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"}, doc.gang);
@@ -168,14 +182,14 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   if (const json* arr = r.Array(root, "ObjChance")) {
     for (size_t idx = 0; idx < arr->size(); ++idx) {
       const json& e = (*arr)[idx];
-      const std::string at = Q("ObjChance") + "[" + std::to_string(idx) + "]";
+      const Where at{"ObjChance", idx};
       if (!e.is_object()) {
         r.Problem(at, e.dump().substr(0, 40) + " where an object is expected");
         continue;
       }
       LevelObject o;
-      if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at + " " + Q("Key"));
-      if (const json* v = r.Member(e, "P", at)) o.value = r.TextInteger(*v, at + " " + Q("P"));
+      if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at.Field("Key"));
+      if (const json* v = r.Member(e, "P", at)) o.value = r.TextInteger(*v, at.Field("P"));
       doc.palette.push_back(std::move(o));
     }
   }
