@@ -1,8 +1,18 @@
-// Reading a level document with every one of the 150 rows filled (about 1,600 entries).
+// A level document with every one of the 150 rows filled (about 1,600 entries): reading it
+// alone, and loading it and building the whole board with its objects.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_data.h"
+#include "board/level_manager.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -35,5 +45,35 @@ void BM_LevelParse_Full(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LevelParse_Full)->Unit(benchmark::kMillisecond);
+
+void BM_BoardBuild_Full(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hexpop-bench-board-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Data" / "level");
+  const int id = 9998;
+  std::ofstream(dir / (hexpop::LevelResourceName(id) + ".json"), std::ios::binary) << FullBoardDocument();
+  {
+    eng::Engine engine;
+    engine.resources().SetRoots({dir, HEXPOP_SOURCE_ASSETS});
+    hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+    lm.Reset();
+    size_t bubbles = 0;
+    for (auto _ : state) {
+      lm.iNowSelectLevelIndex = id;
+      eng::GameObject* root = eng::GameObject::Create("GameScene");
+      hexpop::BuildBoardContainers(root);
+      auto* spawner = root->AddComponent<hexpop::BubbleSpawner>();
+      if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
+      state.PauseTiming();
+      bubbles = static_cast<size_t>(root->FindChild("-Ball")->childCount());
+      eng::DestroyImmediate(root);
+      state.ResumeTiming();
+    }
+    state.counters["bubbles"] = static_cast<double>(bubbles);
+    lm.Reset();
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BoardBuild_Full)->Unit(benchmark::kMillisecond);
 
 }  // namespace
