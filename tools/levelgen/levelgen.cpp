@@ -201,7 +201,7 @@ void ChainLock(Board& b, eng::Random& rng) {
   }
 }
 
-void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf) {
+void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf, int lastCol = grid::kCols - 1) {
   int counted = 0;
   if (bigElf) {
     for (int tries = 0; tries < 20; ++tries) {
@@ -215,7 +215,7 @@ void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves
   }
   // Elves in the top row hang from the ceiling itself, so they can't be cut loose and lost.
   std::vector<int> cols;
-  for (int c = 0; c < grid::RowWidth(0); ++c)
+  for (int c = 0; c <= std::min(lastCol, grid::RowWidth(0) - 1); ++c)
     if (b.IsPlain(0, c)) cols.push_back(c);
   for (int k = 0; k < topElves && !cols.empty(); ++k) {
     size_t pick = static_cast<size_t>(rng.Range(0, static_cast<int>(cols.size())));
@@ -360,10 +360,17 @@ Board RegularLevel(int id) {
     for (int r = 3; r < b.rows; ++r)
       for (int c = 0; c < grid::RowWidth(r); ++c) b.Put(r, c, kColour[rng.Range(0, colours)]);
     for (int c = 0; c < grid::RowWidth(0); ++c) b.Put(0, c, kColour[rng.Range(0, colours)]);
-  } else if (id == 4) {
-    // Wall bounce: the elves' side is screened by a column the shot has to go round.
+  } else if (id == 3) {
+    // Swap: the bottom rows hold no third colour, so the first launcher bubble (colour 3)
+    // fits nowhere there and the second (colour 1) does.
     FillColours(b, colours, rng, 0);
-    for (int r = 2; r < b.rows; ++r) b.Put(r, std::min(3, grid::RowWidth(r) - 1), "A");
+    for (int r = b.rows - 2; r < b.rows; ++r)
+      for (int c = 0; c < grid::RowWidth(r); ++c) b.Put(r, c, kColour[(c / 3) % 2]);
+  } else if (id == 4) {
+    // Wall bounce: the elves sit in the top-left corner behind a column of one colour that a
+    // straight shot can't get past; off the left wall it can.
+    FillColours(b, colours, rng, 0);
+    for (int r = 1; r < b.rows; ++r) b.Put(r, std::min(3, grid::RowWidth(r) - 1), "A");
   } else {
     FillColours(b, colours, rng, holes);
   }
@@ -394,12 +401,12 @@ Board RegularLevel(int id) {
   } else {
     const bool big = id >= kIntro[kBigElf] && (id == kIntro[kBigElf] || id % 4 == 2);
     int top = id <= 10 ? 2 + id / 4 : Clamp(3 + id / 100, 3, 7);
-    Elves(b, rng, colours, big ? top - 1 : top, id >= 20 ? rng.Range(0, 3) : 0, big);
+    Elves(b, rng, colours, big ? top - 1 : top, id >= 20 ? rng.Range(0, 3) : 0, big, id == 4 ? 2 : grid::kCols - 1);
   }
 
   Palette(b, colours);
   Buckets(b, id);
-  if (id == 3) {  // the swap lesson: the first launcher colour doesn't fit, the second does
+  if (id == 3) {
     b.doc.ready[0] = 3;
     b.doc.ready[1] = 1;
   }
