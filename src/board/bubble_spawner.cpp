@@ -28,9 +28,12 @@ BubbleSpawner::~BubbleSpawner() {
   if (Instance == this) Instance = nullptr;
 }
 
-void BubbleSpawner::Start() { Build(); }
+void BubbleSpawner::Start() {
+  if (!built_) Build();
+}
 
 bool BubbleSpawner::Build() {
+  built_ = true;
   LevelManager& lm = LevelManager::Get();
   Combo = NoKill = 0;
   initEnd = false;

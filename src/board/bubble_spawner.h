@@ -34,7 +34,7 @@ class BubbleSpawner : public eng::Component {
 
   // Start's work without waiting for the frame loop: load the selected level, find the
   // containers, make the cell markers and build the board. False when the level didn't load
-  // (loadError says why; the board stays empty).
+  // (loadError says why; the board stays empty). Start does nothing once this has run.
   bool Build();
 
   static eng::Vec2 GetPosByRowAndCol(int row, int col) { return grid::GetPosByRowAndCol(row, col); }
@@ -91,6 +91,7 @@ class BubbleSpawner : public eng::Component {
   static size_t At(int row, int col) { return static_cast<size_t>(row * cols + col); }
 
   std::vector<eng::Ref<eng::GameObject>> BubbleArray, squares, BubbleFlyArray;
+  bool built_ = false;
 };
 
 }  // namespace hexpop
