@@ -14,6 +14,7 @@ namespace hexpop {
 BubbleSpawner* BubbleSpawner::Instance = nullptr;
 bool BubbleSpawner::IsWait = false;
 bool BubbleSpawner::longLineSwitch = false;
+bool BubbleSpawner::bLiuhai = false;
 
 namespace {
 constexpr const char* kContainers[] = {"-Ball", "-BallFly", "-Box", "-Fall", "-Remove", "-ReadyBubble"};
@@ -56,6 +57,8 @@ bool BubbleSpawner::Build() {
     return false;
   }
   loadError.clear();
+  if (lm.hooks.shotCounter) lm.hooks.shotCounter();
+  if (spendLife) spendLife();
   createBox();
   createBubble();
   // The opening waits one frame so that everything built here has woken up.
@@ -63,6 +66,11 @@ bool BubbleSpawner::Build() {
     co_await eng::Wait(0);
     self->initEnd = true;
   }(this));
+  if (bLiuhai) {
+    if (LineParent) LineParent->SetLocalPosition({0, 5.77f, 0});
+    for (eng::GameObject* c : {BallParent.get(), BoxParent.get(), FallParent.get(), RemoveParent.get(), TopBallFlyParent.get()})
+      if (c) c->SetLocalPosition({0, -0.65f, 0});
+  }
   return true;
 }
 
@@ -78,6 +86,7 @@ void BubbleSpawner::FindContainers() {
   FallParent = find("-Fall");
   RemoveParent = find("-Remove");
   ReadyBubbleParent = find("-ReadyBubble");
+  LineParent = eng::GameObject::Find("LineParent");
 }
 
 void BubbleSpawner::createBox() {

@@ -65,6 +65,11 @@ class BubbleSpawner : public eng::Component {
   // Screens that aren't here yet; empty functions are skipped.
   std::function<int()> shotChangeAnimations;  // objects in the shot-change layer
   std::function<void()> offerMoreShots;
+  std::function<void()> spendLife;  // a started level costs one life
+
+  // Screens with a notch: the board containers and the aim-guide layer sit lower.
+  static bool bLiuhai;
+  eng::Ref<eng::GameObject> LineParent;  // "LineParent" when the scene has one
 
   bool initEnd = false, initMoveLevelUp = false, initReady = false, isReadyMove = false, gameMove = true;
   bool isCheckMove = false;

@@ -103,6 +103,25 @@ TEST_F(Spawner, AFailedLoadLeavesTheBoardEmptyAndSaysWhy) {
   EXPECT_EQ(spawner->BubbleAt(0, 2), nullptr);
 }
 
+TEST_F(Spawner, StartSpendsALifeAndNotchedScreensLowerTheBoard) {
+  Put(test::ValidLevel());
+  auto* spawner = root->AddComponent<BubbleSpawner>();
+  int lives = 0, counter = 0;
+  spawner->spendLife = [&] { ++lives; };
+  lm.hooks.shotCounter = [&] { ++counter; };
+  BubbleSpawner::bLiuhai = true;
+  ASSERT_TRUE(spawner->Build());
+  BubbleSpawner::bLiuhai = false;
+  engine.Tick(1.0 / 60);
+  EXPECT_EQ(lives, 1) << "once, also after Start";
+  EXPECT_EQ(counter, 1);
+  for (const char* c : {"-Ball", "-Box", "-Fall", "-Remove", "-BallFly"})
+    EXPECT_EQ(eng::GameObject::Find(c)->localPosition(), (eng::Vec3{0, -0.65f, 0})) << c;
+  EXPECT_EQ(eng::GameObject::Find("-ReadyBubble")->localPosition(), (eng::Vec3{0, 0, 0}));
+  // The markers move with their container, and bubbles sit on their markers.
+  EXPECT_NEAR(spawner->BubbleAt(0, 0)->position().y, 6.08f - 0.65f, 1e-5f);
+}
+
 TEST_F(Spawner, WaitsForAQuietBoard) {
   json d = test::ValidLevel();
   Put(d);
