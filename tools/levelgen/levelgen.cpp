@@ -203,12 +203,14 @@ void ChainLock(Board& b, eng::Random& rng) {
 
 void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf, int lastCol = grid::kCols - 1) {
   int counted = 0;
+  bool bigPlaced = false;
   if (bigElf) {
     for (int tries = 0; tries < 20; ++tries) {
       int c = rng.Range(1, 9);
       if (b.CanRing(1, c)) {
         b.PutRing(1, c, std::string("J") + kColour[rng.Range(0, colours)]);
         ++counted;
+        bigPlaced = true;
         break;
       }
     }
@@ -228,8 +230,30 @@ void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves
     Cell c = PickPlain(b, rng, 2, b.rows - 1);
     if (c.row >= 0) b.Put(c.row, c.col, std::string(kColour[rng.Range(0, colours)]) + "J");
   }
-  b.doc.levelType = 1;
+  b.doc.levelType = bigPlaced ? 2 : 1;  // the objective icon: small elf, or big elf
   b.doc.levelCount = counted;
+}
+
+// Every bubble must hang from the top row through its neighbours; a loose one would drop at
+// the first shot and make the board something other than what the recipe drew.
+std::string LooseBubble(const LevelDocument& doc) {
+  std::set<std::pair<int, int>> cells, held;
+  for (const BUBBLEDATA& e : doc.bubble) cells.insert({e.row, e.col});
+  std::vector<Cell> todo;
+  for (const auto& [r, c] : cells)
+    if (r == 0) {
+      held.insert({r, c});
+      todo.push_back({r, c});
+    }
+  while (!todo.empty()) {
+    Cell x = todo.back();
+    todo.pop_back();
+    for (const Cell& n : grid::GetAround(x.row, x.col))
+      if (cells.count({n.row, n.col}) && held.insert({n.row, n.col}).second) todo.push_back(n);
+  }
+  for (const auto& [r, c] : cells)
+    if (!held.count({r, c})) return "bubble at (" + std::to_string(r) + ", " + std::to_string(c) + ") hangs from nothing";
+  return {};
 }
 
 int RoundTo(int v, int step) { return (v + step / 2) / step * step; }
@@ -526,6 +550,11 @@ int main(int argc, char** argv) {
   int written = 0;
   auto write = [&](int id, Board b) {
     const std::string name = LevelResourceName(id);
+    if (id != 9999)  // the gallery lays kinds out side by side, not as a board to play
+      if (std::string loose = LooseBubble(b.doc); !loose.empty()) {
+        std::fprintf(stderr, "hexpop-levelgen: %s: %s\n", name.c_str(), loose.c_str());
+        return false;
+      }
     const std::string text = WriteLevelDocument(b.doc);
     auto problems = CheckLevelText(text, name, &kinds);
     if (!problems.empty()) {
