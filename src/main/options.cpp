@@ -99,7 +99,8 @@ Headless:
 Other:
   --check-data          check every level document and the Bubble table
                         (those under --data DIR when given); one line per
-                        problem, exit code 1 when there are any
+                        problem and a summary; exit code 1 when there are
+                        problems, 2 when there is nothing to check
   -h, --help            this text
   --version             the version
 )";
