@@ -1,0 +1,148 @@
+// The configuration tables as shipped: every one loads, the checker finds nothing wrong with
+// them, and a broken copy is reported by file, row and column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/data_manager.h"
+#include "data/table_check.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "test_support/temp_dir.h"
+
+using namespace hexpop;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text tables come from the localisation work; until they are in the tree their absence is
+// expected, and anything else still counts.
+bool IsPendingTextTable(const TableProblem& p) {
+  static const std::vector<std::string> pending = {"Data/Language", "Data/LanguageLogin",
+                                                   "Data/LanguageStyle_Simplified_Chinese"};
+  eng::Resources res;
+  return std::find(pending.begin(), pending.end(), p.file) != pending.end() && !res.Exists(p.file, eng::ResourceKind::Text) &&
+         p.message.starts_with("missing");
+}
+
+std::vector<std::string> Real(const std::vector<TableProblem>& problems) {
+  std::vector<std::string> out;
+  for (const auto& p : problems)
+    if (!IsPendingTextTable(p)) out.push_back(p.ToString());
+  return out;
+}
+
+class DataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DataManager::ResetForTests(); }
+  void TearDown() override { DataManager::ResetForTests(); }
+  eng::Engine engine;
+};
+
+}  // namespace
+
+TEST(ShippedTables, CheckerFindsNoProblems) {
+  eng::Resources res;
+  auto problems = Real(CheckTables(res));
+  for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST_F(DataManagerTest, LoadsEveryShippedTableUnderItsName) {
+  DataManager& dm = DataManager::Instance();
+  dm.LocalStaticLoadData();
+  for (const auto& e : dm.loadErrors())
+    if (e.find("Language") == std::string::npos) ADD_FAILURE() << e;
+  EXPECT_TRUE(dm.LocalStaticLoadDataAudio());
+  EXPECT_EQ(dm.dDataChinaPay.rows().size(), 44u);
+  EXPECT_EQ(dm.dDataChinaPay.Get("Fivelives", "ilove"), "5");
+  EXPECT_EQ(dm.dDataLevelTypeAndRemark.rows().size(), 600u);
+  EXPECT_TRUE(dm.LevelRewardDataCache.count("251"));
+  EXPECT_FALSE(dm.htDataCache.empty()) << "Bubble keys cached";
+  EXPECT_EQ(dm.dDatazhuanpan.name(), "Data/zhuanpanGG") << "the Google Play wheel by default";
+  EXPECT_EQ(dm.dDataSignin.name(), "Data/" + DataManager::MonthTableName());
+  for (int m = 0; m < kMapCount; ++m) EXPECT_EQ(dm.MapButtonCount(m), dm.LMapBtnCount[m]) << "map " << m;
+}
+
+TEST(MapLayoutTest, LevelsPerMapAndTheirMaps) {
+  const MapLayout l;
+  int total = 0;
+  for (int n : l.LMapBtnCount) total += n;
+  EXPECT_EQ(total, 600);
+  EXPECT_EQ(l.LMapStarBtnID[1], 10);
+  EXPECT_EQ(l.LMapStarBtnID[3], 35);
+  EXPECT_EQ(l.LMapEndBtnID[25], 575);
+  struct Case { int level, map; } cases[] = {{1, 1}, {10, 1}, {11, 2}, {35, 3}, {36, 4}, {50, 4}, {51, 5}, {600, 26}};
+  for (auto c : cases) EXPECT_EQ(l.dDataLevel_Map[c.level], c.map) << "level " << c.level;
+}
+
+TEST(TableFormat, TrailingFieldAndSeparators) {
+  auto t = eng::TextTable::Parse("Data/x", "free text\nid,price,count,\n7,100,5,\n", ',');
+  EXPECT_EQ(t.columns(), (std::vector<std::string>{"price", "count"}));
+  EXPECT_EQ(t.Get("7", "price"), "100");
+  EXPECT_EQ(DataManager::SeparatorOf("Language"), '|');
+  EXPECT_EQ(DataManager::SeparatorOf("LanguageLogin"), '|');
+  EXPECT_EQ(DataManager::SeparatorOf("ChinaPay"), ',');
+  auto lang = eng::TextTable::Parse("Data/Language", "x\nid|English|\nhi|Hello, you|\n", '|');
+  EXPECT_EQ(lang.Get("hi", "English"), "Hello, you") << "commas stay inside a text";
+}
+
+TEST(MapButtons, CountStopsAtTheFirstEmptyOrZeroCell) {
+  DataManager::ResetForTests();
+  eng::Engine engine;
+  DataManager& dm = DataManager::Instance();
+  std::string text = "x\nid,map1,map2,map3,\n";
+  for (int r = 1; r <= 14; ++r) text += std::to_string(r) + ",1-1,1-1," + (r <= 12 ? "5-5" : r == 13 ? "0" : "7-7") + ",\n";
+  dm.dDataMapBtnConfig = dm.LoadData("test", "MapBtnConfig", true, text);
+  EXPECT_EQ(dm.MapButtonCount(2), 12) << "row 13 is 0, so row 14 doesn't count";
+  EXPECT_EQ(dm.MapButtonCount(0), 14);
+  EXPECT_EQ(dm.MapButtonCount(5), 0) << "a column the table lacks";
+  DataManager::ResetForTests();
+}
+
+// A copy of the shipped tables with one fault each, checked through an assets root in front of
+// the shipped one.
+TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
+  struct Case {
+    std::string table, find, replace;
+    std::string expect;  // substring of one problem line
+  } cases[] = {
+      {"ChinaPay", "Fivelives,14,Five lives,1,6,", "Fivelives,14,Five lives,1,six,",
+       "Data/ChinaPay, row \"Fivelives\", column \"iMoney\": \"six\" is not a whole number"},
+      {"Mapicon", "251,chest_big,chest_big_lock,\n", "", "Data/Mapicon, row \"251\": row missing"},
+      {"MapReward", "\n4,2,1,10,2,120,0,", "\n4,2,1,10,99,120,0,", "Data/MapReward, row \"4\", column \"Reward\": reward id 99"},
+      {"SystemConfig", "Gang3,40,\n", "", "Data/SystemConfig, row \"Gang3\": row missing"},
+      {"TaskList1", ",taskCount,", ",count,", "Data/TaskList1, column \"taskCount\": column missing"},
+      {"MapBtnConfig", "\n1,695-220,", "\n1,695x220,", "Data/MapBtnConfig, row \"1\", column \"map1\""},
+      {"shoplb", "\n1,3|60F4|2F5|2,", "\n1,3|60F4-2F5|2,", "Data/shoplb, row \"1\", column \"sdata\": item \"4-2\""},
+      {"Audio", "ui_win,ui_win,\n", "", "Data/Audio, row \"ui_win\": row missing"},
+      {"hua6", "\n1,0,2|200F2|300F3|10F17|1,", "\n1,0,2|200F2|300,", "Data/hua6, row \"1\", column \"sReward\": holds 2 options"},
+  };
+  eng::Resources shipped;
+  auto source = shipped.Resolve("Data/ChinaPay", eng::ResourceKind::Text);
+  ASSERT_TRUE(source);
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string text = testing_support::ReadAll(source->parent_path() / (c.table + ".txt"));
+    size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.table << ": " << c.find;
+    text.replace(at, c.find.size(), c.replace);
+    dir.Write("Data/" + c.table + ".txt", text);
+    auto lines = CheckTableFiles(dir.path());
+    bool found = false;
+    for (const auto& l : lines) found = found || l.find(c.expect) != std::string::npos;
+    EXPECT_TRUE(found) << c.expect << "\n got " << ::testing::PrintToString(lines);
+  }
+}
+
+TEST(TableChecker, AMissingTableIsNamed) {
+  TableSet tables;
+  auto problems = CheckTables(tables);
+  bool named = std::any_of(problems.begin(), problems.end(), [](const TableProblem& p) {
+    return p.file == "Data/LotteryNameTest" && p.message.starts_with("missing");
+  });
+  EXPECT_TRUE(named) << "even a table nothing reads must ship";
+}
