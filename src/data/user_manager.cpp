@@ -1,0 +1,321 @@
+#include "data/user_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_manager.h"
+#include "data/game_clock.h"
+#include "data/lives.h"
+#include "data/store.h"
+#include "data/store_keys.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace hexpop {
+namespace {
+
+const MapLayout& Layout() {
+  static const MapLayout layout;
+  return layout;
+}
+
+std::string N(int n) { return std::to_string(n); }
+
+}  // namespace
+
+// ---- progress ----
+
+void UserManager::LoadNowPassLevelNumber() {
+  iNowPassLevelID = GetKeyInt("DB_iNowPassLevelID", 0);
+  iNowMapID = GetKeyInt("DB_iNowMapID", 0);
+}
+
+void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
+  if (stars >= 3) SetPassTask("PassStar3", 1);
+  SetPassTask("starCount" + N(stars), 1);
+  if (level > kMaxLevelID) {
+    ++iPassLevelCount;
+    SetPassTask("PassLevelCount", iPassLevelCount);
+    return;
+  }
+  if (score > GetKeyInt("DB_LevelScore_" + N(level), 0)) {
+    // Stars go with the better score, even when there are fewer of them.
+    SetKeyInt("DB_LevelStar_" + N(level), stars);
+    SetKeyInt("DB_LevelScore_" + N(level), score);
+    if (stars > 0 && score > 100 && onReportScore) onReportScore(level, stars, score);
+  }
+  if (level > iNowPassLevelID) {
+    ++iPassLevelCount;
+    SetPassTask("PassLevelCount", iPassLevelCount);
+    if (level != kMaxLevelID) bOpenNewLevel = true;
+    iNowPassLevelID = level;
+    if (level == 1 || level == 2) SetKeyInt("DB_FirstLoginGameLoadCloud", 1);
+    SetKeyInt("DB_iNowPassLevelID", iNowPassLevelID);
+    for (int end : Layout().LMapEndBtnID)
+      if (end == iNowPassLevelID) GoNextMap();
+  } else {
+    iPassLevelCount = 0;
+  }
+}
+
+int UserManager::GetLevelStar(int level) const {
+  if (level > iNowPassLevelID) return 0;
+  return GetKeyInt("DB_LevelStar_" + N(level), 0);
+}
+
+int UserManager::GetMapStar(int map) const {
+  int first = 1, last = 10;
+  if (map >= 1) {
+    if (map >= kMapCount) return 0;
+    first = 1 + Layout().LMapStarBtnID[map];
+    last = first + Layout().LMapBtnCount[map] - 1;
+  }
+  int sum = 0;
+  for (int l = first; l <= last; ++l) sum += GetKeyInt("DB_LevelStar_" + N(l), 0);
+  return sum;
+}
+
+std::optional<int> UserManager::GetMapForLevelID(int level) const {
+  if (level < 1) return std::nullopt;
+  return Layout().dDataLevel_Map[std::min(level, kMaxLevelID)];
+}
+
+void UserManager::SetNowMapID(int map) {
+  if (map >= iMapCount || map < 0) return;
+  iNowMapID = map;
+  SetKeyInt("DB_iNowMapID", map);
+}
+
+void UserManager::GoNextMap() {
+  if (iNowMapID > 26 || GetKeyInt("DB_iNowPassLevelID", 0) == kMaxLevelID) return;
+  const int before = iNowMapID;
+  SetNowMapID(iNowMapID + 1);
+  // Only a move that happened plays the chapter change.
+  if (iNowMapID != before) bGoNextMap = true;
+}
+
+// ---- task counters ----
+
+void UserManager::SetPassTask(std::string_view name, int amount) {
+  const std::string key = "DB_TaskCount" + std::string(name) + Util::getInterNetTime();
+  if (name == "PassLevelCount") {
+    if (amount > GetKeyInt(key, 0)) SetKeyInt(key, amount);
+    return;
+  }
+  AddKeyInt(key, amount);
+}
+
+int UserManager::GetTaskCount(std::string_view name) const {
+  return GetKeyInt("DB_TaskCount" + std::string(name) + Util::getInterNetTime(), 0);
+}
+
+void UserManager::SetPassTask1(std::string_view name, int amount) { AddKeyInt("DB_TaskCount1" + std::string(name), amount); }
+
+int UserManager::GetTaskCount1(std::string_view name) const { return GetKeyInt("DB_TaskCount1" + std::string(name), 0); }
+
+// ---- boosters ----
+
+std::optional<std::vector<GrantEntry>> ParseGrantList(std::string_view list, std::string_view key) {
+  std::vector<GrantEntry> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    size_t end = comma == std::string_view::npos ? list.size() : comma;
+    if (end - start >= 4) {
+      auto v = ParseInt64Strict(list.substr(start, end - start));
+      if (!v) {
+        eng::Log::Error("store " + std::string(key) + ": \"" + std::string(list.substr(start, end - start)) +
+                        "\" is not a time stamp; the list is left as it is");
+        return std::nullopt;
+      }
+      out.push_back({start, end - start, *v});
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::string RemoveGrant(std::string_view list, const GrantEntry& e) {
+  std::string s(list);
+  if (e.pos + e.len < s.size() && s[e.pos + e.len] == ',') s.erase(e.pos, e.len + 1);
+  else if (e.pos > 0 && s[e.pos - 1] == ',') s.erase(e.pos - 1, e.len + 1);
+  else s.erase(e.pos, e.len);
+  return s;
+}
+
+int UserManager::iSKillCount() const {
+  const int64_t now = eng::UtcSeconds();
+  int64_t total = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const std::string key = "DB_Skill_Count_Time_" + N(k);
+    if (auto list = ParseGrantList(GetKeyString(key, ""), key))
+      for (const auto& e : *list)
+        if (e.expiry - now > 60) ++total;
+    total += std::max(0, GetKeyInt("DB_Skill_Count_" + N(k), 0));
+  }
+  return Saturate32(total);
+}
+
+void UserManager::ClearBackSkill() {
+  const int64_t now = eng::UtcSeconds();
+  for (int k = 1; k <= 6; ++k) {
+    const std::string key = "DB_Skill_Count_Time_" + N(k);
+    const std::string text = GetKeyString(key, "");
+    auto list = ParseGrantList(text, key);
+    if (!list) continue;
+    for (const auto& e : *list) {
+      if (e.expiry - now < 1) {
+        SetKeyString(key, RemoveGrant(text, e));
+        break;
+      }
+    }
+  }
+}
+
+// ---- offers and id ----
+
+int UserManager::GetLb(int a, int b, eng::Random& random) const {
+  const int r = random.Range(1, 101);
+  if (r < a) return 4;
+  if (r < b) return random.Range(5, 8);
+  const int s = random.Range(1, 100);
+  if (s < 33) return 2;
+  if (s > 65) return 8;
+  return 3;
+}
+
+std::string UserManager::initUserID(eng::Random& random) {
+  if (sUserID.empty()) sUserID = GetKeyString("sRandomUserID", "");
+  if (sUserID.empty()) {
+    for (int i = 0; i < 32; ++i) sUserID += kIdAlphabet[static_cast<size_t>(random.Range(0, 62))];
+    SetKeyString("sRandomUserID", sUserID);
+  }
+  return sUserID;
+}
+
+int UserManager::getLoveInfinite() const { return Lives::GetLoveInfinite(); }
+void UserManager::AddLoveInfinite(double hours) { Lives::AddLoveInfinite(hours); }
+
+void UserManager::AddHuaBi(int n) { AddKeyInt("DB_HuaBiCount", n); }
+int UserManager::GetHuaBi() const { return GetKeyInt("DB_HuaBiCount", 0); }
+
+// ---- player level ----
+
+namespace {
+struct LevelRule {
+  int S, SL;
+  double Z;
+};
+std::optional<LevelRule> Rule() {
+  const eng::TextTable& t = DataManager::Instance().dDataUserLevel;
+  auto s = t.TryGetInt("1", "S");
+  auto sl = t.TryGetInt("1", "SL");
+  const std::string* z = t.TryGet("1", "Z");
+  double zv = 0;
+  bool zok = false;
+  if (z) {
+    try {
+      size_t used = 0;
+      zv = std::stod(*z, &used);
+      zok = used == z->size();
+    } catch (const std::exception&) {
+    }
+  }
+  if (!s || !sl || !zok) {
+    eng::Log::Error("table Data/UserLevelManager, row \"1\": S, Z and SL must be numbers; the player score is left alone");
+    return std::nullopt;
+  }
+  return LevelRule{*s, *sl, zv};
+}
+}  // namespace
+
+void UserLevelManager::LoginGame() { SetKeyInt("LoginGameTime", eng::UtcSeconds32()); }
+
+void UserLevelManager::GameWin(int level) {
+  SetKeyInt("UserLevelGamelose" + N(level), 0);
+  if (auto r = Rule()) SetUserLevelScore(-r->SL);
+}
+
+void UserLevelManager::Gamelose(int level) {
+  const int f = AddKeyInt("UserLevelGamelose" + N(level), 1);
+  if (auto r = Rule(); r && f >= r->S) {
+    const double add = std::floor(r->Z * (static_cast<double>(f) - r->S) * r->SL);
+    SetUserLevelScore(Saturate32(static_cast<int64_t>(std::clamp(add, -4e9, 4e9))));
+  }
+}
+
+void UserLevelManager::SetUserLevelScore(int delta) {
+  SetKeyInt("UserLevelScore", std::max(0, SaturatingAdd(UserLevelScore(), delta)));
+}
+
+int UserLevelManager::UserLevelScore() const { return GetKeyInt("UserLevelScore", 100); }
+int UserLevelManager::Failures(int level) const { return GetKeyInt("UserLevelGamelose" + N(level), 0); }
+void UserLevelManager::UseAdded() { AddKeyInt("UseAdded", 1); }
+
+// ---- start-up ----
+
+std::vector<std::string> PreparePlayerData(eng::Random& random) {
+  std::vector<std::string> fixes;
+  auto clampKey = [&](const std::string& key, int lo, int hi, int def) {
+    const int v = GetKeyInt(key, def);
+    if (v < lo || v > hi) {
+      const int to = std::clamp(v, lo, hi);
+      SetKeyInt(key, to);
+      fixes.push_back(key + ": " + N(v) + " is out of range, now " + N(to));
+    }
+  };
+
+  if (GetKeyInt("DB_LoveCount", -1) < 0) fixes.push_back("DB_LoveCount: first run, " + N(kLoveMaxAll) + " lives");
+  if (Lives::Mend()) fixes.push_back("lives: refill times brought back in range");
+  SetKeyInt("DB_HideSettingBtnUI", 0);
+  SetKeyInt("DB_FacebookLogin", 0);
+
+  clampKey("DB_iNowPassLevelID", 0, kMaxLevelID, 0);
+  clampKey("DB_iNowMapID", 0, kMapCount - 1, 0);
+  const int passed = GetKeyInt("DB_iNowPassLevelID", 0);
+  if (passed > 0 && passed + 1 < kMaxLevelID) {
+    const int map = Layout().dDataLevel_Map[passed + 1] - 1;
+    if (map != GetKeyInt("DB_iNowMapID", 0)) {
+      fixes.push_back("DB_iNowMapID: follows progress, now " + N(map));
+      SetKeyInt("DB_iNowMapID", map);
+    }
+  }
+  for (int l = 1; l <= passed; ++l) {
+    const std::string key = "DB_LevelStar_" + N(l);
+    if (HasKey(key)) clampKey(key, 0, 3, 0);
+  }
+  for (const char* money : {"DB_GOLD", "DB_GB"}) clampKey(money, 0, INT32_MAX, 0);
+
+  UserManager& user = UserManager::Instance();
+  user.initUserID(random);
+  UserLevelManager::Instance().LoginGame();
+  user.LoadNowPassLevelNumber();
+  for (const auto& f : fixes) eng::Log::Info("player data: " + f);
+  return fixes;
+}
+
+int ApplyLevelShotBudgets(std::string_view text) {
+  std::vector<std::pair<int, int>> budgets;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t bar = text.find('|', start);
+    std::string_view piece = text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    if (piece.size() > 2) {
+      size_t comma = piece.find(',');
+      auto id = comma == std::string_view::npos ? std::nullopt : ParseInt32Strict(piece.substr(0, comma));
+      auto count = comma == std::string_view::npos ? std::nullopt : ParseInt32Strict(piece.substr(comma + 1));
+      if (!id || !count || *id < 1 || *count < 0) {
+        eng::Log::Error("level shot budgets: piece \"" + std::string(piece) + "\" is not level,count; nothing stored");
+        return 0;
+      }
+      budgets.emplace_back(*id, *count);
+    }
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  for (auto [id, count] : budgets) SetKeyInt("DB_Level" + N(id), count);
+  return static_cast<int>(budgets.size());
+}
+
+}  // namespace hexpop

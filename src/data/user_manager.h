@@ -1,0 +1,115 @@
+#pragma once
+// The player's profile: progress, stars, scores, the current map, task counters, owned
+// boosters and the player id. Every change is written to the store at once.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/random.h"
+#include "platform/singleton.h"
+
+namespace hexpop {
+
+class UserManager : public eng::Singleton<UserManager> {
+  friend class eng::Singleton<UserManager>;
+
+ public:
+  static constexpr const char* kSingletonName = "UserManager";
+  static constexpr int iMapCount = 26;
+  static constexpr std::string_view kIdAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+  int iNowPassLevelID = 0;  // highest level passed
+  int iNowMapID = 0;        // map index 0..25
+  int iPassLevelCount = 0;  // new levels passed in a row this run
+  std::string sUserID;
+
+  // Set by a win that opened a new level / moved to the next map; the map scene animates them
+  // and clears them.
+  bool bOpenNewLevel = false;
+  bool bGoNextMap = false;
+  // Told about an improved result worth a leaderboard entry (stars > 0, score > 100).
+  std::function<void(int level, int stars, int score)> onReportScore;
+
+  void LoadNowPassLevelNumber();
+  void SetNowPassLevelNumber(int level, int stars, int score) { SetLevelStarAndScore(level, stars, score); }
+  void SetLevelStarAndScore(int level, int stars, int score);
+  int GetLevelStar(int level) const;
+  int GetMapStar(int map) const;
+  // Map number 1..26 of a level (above 600 counts as 600); nothing for a level below 1.
+  std::optional<int> GetMapForLevelID(int level) const;
+  void SetNowMapID(int map);
+  void GoNextMap();
+
+  // Daily counters ("DB_TaskCount" + name + day) and lifetime ones ("DB_TaskCount1" + name).
+  void SetPassTask(std::string_view name, int amount);
+  int GetTaskCount(std::string_view name) const;
+  void SetPassTask1(std::string_view name, int amount);
+  int GetTaskCount1(std::string_view name) const;
+
+  // Boosters owned: timed grants of kinds 1..6 that last more than another minute, plus counts.
+  int iSKillCount() const;
+  // Drops the first expired timed grant of each kind 1..6 (one per kind per call).
+  void ClearBackSkill();
+
+  // Kind of gift pack to offer after a level.
+  int GetLb(int a, int b, eng::Random& random) const;
+  // The player id, made once (32 characters of the alphabet) and kept.
+  std::string initUserID(eng::Random& random);
+
+  int getLoveInfinite() const;
+  void AddLoveInfinite(double hours);
+
+  void AddHuaBi(int n);
+  int GetHuaBi() const;
+  void PassLevelAward(int) {}
+
+ protected:
+  UserManager() = default;
+  void Init() override { LoadNowPassLevelNumber(); }
+};
+
+// The player-level record: the failures of each level (read by the level loader's failure
+// assistance) and a score that nothing reads yet.
+class UserLevelManager : public eng::Singleton<UserLevelManager> {
+  friend class eng::Singleton<UserLevelManager>;
+
+ public:
+  static constexpr const char* kSingletonName = "UserLevelManager";
+
+  void LoginGame();
+  void GameWin(int level);
+  void Gamelose(int level);
+  void SetUserLevelScore(int delta);
+  int UserLevelScore() const;
+  int Failures(int level) const;
+  void UseAdded();
+  int GetUserLevel() const { return 1; }
+
+ protected:
+  UserLevelManager() = default;
+};
+
+// Timed booster grants, stored as comma-separated expiry stamps. Entries shorter than four
+// characters (the empty ones around separators) carry no grant.
+struct GrantEntry {
+  size_t pos = 0, len = 0;
+  int64_t expiry = 0;
+};
+// Nothing (logged with `key`) when an entry isn't a whole number.
+std::optional<std::vector<GrantEntry>> ParseGrantList(std::string_view list, std::string_view key);
+// The list without entry `e` and exactly one separator next to it.
+std::string RemoveGrant(std::string_view list, const GrantEntry& e);
+
+// Start-up preparation and correction of the stored profile: first-run values, values a broken
+// save or a clock set back left out of range, the current map from progress, the player id and
+// the login time. Returns one line per correction made (for the log).
+std::vector<std::string> PreparePlayerData(eng::Random& random);
+
+// A remote list of shot budgets "id,count|id,count|...": pieces of two characters or fewer are
+// skipped; a malformed piece rejects the whole message (logged) so nothing is half-applied.
+// Returns the number of levels stored.
+int ApplyLevelShotBudgets(std::string_view text);
+
+}  // namespace hexpop
