@@ -1,0 +1,203 @@
+// The profile: recording wins, maps following progress, task counters by day, timed boosters,
+// the player id and the start-up correction of what a broken save or a clock left behind.
+#include <gtest/gtest.h>
+
+#include "data/lives.h"
+#include "data/store.h"
+#include "data/store_keys.h"
+#include "data/user_manager.h"
+#include "data_fixture.h"
+
+using namespace hexpop;
+using data_test::DataFixture;
+
+namespace {
+
+class ProfileTest : public DataFixture {
+ protected:
+  UserManager& user() { return UserManager::Instance(); }
+  eng::Random random{7};
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, FirstStartOfABrandNewStore) {
+  auto fixes = PreparePlayerData(random);
+  EXPECT_EQ(user().iNowPassLevelID, 0);
+  EXPECT_EQ(user().iNowMapID, 0);
+  EXPECT_EQ(Lives::Count(), 5);
+  EXPECT_EQ(GetKeyInt("DB_LoveCount", -1), 5) << "written, not only read as full";
+  EXPECT_EQ(ProfileInt("DB_MusicSwitch"), 1);
+  EXPECT_EQ(ProfileInt("DB_SoundSwitch"), 1);
+  EXPECT_EQ(user().iSKillCount(), 0);
+  EXPECT_EQ(GetKeyInt("LoginGameTime"), Now());
+  EXPECT_EQ(user().sUserID.size(), 32u);
+}
+
+TEST_F(ProfileTest, PlayerIdIsMadeOnceAndSurvivesRestarts) {
+  const std::string id = user().initUserID(random);
+  for (char c : id) EXPECT_NE(UserManager::kIdAlphabet.find(c), std::string_view::npos);
+  Restart();
+  eng::Random other(99);
+  EXPECT_EQ(UserManager::Instance().initUserID(other), id);
+}
+
+TEST_F(ProfileTest, ABetterScoreReplacesTheStarsEvenWhenFewer) {
+  user().SetLevelStarAndScore(5, 3, 5000);
+  struct Case {
+    int stars, score, expectStars, expectScore;
+  } cases[] = {
+      {2, 6000, 2, 6000},  // higher score, fewer stars: stars go down with it
+      {3, 6000, 2, 6000},  // equal score: nothing changes
+      {3, 100, 2, 6000},   // lower score: nothing changes
+  };
+  for (const auto& c : cases) {
+    user().SetLevelStarAndScore(5, c.stars, c.score);
+    EXPECT_EQ(user().GetLevelStar(5), c.expectStars) << c.score;
+    EXPECT_EQ(GetKeyInt("DB_LevelScore_5"), c.expectScore);
+  }
+  EXPECT_EQ(user().iPassLevelCount, 0) << "a replay breaks the run of new levels";
+  EXPECT_EQ(user().GetLevelStar(6), 0) << "a level beyond progress has no stars";
+}
+
+TEST_F(ProfileTest, FinishingTheLastLevelOfAMapMovesToTheNext) {
+  struct Case {
+    int startMap, level, expectMap;
+    bool moved;
+  } cases[] = {
+      {0, 10, 1, true}, {2, 35, 3, true}, {24, 575, 25, true}, {3, 36, 3, false}, {25, 600, 25, false},
+  };
+  for (const auto& c : cases) {
+    user().iNowPassLevelID = c.level - 1;
+    user().SetNowMapID(c.startMap);
+    user().bGoNextMap = false;
+    user().SetLevelStarAndScore(c.level, 1, 1000);
+    EXPECT_EQ(user().iNowMapID, c.expectMap) << "level " << c.level;
+    EXPECT_EQ(GetKeyInt("DB_iNowMapID"), c.expectMap);
+    EXPECT_EQ(user().bGoNextMap, c.moved) << "level " << c.level;
+  }
+  user().iNowMapID = 25;
+  SetKeyInt("DB_iNowPassLevelID", 580);
+  user().GoNextMap();
+  EXPECT_EQ(user().iNowMapID, 25) << "there is no map 26";
+  EXPECT_FALSE(user().bGoNextMap);
+}
+
+TEST_F(ProfileTest, MapStarsSumTheLevelsOfTheMap) {
+  for (int l = 11; l <= 20; ++l) SetKeyInt("DB_LevelStar_" + std::to_string(l), 2);
+  SetKeyInt("DB_LevelStar_21", 3);
+  EXPECT_EQ(user().GetMapStar(1), 20);
+  EXPECT_EQ(user().GetMapStar(2), 3);
+  EXPECT_EQ(user().GetMapStar(26), 0);
+  EXPECT_EQ(user().GetMapForLevelID(35), 3);
+  EXPECT_EQ(user().GetMapForLevelID(36), 4);
+  EXPECT_EQ(user().GetMapForLevelID(900), 26);
+  EXPECT_EQ(user().GetMapForLevelID(0), std::nullopt);
+}
+
+TEST_F(ProfileTest, DailyCountersStartAgainTomorrowAndTheBestRunNeverDrops) {
+  user().SetPassTask("KillBubble", 40);
+  user().SetPassTask("KillBubble", 2);
+  user().SetPassTask("PassLevelCount", 4);
+  user().SetPassTask("PassLevelCount", 2);
+  EXPECT_EQ(user().GetTaskCount("KillBubble"), 42);
+  EXPECT_EQ(user().GetTaskCount("PassLevelCount"), 4);
+  clock.AdvanceSeconds(86400);
+  EXPECT_EQ(user().GetTaskCount("KillBubble"), 0);
+  EXPECT_EQ(user().GetTaskCount("PassLevelCount"), 0);
+}
+
+TEST_F(ProfileTest, ATimedBoosterInItsLastMinuteIsNotOwnedButOnlyRemovedOnceExpired) {
+  const int64_t now = Now();
+  SetKeyString("DB_Skill_Count_Time_2", std::to_string(now + 30) + ",");
+  SetKeyString("DB_Skill_Count_Time_3", std::to_string(now + 3600) + ",");
+  SetKeyInt("DB_Skill_Count_4", 2);
+  SetKeyInt("DB_Skill_Count_0", 9);  // kind 0 isn't counted
+  EXPECT_EQ(user().iSKillCount(), 3);
+  user().ClearBackSkill();
+  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), std::to_string(now + 30) + ",") << "not expired yet";
+  clock.AdvanceSeconds(31);
+  user().ClearBackSkill();
+  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), "");
+}
+
+TEST_F(ProfileTest, ClearBackSkillRemovesExactlyOneEntryAndOneSeparator) {
+  const int64_t now = Now();
+  const std::string old = std::to_string(now - 100), older = std::to_string(now - 200);
+  const std::string a = std::to_string(now + 5000), b = std::to_string(now + 9000);
+  struct Case {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"first", old + "," + a + "," + b, a + "," + b},
+      {"middle", a + "," + old + "," + b, a + "," + b},
+      {"last", a + "," + b + "," + old, a + "," + b},
+      {"only", old, ""},
+      {"only, with the trailing comma grants leave", old + ",", ""},
+      {"two expired: one per call", older + "," + old + ",", old + ","},
+      {"none expired", a + "," + b + ",", a + "," + b + ","},
+  };
+  for (const auto& c : cases) {
+    SetKeyString("DB_Skill_Count_Time_5", c.before);
+    user().ClearBackSkill();
+    EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_5"), c.after) << c.what;
+  }
+}
+
+TEST_F(ProfileTest, AMalformedGrantListIsLeftAsItIs) {
+  const std::string broken = std::to_string(Now() - 100) + ",12ab5678,";
+  SetKeyString("DB_Skill_Count_Time_1", broken);
+  SetKeyString("DB_Skill_Count_Time_6", std::to_string(Now() - 100));
+  user().ClearBackSkill();
+  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_1"), broken);
+  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_6"), "") << "the other kinds go on";
+}
+
+TEST_F(ProfileTest, PlayerLevelScoreFollowsWinsAndRepeatedLosses) {
+  // Shipped rule: S 3, Z 1, SL 2.
+  DataManager::Instance().LocalStaticLoadData();
+  UserLevelManager& ul = UserLevelManager::Instance();
+  struct Step {
+    bool win;
+    int failures, score;
+  } steps[] = {
+      {false, 1, 100}, {false, 2, 100}, {false, 3, 100},  // below S + 1 failures: Z x 0
+      {false, 4, 102}, {false, 5, 106},                   // Z x (f - S) x SL
+      {true, 0, 104},
+  };
+  for (const auto& s : steps) {
+    if (s.win) ul.GameWin(12);
+    else ul.Gamelose(12);
+    EXPECT_EQ(ul.Failures(12), s.failures);
+    EXPECT_EQ(ul.UserLevelScore(), s.score);
+  }
+  ul.SetUserLevelScore(-1000);
+  EXPECT_EQ(ul.UserLevelScore(), 0) << "never below 0";
+}
+
+TEST_F(ProfileTest, StartUpPutsOutOfRangeValuesBack) {
+  SetKeyInt("DB_iNowPassLevelID", 37);
+  SetKeyInt("DB_iNowMapID", 40);
+  SetKeyInt("DB_LevelStar_3", 7);
+  SetKeyInt("DB_GOLD", -20);
+  SetKeyInt("DB_LoveCount", -3);
+  auto fixes = PreparePlayerData(random);
+  EXPECT_EQ(GetKeyInt("DB_iNowMapID"), 3) << "level 38 is on map index 3";
+  EXPECT_EQ(GetKeyInt("DB_LevelStar_3"), 3);
+  EXPECT_EQ(GetKeyInt("DB_GOLD"), 0);
+  EXPECT_EQ(Lives::Count(), 5);
+  EXPECT_EQ(user().iNowMapID, 3);
+  EXPECT_GE(fixes.size(), 4u);
+
+  SetKeyInt("DB_iNowPassLevelID", 9000);
+  PreparePlayerData(random);
+  EXPECT_EQ(GetKeyInt("DB_iNowPassLevelID"), 600);
+}
+
+TEST_F(ProfileTest, ShotBudgetsFromOutsideAreAllOrNothing) {
+  EXPECT_EQ(ApplyLevelShotBudgets("12,30|5|7,25"), 2);
+  EXPECT_EQ(GetKeyInt("DB_Level12"), 30);
+  EXPECT_EQ(GetKeyInt("DB_Level7"), 25);
+  EXPECT_EQ(ApplyLevelShotBudgets("13,30|8,2x5"), 0);
+  EXPECT_EQ(GetKeyInt("DB_Level13"), 0) << "not half-applied";
+}
