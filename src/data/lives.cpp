@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/game_clock.h"
 #include "data/store.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -153,6 +154,15 @@ bool Lives::BuyLiveSale(eng::Random& random) {
   if (random.Range(1, 100) < 51) return false;
   if (random.Range(1, 100) < 31) return false;
   SetKeyInt(kSaleShown, Saturate32(now));
+  return true;
+}
+
+bool Lives::VideoLifeAvailable() { return GetKeyInt("DB_ShowLoveAd" + Util::GetNowTime_Day(), 0) < kLoveMaxAdCount; }
+
+bool Lives::GrantVideoLife() {
+  if (!VideoLifeAvailable()) return false;
+  AddKeyInt("DB_ShowLoveAd" + Util::GetNowTime_Day(), 1);
+  AddLove(1);
   return true;
 }
 

@@ -56,6 +56,11 @@ class Lives {
   static int RefillCount();
   // Whether the map offers the lives sale now (draws from `random`; stores the time shown).
   static bool BuyLiveSale(eng::Random& random);
+  // Rewarded videos for a life: at most five a day ("DB_ShowLoveAd" + day).
+  static bool VideoLifeAvailable();
+  // Grants the life of a watched video and counts it for today; false when today's are used up.
+  static bool GrantVideoLife();
+
   // Seconds until the lives-full reminder should fire when the game goes to the background;
   // 0 when none is due (full, or unlimited).
   static int FullReminderDelay();

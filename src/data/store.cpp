@@ -20,6 +20,18 @@ eng::Prefs& Store() {
   return *fallback;
 }
 
+std::optional<std::string> TakeStoreRecoveryNotice() {
+  auto* sql = dynamic_cast<eng::SqlitePrefs*>(&Store());
+  if (!sql || sql->recoveredFromCorruption().empty()) return std::nullopt;
+  // Once per damaged file: the fresh store remembers which one it has told about.
+  const std::string aside = sql->recoveredFromCorruption().string();
+  constexpr const char* kTold = "DB_StoreRecoveryTold";
+  if (GetKeyString(kTold, "") == aside) return std::nullopt;
+  SetKeyString(kTold, aside);
+  return "Your saved game could not be read (" + sql->corruptionReason() + "). It was kept as " + aside +
+         " and a new game was started.";
+}
+
 std::string StoredName(std::string_view key) {
   std::string s(kStorePrefix);
   s += key;

@@ -27,6 +27,10 @@ inline constexpr std::string_view kStorePrefix = "168";
 eng::Prefs& Store();
 std::string StoredName(std::string_view key);
 
+// When the store found at start-up was damaged and kept aside, the one message to show the
+// player (naming where the old file went); nothing on every later call, or when it was fine.
+std::optional<std::string> TakeStoreRecoveryNotice();
+
 // ---- strict numbers ----
 std::optional<int64_t> ParseInt64Strict(std::string_view text);
 std::optional<int32_t> ParseInt32Strict(std::string_view text);

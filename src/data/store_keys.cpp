@@ -29,6 +29,8 @@ const std::vector<StoreKey>& StoreKeys() {
       K("DB_FirstLoginGameLoadCloud"),
       // Where the network day comes from: empty = the device clock.
       K("DB_TimeServerUrl", S),
+      // The damaged store file the player has been told about.
+      K("DB_StoreRecoveryTold", S),
       // Lives and friends.
       K("DB_SetShowLoveTime1"), K("DB_SetShowLoveTime2"), Fam("DB_ShowLoveAd"), Fam("DB_iDaySendLives"),
       Fam("DB_LoveList_", S),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -89,4 +90,31 @@ TEST_F(StoreTest, ABalanceAtItsLimitStaysThereThroughARestart) {
   Restart();
   EXPECT_EQ(GetKeyInt("DB_GOLD"), INT32_MAX);
   EXPECT_EQ(UserManager::Instance().GetTaskCount1("KillBubble"), INT32_MAX) << "a lifetime counter doesn't wrap";
+}
+
+TEST(StoreRecovery, ADamagedStoreIsReportedOnceAndNothingIsWiped) {
+  testing_support::TempDir dir;
+  const std::string garbage(4096, 'x');
+  dir.Write("prefs.db", garbage);
+  data_test::ResetSingletons();
+  {
+    eng::Engine engine;
+    engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
+    auto notice = TakeStoreRecoveryNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("prefs.db.corrupt-"), std::string::npos) << *notice;
+    EXPECT_FALSE(TakeStoreRecoveryNotice()) << "said once";
+    engine.Tick(1.0 / 60);
+  }
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().starts_with("prefs.db.corrupt-")) {
+      ++kept;
+      EXPECT_EQ(testing_support::ReadAll(e.path()), garbage) << "the old file is kept untouched";
+    }
+  EXPECT_EQ(kept, 1);
+  eng::Engine engine;
+  engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
+  EXPECT_FALSE(TakeStoreRecoveryNotice()) << "a healthy store has nothing to tell";
+  data_test::ResetSingletons();
 }
