@@ -1,6 +1,8 @@
 #include "data/table_check.h"
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -477,12 +479,15 @@ std::vector<TableProblem> CheckTables(const TableSet& tables) {
   return out;
 }
 
-std::vector<TableProblem> CheckTables(eng::Resources& resources) {
+namespace {
+
+// Reads and checks every table, taking each one's text from `load`.
+std::vector<TableProblem> CheckLoaded(const std::function<std::optional<std::string>(const std::string&)>& load) {
   TableSet tables;
   std::vector<TableProblem> read;
   for (const auto& name : AllTableNames()) {
     const std::string resource = "Data/" + name;
-    auto text = resources.TryLoadText(resource);
+    auto text = load(name);
     if (!text) {
       read.push_back({resource, "", "", "missing (every table the game loads must ship, even empty)"});
       continue;
@@ -502,16 +507,36 @@ std::vector<TableProblem> CheckTables(eng::Resources& resources) {
   return read;
 }
 
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::vector<TableProblem> CheckTables(eng::Resources& resources) {
+  return CheckLoaded([&](const std::string& name) { return resources.TryLoadText("Data/" + name); });
+}
+
 std::vector<std::string> CheckTableFiles(const std::optional<std::filesystem::path>& dataDir) {
-  eng::Resources resources;
-  if (dataDir) {
+  // DIR/Data/<name> and DIR/<name> (with or without an extension) before the shipped tables.
+  std::vector<std::filesystem::path> folders;
+  if (dataDir) folders = {*dataDir / "Data", *dataDir};
+  eng::Resources shipped;
+  auto load = [&](const std::string& name) -> std::optional<std::string> {
     std::error_code ec;
-    std::filesystem::path root = *dataDir;
-    if (!std::filesystem::is_directory(root / "Data", ec) && root.filename() == "Data") root = root.parent_path();
-    if (std::filesystem::is_directory(root, ec)) resources.AddRootFirst(root);
-  }
+    for (const auto& folder : folders) {
+      if (std::filesystem::is_regular_file(folder / name, ec)) return ReadFile(folder / name);
+      for (const auto& ext : eng::Resources::Extensions(eng::ResourceKind::Text))
+        if (std::filesystem::is_regular_file(folder / (name + ext), ec)) return ReadFile(folder / (name + ext));
+    }
+    return shipped.TryLoadText("Data/" + name);
+  };
   std::vector<std::string> out;
-  for (const auto& p : CheckTables(resources)) out.push_back(p.ToString());
+  for (const auto& p : CheckLoaded(load)) out.push_back(p.ToString());
   return out;
 }
 

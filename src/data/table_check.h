@@ -37,8 +37,9 @@ std::vector<TableProblem> CheckTables(const TableSet& tables);
 // or don't parse are reported with the reader's message.
 std::vector<TableProblem> CheckTables(eng::Resources& resources);
 
-// For the data check of the command line: the tables of `dataDir` (an assets root, or a folder
-// holding the table files) in front of the shipped ones, or the shipped ones alone.
+// For the data check of the command line: each table is taken from `dataDir` when it has it
+// (DIR/Data/<name> or DIR/<name>, with or without an extension), else from the shipped assets.
+// One line per problem; none when everything is sound.
 std::vector<std::string> CheckTableFiles(const std::optional<std::filesystem::path>& dataDir);
 
 }  // namespace hexpop

@@ -109,12 +109,13 @@ TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
   struct Case {
     std::string table, find, replace;
     std::string expect;  // substring of one problem line
+    bool flat = false;   // the file straight in the folder instead of in its Data/
   } cases[] = {
       {"ChinaPay", "Fivelives,14,Five lives,1,6,", "Fivelives,14,Five lives,1,six,",
        "Data/ChinaPay, row \"Fivelives\", column \"iMoney\": \"six\" is not a whole number"},
       {"Mapicon", "251,chest_big,chest_big_lock,\n", "", "Data/Mapicon, row \"251\": row missing"},
       {"MapReward", "\n4,2,1,10,2,120,0,", "\n4,2,1,10,99,120,0,", "Data/MapReward, row \"4\", column \"Reward\": reward id 99"},
-      {"SystemConfig", "Gang3,40,\n", "", "Data/SystemConfig, row \"Gang3\": row missing"},
+      {"SystemConfig", "Gang3,40,\n", "", "Data/SystemConfig, row \"Gang3\": row missing", true},
       {"TaskList1", ",taskCount,", ",count,", "Data/TaskList1, column \"taskCount\": column missing"},
       {"MapBtnConfig", "\n1,695-220,", "\n1,695x220,", "Data/MapBtnConfig, row \"1\", column \"map1\""},
       {"shoplb", "\n1,3|60F4|2F5|2,", "\n1,3|60F4-2F5|2,", "Data/shoplb, row \"1\", column \"sdata\": item \"4-2\""},
@@ -130,7 +131,7 @@ TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
     size_t at = text.find(c.find);
     ASSERT_NE(at, std::string::npos) << c.table << ": " << c.find;
     text.replace(at, c.find.size(), c.replace);
-    dir.Write("Data/" + c.table + ".txt", text);
+    dir.Write((c.flat ? "" : "Data/") + c.table + ".txt", text);
     auto lines = CheckTableFiles(dir.path());
     bool found = false;
     for (const auto& l : lines) found = found || l.find(c.expect) != std::string::npos;
