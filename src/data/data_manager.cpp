@@ -14,53 +14,53 @@ char DataManager::SeparatorOf(std::string_view name) {
 
 std::string DataManager::MonthTableName() { return "Signin_" + std::to_string(eng::Today().month); }
 
-std::vector<TableSlot> DataManager::Catalogue() {
+std::vector<DataManager::Slot> DataManager::Catalogue() const {
   return {
-      {"Language", &dDataLanguage},
-      {"LanguageStyle_Simplified_Chinese", &dDataLanguageStyle},
-      {"hua1", &dDataHua1},
-      {"hua2", &dDataHua2},
-      {"hua3", &dDataHua3},
-      {"hua4", &dDataHua4},
-      {"hua5", &dDataHua5},
-      {"hua6", &dDataHua6},
-      {"videoReward", &dDatavideoReward},
-      {"PayGold", &dDataPayGold},
-      {"Bubble", &dBubble},
-      {"levelTypeAndRemark", &dDataLevelTypeAndRemark},
-      {"UserLevelManager", &dDataUserLevel},
-      {"MapBtnConfig", &dDataMapBtnConfig},
-      {"MapBtnConfig_min", &dDataMapBtnConfig_min},
-      {"playvideo", &dDataplayvideo},
-      {MonthTableName(), &dDataSignin},
-      {"Signin", &dDataSigninCount},
-      {"shoplb", &dDatashoplb},
-      {"BuyDaojuList", &dDataBuyDaojuList},
-      {"signinGG", &dDataSigninGG},
-      {"BuyDaojuRemark", &dDataBuyDaojuRemark},
-      {bGooglePay ? "zhuanpanGG" : "zhuanpan", &dDatazhuanpan},
-      {bGooglePay ? "zhuanpanMoneyGG" : "zhuanpanMoney", &dDatazhuanpanMoney},
-      {"LotteryNameTest", &dDataLotteryNameTest},
-      {"MapReward", &dDataMapReward},
-      {"TaskList", &dDataTaskList},
-      {"TaskList1", &dDataTaskList1},
-      {"NewTaskList", &dDataNewTaskList},
-      {"ChinaPay", &dDataChinaPay},
-      {"SkillPriceChina", &dDataSkillPriceChina},
-      {"SkillPrice", &dDataSkillPrice},
-      {"LevelReward", &dDataLevelReward},
-      {"Mapicon", &dDataMapicon},
-      {"ChinaBuyLive", &dDataChinaBuyLive},
-      {"SystemConfig", &dDataSystemConfig},
-      {"Signmap31Reward", &dDataSignmap31Reward},
-      {"Signmap31", &dDataSignmap31},
-      {"Signmap7", &dDataSignmap7},
+      {"Language", &DataManager::dDataLanguage},
+      {"LanguageStyle_Simplified_Chinese", &DataManager::dDataLanguageStyle},
+      {"hua1", &DataManager::dDataHua1},
+      {"hua2", &DataManager::dDataHua2},
+      {"hua3", &DataManager::dDataHua3},
+      {"hua4", &DataManager::dDataHua4},
+      {"hua5", &DataManager::dDataHua5},
+      {"hua6", &DataManager::dDataHua6},
+      {"videoReward", &DataManager::dDatavideoReward},
+      {"PayGold", &DataManager::dDataPayGold},
+      {"Bubble", &DataManager::dBubble},
+      {"levelTypeAndRemark", &DataManager::dDataLevelTypeAndRemark},
+      {"UserLevelManager", &DataManager::dDataUserLevel},
+      {"MapBtnConfig", &DataManager::dDataMapBtnConfig},
+      {"MapBtnConfig_min", &DataManager::dDataMapBtnConfig_min},
+      {"playvideo", &DataManager::dDataplayvideo},
+      {MonthTableName(), &DataManager::dDataSignin},
+      {"Signin", &DataManager::dDataSigninCount},
+      {"shoplb", &DataManager::dDatashoplb},
+      {"BuyDaojuList", &DataManager::dDataBuyDaojuList},
+      {"signinGG", &DataManager::dDataSigninGG},
+      {"BuyDaojuRemark", &DataManager::dDataBuyDaojuRemark},
+      {bGooglePay ? "zhuanpanGG" : "zhuanpan", &DataManager::dDatazhuanpan},
+      {bGooglePay ? "zhuanpanMoneyGG" : "zhuanpanMoney", &DataManager::dDatazhuanpanMoney},
+      {"LotteryNameTest", &DataManager::dDataLotteryNameTest},
+      {"MapReward", &DataManager::dDataMapReward},
+      {"TaskList", &DataManager::dDataTaskList},
+      {"TaskList1", &DataManager::dDataTaskList1},
+      {"NewTaskList", &DataManager::dDataNewTaskList},
+      {"ChinaPay", &DataManager::dDataChinaPay},
+      {"SkillPriceChina", &DataManager::dDataSkillPriceChina},
+      {"SkillPrice", &DataManager::dDataSkillPrice},
+      {"LevelReward", &DataManager::dDataLevelReward},
+      {"Mapicon", &DataManager::dDataMapicon},
+      {"ChinaBuyLive", &DataManager::dDataChinaBuyLive},
+      {"SystemConfig", &DataManager::dDataSystemConfig},
+      {"Signmap31Reward", &DataManager::dDataSignmap31Reward},
+      {"Signmap31", &DataManager::dDataSignmap31},
+      {"Signmap7", &DataManager::dDataSignmap7},
   };
 }
 
 std::vector<std::string> DataManager::CatalogueNames() const {
   std::vector<std::string> out;
-  for (auto& slot : const_cast<DataManager*>(this)->Catalogue()) out.push_back(slot.name);
+  for (const auto& [name, field] : Catalogue()) out.push_back(name);
   return out;
 }
 
@@ -109,7 +109,7 @@ bool DataManager::LocalStaticLoadData() {
   load_errors_.clear();
   // Every table is tried even after a failure: one broken file then names itself instead of
   // hiding all the tables after it.
-  for (auto& slot : Catalogue()) LoadInto(*this, slot.name, *slot.table, load_errors_);
+  for (const auto& [name, field] : Catalogue()) LoadInto(*this, name, this->*field, load_errors_);
   InitKeyCache();
   loaded_ = load_errors_.empty();
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/singleton.h"
@@ -24,12 +25,6 @@ struct MapLayout {
   std::array<int, kMapCount> LMapStarBtnID{};
   std::array<int, kMapCount> LMapEndBtnID{};
   std::array<int, kMaxLevelID + 1> dDataLevel_Map{};  // index = level, 0 unused
-};
-
-// One table of the load list: its resource name ("Data/" + name) and where it is kept.
-struct TableSlot {
-  std::string name;
-  eng::TextTable* table;
 };
 
 class DataManager : public eng::Singleton<DataManager> {
@@ -109,7 +104,9 @@ class DataManager : public eng::Singleton<DataManager> {
   void Init() override { InitMapAndBtnData(); }
 
  private:
-  std::vector<TableSlot> Catalogue();
+  // The load list: each table's name ("Data/" + name) and the field it is kept in.
+  using Slot = std::pair<std::string, eng::TextTable DataManager::*>;
+  std::vector<Slot> Catalogue() const;
   void InitKeyCache();
 
   bool loaded_ = false;

@@ -147,3 +147,22 @@ TEST(TableChecker, AMissingTableIsNamed) {
   });
   EXPECT_TRUE(named) << "even a table nothing reads must ship";
 }
+
+// The text tables are written elsewhere; whatever they hold, the loader takes them with their
+// own separator, and with them in place nothing is missing at all.
+TEST_F(DataManagerTest, TakesTheTextTablesWhenTheyArePresent) {
+  TempDir dir;
+  dir.Write("Data/Language.txt", "texts\nid|English|Chinese|\nLogin_Play|Play, now|开始|\n");
+  dir.Write("Data/LanguageLogin.txt", "first scene\nid|English|\nLogin_Loading|Loading|\nLogin_Play|Play|\n");
+  dir.Write("Data/LanguageStyle_Simplified_Chinese.txt",
+            "styles\nid,Color,outColor,VerifyLocal,outline,FontSize,\nLogin_Play,255-255-255,0-0-0|0-0-0,0|0,1,40,\n");
+  engine.resources().AddRootFirst(dir.path());
+  DataManager& dm = DataManager::Instance();
+  EXPECT_TRUE(dm.LocalStaticLoadData()) << ::testing::PrintToString(dm.loadErrors());
+  EXPECT_TRUE(dm.LocalStaticLoadDataForLogin());
+  EXPECT_EQ(dm.dDataLanguage.Get("Login_Play", "English"), "Play, now");
+  EXPECT_EQ(dm.dLoginDataLanguage.Get("Login_Loading", "English"), "Loading");
+  EXPECT_EQ(dm.dDataLanguageStyle.Get("Login_Play", "outColor"), "0-0-0|0-0-0");
+  auto problems = CheckTableFiles(dir.path());
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
