@@ -9,6 +9,7 @@
 
 #include "data/data_manager.h"
 #include "data/table_check.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "test_support/temp_dir.h"
@@ -165,4 +166,15 @@ TEST_F(DataManagerTest, TakesTheTextTablesWhenTheyArePresent) {
   EXPECT_EQ(dm.dDataLanguageStyle.Get("Login_Play", "outColor"), "0-0-0|0-0-0");
   auto problems = CheckTableFiles(dir.path());
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST_F(DataManagerTest, MonthAndWheelVariantsAreChosenAtLoad) {
+  eng::FakeClock march(1772366400000LL);  // 2026-03-01 12:00 UTC
+  eng::ScopedClock scoped(march);
+  DataManager& dm = DataManager::Instance();
+  dm.bGooglePay = false;
+  dm.LocalStaticLoadData();
+  EXPECT_EQ(dm.dDataSignin.name(), "Data/Signin_3") << "no leading zero";
+  EXPECT_EQ(dm.dDatazhuanpan.name(), "Data/zhuanpan");
+  EXPECT_EQ(dm.dDatazhuanpanMoney.name(), "Data/zhuanpanMoney");
 }
