@@ -21,6 +21,11 @@ struct Quad {
   Vec2 corners[4];   // screen px: top-left, top-right, bottom-right, bottom-left of the image
   Rect src{0, 0, 1, 1};  // normalised source rectangle in the texture (u, v, w, h)
   Color tint{};
+  // With hasUV, each corner takes its own normalised texture coordinate instead of src's
+  // corners, so a quad can be any convex piece of a picture (a triangle repeats its last
+  // corner): pie fills, cut pieces.
+  bool hasUV = false;
+  Vec2 uv[4]{};
 };
 
 class RenderDevice {
@@ -41,6 +46,7 @@ class RenderDevice {
   virtual void Clear(Color c) = 0;
   // Clip rectangle in screen px; nullopt clears it.
   virtual void SetClip(std::optional<Rect> clip) = 0;
+  // Texture 0 draws the quad in its tint colour.
   virtual void DrawQuad(TextureId t, const Quad& q) = 0;
   virtual void FillRect(Rect r, Color c) = 0;
   // Reads the output back as RGBA8 (screenshots and pixel tests).
