@@ -1,5 +1,10 @@
 #include "platform/ui/text.h"
 
+// Rasterising runs per pixel of every changed label: let the compiler vectorise it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -669,19 +674,8 @@ float HorizontalFactor(TextAlign a) {
   }
 }
 
-// Straight-alpha "over".
-inline void Over(float& r, float& g, float& b, float& a, Color c, float ca) {
-  if (ca <= 0) return;
-  float oa = ca + a * (1 - ca);
-  if (oa <= 0) return;
-  r = (c.r * ca + r * a * (1 - ca)) / oa;
-  g = (c.g * ca + g * a * (1 - ca)) / oa;
-  b = (c.b * ca + b * a * (1 - ca)) / oa;
-  a = oa;
-}
-
 inline uint32_t Pack(float r, float g, float b, float a) {
-  auto q = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
+  auto q = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return (q(r) << 24) | (q(g) << 16) | (q(b) << 8) | q(a);
 }
 
@@ -698,7 +692,9 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
   if (W <= 0 || H <= 0) return bm;
   size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
   std::vector<float> A(n, 0.0f);
-  std::vector<Color> C(n, fx.color);
+  // Per-pixel colours only when a tag coloured part of the text.
+  bool tagged = !fx.gradient && std::any_of(L.pieces.begin(), L.pieces.end(), [](const TextPiece& p) { return p.hasColor; });
+  std::vector<Color> C(tagged ? n : 0, fx.color);
   float k = HorizontalFactor(align);
   for (const TextPiece& pc : L.pieces) {
     const TextLine& ln = L.lines[static_cast<size_t>(pc.line)];
@@ -716,7 +712,7 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
         if (a <= 0) continue;
         size_t i = static_cast<size_t>(yy) * static_cast<size_t>(W) + static_cast<size_t>(xx);
         A[i] = a + A[i] * (1 - a);
-        C[i] = col;
+        if (tagged) C[i] = col;
       }
     }
   }
@@ -730,10 +726,11 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
         if (dx == 0 && dy == 0) continue;
         float ex = dx / rx, ey = dy / ry;
         if (ex * ex + ey * ey > 1.0001f) continue;
+        int x0 = std::max(0, -dx), x1 = std::min(W, W - dx);
         for (int y = std::max(0, -dy); y < std::min(H, H - dy); ++y) {
-          const float* src = &A[static_cast<size_t>(y + dy) * static_cast<size_t>(W)];
-          float* dst = &O[static_cast<size_t>(y) * static_cast<size_t>(W)];
-          for (int x = std::max(0, -dx); x < std::min(W, W - dx); ++x) dst[x] = std::max(dst[x], src[x + dx]);
+          const float* __restrict src = &A[static_cast<size_t>(y + dy) * static_cast<size_t>(W) + static_cast<size_t>(x0 + dx)];
+          float* __restrict dst = &O[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x0)];
+          for (int x = 0; x < x1 - x0; ++x) dst[x] = dst[x] > src[x] ? dst[x] : src[x];
         }
       }
   }
@@ -749,15 +746,32 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
     if (fx.gradient) grad = Color::Lerp(fx.gradientTop, fx.gradientBottom, Clamp01((static_cast<float>(y) + 0.5f - top) / span));
     for (int x = 0; x < W; ++x) {
       size_t i = static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x);
+      if (!has_shadow && body[i] <= 0) {
+        bm.pixels[i] = 0;
+        continue;
+      }
+      // Premultiplied "over", bottom to top: shadow, outline, face.
       float r = 0, g = 0, b = 0, a = 0;
+      auto over = [&](const Color& c, float ca) {
+        float keep = 1 - ca;
+        r = c.r * ca + r * keep;
+        g = c.g * ca + g * keep;
+        b = c.b * ca + b * keep;
+        a = ca + a * keep;
+      };
       if (has_shadow) {
         int xs = x - sx, ys = y - sy;
-        if (xs >= 0 && xs < W && ys >= 0 && ys < H) Over(r, g, b, a, fx.shadowColor, fx.shadowColor.a * body[static_cast<size_t>(ys) * static_cast<size_t>(W) + static_cast<size_t>(xs)]);
+        if (xs >= 0 && xs < W && ys >= 0 && ys < H) over(fx.shadowColor, fx.shadowColor.a * body[static_cast<size_t>(ys) * static_cast<size_t>(W) + static_cast<size_t>(xs)]);
       }
-      if (!O.empty()) Over(r, g, b, a, fx.outlineColor, fx.outlineColor.a * O[i]);
-      Color fc = fx.gradient ? grad : C[i];
-      Over(r, g, b, a, fc, fc.a * A[i]);
-      bm.pixels[i] = Pack(r, g, b, a);
+      if (!O.empty()) over(fx.outlineColor, fx.outlineColor.a * O[i]);
+      const Color& fc = fx.gradient ? grad : tagged ? C[i] : fx.color;
+      over(fc, fc.a * A[i]);
+      if (a <= 0) {
+        bm.pixels[i] = 0;
+        continue;
+      }
+      float inv = 1 / a;
+      bm.pixels[i] = Pack(r * inv, g * inv, b * inv, a);
     }
   }
   return bm;
