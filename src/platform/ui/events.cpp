@@ -173,11 +173,18 @@ void EventTriggerListener::OnUiEvent(UiEvent e, const PointerEventData&) {
 
 // ---------------------------------------------------------------- EventSystem
 
-GameObject* EventSystem::Raycast(Vec2 sp) {
-  State& s = S();
-  for (auto it = s.nodes.rbegin(); it != s.nodes.rend(); ++it)
+namespace {
+GameObject* RaycastNodes(const std::vector<UiNode>& nodes, Vec2 sp) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (it->raycast && it->go->activeInHierarchy() && it->Contains(sp)) return it->go;
   return nullptr;
+}
+}  // namespace
+
+GameObject* EventSystem::Raycast(Vec2 sp) {
+  std::vector<UiNode> nodes;
+  UiSystem::Collect(UiSystem::OutputSize(), nodes);
+  return RaycastNodes(nodes, sp);
 }
 
 bool EventSystem::IsPointerOverUI() { return S().over_ui; }
@@ -212,7 +219,7 @@ void EventSystem::Process(Engine& e) {
   Vec2 out = UiSystem::OutputSize();
   UiSystem::Collect(out, s.nodes);
   Vec2 sp = PointerToScreen(in.pointerPosition(), out.y);
-  GameObject* hit = Raycast(sp);
+  GameObject* hit = RaycastNodes(s.nodes, sp);
   s.over_ui = hit != nullptr;
   in.SetPointerOverUI(s.over_ui);
 

@@ -41,9 +41,10 @@ struct FontState {
   bool ttf_ready = false;
 };
 
+// Opened fonts live as long as the process: never torn down at exit, when SDL_ttf may be gone.
 FontState& FS() {
-  static FontState s;
-  return s;
+  static FontState* s = new FontState;
+  return *s;
 }
 
 const char* const kFontDirs[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
@@ -184,6 +185,13 @@ const std::vector<FontFace>& Fonts::Chain(std::string_view style) {
 }
 
 void Fonts::SetLanguage(std::string_view code) {
+  // The translation tables' column names work as well as the codes.
+  static const std::pair<const char*, const char*> names[] = {
+      {"Simplified_Chinese", "zh-Hans"}, {"English", "en"}, {"French", "fr"}, {"German", "de"},
+      {"Japanese", "ja"}, {"Korean", "ko"}, {"Spanish", "es"}, {"Portuguese", "pt"},
+      {"Russian", "ru"}, {"Thai", "th"}, {"Traditional_Chinese", "zh-Hant"}};
+  for (auto& [name, c] : names)
+    if (code == name) code = c;
   FontState& s = FS();
   if (s.language == code) return;
   s.language = std::string(code);

@@ -33,7 +33,8 @@ class Fonts {
   // unknown style logs an error naming it and uses the default display face; a face whose file
   // is missing logs an error naming the file and is left out.
   static const std::vector<FontFace>& Chain(std::string_view style);
-  // Language code: zh-Hans, en, fr, de, ja, ko, es, pt, ru, th, zh-Hant.
+  // Language code: zh-Hans, en, fr, de, ja, ko, es, pt, ru, th, zh-Hant (or the column name,
+  // "Simplified_Chinese" ... "Traditional_Chinese").
   static void SetLanguage(std::string_view code);
   static const std::string& language();
   // Bumped when the language changes, so labels know to lay out again.
