@@ -149,6 +149,21 @@ TEST(Fonts, EveryLanguageRendersWithoutMissingGlyphs) {
   Fonts::SetLanguage("zh-Hans");
 }
 
+TEST(Fonts, HanCharactersTakeTheLanguagesOwnFace) {
+  struct Case {
+    const char* lang;
+    int cjk_index;  // face in the Noto CJK collection: JP 0, KR 1, SC 2, TC 3
+  };
+  for (Case c : {Case{"Japanese", 0}, Case{"ko", 1}, Case{"zh-Hans", 2}, Case{"Traditional_Chinese", 3}}) {
+    Fonts::SetLanguage(c.lang);
+    const auto& chain = Fonts::Chain("MFYueYuan_Noncommercial-Regular SDF");
+    ASSERT_FALSE(chain.empty());
+    EXPECT_NE(chain[0].file.find("CJK"), std::string::npos) << c.lang;
+    EXPECT_EQ(chain[0].index, c.cjk_index) << c.lang;
+  }
+  Fonts::SetLanguage("zh-Hans");
+}
+
 TEST(Fonts, UnknownStyleFallsBackToTheDefaultFace) {
   int before = Log::Count(LogLevel::Error);
   TextLayout l = Lay("Score 100", 0, 32, "Font/NoSuchFace SDF");

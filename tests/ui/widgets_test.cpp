@@ -184,6 +184,25 @@ TEST_F(ScrollTest, ClampedNeverLeavesTheLimits) {
   EXPECT_NEAR(Y(), 0, 0.01f);
 }
 
+TEST_F(ScrollTest, HorizontalListMovesOnlySideways) {
+  sv->horizontal = true;
+  sv->vertical = false;
+  sv->movementType = ScrollView::Movement::Clamped;
+  content->pivot = {0, 0.5f};
+  content->SetAnchor({0, 0.5f});
+  content->sizeDelta = {1000, 400};
+  content->SetAnchoredPosition({0, 0});
+  Frame();
+  Down(kAt);
+  for (int i = 1; i <= 10; ++i) Move({kAt.x - 30.0f * i, kAt.y + 7.0f * i});
+  EXPECT_NEAR(content->anchoredPosition().x, -300, 0.5f);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-4f) << "no vertical movement";
+  Move({kAt.x - 2000, kAt.y});
+  EXPECT_NEAR(content->anchoredPosition().x, -600, 0.5f) << "right end reached";
+  Up({kAt.x - 2000, kAt.y});
+  EXPECT_NEAR(sv->normalizedPosition().x, 1, 1e-4f);
+}
+
 TEST_F(ScrollTest, ChildrenOutsideTheViewAreClipped) {
   GameObject* item = Box("Far", {0, -900}, {100, 100}, content->gameObject());
   item->GetComponent<RectTransform>()->SetAnchor({0.5f, 1});
