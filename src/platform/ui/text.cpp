@@ -724,23 +724,37 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
       }
     }
   }
-  // Outline: the glyph coverage spread over an ellipse of the outline's reach.
+  // Outline: the glyph coverage spread over an ellipse of the outline's reach. Rows spread
+  // sideways by k px are built once per k (each from the last), then every row of the ellipse
+  // takes the spread that its half-width needs: about 3r passes instead of the ellipse's area.
   std::vector<float> O;
   if (ox > 0 || oy > 0) {
-    O = A;
     float rx = std::max(0.5f, std::fabs(fx.outline.x)), ry = std::max(0.5f, std::fabs(fx.outline.y));
-    for (int dy = -oy; dy <= oy; ++dy)
-      for (int dx = -ox; dx <= ox; ++dx) {
-        if (dx == 0 && dy == 0) continue;
-        float ex = dx / rx, ey = dy / ry;
-        if (ex * ex + ey * ey > 1.0001f) continue;
-        int x0 = std::max(0, -dx), x1 = std::min(W, W - dx);
-        for (int y = std::max(0, -dy); y < std::min(H, H - dy); ++y) {
-          const float* __restrict src = &A[static_cast<size_t>(y + dy) * static_cast<size_t>(W) + static_cast<size_t>(x0 + dx)];
-          float* __restrict dst = &O[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x0)];
-          for (int x = 0; x < x1 - x0; ++x) dst[x] = dst[x] > src[x] ? dst[x] : src[x];
-        }
+    std::vector<std::vector<float>> spread(static_cast<size_t>(ox) + 1);
+    spread[0] = A;
+    for (int k = 1; k <= ox; ++k) {
+      const std::vector<float>& prev = spread[static_cast<size_t>(k - 1)];
+      std::vector<float>& cur = spread[static_cast<size_t>(k)];
+      cur = prev;
+      for (int y = 0; y < H; ++y) {
+        const float* __restrict p = &prev[static_cast<size_t>(y) * static_cast<size_t>(W)];
+        float* __restrict c = &cur[static_cast<size_t>(y) * static_cast<size_t>(W)];
+        for (int x = 1; x < W; ++x) c[x] = c[x] > p[x - 1] ? c[x] : p[x - 1];
+        for (int x = 0; x + 1 < W; ++x) c[x] = c[x] > p[x + 1] ? c[x] : p[x + 1];
       }
+    }
+    O.assign(n, 0.0f);
+    for (int dy = -oy; dy <= oy; ++dy) {
+      float ey = dy / ry;
+      if (ey * ey > 1.0001f) continue;
+      int half = std::min(ox, static_cast<int>(std::floor(rx * std::sqrt(std::max(0.0f, 1 - ey * ey)) + 1e-3f)));
+      const std::vector<float>& src_rows = spread[static_cast<size_t>(half)];
+      for (int y = std::max(0, -dy); y < std::min(H, H - dy); ++y) {
+        const float* __restrict src = &src_rows[static_cast<size_t>(y + dy) * static_cast<size_t>(W)];
+        float* __restrict dst = &O[static_cast<size_t>(y) * static_cast<size_t>(W)];
+        for (int x = 0; x < W; ++x) dst[x] = dst[x] > src[x] ? dst[x] : src[x];
+      }
+    }
   }
   const std::vector<float>& body = O.empty() ? A : O;
   bool has_shadow = (sx != 0 || sy != 0) && fx.shadowColor.a > 0;
