@@ -291,6 +291,26 @@ TEST_F(LabelTest, OutlineShadowAndGradientColoursShowInItsPixels) {
     if (c.a > 0.9f && c.g > 0.9f && c.r < 0.1f) ++green;
   }
   EXPECT_GT(green, 20) << "the shadow shows beside the face";
+
+  // A colour tag colours its own characters only.
+  TextLayout tagged = LayoutText(ParseRichText("HH<color=#00FF00>HH</color>"), p);
+  TextEffects plain;
+  plain.color = Color::White();
+  TextBitmap tb = RasterizeText(tagged, TextAlign::MiddleCenter, tagged.width, plain);
+  int white_left = 0, green_right = 0, white_right = 0;
+  for (int y = 0; y < tb.height; ++y)
+    for (int x = 0; x < tb.width; ++x) {
+      Color c = test::UnpackColor(tb.pixels[static_cast<size_t>(y * tb.width + x)]);
+      if (c.a < 0.95f) continue;
+      bool right = x > tb.width / 2 + 2, left = x < tb.width / 2 - 2;
+      bool white = c.r > 0.95f && c.g > 0.95f && c.b > 0.95f, grn = c.g > 0.95f && c.r < 0.05f;
+      white_left += left && white;
+      green_right += right && grn;
+      white_right += right && white;
+    }
+  EXPECT_GT(white_left, 50);
+  EXPECT_GT(green_right, 50);
+  EXPECT_EQ(white_right, 0);
 }
 
 TEST_F(LabelTest, LabelIsDrawnInsideItsRectByAlignment) {
