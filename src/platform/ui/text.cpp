@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -406,7 +407,16 @@ struct Measurer {
     }
     return FirstOpen(it->second, px, bold);
   }
+  // (face, px, bold) -> handle for this layout, so a character costs no string keys.
+  std::map<std::tuple<int, int, bool>, FontHandle*> opened{};
+
   FontHandle* FirstOpen(int from, int px, bool bold) {
+    auto key = std::make_tuple(from, px, bold);
+    auto it = opened.find(key);
+    if (it != opened.end()) return it->second;
+    return opened[key] = FirstOpenUncached(from, px, bold);
+  }
+  FontHandle* FirstOpenUncached(int from, int px, bool bold) {
     for (size_t i = static_cast<size_t>(from); i < chain->size(); ++i)
       if (FontHandle* h = Fonts::Open((*chain)[i], px, bold)) return h;
     for (size_t i = 0; i < chain->size(); ++i)
