@@ -20,10 +20,15 @@ void BM_EngineFrame_2000Objects(benchmark::State& state) {
     auto* o = eng::GameObject::Create("o" + std::to_string(i), root);
     o->SetLocalPosition({static_cast<float>(i % 40) * 0.2f, static_cast<float>(i / 40) * 0.2f, 0});
     o->AddComponent<Spinner>();
+    // Each also breathes in and out for ever, the way idle bubbles and buttons do.
+    eng::Tween::Scale(o, 1.1f, 0.5f + static_cast<float>(i % 7) * 0.1f)
+        .SetEase(eng::Ease::InOutSine)
+        .SetLoops(-1, eng::LoopType::Yoyo);
   }
   e.Tick(1.0 / 60);
   for (auto _ : state) e.Tick(1.0 / 60);
   state.counters["objects"] = e.liveObjectCount();
+  state.counters["tweens"] = static_cast<double>(e.tweens().ActiveCount());
 }
 BENCHMARK(BM_EngineFrame_2000Objects)->Unit(benchmark::kMicrosecond);
 

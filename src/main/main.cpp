@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "board/level_check.h"
 #include "main/options.h"
 #include "main/run.h"
 
@@ -20,6 +22,11 @@ int main(int argc, char** argv) {
   if (opts->version) {
     std::printf("hexpop %s\n", HEXPOP_VERSION);
     return 0;
+  }
+  if (opts->check_data) {
+    std::optional<std::string> dir;
+    if (!opts->data_dir.empty()) dir = opts->data_dir;
+    return hexpop::CheckDataCommand(dir, std::cout, std::cerr);
   }
   return hexpop::Run(*opts);
 }

@@ -64,6 +64,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--windowed") o.windowed = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--check-data") o.check_data = true;
     else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -96,6 +97,10 @@ Headless:
   --level ID            the level to start with
 
 Other:
+  --check-data          check every level document and the Bubble table
+                        (those under --data DIR when given); one line per
+                        problem and a summary; exit code 1 when there are
+                        problems, 2 when there is nothing to check
   -h, --help            this text
   --version             the version
 )";

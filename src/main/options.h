@@ -21,6 +21,7 @@ struct Options {
   bool fullscreen = false;
   int width = 0, height = 0;
   std::string screenshot;
+  bool check_data = false;
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

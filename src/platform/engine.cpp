@@ -109,7 +109,7 @@ bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::SetPrefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
 void Engine::SetAudio(std::unique_ptr<Audio> a) { audio_ = a ? std::move(a) : std::make_unique<SilentAudio>(); }
-void Engine::SetHttp(std::unique_ptr<Http> h) { http_ = std::move(h); }
+void Engine::SetHttp(std::unique_ptr<HttpClient> h) { http_ = std::move(h); }
 void Engine::SetHost(std::unique_ptr<Host> h) { host_ = std::move(h); }
 
 Camera* Engine::mainCamera() const {
@@ -198,6 +198,8 @@ void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehav
 
 void Engine::SendPause(bool paused) {
   Broadcast([&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+  // A phone in the pocket stays quiet; the game's own mute switches are left as they are.
+  if (audio_) audio_->SetPaused(paused);
   if (prefs_) prefs_->Commit();
 }
 void Engine::SendFocus(bool focused) {
@@ -426,6 +428,7 @@ void Engine::Tick(double real_dt) {
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
   t.time += t.deltaTime;
   ++t.frameCount;
+  audio_->Advance(real_dt);
 
   // Work posted from other threads or by the host.
   std::vector<std::function<void()>> posted;

@@ -25,7 +25,7 @@ namespace eng {
 class Audio;
 class Camera;
 class Host;
-class Http;
+class HttpClient;
 class PhysicsWorld;
 class Prefs;
 class Resources;
@@ -161,8 +161,8 @@ class Engine {
   void SetPrefs(std::unique_ptr<Prefs> p);
   Audio& audio() { return *audio_; }
   void SetAudio(std::unique_ptr<Audio> a);
-  Http* http() { return http_.get(); }
-  void SetHttp(std::unique_ptr<Http> h);
+  HttpClient* http() { return http_.get(); }
+  void SetHttp(std::unique_ptr<HttpClient> h);
   Host* host() { return host_.get(); }
   void SetHost(std::unique_ptr<Host> h);
 
@@ -229,7 +229,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Audio> audio_;
-  std::unique_ptr<Http> http_;
+  std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Host> host_;
   std::vector<Camera*> cameras_;
   int screen_w_ = 720, screen_h_ = 1280;

@@ -110,6 +110,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   };
   if (parent_) take(parent_->children_);
   else if (scene_) take(scene_->roots_);
+  if (!world_dirty_) MarkWorldDirty();
   parent_ = nullptr;
   scene_ = nullptr;
   return self;
@@ -311,10 +312,18 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 // ---- transform ----
 
 Affine2 GameObject::LocalToWorld() const {
-  Affine2 m = Affine2::TRS(local_pos_.xy(), local_rot_, local_scale_.xy());
-  for (const GameObject* p = parent_; p; p = p->parent_)
-    m = Affine2::TRS(p->local_pos_.xy(), p->local_rot_, p->local_scale_.xy()) * m;
-  return m;
+  if (world_dirty_) {
+    Affine2 local = Affine2::TRS(local_pos_.xy(), local_rot_, local_scale_.xy());
+    world_ = parent_ ? parent_->LocalToWorld() * local : local;
+    world_dirty_ = false;
+  }
+  return world_;
+}
+
+void GameObject::MarkWorldDirty() {
+  world_dirty_ = true;
+  for (auto& c : children_)
+    if (!c->world_dirty_) c->MarkWorldDirty();
 }
 
 Vec3 GameObject::position() const {

@@ -144,11 +144,11 @@ class GameObject final : public Object {
 
   // ---- transform (2D: rotation is about z, in degrees) ----
   Vec3 localPosition() const { return local_pos_; }
-  void SetLocalPosition(Vec3 p) { local_pos_ = p; ++version_; }
+  void SetLocalPosition(Vec3 p) { local_pos_ = p; Moved(); }
   float localRotation() const { return local_rot_; }
-  void SetLocalRotation(float deg) { local_rot_ = deg; ++version_; }
+  void SetLocalRotation(float deg) { local_rot_ = deg; Moved(); }
   Vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 s) { local_scale_ = s; ++version_; }
+  void SetLocalScale(Vec3 s) { local_scale_ = s; Moved(); }
   void SetLocalScale(float s) { SetLocalScale(Vec3{s, s, s}); }
 
   Vec3 position() const;
@@ -228,6 +228,12 @@ class GameObject final : public Object {
   void ActivateComponents();
   void DeactivateComponents();
   std::unique_ptr<GameObject> DetachFromParent();
+  void Moved() {
+    ++version_;
+    if (!world_dirty_) MarkWorldDirty();
+  }
+  // A dirty object's descendants are all dirty too, so marking stops at the first dirty one.
+  void MarkWorldDirty();
 
   Scene* scene_ = nullptr;  // set on roots; children ask their root
   GameObject* parent_ = nullptr;
@@ -237,6 +243,9 @@ class GameObject final : public Object {
   float local_rot_ = 0;
   Vec3 local_scale_{1, 1, 1};
   uint64_t version_ = 0;
+  // Drawing and physics read world transforms far more often than objects move.
+  mutable Affine2 world_{};
+  mutable bool world_dirty_ = true;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool destroy_pending_ = false;

@@ -1,7 +1,9 @@
 #pragma once
-// The drawing surface every visual goes through: textures and textured, tinted quads in screen
+// The drawing surface every visual goes through: textures and textured, tinted quads in canvas
 // pixels (origin top-left, y down, as the window and PNGs are). The SDL back end implements it
-// on an SDL renderer (window or offscreen surface); world sprites and the UI both draw through it.
+// on an SDL renderer (window or offscreen surface) and fits the canvas into its output
+// (letterbox.h); world sprites and the UI both draw through it.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,26 +33,42 @@ struct Quad {
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
-  virtual int width() const = 0;   // output size in pixels
+  // Distinct for every device made in the process: caches keyed by it never mistake a new
+  // device for a dead one that lived at the same address.
+  uint64_t serial() const { return serial_; }
+  virtual int width() const = 0;   // canvas size in pixels: the space quads are given in
   virtual int height() const = 0;
+  // The pixels the canvas is shown on (a window's drawable, a screenshot's size); the canvas is
+  // scaled evenly to fit, centred, with bars where the shapes differ.
+  virtual int outputWidth() const { return width(); }
+  virtual int outputHeight() const { return height(); }
 
   // Loads a picture by resource path ("Img/..."); 0 and an error log when it doesn't exist.
   // Loading the same path twice returns the same texture.
   virtual TextureId LoadTexture(const std::string& path) = 0;
-  // A texture from RGBA8 pixels (row-major, top row first).
+  // A texture from RGBA8 pixels (row-major, top row first; each pixel one uint32_t 0xRRGGBBAA).
   virtual TextureId CreateTexture(int w, int h, const uint32_t* rgba) = 0;
   virtual void UpdateTexture(TextureId t, const uint32_t* rgba) = 0;
   virtual void DestroyTexture(TextureId t) = 0;
   virtual TextureInfo Info(TextureId t) const = 0;
 
+  // Fills the canvas with c and the bars around it with black.
   virtual void Clear(Color c) = 0;
-  // Clip rectangle in screen px; nullopt clears it.
+  // Clip rectangle in canvas px; nullopt clears it. An empty rectangle hides everything.
   virtual void SetClip(std::optional<Rect> clip) = 0;
   // Texture 0 draws the quad in its tint colour.
   virtual void DrawQuad(TextureId t, const Quad& q) = 0;
   virtual void FillRect(Rect r, Color c) = 0;
-  // Reads the output back as RGBA8 (screenshots and pixel tests).
+  // Reads the output back as RGBA8 (screenshots and pixel tests), outputWidth() x
+  // outputHeight(), same pixel layout as CreateTexture.
   virtual std::vector<uint32_t> ReadPixels() = 0;
+
+ private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+  }
+  uint64_t serial_ = NextSerial();
 };
 
 }  // namespace eng

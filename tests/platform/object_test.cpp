@@ -117,6 +117,16 @@ TEST_F(EngineTest, WorldTransformFollowsRotatedScaledParents) {
   c->SetUp({1, 0});
   EXPECT_NEAR(c->up().x, 1, 1e-5);
   EXPECT_NEAR(c->up().y, 0, 1e-5);
+
+  // World transforms are cached: moving an ancestor or changing parents must still show.
+  auto* g = GameObject::Create("g", c);
+  EXPECT_NEAR(g->position().x, 3, 1e-5);
+  p->SetLocalPosition({2, 0, 0});
+  EXPECT_NEAR(g->position().x, 4, 1e-5);
+  auto* q = GameObject::Create("q");
+  q->SetLocalPosition({0, 10, 0});
+  c->SetParent(q, false);
+  EXPECT_NEAR(g->position().y, 10 + c->localPosition().y, 1e-5);
 }
 
 TEST_F(EngineTest, StartRunsBeforeTheFirstUpdateAndNotInTheCreatingPhase) {
@@ -289,7 +299,9 @@ struct StepCase {
   std::vector<double> frames;
   float time_scale;
   int expected_steps;
+  const char* name;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -302,16 +314,18 @@ TEST_P(FixedStepTest, CountsStepsFromAccumulatedScaledTime) {
   EXPECT_EQ(r->late_updates, static_cast<int>(GetParam().frames.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
-                         ::testing::Values(StepCase{{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2},  // 0.05 s
-                                           StepCase{std::vector<double>(60, 1.0 / 60), 1, 50},
-                                           StepCase{{0.02, 0.02, 0.02}, 1, 3},
-                                           StepCase{{0.01, 0.01, 0.01, 0.01}, 1, 2},
-                                           StepCase{{0.04}, 1, 2},
-                                           StepCase{{5.0}, 1, 8},  // a stall: capped, the rest dropped
-                                           StepCase{{5.0, 0.02}, 1, 9},
-                                           StepCase{std::vector<double>(30, 1.0 / 60), 0, 0},
-                                           StepCase{std::vector<double>(60, 1.0 / 60), 0.5f, 25}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FixedStepTest,
+    ::testing::Values(StepCase{{1.0 / 60, 1.0 / 60, 1.0 / 60}, 1, 2, "ThreeFramesOf60Hz"},  // 0.05 s
+                      StepCase{std::vector<double>(60, 1.0 / 60), 1, 50, "OneSecondAt60Hz"},
+                      StepCase{{0.02, 0.02, 0.02}, 1, 3, "ExactSteps"},
+                      StepCase{{0.01, 0.01, 0.01, 0.01}, 1, 2, "HalfSteps"},
+                      StepCase{{0.04}, 1, 2, "TwoStepsInOneFrame"},
+                      StepCase{{5.0}, 1, 8, "StallIsCapped"},  // the rest is dropped
+                      StepCase{{5.0, 0.02}, 1, 9, "StallThenNormalFrame"},
+                      StepCase{std::vector<double>(30, 1.0 / 60), 0, 0, "TimeScaleZero"},
+                      StepCase{std::vector<double>(60, 1.0 / 60), 0.5f, 25, "HalfTimeScale"}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 TEST_F(EngineTest, TimeScaleZeroHoldsScaledTimeOnly) {
   e.time().timeScale = 0;

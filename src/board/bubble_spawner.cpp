@@ -1,0 +1,202 @@
+#include "board/bubble_spawner.h"
+
+#include <cassert>
+
+#include "board/board_plan.h"
+#include "board/bubble_kinds.h"
+#include "board/bubble_obj.h"
+#include "board/level_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace hexpop {
+
+BubbleSpawner* BubbleSpawner::Instance = nullptr;
+bool BubbleSpawner::IsWait = false;
+bool BubbleSpawner::longLineSwitch = false;
+bool BubbleSpawner::bLiuhai = false;
+
+namespace {
+constexpr const char* kContainers[] = {"-Ball", "-BallFly", "-Box", "-Fall", "-Remove", "-ReadyBubble"};
+}
+
+void BuildBoardContainers(eng::GameObject* root) {
+  for (const char* name : kContainers)
+    if (!root->FindChild(name)) eng::GameObject::Create(name, root);
+}
+
+BubbleSpawner::~BubbleSpawner() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void BubbleSpawner::Start() {
+  if (!built_) Build();
+}
+
+bool BubbleSpawner::Build() {
+  built_ = true;
+  LevelManager& lm = LevelManager::Get();
+  Combo = NoKill = 0;
+  initEnd = false;
+  Instance = this;
+  initReady = isReadyMove = isCheckMove = false;
+  gameMove = true;
+  useyanchangxian = longLineSwitch || lm.iNowSelectLevelIndex < 13;
+  iReadyNum = 2;
+  gameBubbleShow.clear();
+
+  FindContainers();
+  BubbleArray.assign(static_cast<size_t>(rows * cols), nullptr);
+  BubbleFlyArray.assign(static_cast<size_t>(rows * cols), nullptr);
+  squares.assign(static_cast<size_t>(rows * cols), nullptr);
+  skillBingCount = 0;
+  skillBingsquares.assign(3, nullptr);
+
+  if (!lm.LoadLevelData(-1)) {
+    loadError = lm.lastError;
+    return false;
+  }
+  loadError.clear();
+  if (lm.hooks.shotCounter) lm.hooks.shotCounter();
+  if (spendLife) spendLife();
+  createBox();
+  createBubble();
+  // The opening waits one frame so that everything built here has woken up.
+  eng::StartRoutine(this, [](BubbleSpawner* self) -> eng::Routine {
+    co_await eng::Wait(0);
+    self->initEnd = true;
+  }(this));
+  if (bLiuhai) {
+    if (LineParent) LineParent->SetLocalPosition({0, 5.77f, 0});
+    for (eng::GameObject* c : {BallParent.get(), BoxParent.get(), FallParent.get(), RemoveParent.get(), TopBallFlyParent.get()})
+      if (c) c->SetLocalPosition({0, -0.65f, 0});
+  }
+  return true;
+}
+
+void BubbleSpawner::FindContainers() {
+  eng::GameObject* root = gameObject();
+  auto find = [&](const char* name) -> eng::GameObject* {
+    if (eng::GameObject* o = eng::GameObject::Find(name)) return o;
+    return eng::GameObject::Create(name, root);  // a scene without its containers still gets a board
+  };
+  BallParent = find("-Ball");
+  TopBallFlyParent = find("-BallFly");
+  BoxParent = find("-Box");
+  FallParent = find("-Fall");
+  RemoveParent = find("-Remove");
+  ReadyBubbleParent = find("-ReadyBubble");
+  LineParent = eng::GameObject::Find("LineParent");
+}
+
+void BubbleSpawner::createBox() {
+  eng::Engine& e = eng::Engine::Get();
+  const bool prefab = e.HasTemplate("boxPrefab");
+  for (int row = 0; row < rows; ++row) {
+    // All eleven columns, also on odd rows: the markers are the grid's fixed points.
+    for (int col = 0; col < cols; ++col) {
+      BubbleArray[At(row, col)] = nullptr;
+      eng::GameObject* box = prefab ? e.Instantiate("boxPrefab", BoxParent.get()) : eng::GameObject::Create("box", BoxParent.get());
+      eng::Vec2 p = grid::GetPosByRowAndCol(row, col);
+      box->SetLocalPosition({p.x, p.y, 0});
+      squares[At(row, col)] = box;
+      BubbleFlyArray[At(row, col)] = box;
+      lastRow = row;
+    }
+  }
+}
+
+void BubbleSpawner::createBubble() {
+  LevelManager& lm = LevelManager::Get();
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  eng::Random& rng = eng::Random::Global();
+  randomindex = rng.Range(0, 5);
+  lm.gemSpawnChance = RotatePalette(lm.gemSpawnChance, randomindex, kinds);
+  for (BUBBLEDATA& d : lm.LTbubble) SpawnerInitData(d);
+  for (const BUBBLEDATA& d : lm.LTsub)
+    if (BubbleObj* b = BubbleObjAt(d.row, d.col)) b->InitTop(d);
+  for (BUBBLEDATA& d : lm.Lkvsub) SpawnerInitDataFly(d);
+  for (const BUBBLEDATA& d : lm.LTDown)
+    if (BubbleObj* b = BubbleObjAt(d.row, d.col)) b->InitDown(d);
+}
+
+void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
+  if (!grid::IsValidPos(data.row, data.col)) {
+    // The loader refuses such entries; anything else that hands one over is a bug.
+    assert(!"board entry outside the grid");
+    eng::Log::Error("board: entry \"" + data.key + "\" at (" + std::to_string(data.row) + ", " + std::to_string(data.col) +
+                    ") is outside the grid; skipped");
+    return;
+  }
+  LevelManager& lm = LevelManager::Get();
+  eng::GameObject* ball = createBall(GetSquare(data.row, data.col)->position());
+  BubbleArray[At(data.row, data.col)] = ball;
+  ResolveBoardKey(data, lm.gemSpawnChance, randomindex, BubbleKinds::Shared(), eng::Random::Global());
+  ball->GetOrAddComponent<BubbleObj>()->InitData(data, false, lm.bBossHuang);
+}
+
+void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
+  if (!grid::IsValidPos(data.row, data.col)) {
+    assert(!"flying entry outside the grid");
+    eng::Log::Error("board: flying entry at (" + std::to_string(data.row) + ", " + std::to_string(data.col) +
+                    ") is outside the grid; skipped");
+    return;
+  }
+  eng::GameObject* fly = createBallFly(GetSquare(data.row, data.col)->position());
+  BubbleFlyObj = fly;
+  data.key = std::string(keys::kFly);
+  fly->GetOrAddComponent<BubbleObj>()->InitDataFly(data);
+}
+
+namespace {
+eng::GameObject* NewBall(eng::GameObject* parent, eng::Vec3 world) {
+  eng::Engine& e = eng::Engine::Get();
+  eng::GameObject* ball = e.HasTemplate("ballPrefab") ? e.Instantiate("ballPrefab", parent) : eng::GameObject::Create("Ball", parent);
+  ball->SetPosition({world.x, world.y, -10});
+  return ball;
+}
+}  // namespace
+
+eng::GameObject* BubbleSpawner::createBall(eng::Vec3 world) { return NewBall(BallParent.get(), world); }
+eng::GameObject* BubbleSpawner::createBallFly(eng::Vec3 world) { return NewBall(TopBallFlyParent.get(), world); }
+
+eng::GameObject* BubbleSpawner::GetSquare(int row, int col) const {
+  assert(row >= 0 && row < rows && col >= 0 && col < cols);
+  return squares.at(At(row, col)).get();
+}
+
+eng::GameObject* BubbleSpawner::BubbleAt(int row, int col) const {
+  if (!grid::IsValidPos(row, col) || BubbleArray.empty()) return nullptr;
+  return BubbleArray[At(row, col)].get();
+}
+
+BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
+  eng::GameObject* o = BubbleAt(row, col);
+  return o ? o->GetComponent<BubbleObj>() : nullptr;
+}
+
+void BubbleSpawner::SetBubbleAt(int row, int col, eng::GameObject* obj) {
+  assert(grid::IsValidPos(row, col));
+  if (!grid::IsValidPos(row, col)) return;
+  BubbleArray[At(row, col)] = obj;
+}
+
+bool BubbleSpawner::IsQuiet() const {
+  const int removing = RemoveParent ? RemoveParent->childCount() : 0;
+  const int changing = shotChangeAnimations ? shotChangeAnimations() : 0;
+  return removing + changing == 0;
+}
+
+eng::Routine BubbleSpawner::checkMove() {
+  while (isCheckMove) {
+    co_await eng::Wait(0.1);
+    const bool quiet = IsQuiet();
+    co_await eng::Wait(0.08);
+    if (quiet) {
+      isCheckMove = false;
+      if (LevelManager::Get().iBubbleCount < 1 && offerMoreShots) offerMoreShots();
+    }
+  }
+}
+
+}  // namespace hexpop

@@ -1,0 +1,102 @@
+#pragma once
+// The board owner of the game scene: the 150 x 11 board arrays, the cell markers, the board
+// containers, and the build of a level's bubbles, overlays, flying object and energy bubbles.
+// Other board code reaches it as BubbleSpawner::Instance.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/grid.h"
+#include "board/level_data.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace hexpop {
+
+class BubbleObj;
+
+// The board containers under `root`, created when missing: "-Ball", "-BallFly", "-Box",
+// "-Fall", "-Remove", "-ReadyBubble".
+void BuildBoardContainers(eng::GameObject* root);
+
+class BubbleSpawner : public eng::Component {
+ public:
+  static constexpr int cols = grid::kCols;
+  static constexpr int rows = grid::kRows;
+
+  static BubbleSpawner* Instance;
+  static bool IsWait;
+
+  ~BubbleSpawner() override;
+  void Start() override;
+  void OnEnable() override { IsWait = false; }
+  void OnDisable() override { IsWait = true; }
+
+  // Start's work without waiting for the frame loop: load the selected level, find the
+  // containers, make the cell markers and build the board. False when the level didn't load
+  // (loadError says why; the board stays empty). Start does nothing once this has run.
+  bool Build();
+
+  static eng::Vec2 GetPosByRowAndCol(int row, int col) { return grid::GetPosByRowAndCol(row, col); }
+  static bool IsValidPos(int row, int col) { return grid::IsValidPos(row, col); }
+  static std::vector<Cell> GetAround(int row, int col) { return grid::GetAround(row, col); }
+  static eng::Vec3 GetCenterPost(eng::Vec3 s, eng::Vec3 e, float r, bool left) { return grid::GetCenterPost(s, e, r, left); }
+  eng::GameObject* GetSquare(int row, int col) const;
+  // The bubble object in a cell, or null.
+  eng::GameObject* BubbleAt(int row, int col) const;
+  BubbleObj* BubbleObjAt(int row, int col) const;
+  void SetBubbleAt(int row, int col, eng::GameObject* obj);
+
+  void SpawnerInitData(BUBBLEDATA& data, bool bBoss = false);
+  void SpawnerInitDataFly(BUBBLEDATA& data, bool bBoss = false);
+  // A new bubble object at a world position, under "-Ball" / "-BallFly". The template
+  // "ballPrefab" is used when the scene registered one.
+  eng::GameObject* createBall(eng::Vec3 world);
+  eng::GameObject* createBallFly(eng::Vec3 world);
+
+  // Quiet: nothing is playing its removal and no shot-change animation is running.
+  bool IsQuiet() const;
+  // Waits, while isCheckMove is set, until the board is quiet; then clears isCheckMove and,
+  // with no shots left, asks for the offer of more shots.
+  eng::Routine checkMove();
+
+  // Containers.
+  eng::Ref<eng::GameObject> BallParent, TopBallFlyParent, BoxParent, FallParent, RemoveParent, ReadyBubbleParent;
+  // Screens that aren't here yet; empty functions are skipped.
+  std::function<int()> shotChangeAnimations;  // objects in the shot-change layer
+  std::function<void()> offerMoreShots;
+  std::function<void()> spendLife;  // a started level costs one life
+
+  // Screens with a notch: the board containers and the aim-guide layer sit lower.
+  static bool bLiuhai;
+  eng::Ref<eng::GameObject> LineParent;  // "LineParent" when the scene has one
+
+  bool initEnd = false, initMoveLevelUp = false, initReady = false, isReadyMove = false, gameMove = true;
+  bool isCheckMove = false;
+  bool useyanchangxian = false;
+  static bool longLineSwitch;  // the app-wide long aim line setting
+  float offsetStep = 0.32f;
+  int iReadyNum = 2;
+  float movetime = 0.2f;
+  int randomindex = 1;
+  std::string readykey;
+  int readyindex = 0;
+  int Combo = 0, NoKill = 0;
+  int lastRow = 0;
+  eng::Ref<eng::GameObject> BubbleFlyObj;
+  int skillBingCount = 0;
+  std::vector<eng::Ref<eng::GameObject>> skillBingsquares;
+  std::vector<std::string> gameBubbleShow;
+  std::string loadError;
+
+ private:
+  void FindContainers();
+  void createBox();
+  void createBubble();
+  static size_t At(int row, int col) { return static_cast<size_t>(row * cols + col); }
+
+  std::vector<eng::Ref<eng::GameObject>> BubbleArray, squares, BubbleFlyArray;
+  bool built_ = false;
+};
+
+}  // namespace hexpop

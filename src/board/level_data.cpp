@@ -1,0 +1,246 @@
+#include "board/level_data.h"
+
+#include <limits>
+
+#include "platform/table.h"
+
+namespace hexpop {
+
+using nlohmann::json;
+
+std::string LevelResourceName(int id) {
+  std::string name = "Data/level/Level_" + std::to_string(id);
+  const bool suffixed = (id >= 102 && id <= 10000) || (id >= 20000 && id <= 79999);
+  if (suffixed) name += "_1";
+  return name;
+}
+
+namespace {
+
+std::string Q(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Where in the document a value sits: a top-level key, an element of a list, a field of
+// either. Spelled out only when there is a problem to report.
+struct Where {
+  std::string_view list = {};
+  size_t idx = std::string::npos;
+  std::string_view field = {};
+  Where Field(std::string_view f) const { return Where{list, idx, f}; }
+  std::string str() const {
+    std::string s = Q(list);
+    if (idx != std::string::npos) s += "[" + std::to_string(idx) + "]";
+    if (!field.empty()) s += " " + Q(field);
+    return s;
+  }
+};
+
+// Collects problems under one document name; every reader returns a neutral value on failure
+// so that the walk goes on and reports everything in one pass.
+class Reader {
+ public:
+  Reader(std::string_view name, std::vector<std::string>& problems) : name_(name), problems_(problems) {}
+
+  void Problem(const std::string& where, const std::string& what) { problems_.push_back(name_ + ": " + where + ": " + what); }
+  void Problem(const Where& where, const std::string& what) { Problem(where.str(), what); }
+
+  // A member of the top level (`in` empty) or of the object at `in`.
+  const json* Member(const json& obj, const char* key, const Where& in) {
+    auto it = obj.find(key);
+    if (it != obj.end()) return &*it;
+    if (in.list.empty()) Problem(Q(key), "missing");
+    else Problem(in, "missing " + Q(key));
+    return nullptr;
+  }
+
+  // A JSON integer that fits 32 bits.
+  int Integer(const json& v, const Where& where) {
+    if (v.is_number_integer()) {
+      if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int>(u);
+      } else {
+        auto s = v.get<int64_t>();
+        if (s >= std::numeric_limits<int32_t>::min() && s <= std::numeric_limits<int32_t>::max()) return static_cast<int>(s);
+      }
+      Problem(where, v.dump() + " does not fit a 32-bit integer");
+      return 0;
+    }
+    if (v.is_string()) Problem(where, "text " + v.dump() + " where an integer is expected");
+    else if (v.is_number()) Problem(where, v.dump() + " is not a whole number");
+    else Problem(where, v.dump() + " where an integer is expected");
+    return 0;
+  }
+
+  // Text parsed as a decimal integer; a JSON integer is accepted as its own text.
+  int TextInteger(const json& v, const Where& where) {
+    if (v.is_string()) {
+      auto parsed = eng::TextTable::ParseInt(v.get_ref<const std::string&>());
+      if (!parsed) Problem(where, "text " + v.dump() + " is not a decimal integer");
+      return parsed.value_or(0);
+    }
+    if (v.is_number_integer()) return Integer(v, where);
+    Problem(where, v.dump() + " where a text-integer is expected");
+    return 0;
+  }
+
+  std::string Text(const json& v, const Where& where) {
+    if (v.is_string()) return v.get<std::string>();
+    Problem(where, (v.is_number() ? "number " : "") + v.dump() + " where text is expected");
+    return {};
+  }
+
+  const json* Object(const json& root, const char* key) {
+    const json* v = Member(root, key, Where{});
+    if (v && !v->is_object()) {
+      Problem(Q(key), v->dump().substr(0, 40) + " where an object is expected");
+      return nullptr;
+    }
+    return v;
+  }
+
+  const json* Array(const json& root, const char* key) {
+    const json* v = Member(root, key, Where{});
+    if (v && !v->is_array()) {
+      Problem(Q(key), v->dump().substr(0, 40) + " where an array is expected");
+      return nullptr;
+    }
+    return v;
+  }
+
+  void IntegerFields(const json& root, const char* key, std::initializer_list<const char*> fields, int* out) {
+    const json* obj = Object(root, key);
+    int n = 0;
+    for (const char* f : fields) {
+      out[n] = 0;
+      if (obj)
+        if (const json* v = Member(*obj, f, Where{key})) out[n] = Integer(*v, Where{key, std::string::npos, f});
+      ++n;
+    }
+  }
+
+  std::vector<BUBBLEDATA> Entries(const json& root, const char* list) {
+    std::vector<BUBBLEDATA> out;
+    const json* arr = Array(root, list);
+    if (!arr) return out;
+    out.reserve(arr->size());
+    for (size_t idx = 0; idx < arr->size(); ++idx) {
+      const json& e = (*arr)[idx];
+      const Where at{list, idx};
+      if (!e.is_object()) {
+        Problem(at, e.dump().substr(0, 40) + " where an entry object is expected");
+        continue;
+      }
+      BUBBLEDATA d;
+      if (const json* v = Member(e, "key", at)) d.key = Text(*v, at.Field("key"));
+      if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at.Field("x"));
+      if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at.Field("y"));
+      if (const json* v = Member(e, "s", at)) d.s = TextInteger(*v, at.Field("s"));
+      if (const json* v = Member(e, "i", at)) d.i = TextInteger(*v, at.Field("i"));
+      out.push_back(std::move(d));
+    }
+    return out;
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& problems_;
+};
+
+}  // namespace
+
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems) {
+  LevelDocument doc;
+  Reader r(name, problems);
+
+  std::string clean;
+  clean.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+    clean.push_back(text[k]);
+  }
+  try {
+    doc.json = json::parse(clean);
+  } catch (const json::parse_error& e) {
+    r.Problem("text", std::string("not a JSON document (") + e.what() + ")");
+    return doc;
+  }
+  if (!doc.json.is_object()) {
+    r.Problem("text", "the document is not a JSON object");
+    return doc;
+  }
+  const json& root = doc.json;
+
+  if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
+  r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.star);
+  r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.ready);
+  r.IntegerFields(root, "Gang", {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"}, doc.gang);
+  int type_count[2] = {0, 0};
+  r.IntegerFields(root, "LevelType", {"Type", "Number"}, type_count);
+  doc.levelType = type_count[0];
+  doc.levelCount = type_count[1];
+
+  if (const json* arr = r.Array(root, "ObjChance")) {
+    for (size_t idx = 0; idx < arr->size(); ++idx) {
+      const json& e = (*arr)[idx];
+      const Where at{"ObjChance", idx};
+      if (!e.is_object()) {
+        r.Problem(at, e.dump().substr(0, 40) + " where an object is expected");
+        continue;
+      }
+      LevelObject o;
+      if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at.Field("Key"));
+      if (const json* v = r.Member(e, "P", at)) o.value = r.TextInteger(*v, at.Field("P"));
+      doc.palette.push_back(std::move(o));
+    }
+  }
+  doc.bubble = r.Entries(root, "bubble");
+  doc.sub = r.Entries(root, "sub");
+  doc.kvsub = r.Entries(root, "kvsub");
+  doc.down = r.Entries(root, "down");
+  return doc;
+}
+
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name) {
+  std::vector<std::string> problems;
+  LevelDocument doc = ParseLevelDocument(text, name, problems);
+  if (!problems.empty()) throw LevelError(problems.front());
+  return doc;
+}
+
+std::string WriteLevelDocument(const LevelDocument& d) {
+  auto str = [](int v) { return json(std::to_string(v)).dump(); };
+  auto txt = [](const std::string& s) { return json(s).dump(); };
+  std::string o;
+  o += "{\n";
+  o += "\"BallNumber\": " + std::to_string(d.ballNumber) + ",\n";
+  o += "\"Star\": {\"star1\": " + std::to_string(d.star[0]) + ", \"star2\": " + std::to_string(d.star[1]) +
+       ", \"star3\": " + std::to_string(d.star[2]) + "},\n";
+  o += "\"ReadyBubble\": {";
+  for (int k = 0; k < 4; ++k) o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.ready[k]);
+  o += "},\n\"Gang\": {";
+  for (int k = 0; k < 5; ++k)
+    o += (k ? ", " : "") + std::string("\"Gang") + std::to_string(k + 1) + "\": " + std::to_string(d.gang[k]);
+  o += "},\n\"LevelType\": {\"Type\": " + std::to_string(d.levelType) + ", \"Number\": " + std::to_string(d.levelCount) + "},\n";
+  o += "\"ObjChance\": [";
+  for (size_t k = 0; k < d.palette.size(); ++k)
+    o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].value) + "}";
+  o += d.palette.empty() ? "],\n" : "\n],\n";
+  auto list = [&](const char* name, const std::vector<BUBBLEDATA>& v, bool last) {
+    o += "\"" + std::string(name) + "\": [";
+    for (size_t k = 0; k < v.size(); ++k) {
+      const BUBBLEDATA& e = v[k];
+      o += std::string(k ? ",\n" : "\n") + "{\"key\":" + txt(e.key) + ",\"x\":" + str(e.row) + ",\"y\":" + str(e.col) +
+           ",\"s\":" + str(e.s) + ",\"i\":" + str(e.i) + "}";
+    }
+    o += v.empty() ? "]" : "\n]";
+    o += last ? "\n" : ",\n";
+  };
+  list("bubble", d.bubble, false);
+  list("sub", d.sub, false);
+  list("kvsub", d.kvsub, false);
+  list("down", d.down, true);
+  o += "}\n";
+  return o;
+}
+
+}  // namespace hexpop

@@ -1,0 +1,65 @@
+#pragma once
+// Level documents: the JSON text shipped per level and what it holds once read.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace hexpop {
+
+// One bubble entry of a level document ("x" is the row, "y" the column).
+struct BUBBLEDATA {
+  std::string key;
+  int32_t row = 0;
+  int32_t col = 0;
+  int32_t s = 0;
+  int32_t i = 0;  // non-zero: a hidden ring cell of a multi-cell bubble
+  friend bool operator==(const BUBBLEDATA&, const BUBBLEDATA&) = default;
+};
+
+// One palette entry: a key that random fills may produce and its weight.
+struct LevelObject {
+  std::string key;
+  int32_t value = 0;
+  friend bool operator==(const LevelObject&, const LevelObject&) = default;
+};
+
+// Everything a document says, before the record's own rules (budget, assistance) apply.
+struct LevelDocument {
+  nlohmann::json json;
+  int ballNumber = 0;
+  int star[3] = {0, 0, 0};
+  int ready[4] = {0, 0, 0, 0};
+  int gang[5] = {0, 0, 0, 0, 0};
+  int levelType = 0;
+  int levelCount = 0;
+  std::vector<LevelObject> palette;
+  std::vector<BUBBLEDATA> bubble, sub, kvsub, down;
+};
+
+// A level that can't be read: the message names the document and the key.
+class LevelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Resource name of a level id: "Data/level/Level_<n>" for 1..101, the challenge stages
+// (10001..19999) and the boss variants (80000 and up); "Data/level/Level_<n>_1" for the other
+// regular ids.
+std::string LevelResourceName(int id);
+
+// Reads a document. Every problem found is appended to `problems` as one line starting with
+// `name` and naming the key or entry; the document is only usable when none was added.
+// Carriage return + line feed pairs are dropped before parsing.
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems);
+// The same, throwing LevelError with the first problem.
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name);
+
+// The document text for a parsed level, laid out one entry per line so diffs stay readable.
+// Text-integers are written as JSON text, the way the shipped documents carry them.
+std::string WriteLevelDocument(const LevelDocument& doc);
+
+}  // namespace hexpop

@@ -1,0 +1,54 @@
+#include "main/services.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/host.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+
+namespace hexpop {
+
+bool SetUpServices(eng::Engine& engine, const Options& opts) {
+  if (opts.seed_given) engine.random().Seed(opts.seed);
+
+  if (!opts.data_dir.empty()) {
+    try {
+      engine.resources().AddRootFirst(opts.data_dir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "hexpop: --data: %s\n", e.what());
+      return false;
+    }
+  }
+
+  std::optional<std::string> save;
+  if (!opts.save_dir.empty()) save = opts.save_dir;
+  std::unique_ptr<eng::Prefs> prefs;
+  try {
+    std::filesystem::path folder = eng::OpenDataFolder(save);
+    eng::Log::Info("data folder " + folder.string());
+    prefs = std::make_unique<eng::SqlitePrefs>(folder);
+  } catch (const std::exception& e) {
+    if (save) {
+      std::fprintf(stderr, "hexpop: --save: %s\n", e.what());
+      return false;
+    }
+    // Without a usable data folder the game still runs; only this run's progress is lost.
+    eng::Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this run");
+    prefs = std::make_unique<eng::MemoryPrefs>();
+  }
+  engine.SetPrefs(std::move(prefs));
+
+  engine.SetHttp(std::make_unique<eng::CurlHttp>(engine));
+  engine.SetHost(std::make_unique<eng::DesktopHost>());
+  return true;
+}
+
+}  // namespace hexpop

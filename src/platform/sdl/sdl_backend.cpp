@@ -1,0 +1,320 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/letterbox.h"
+#include "platform/log.h"
+#include "platform/render_passes.h"
+#include "platform/sdl/sdl_render_device.h"
+
+namespace eng {
+namespace {
+
+constexpr Sint16 kStickDeadZone = 16000;  // about half way
+
+std::optional<eng::Key> GameKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return eng::Key::Back;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return eng::Key::Fire;
+    case SDLK_TAB: return eng::Key::Swap;
+    case SDLK_LEFT: return eng::Key::Left;
+    case SDLK_RIGHT: return eng::Key::Right;
+    case SDLK_UP: return eng::Key::Up;
+    case SDLK_DOWN: return eng::Key::Down;
+    case SDLK_p:
+    case SDLK_PAUSE: return eng::Key::Pause;
+    case SDLK_F11: return eng::Key::Fullscreen;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<eng::Key> PadKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return eng::Key::Fire;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return eng::Key::Back;
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y: return eng::Key::Swap;
+    case SDL_CONTROLLER_BUTTON_START: return eng::Key::Pause;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return eng::Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return eng::Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return eng::Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return eng::Key::Down;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("no display to open the window on: ") + SDL_GetError());
+  video_flags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) video_flags_ |= SDL_INIT_GAMECONTROLLER;
+  else Log::Info(std::string("no gamepad support: ") + SDL_GetError());
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Each press arrives once: the mouse makes up no touches, and the mouse events SDL makes up
+  // from touches are dropped below.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 64),
+                             std::max(o.height, 64), flags);
+  if (!window_) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(video_flags_);
+    throw std::runtime_error("the window could not be opened: " + why);
+  }
+  fullscreen_ = o.fullscreen;
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+
+  Uint32 rflags = SDL_RENDERER_ACCELERATED;
+  if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (!renderer_) {
+    Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(video_flags_);
+    throw std::runtime_error("no renderer for the window: " + why);
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  renderer_name_ = info.name ? info.name : "?";
+  accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  Log::Info("drawing with the " + renderer_name_ + " renderer" + (vsync_ ? " (vsync)" : ""));
+
+  device_ = std::make_unique<SdlRenderDevice>(renderer_, e.screenWidth(), e.screenHeight());
+  period_ = 1.0 / (o.fps > 0 ? o.fps : 60);
+  freq_ = SDL_GetPerformanceFrequency();
+  last_ = next_slot_ = SDL_GetPerformanceCounter();
+
+  if (video_flags_ & SDL_INIT_GAMECONTROLLER)
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i))
+        if (SDL_GameController* pad = SDL_GameControllerOpen(i)) pads_.push_back(pad);
+}
+
+SdlBackend::~SdlBackend() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  device_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(video_flags_);
+}
+
+Vec2 SdlBackend::WindowToCanvas(Vec2 p) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return WindowToCanvasPointer(device_->letterbox(), p, ww, wh, device_->outputWidth(), device_->outputHeight(),
+                               device_->height());
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  device_->RefreshOutput();
+  Log::Info(on ? "full screen" : "windowed");
+}
+
+void SdlBackend::SetPaused(Engine& e, bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  e.SendPause(paused);
+}
+
+void SdlBackend::Stick(Engine& e, int axis, int value) {
+  const int dir = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
+  int& held = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_x_ : stick_y_;
+  if (dir == held) return;
+  const eng::Key neg = axis == SDL_CONTROLLER_AXIS_LEFTX ? eng::Key::Left : eng::Key::Up;  // stick y grows downwards
+  const eng::Key pos = axis == SDL_CONTROLLER_AXIS_LEFTX ? eng::Key::Right : eng::Key::Down;
+  if (held != 0) e.input().QueueKey(held < 0 ? neg : pos, false);
+  if (dir != 0) e.input().QueueKey(dir < 0 ? neg : pos, true);
+  held = dir;
+}
+
+void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
+  Input& in = e.input();
+  switch (ev.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      quit_ = true;
+      break;
+    // A phone sends these instead of focus changes when the game goes to the background.
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(e, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (focused_) SetPaused(e, false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (focused_) {
+            focused_ = false;
+            e.SendFocus(false);
+          }
+          SetPaused(e, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!focused_) {
+            focused_ = true;
+            e.SendFocus(true);
+          }
+          SetPaused(e, false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPaused(e, true);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          device_->RefreshOutput();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = ev.type == SDL_KEYDOWN;
+      const SDL_Keycode k = ev.key.keysym.sym;
+      const bool alt_enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT);
+      if (alt_enter || k == SDLK_F11) {
+        if (down && !ev.key.repeat) SetFullscreen(!fullscreen_);
+        if (alt_enter) break;  // not a shot
+      }
+      if (ev.key.repeat) break;
+      if (auto key = GameKey(k)) in.QueueKey(*key, down);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      pointer_ = WindowToCanvas({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+      if (ev.type == SDL_MOUSEBUTTONDOWN) in.QueuePointerDown(pointer_);
+      else in.QueuePointerUp(pointer_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      pointer_ = WindowToCanvas({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+      in.QueuePointerMove(pointer_);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+      in.QueueWheel(ev.wheel.preciseY, pointer_);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const Vec2 p = WindowToCanvas({ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh)});
+      InputEvent te{ev.type == SDL_FINGERDOWN ? InputEvent::TouchDown
+                    : ev.type == SDL_FINGERUP ? InputEvent::TouchUp
+                                              : InputEvent::TouchMove,
+                    p};
+      te.touch_id = static_cast<int>(ev.tfinger.fingerId);
+      in.Queue(te);
+      // The first finger down drives the pointer until it lifts.
+      const long long id = static_cast<long long>(ev.tfinger.fingerId);
+      if (ev.type == SDL_FINGERDOWN && primary_finger_ < 0) {
+        primary_finger_ = id;
+        pointer_ = p;
+        in.QueuePointerDown(p);
+      } else if (id == primary_finger_) {
+        pointer_ = p;
+        if (ev.type == SDL_FINGERUP) {
+          in.QueuePointerUp(p);
+          primary_finger_ = -1;
+        } else {
+          in.QueuePointerMove(p);
+        }
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) pads_.push_back(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(pads_, [&](SDL_GameController* pad) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != ev.cdevice.which) return false;
+        SDL_GameControllerClose(pad);
+        return true;
+      });
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto key = PadKey(ev.cbutton.button)) in.QueueKey(*key, ev.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        Stick(e, ev.caxis.axis, ev.caxis.value);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::PumpEvents(Engine& e) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) HandleEvent(e, ev);
+}
+
+double SdlBackend::FrameDelta() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - last_) / static_cast<double>(freq_);
+  last_ = now;
+  return dt > 0 ? dt : period_;
+}
+
+void SdlBackend::Render(Engine& e) {
+  if (device_->width() != e.screenWidth() || device_->height() != e.screenHeight())
+    device_->SetCanvasSize(e.screenWidth(), e.screenHeight());
+  else
+    device_->RefreshOutput();
+  device_->Clear(Color::Black());
+  RenderAllPasses(e, *device_);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::EndFrame() {
+  // Vsync may run at the screen's rate (or not at all under Xvfb); the game runs at 60, so the
+  // rest of each slot is slept away, the last millisecond spun for an even beat.
+  const uint64_t period = static_cast<uint64_t>(period_ * static_cast<double>(freq_));
+  next_slot_ += period;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (now > next_slot_ + period) {  // fell behind (a stall): start the beat again from now
+    next_slot_ = now;
+    return;
+  }
+  const uint64_t ms = freq_ / 1000;
+  while (now + 2 * ms < next_slot_) {
+    SDL_Delay(static_cast<Uint32>((next_slot_ - now - ms) * 1000 / freq_));
+    now = SDL_GetPerformanceCounter();
+  }
+  while (now < next_slot_) now = SDL_GetPerformanceCounter();
+}
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+#pragma once
+// The desktop back end: a portrait window showing the canvas letterboxed, mouse, touch, keys and
+// an optional gamepad fed into the engine's input, and frames paced to a steady 60 a second.
+//
+//   Esc (and the Android back button)  -> Key::Back        F11, Alt+Enter -> full screen on/off
+//   Space, Enter -> Key::Fire   Tab -> Key::Swap   arrows -> Left/Right/Up/Down   P -> Key::Pause
+//   gamepad: A fire, B back, X/Y swap, Start pause, d-pad and left stick Left/Right/Up/Down
+//   closing the window -> quit (OnApplicationQuit); losing focus or minimising -> pause
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace eng {
+
+class SdlRenderDevice;
+
+struct SdlWindowOptions {
+  std::string title = "hexpop";
+  int width = 540, height = 960;  // window size in points
+  bool fullscreen = false;
+  bool vsync = true;
+  double fps = 60;
+};
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the window and its renderer (accelerated, else software). Throws std::runtime_error
+  // with SDL's reason when there is no display or no renderer at all.
+  SdlBackend(Engine& e, const SdlWindowOptions& options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void PumpEvents(Engine& e) override;
+  double FrameDelta() override;
+  void Render(Engine& e) override;
+  void EndFrame() override;
+  bool quitRequested() const override { return quit_; }
+
+  // One event, as PumpEvents hands them over (tests push their own).
+  void HandleEvent(Engine& e, const SDL_Event& ev);
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  bool paused() const { return paused_; }
+  bool accelerated() const { return accelerated_; }
+  const std::string& rendererName() const { return renderer_name_; }
+  SdlRenderDevice& device() { return *device_; }
+  SDL_Window* window() const { return window_; }
+  // A window position (points) as the pointer's canvas position (origin bottom-left).
+  Vec2 WindowToCanvas(Vec2 window_pt) const;
+
+ private:
+  void SetPaused(Engine& e, bool paused);
+  void Stick(Engine& e, int axis, int value);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderDevice> device_;
+  std::vector<_SDL_GameController*> pads_;
+  bool quit_ = false;
+  bool fullscreen_ = false;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool accelerated_ = false;
+  bool vsync_ = false;
+  std::string renderer_name_;
+  double period_ = 1.0 / 60;
+  uint64_t freq_ = 1, last_ = 0, next_slot_ = 0;
+  long long primary_finger_ = -1;
+  Vec2 pointer_{};
+  int stick_x_ = 0, stick_y_ = 0;  // -1, 0, 1: which direction keys the stick holds
+  uint32_t video_flags_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,361 @@
+#include "platform/sdl/sdl_render_device.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace eng {
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+// Below this many output pixels per texture pixel the half-size copy is drawn instead.
+constexpr float kHalfBelow = 0.6f;
+
+// Textures are kept in the format renderers (and the offscreen surface) draw in, so blits need
+// no conversion.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// 2x2 box average weighted by alpha (transparent pixels give no colour to the edge), of an
+// ARGB8888 surface; null when it is too small to halve.
+SDL_Surface* HalfSize(SDL_Surface* rgba) {
+  const int w = rgba->w / 2, h = rgba->h / 2;
+  if (w < 1 || h < 1) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
+  if (!out) return nullptr;
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+  auto* dst = static_cast<uint8_t*>(out->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t r = 0, g = 0, b = 0, a = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t p =
+            *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
+                                               static_cast<size_t>(2 * x + k % 2) * 4);
+        const uint32_t pa = p >> 24;
+        r += ((p >> 16) & 0xFF) * pa;
+        g += ((p >> 8) & 0xFF) * pa;
+        b += (p & 0xFF) * pa;
+        a += pa;
+      }
+      const uint32_t out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x) * 4) = out_px;
+    }
+  SDL_UnlockSurface(rgba);
+  return out;
+}
+
+// RGBA8 pixels (0xRRGGBBAA) into a texture of kTextureFormat.
+void Upload(SDL_Texture* tex, int w, int h, const uint32_t* rgba) {
+  std::vector<uint32_t> native(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA8888, rgba, w * 4, kTextureFormat, native.data(), w * 4);
+  SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
+}
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int canvas_w, int canvas_h, Resources* resources)
+    : renderer_(renderer), resources_(resources), canvas_w_(std::max(canvas_w, 1)), canvas_h_(std::max(canvas_h, 1)) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  RefreshOutput();
+}
+
+SdlRenderDevice::~SdlRenderDevice() { ReleaseTextures(); }
+
+void SdlRenderDevice::ReleaseTextures() {
+  for (Tex& t : textures_) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.half) SDL_DestroyTexture(t.half);
+  }
+  textures_.clear();
+  by_path_.clear();
+}
+
+void SdlRenderDevice::SetCanvasSize(int w, int h) {
+  canvas_w_ = std::max(w, 1);
+  canvas_h_ = std::max(h, 1);
+  RefreshOutput();
+}
+
+void SdlRenderDevice::RefreshOutput() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    w = canvas_w_;
+    h = canvas_h_;
+  }
+  out_w_ = w;
+  out_h_ = h;
+  lb_ = FitCanvas(canvas_w_, canvas_h_, out_w_, out_h_);
+  ApplyClip();
+}
+
+bool SdlRenderDevice::Letterboxed() const { return lb_.x != 0 || lb_.y != 0 || lb_.width != out_w_ || lb_.height != out_h_; }
+
+SDL_Texture* SdlRenderDevice::Native(TextureId t) const {
+  if (t <= 0 || static_cast<size_t>(t) > textures_.size()) return nullptr;
+  return textures_[static_cast<size_t>(t - 1)].texture;
+}
+
+int SdlRenderDevice::textureCount() const {
+  return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const Tex& t) { return t.texture != nullptr; }));
+}
+
+TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
+  if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
+  TextureId& id = by_path_[path];
+  id = 0;
+  Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
+  if (!res) {
+    Log::Error("picture \"" + path + "\": no resources to load it from");
+    return 0;
+  }
+  auto file = res->Resolve(path, ResourceKind::Image);
+  if (!file) {
+    std::string roots;
+    for (const auto& r : res->roots()) roots += (roots.empty() ? "" : ", ") + r.string();
+    Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) + ")");
+    return 0;
+  }
+  SDL_Surface* loaded = IMG_Load(file->string().c_str());
+  if (!loaded) {
+    Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be read: " + IMG_GetError());
+    return 0;
+  }
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
+  SDL_FreeSurface(loaded);
+  if (!surface) {
+    Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be converted: " + SDL_GetError());
+    return 0;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* half = nullptr;
+  if (tex)
+    if (SDL_Surface* hs = HalfSize(surface)) {
+      half = SDL_CreateTextureFromSurface(renderer_, hs);
+      SDL_FreeSurface(hs);
+    }
+  const int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!tex) {
+    Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
+    return 0;
+  }
+  for (SDL_Texture* t : {tex, half}) {
+    if (!t) continue;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  textures_.push_back({tex, half, w, h});
+  id = static_cast<TextureId>(textures_.size());
+  return id;
+}
+
+TextureId SdlRenderDevice::CreateTexture(int w, int h, const uint32_t* rgba) {
+  if (w <= 0 || h <= 0) {
+    Log::Error("CreateTexture: size " + std::to_string(w) + "x" + std::to_string(h) + " is not a picture size");
+    return 0;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) {
+    Log::Error(std::string("CreateTexture: ") + SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (rgba) Upload(tex, w, h, rgba);
+  // Ids are never reused: a picture reference still holding a destroyed id draws nothing
+  // rather than somebody else's texture.
+  textures_.push_back({tex, nullptr, w, h});
+  return static_cast<TextureId>(textures_.size());
+}
+
+void SdlRenderDevice::UpdateTexture(TextureId t, const uint32_t* rgba) {
+  SDL_Texture* tex = Native(t);
+  if (!tex || !rgba) return;
+  const Tex& info = textures_[static_cast<size_t>(t - 1)];
+  Upload(tex, info.w, info.h, rgba);
+}
+
+void SdlRenderDevice::DestroyTexture(TextureId t) {
+  SDL_Texture* tex = Native(t);
+  if (!tex) return;
+  SDL_DestroyTexture(tex);
+  if (SDL_Texture* half = textures_[static_cast<size_t>(t - 1)].half) SDL_DestroyTexture(half);
+  textures_[static_cast<size_t>(t - 1)] = {};
+  std::erase_if(by_path_, [t](const auto& kv) { return kv.second == t; });
+}
+
+TextureInfo SdlRenderDevice::Info(TextureId t) const {
+  if (!Native(t)) return {};
+  const Tex& x = textures_[static_cast<size_t>(t - 1)];
+  return {x.w, x.h};
+}
+
+void SdlRenderDevice::ApplyClip() {
+  clip_empty_ = false;
+  const float x0c = static_cast<float>(lb_.x), y0c = static_cast<float>(lb_.y);
+  const float x1c = x0c + static_cast<float>(lb_.width), y1c = y0c + static_cast<float>(lb_.height);
+  if (!clip_) {
+    if (Letterboxed()) {
+      SDL_Rect r{lb_.x, lb_.y, lb_.width, lb_.height};
+      SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    return;
+  }
+  const Vec2 a = lb_.CanvasToOutput({clip_->x, clip_->y});
+  const Vec2 b = lb_.CanvasToOutput({clip_->x + clip_->w, clip_->y + clip_->h});
+  const int x0 = static_cast<int>(std::lround(std::max(a.x, x0c))), y0 = static_cast<int>(std::lround(std::max(a.y, y0c)));
+  const int x1 = static_cast<int>(std::lround(std::min(b.x, x1c))), y1 = static_cast<int>(std::lround(std::min(b.y, y1c)));
+  if (x1 <= x0 || y1 <= y0) {
+    // SDL takes an empty clip rectangle as no clip at all; nothing may show instead.
+    clip_empty_ = true;
+    return;
+  }
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+  clip_ = clip;
+  ApplyClip();
+}
+
+void SdlRenderDevice::Clear(Color c) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (Letterboxed()) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_Rect r{lb_.x, lb_.y, lb_.width, lb_.height};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_);
+  }
+  ApplyClip();
+}
+
+void SdlRenderDevice::FillRect(Rect r, Color c) {
+  if (clip_empty_ || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  const Vec2 a = lb_.CanvasToOutput({r.x, r.y});
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_FRect fr{a.x, a.y, r.w * lb_.scale, r.h * lb_.scale};
+  SDL_RenderFillRectF(renderer_, &fr);
+}
+
+void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
+  if (clip_empty_ || q.tint.a <= 0) return;
+  SDL_Texture* tex = Native(t);
+  if (t != 0 && !tex) return;
+  Vec2 p[4], uv[4];
+  for (int i = 0; i < 4; ++i) p[i] = lb_.CanvasToOutput(q.corners[i]);
+  if (q.hasUV) {
+    for (int i = 0; i < 4; ++i) uv[i] = q.uv[i];
+  } else {
+    const Rect& s = q.src;
+    uv[0] = {s.x, s.y}, uv[1] = {s.x + s.w, s.y}, uv[2] = {s.x + s.w, s.y + s.h}, uv[3] = {s.x, s.y + s.h};
+  }
+  const SDL_Color col = ToSdl(q.tint);
+
+  // An upright rectangle showing an upright piece of the picture goes through the blitter, which
+  // the software renderer does far faster than triangles.
+  const bool upright = Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x) &&
+                       !Near(p[0].x, p[1].x) && !Near(p[0].y, p[3].y);
+  const bool upright_uv = Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) && Near(uv[2].y, uv[3].y);
+  if (upright && upright_uv) {
+    const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
+    const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
+    SDL_FRect dst{left, top, right - left, bottom - top};
+    if (!tex) {
+      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    const Tex& info = textures_[static_cast<size_t>(t - 1)];
+    const bool left_is_0 = p[0].x < p[1].x, top_is_0 = p[0].y < p[3].y;
+    const float u_left = left_is_0 ? uv[0].x : uv[1].x, u_right = left_is_0 ? uv[1].x : uv[0].x;
+    const float v_top = top_is_0 ? uv[0].y : uv[3].y, v_bottom = top_is_0 ? uv[3].y : uv[0].y;
+    const float u0 = std::min(u_left, u_right), u1 = std::max(u_left, u_right);
+    const float v0 = std::min(v_top, v_bottom), v1 = std::max(v_top, v_bottom);
+    const int sx0 = static_cast<int>(std::lround(u0 * static_cast<float>(info.w)));
+    const int sx1 = static_cast<int>(std::lround(u1 * static_cast<float>(info.w)));
+    const int sy0 = static_cast<int>(std::lround(v0 * static_cast<float>(info.h)));
+    const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(info.h)));
+    if (sx1 > sx0 && sy1 > sy0) {
+      SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+      if (info.half && dst.w < kHalfBelow * static_cast<float>(src.w) && dst.h < kHalfBelow * static_cast<float>(src.h)) {
+        tex = info.half;
+        src = {sx0 / 2, sy0 / 2, std::max(sx1 / 2 - sx0 / 2, 1), std::max(sy1 / 2 - sy0 / 2, 1)};
+      }
+      int flip = SDL_FLIP_NONE;
+      if (u_left > u_right) flip |= SDL_FLIP_HORIZONTAL;
+      if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+  }
+
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, col, {uv[i].x, uv[i].y}};
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    const Tex& info = textures_[static_cast<size_t>(t - 1)];
+    const float du = std::fabs(uv[1].x - uv[0].x) * static_cast<float>(info.w);
+    const float dv = std::fabs(uv[3].y - uv[0].y) * static_cast<float>(info.h);
+    const float edge_u = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y), edge_v = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    if (info.half && du > 0 && dv > 0 && edge_u < kHalfBelow * du && edge_v < kHalfBelow * dv) tex = info.half;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+std::vector<uint32_t> SdlRenderDevice::ReadPixels() {
+  std::vector<uint32_t> px(static_cast<size_t>(out_w_) * static_cast<size_t>(out_h_));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, px.data(), out_w_ * 4) != 0) {
+    Log::Error(std::string("reading the picture back failed: ") + SDL_GetError());
+    std::fill(px.begin(), px.end(), 0u);
+  }
+  ApplyClip();
+  return px;
+}
+
+bool SavePng(RenderDevice& device, const std::string& file, std::string* error) {
+  std::vector<uint32_t> px = device.ReadPixels();
+  const int w = device.outputWidth(), h = device.outputHeight();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) {
+    if (error) *error = std::string("screenshot \"") + file + "\": " + SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (error) *error = std::string("screenshot \"") + file + "\" could not be written: " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng
