@@ -32,9 +32,12 @@ class FakeDevice : public eng::RenderDevice {
     std::optional<eng::Rect> clip;
   };
 
-  FakeDevice(int w, int h) : w_(w), h_(h), out_(static_cast<size_t>(w * h), 0) {}
+  // output_scale: how much larger the window showing this canvas is (only reported).
+  FakeDevice(int w, int h, float output_scale = 1) : w_(w), h_(h), out_scale_(output_scale), out_(static_cast<size_t>(w * h), 0) {}
   int width() const override { return w_; }
   int height() const override { return h_; }
+  int outputWidth() const override { return static_cast<int>(static_cast<float>(w_) * out_scale_); }
+  int outputHeight() const override { return static_cast<int>(static_cast<float>(h_) * out_scale_); }
 
   eng::TextureId LoadTexture(const std::string& path) override {
     auto it = by_path_.find(path);
@@ -126,6 +129,7 @@ class FakeDevice : public eng::RenderDevice {
   }
 
   int w_, h_;
+  float out_scale_;
   std::vector<uint32_t> out_;
   std::optional<eng::Rect> clip_;
   std::map<std::string, eng::TextureId> by_path_;

@@ -224,6 +224,22 @@ TEST_F(LabelTest, UnchangedLabelIsNotRebuilt) {
   UiForgetDevice(&small);
 }
 
+TEST_F(LabelTest, TextIsRasterisedAtTheWindowsResolution) {
+  Label* l = MakeLabel("Score 100");
+  l->SetOutline(Color::Black(), 2);
+  Draw();
+  int w1 = l->bitmap().width;
+  auto quad1 = dev.drawn.at(0).quad;
+  test::FakeDevice big(720, 1280, 2);  // the canvas shown on a window twice its size
+  big.Clear(Color::Clear());
+  UiSystem::Draw(big);
+  EXPECT_NEAR(l->bitmap().width, 2 * w1, 3) << "twice the pixels";
+  ASSERT_EQ(big.drawn.size(), 1u);
+  EXPECT_NEAR(big.drawn[0].quad.corners[0].x, quad1.corners[0].x, 1) << "in the same place";
+  EXPECT_NEAR(big.drawn[0].quad.corners[2].x, quad1.corners[2].x, 1) << "at the same size";
+  UiForgetDevice(&big);
+}
+
 TEST_F(LabelTest, BestFitLabelShrinksToItsRect) {
   Label* l = MakeLabel("A very long reward description that will never fit at this size", {300, 80});
   l->fontSize = 60;

@@ -81,6 +81,10 @@ class Canvas : public Component {
   // The mapping used by the latest layout (input or drawing); before any, the engine's screen.
   CanvasMapping mapping() const;
   void SetMapping(const CanvasMapping& m) { mapping_ = m; has_mapping_ = true; }
+  // Pixels of the final output per canvas px: the mapping's scale times the device's own
+  // upscaling of its canvas to the window. Texts are rasterised at this scale to stay crisp.
+  float rasterScale() const { return raster_scale_ > 0 ? raster_scale_ : mapping().scale; }
+  void SetRasterScale(float s) { raster_scale_ = s; }
 
   // Enabled root canvases in drawing order (bottom first).
   static std::vector<Canvas*> Roots();
@@ -88,6 +92,7 @@ class Canvas : public Component {
  private:
   CanvasMapping mapping_{};
   bool has_mapping_ = false;
+  float raster_scale_ = 0;
   uint64_t enable_seq_ = 0;
 };
 

@@ -19,6 +19,7 @@ struct UiDrawContext {
   CanvasMapping mapping;
   Affine2 toCanvas;          // the graphic's local space to canvas space
   Rect rect;                 // the graphic's local rect
+  float rasterScale = 1;     // output px per canvas px (see Canvas::rasterScale)
   float alpha = 1;           // product of the canvas groups above
   std::optional<Rect> clip;  // screen px
 

@@ -18,7 +18,7 @@ void Label::ReleaseTexture() {
 
 float Label::CanvasScale() const {
   if (auto* rt = gameObject()->GetComponent<RectTransform>())
-    if (Canvas* c = rt->canvas()) return c->mapping().scale;
+    if (Canvas* c = rt->canvas()) return c->rasterScale();
   return 1;
 }
 
@@ -94,7 +94,7 @@ bool Label::Refresh(float scale, Vec2 rect) {
 
 void Label::Draw(const UiDrawContext& ctx) {
   Vec2 size{ctx.rect.w, ctx.rect.h};
-  Refresh(ctx.mapping.scale, size);
+  Refresh(ctx.rasterScale, size);
   if (bitmap_.width == 0) return;
   RenderDevice& dev = *ctx.device;
   if (device_ != &dev) {

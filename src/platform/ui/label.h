@@ -43,7 +43,7 @@ class Label : public Graphic {
   void SetShadow(Color c, Vec2 offset) { shadow = true; shadowColor = c; shadowOffset = offset; }
   void SetGradient(Color top, Color bottom) { gradient = true; gradientTop = top; gradientBottom = bottom; }
 
-  // The text's unwrapped size in reference px at the canvas's current scale.
+  // The text's unwrapped size in reference px at the canvas's current raster scale.
   Vec2 PreferredSize();
   // Lays the text out and rasterises it when something changed since the last build; true when
   // it did. scale: raster px per reference px.

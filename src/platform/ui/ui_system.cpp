@@ -106,11 +106,12 @@ Vec2 UiSystem::OutputSize() {
   return {720, 1280};
 }
 
-void UiSystem::Collect(Vec2 output, std::vector<UiNode>& out) {
+void UiSystem::Collect(Vec2 output, std::vector<UiNode>& out, float output_scale) {
   out.clear();
   for (Canvas* c : Canvas::Roots()) {
     CanvasMapping m = c->MappingFor(output);
     c->SetMapping(m);
+    if (output_scale > 0) c->SetRasterScale(m.scale * output_scale);
     Walk w{c, m, &out};
     w.Visit(c->gameObject(), {}, {}, 1, true, true, std::nullopt, true);
   }
@@ -120,7 +121,11 @@ void UiSystem::Draw(RenderDevice& device) {
   g_device = &device;
   g_device_size = {static_cast<float>(device.width()), static_cast<float>(device.height())};
   static std::vector<UiNode> nodes;
-  Collect(g_device_size, nodes);
+  float out_scale = 1;
+  if (device.width() > 0 && device.height() > 0)
+    out_scale = std::min(static_cast<float>(device.outputWidth()) / static_cast<float>(device.width()),
+                         static_cast<float>(device.outputHeight()) / static_cast<float>(device.height()));
+  Collect(g_device_size, nodes, out_scale > 0 ? out_scale : 1);
   std::optional<Rect> current;
   bool first = true;
   for (const UiNode& n : nodes) {
@@ -139,6 +144,7 @@ void UiSystem::Draw(RenderDevice& device) {
     ctx.rect = n.rect;
     ctx.alpha = n.alpha;
     ctx.clip = n.clip;
+    ctx.rasterScale = n.canvas->rasterScale();
     n.graphic->Draw(ctx);
   }
   if (current) device.SetClip(std::nullopt);

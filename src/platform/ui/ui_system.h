@@ -38,7 +38,8 @@ class UiSystem {
   // Sets the engine's input hook and registers the drawing pass (once per process).
   static void EnsureInstalled(Engine& e);
   // Lays out every enabled root canvas for an output of this size and lists their objects.
-  static void Collect(Vec2 output, std::vector<UiNode>& out);
+  // output_scale > 0: the device shows its canvas at that many pixels per canvas px.
+  static void Collect(Vec2 output, std::vector<UiNode>& out, float output_scale = 0);
   // The UI pass: every canvas onto the device.
   static void Draw(RenderDevice& device);
   // Output size the pointer is mapped with: the device last drawn to, else the engine's screen.
