@@ -49,6 +49,13 @@ TEST_F(WidgetTest, ButtonPressScalesDownAndBack) {
   Up(kAt);
   Frames(10);
   EXPECT_NEAR(go->localScale().x, 1, 1e-4f);
+  e.time().timeScale = 0;  // a paused game's panel buttons still press
+  Down(kAt);
+  Frames(10);
+  EXPECT_NEAR(go->localScale().x, b->pressScale, 1e-4f);
+  Up(kAt);
+  Frames(10);
+  e.time().timeScale = 1;
   // The press animation can be handed to the tween system.
   std::vector<float> asked;
   SetPressAnimator([&](GameObject*, float f, float) { asked.push_back(f); });

@@ -42,22 +42,12 @@ void PressScale::Animate(float factor, float seconds) {
     rest_ = gameObject()->localScale();
     has_rest_ = true;
   }
-  from_ = factor_;
-  to_ = factor;
-  t_ = 0;
-  duration_ = std::max(0.0f, seconds);
-  if (duration_ == 0) {
-    factor_ = to_;
-    gameObject()->SetLocalScale(rest_ * factor_);
+  running_.Kill();
+  if (seconds <= 0) {
+    gameObject()->SetLocalScale(rest_ * factor);
+    return;
   }
-}
-
-void PressScale::Update() {
-  if (!has_rest_ || factor_ == to_) return;
-  t_ += UnscaledDt();
-  float k = duration_ > 0 ? Clamp01(t_ / duration_) : 1;
-  factor_ = k >= 1 ? to_ : Lerp(from_, to_, k);
-  gameObject()->SetLocalScale(rest_ * factor_);
+  running_ = Tween::Scale(gameObject(), rest_ * factor, seconds).SetEase(Ease::OutQuad).SetUpdate(true);
 }
 
 // ---------------------------------------------------------------- selectable, button

@@ -6,6 +6,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/tween.h"
 #include "platform/ui/events.h"
 
 namespace eng {
@@ -15,23 +16,23 @@ class Image;
 class Label;
 class RectTransform;
 
-// Scales an object towards `factor` × its resting scale over `seconds` (unscaled time).
-// Buttons call it for their press look; the tween system may take it over with SetPressAnimator.
+// Scales an object towards `factor` × its resting scale over `seconds` (real time, so a paused
+// game's buttons still answer). Buttons call it for their press look; by default it is a scale
+// tween, and SetPressAnimator hands it to something else (nullptr: back to the default).
 using PressAnimator = std::function<void(GameObject* obj, float factor, float seconds)>;
 void AnimatePressScale(GameObject* obj, float factor, float seconds);
 void SetPressAnimator(PressAnimator a);
 
-// The built-in press animation: a short linear scale change on unscaled time.
+// The default press animation: remembers the resting scale and runs one scale tween at a time.
 class PressScale : public Component {
  public:
   void Animate(float factor, float seconds);
-  void Update() override;
-  float factor() const { return factor_; }
+  void OnDestroy() override { running_.Kill(); }
 
  private:
   Vec3 rest_{1, 1, 1};
   bool has_rest_ = false;
-  float factor_ = 1, from_ = 1, to_ = 1, t_ = 0, duration_ = 0;
+  TweenHandle running_;
 };
 
 // A common base: enabled, interactable (itself and every CanvasGroup above).
