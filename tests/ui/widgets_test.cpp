@@ -242,8 +242,10 @@ TEST_F(WidgetTest, InputFieldTakesTypedCodeWithinItsRules) {
   f->placeholder = ph;
   std::string ended;
   f->onEndEdit = [&](const std::string& s) { ended = s; };
-  EventSystem::QueueText("ignored");  // typed before the field had focus
+  EventSystem::QueueText("ignored");  // typed while no field had focus
   Frame();
+  Frame();
+  EXPECT_TRUE(EventSystem::TakeTextEvents().empty()) << "unclaimed typing doesn't pile up";
   EXPECT_TRUE(ph->activeSelf());
   Down(kAt);
   Up(kAt);

@@ -28,6 +28,8 @@ struct State {
   Vec2 press_screen{}, press_canvas{}, last_canvas{};
   bool over_ui = false;
   std::vector<EventSystem::TextEvent> text;
+  std::vector<uint64_t> text_stamp;  // the Process count when each was queued
+  uint64_t processed = 0;
   std::vector<UiNode> nodes;
 };
 
@@ -205,16 +207,30 @@ void EventSystem::Reset() {
   S() = State{};
 }
 
-void EventSystem::QueueText(std::string utf8) { S().text.push_back({std::move(utf8), false, EditKey::Enter}); }
-void EventSystem::QueueEditKey(EditKey k) { S().text.push_back({{}, true, k}); }
+void EventSystem::QueueText(std::string utf8) {
+  S().text.push_back({std::move(utf8), false, EditKey::Enter});
+  S().text_stamp.push_back(S().processed);
+}
+void EventSystem::QueueEditKey(EditKey k) {
+  S().text.push_back({{}, true, k});
+  S().text_stamp.push_back(S().processed);
+}
 std::vector<EventSystem::TextEvent> EventSystem::TakeTextEvents() {
   std::vector<TextEvent> out;
   out.swap(S().text);
+  S().text_stamp.clear();
   return out;
 }
 
 void EventSystem::Process(Engine& e) {
   State& s = S();
+  // Typing that no field took during a whole frame is nobody's (the window reports text even
+  // when no field has focus).
+  size_t stale = 0;
+  while (stale < s.text_stamp.size() && s.text_stamp[stale] < s.processed) ++stale;
+  s.text.erase(s.text.begin(), s.text.begin() + static_cast<std::ptrdiff_t>(stale));
+  s.text_stamp.erase(s.text_stamp.begin(), s.text_stamp.begin() + static_cast<std::ptrdiff_t>(stale));
+  ++s.processed;
   Input& in = e.input();
   Vec2 out = UiSystem::OutputSize();
   UiSystem::Collect(out, s.nodes);
