@@ -325,6 +325,22 @@ TEST_F(ImageTest, NineSliceKeepsBordersAtTheirSize) {
   EXPECT_NEAR(middle.corners[1].x - middle.corners[0].x, 280, 0.01f);
 }
 
+TEST_F(ImageTest, MaskCanHideItsOwnPicture) {
+  Image* img = Picture({100, 100});
+  img->color = Color(0, 0, 1);
+  GameObject* child = Box("Inside", {0, 0}, {300, 300}, img->gameObject());
+  child->GetComponent<Image>()->color = Color(1, 0, 0);
+  auto* mask = img->gameObject()->AddComponent<Mask>();
+  mask->showMaskGraphic = false;
+  Draw();
+  EXPECT_EQ(Count(Color(0, 0, 1)), 0) << "the mask's own picture is hidden";
+  EXPECT_NEAR(Count(Color(1, 0, 0)), 100 * 100, 200) << "the child shows, cut to the mask";
+  mask->showMaskGraphic = true;
+  child->SetActive(false);
+  Draw();
+  EXPECT_NEAR(Count(Color(0, 0, 1)), 100 * 100, 200);
+}
+
 TEST_F(ImageTest, GroupAlphaAndMissingPicture) {
   Image* img = Picture({100, 100});
   img->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;

@@ -35,7 +35,7 @@ Label::Key Label::MakeKey(float scale, Vec2 rect) const {
 
 Vec2 Label::PreferredSize() {
   float scale = CanvasScale();
-  PrefKey pk{text, font, fontSize, scale, bold, richText, Fonts::generation()};
+  PrefKey pk{text, font, fontSize, scale, lineSpacing, bold, richText, Fonts::generation()};
   if (!has_pref_ || !(pk == pref_key_)) {
     TextLayoutParams p;
     p.font = font;

@@ -86,7 +86,7 @@ class Label : public Graphic {
   TextureId texture_ = 0;
   int tex_w_ = 0, tex_h_ = 0;
   RenderDevice* device_ = nullptr;
-  struct PrefKey { std::string text, font; float size, scale; bool bold, rich; uint32_t fonts; bool operator==(const PrefKey&) const = default; };
+  struct PrefKey { std::string text, font; float size, scale, lineSpacing; bool bold, rich; uint32_t fonts; bool operator==(const PrefKey&) const = default; };
   PrefKey pref_key_{};
   Vec2 pref_{};
   bool has_pref_ = false;
