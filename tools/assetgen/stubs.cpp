@@ -1,11 +1,7 @@
 #include "art.h"
+#include "tables.h"
 namespace ag {
-void RegisterEffects() {}
 void RegisterUi() {}
 void RegisterWorld() {}
-void RegisterCreatures() {}
-void RegisterTables() {}
-void RegisterSounds() {}
-std::vector<std::string> EffectNames() { return {}; }
-std::vector<std::pair<std::string, std::vector<std::string>>> AnimationNames() { return {}; }
+std::vector<std::pair<std::string, std::array<int, 4>>> NineSlices() { return {}; }
 }
