@@ -7,8 +7,6 @@ namespace ag {
 int BubbleSpriteCount();
 // BubbleSprite picture by 1-based "img" number (128×128, the multi-cell one 384×384).
 const Image& BubbleImage(int img);
-// Map background n (1..26) at full size, 720×1280 reference.
-const Image& MapBackground(int n);
 
 // Characters drawn into a canvas, centred at ctr, `s` = scale (1 = in-bubble size).
 void DrawSmallElf(Canvas& c, V2 ctr, float s, int pose = 0);

@@ -10,7 +10,7 @@ static unsigned char* AgZlibCompress(unsigned char* data, int len, int* outLen, 
   uLongf cap = compressBound(uLong(len));
   auto* out = static_cast<unsigned char*>(std::malloc(cap));
   if (!out) return nullptr;
-  if (compress2(out, &cap, data, uLong(len), 3) != Z_OK) {
+  if (compress2(out, &cap, data, uLong(len), 1) != Z_OK) {
     std::free(out);
     return nullptr;
   }
@@ -204,7 +204,7 @@ Col Ramp(const std::vector<Stop>& stops, float t) {
 
 std::vector<uint8_t> Image::ToRGBA8(bool bleed) const {
   std::vector<uint8_t> out(size_t(w_) * h_ * 4);
-  auto to8 = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255.f)); };
+  auto to8 = [](float v) { return uint8_t(int(Clamp01(v) * 255.f + 0.5f)); };
   for (size_t i = 0, n = size_t(w_) * h_; i < n; ++i) {
     const float* s = &px_[i * 4];
     float a = s[3];
@@ -351,6 +351,10 @@ float Fbm(float x, float y, uint32_t seed, int octaves) {
 }
 
 // --- PNG ------------------------------------------------------------------------------------------
+
+// One fixed filter (Paeth) instead of stb's per-row trial of all five: much faster, and the
+// smooth gradients of the art compress about as well. Set once, before any thread starts.
+[[maybe_unused]] static const bool kPngFilterSet = (stbi_write_force_png_filter = 4, true);
 
 static void AppendBytes(void* ctx, void* data, int size) {
   auto* v = static_cast<std::vector<uint8_t>*>(ctx);

@@ -365,16 +365,32 @@ class Canvas {
     int x0, y0, x1, y1;
     if (!PixelBox(b, 1.5f, x0, y0, x1, y1)) return;
     const float s = v_.s, inv = 1.f / s;
-    for (int y = y0; y < y1; ++y) {
-      float uy = (y + 0.5f - v_.o.y) * inv;
-      for (int x = x0; x < x1; ++x) {
-        V2 u{(x + 0.5f - v_.o.x) * inv, uy};
-        float d = shape(u) * s;
-        if (d >= 0.5f) continue;
-        float cov = d <= -0.5f ? 1.f : 0.5f - d;
-        Col c = paint(u);
-        if (mode == Mode::Over) img_->Blend(x, y, c, cov * opacity);
-        else img_->Add(x, y, c, cov * opacity);
+    auto put = [&](int x, int y, V2 u, float cov) {
+      Col c = paint(u);
+      if (mode == Mode::Over) img_->Blend(x, y, c, cov * opacity);
+      else img_->Add(x, y, c, cov * opacity);
+    };
+    // 8×8 pixel tiles: one distance at the tile centre decides tiles that lie wholly inside or
+    // outside (distances are exact or underestimates, so the test is safe).
+    constexpr int T = 8;
+    const float reach = T * 0.7072f + 0.5f;
+    for (int ty = y0; ty < y1; ty += T) {
+      for (int tx = x0; tx < x1; tx += T) {
+        int ex = std::min(tx + T, x1), ey = std::min(ty + T, y1);
+        V2 cu{(tx + T * 0.5f - v_.o.x) * inv, (ty + T * 0.5f - v_.o.y) * inv};
+        float dc = shape(cu) * s;
+        if (dc > reach) continue;
+        bool inside = dc < -reach;
+        for (int y = ty; y < ey; ++y) {
+          float uy = (y + 0.5f - v_.o.y) * inv;
+          for (int x = tx; x < ex; ++x) {
+            V2 u{(x + 0.5f - v_.o.x) * inv, uy};
+            if (inside) { put(x, y, u, 1.f); continue; }
+            float d = shape(u) * s;
+            if (d >= 0.5f) continue;
+            put(x, y, u, d <= -0.5f ? 1.f : 0.5f - d);
+          }
+        }
       }
     }
   }

@@ -1,4 +1,0 @@
-#include "art.h"
-namespace ag {
-void RegisterWorld() {}
-}
