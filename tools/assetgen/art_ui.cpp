@@ -404,8 +404,9 @@ void GuideArt(Canvas& c, int level) {
 std::vector<std::pair<std::string, std::array<int, 4>>> NineSlices() {
   std::vector<std::pair<std::string, std::array<int, 4>>> v;
   for (auto& s : Slices()) {
-    int b = int(s.border * kScale);
-    v.push_back({s.name, {b, b, b, b}});
+    // Thin bars keep a stretchable middle row too.
+    int bx = int(std::min(s.border, s.size.x / 2 - 2) * kScale), by = int(std::min(s.border, s.size.y / 2 - 2) * kScale);
+    v.push_back({s.name, {bx, by, bx, by}});
   }
   return v;
 }

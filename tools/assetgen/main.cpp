@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "gen.h"
+#include "tables.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int Usage() {
   return 2;
 }
 
-// Manifest lines: "png NAME W H", "wav NAME", "txt NAME"; other kinds ("fx", "anim") describe
+// Manifest lines: "png NAME W H", "wav NAME", "txt NAME"; other kinds ("fx", "anim", "skin") describe
 // rows inside tables and are checked by the asset test.
 std::map<std::string, std::string> ReadManifestFiles(const std::filesystem::path& p) {
   std::ifstream f(p);
@@ -52,7 +53,7 @@ std::map<std::string, std::string> ReadManifestFiles(const std::filesystem::path
       files[name] = "png " + std::to_string(w) + " " + std::to_string(h);
     } else if (kind == "wav" || kind == "txt") {
       files[name] = kind;
-    } else if (kind != "fx" && kind != "anim") {
+    } else if (kind != "fx" && kind != "anim" && kind != "skin") {
       throw std::runtime_error(p.string() + ":" + std::to_string(no) + ": unknown kind '" + kind + "'");
     }
   }
@@ -179,6 +180,11 @@ int main(int argc, char** argv) {
       for (auto& fx : ag::EffectNames()) std::printf("fx %s\n", fx.c_str());
       for (auto& [skel, anims] : ag::AnimationNames())
         for (auto& a : anims) std::printf("anim %s %s\n", skel.c_str(), a.c_str());
+      for (auto& [skel, skins] : ag::AnimSkins()) {
+        std::printf("skin %s", skel.c_str());
+        for (auto& s : skins) std::printf(" %s", s.c_str());
+        std::printf("\n");
+      }
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("hexpop-assetgen: %zu files in %.2f s on %u threads\n", written.size(), secs, n);

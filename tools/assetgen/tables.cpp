@@ -317,10 +317,15 @@ std::set<std::string> EffectTextures() {
   return t;
 }
 
-std::map<std::string, std::set<std::string>> AnimPictures() {
-  // Picture names each skeleton refers to, after skins are expanded.
+const std::map<std::string, std::vector<std::string>>& AnimSkins() {
   static const std::map<std::string, std::vector<std::string>> skins = {
       {"fill", {"1", "2", "3", "4"}}, {"energy", {"skill1", "skill2", "skill3", "skill4"}}};
+  return skins;
+}
+
+std::map<std::string, std::set<std::string>> AnimPictures() {
+  // Picture names each skeleton refers to, after skins are expanded.
+  const auto& skins = AnimSkins();
   std::map<std::string, std::set<std::string>> out;
   for (auto& s : AllSkeletons()) {
     auto& set = out[s.name];

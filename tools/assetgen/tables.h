@@ -12,6 +12,8 @@ namespace ag {
 std::set<std::string> EffectTextures();
 // Picture names per skeleton (under Img/anim/<skeleton>/), skins expanded.
 std::map<std::string, std::set<std::string>> AnimPictures();
+// Skin names of the skeletons that have skins ("{skin}" in their picture names).
+const std::map<std::string, std::vector<std::string>>& AnimSkins();
 // Nine-slice borders (left, top, right, bottom in texture px) of the UI pictures.
 std::vector<std::pair<std::string, std::array<int, 4>>> NineSlices();
 
