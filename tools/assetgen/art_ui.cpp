@@ -420,6 +420,48 @@ void RegisterUi() {
   const int prop[4] = {1, 2, 3, 0};  // play_icon_prop_1..4: aim line, three slots, bomb shot, fill buckets
   for (int k = 1; k <= 4; ++k)
     AddJob("ui", [k, prop](Out& o) { Pic p(112, 110); DrawBoosterIcon(p.c, {56, 55}, 104, prop[k - 1]); o.Png("Img/skillicon/play_icon_prop_" + std::to_string(k), p.img); });
+  // The large booster picture of the booster shop, by booster kind 0..6.
+  for (int k = 0; k <= 6; ++k)
+    AddJob("ui", [k](Out& o) {
+      Pic p(240, 240);
+      p.c.Glow(Circle{{120, 120}, 90}, 18, WithA(Rgb(0xFFF4B0), 0.8f));
+      for (int i = 0; i < 12; ++i)
+        p.c.Fill(Polygon{{{120, 120}, V2{120, 120} + Polar(i * 30.f - 5, 118), V2{120, 120} + Polar(i * 30.f + 5, 118)}},
+                 Radial{{120, 120}, 118, {{0, WithA(Rgb(0xFFF4B0), 0.7f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
+      DrawBoosterIcon(p.c, {120, 120}, 190, k);
+      o.Png("Img/skill/skill_main_" + std::to_string(k), p.img);
+    });
+  // The prize wheel: board of eight slots, the pointer and the centre button.
+  AddJob("ui", [](Out& o) {
+    Pic w(560, 560);
+    V2 c{280, 280};
+    w.c.Fill(Move(Circle{c, 272}, V2{0, 6}), WithA(pal::kInk, 0.4f));
+    w.c.Fill(Circle{c, 272}, pal::kInk);
+    w.c.Fill(Circle{c, 266}, Linear{c + V2{0, -266}, c + V2{0, 266}, {{0, Rgb(0xFFE27A)}, {1, pal::kGoldDark}}});
+    for (int i = 0; i < 8; ++i) {
+      Col t = i % 2 ? Rgb(0xFFF4DC) : Rgb(0xFF8FB0);
+      w.c.Fill(ArcBand(c, 0, 238, -90 - 22.5f + i * 45.f, -90 + 22.5f + i * 45.f, 16), Radial{c, 238, {{0, Lighter(t, 0.4f)}, {1, t}}});
+      w.c.Fill(Capsule{c, c + Polar(-90 - 22.5f + i * 45.f, 238), 2.5f}, Rgb(0xFFFFFF));
+    }
+    for (int i = 0; i < 24; ++i) {
+      V2 p = c + Polar(i * 15.f, 252);
+      w.c.Glow(Circle{p, 5}, 3, WithA(Rgb(0xFFFFFF), 0.8f));
+      w.c.Fill(Circle{p, 5}, i % 2 ? Rgb(0xFFFFFF) : Rgb(0xFFF07A));
+    }
+    o.Png("Img/wheel/wheel_board", w.img);
+    Pic ptr(80, 110);
+    Polygon arrow{{{40, 104}, {10, 40}, {16, 14}, {40, 4}, {64, 14}, {70, 40}}};
+    Polygon sa = SmoothClosed(arrow.v, 4);
+    ptr.c.Fill(Grow(sa, 3), pal::kInk);
+    ptr.c.Fill(sa, Linear{{0, 4}, {0, 104}, {{0, Rgb(0xFF9AB8)}, {1, Rgb(0xD02A5A)}}});
+    ptr.c.Fill(Circle{{40, 34}, 10}, Rgb(0xFFF4DC));
+    o.Png("Img/wheel/wheel_pointer", ptr.img);
+    Pic btn(180, 180);
+    btn.c.Fill(Circle{{90, 94}, 84}, Shade(Rgb(0xFF6A1F), 0.5f));
+    GlossyBall(btn.c, {90, 88}, 80, Rgb(0xFF6A1F));
+    GoldStar(btn.c, {90, 88}, 40);
+    o.Png("Img/wheel/wheel_button", btn.img);
+  });
   for (int id = 1; id <= 17; ++id)
     AddJob("ui", [id](Out& o) { Pic p(100, 100); RewardIcon(p.c, id, {50, 50}, 92); o.Png("Img/SigninUI/signin_icon_" + std::to_string(id), p.img); });
   for (int k = 1; k <= 5; ++k)
@@ -439,9 +481,10 @@ void RegisterUi() {
       Pic a(100, 100), b(100, 100);
       Icon(a.c, on ? "sound" : "sound_off", {50, 50}, 96);
       Icon(b.c, on ? "music" : "music_off", {50, 50}, 96);
-      // "_1" is the switched-off look.
-      o.Png(std::string("Img/setting/setting_btn_sound") + (on ? "" : "_1"), b.img);
-      o.Png(std::string("Img/setting/setting_btn_effect") + (on ? "" : "_1"), a.img);
+      // The plain name is the switched-off look, "_1" the switched-on one ("sound" is the
+      // music switch, "effect" the sound-effects switch).
+      o.Png(std::string("Img/setting/setting_btn_sound") + (on ? "_1" : ""), b.img);
+      o.Png(std::string("Img/setting/setting_btn_effect") + (on ? "_1" : ""), a.img);
     }
   });
   for (int k = 0; k <= 3; ++k)
