@@ -3,6 +3,8 @@
 // exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,14 @@ TEST(GeneratedAssets, EverySoundIsMono16BitPcmAt44100) {
     if (name.rfind("Audio/music_", 0) == 0) {
       EXPECT_GE(secs, 15.0) << name;
       EXPECT_LE(secs, 31.0) << name;
+      // A loop must not click where it wraps: the step from the last sample to the first is
+      // no bigger than the steps the music itself takes.
+      size_t n = data / 2;
+      auto at = [&](size_t i) { return int(int16_t(Le16(b, 44 + i * 2))); };
+      std::vector<int> steps;
+      for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(at(i) - at(i - 1)));
+      std::sort(steps.begin(), steps.end());
+      EXPECT_LE(std::abs(at(0) - at(n - 1)), steps[steps.size() * 999 / 1000]) << name << " clicks at the loop point";
     } else {
       EXPECT_GT(secs, 0.05) << name;
       EXPECT_LT(secs, 4.0) << name;

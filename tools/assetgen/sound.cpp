@@ -29,7 +29,8 @@ struct Noise {
 struct Svf {
   float lp = 0, bp = 0;
   float Run(float x, float f, float q) {
-    float g = 2 * std::sin(kPi * std::min(f, kRate * 0.45f) / kRate);
+    // The Chamberlin form is only stable well below Nyquist.
+    float g = 2 * std::sin(kPi * std::min(f, kRate / 6) / kRate);
     float hp = x - lp - bp / q;
     bp += g * hp;
     lp += g * bp;
@@ -341,7 +342,10 @@ struct Song {
 
 Buf Render(const Song& s) {
   const float beat = 60.f / s.bpm, eighth = beat / 2, bar = beat * 4;
-  Buf b = Make(bar * s.bars);
+  // Rendered with two seconds of spill-over, which is then folded onto the start: notes that
+  // ring past the end carry on into the next repeat instead of being cut.
+  const size_t loopLen = size_t(bar * s.bars * kRate);
+  Buf b = Make(bar * s.bars + 2.f);
   Noise nz(99);
   for (int k = 0; k < s.bars; ++k) {
     auto& ch = s.chords[size_t(k) % s.chords.size()];
@@ -378,6 +382,8 @@ Buf Render(const Song& s) {
     Tone(b, t, eighth * len * 0.95f, Note(float(n)), Note(float(n)), 0.16f, s.lead, 0.01f, 0.004f);
     Bell(b, t, Note(float(n)), 0.06f, eighth * len);
   }
+  for (size_t i = loopLen; i < b.size(); ++i) b[i - loopLen] += b[i];
+  b.resize(loopLen);
   // The echo wraps round so the end flows into the start.
   Echo(b, eighth * 3, 0.22f, true);
   float m = 1e-6f;
