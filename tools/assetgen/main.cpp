@@ -25,11 +25,13 @@ struct Options {
   std::string only;
   bool print = false;
   std::filesystem::path sheet;
+  int sheet_cell = 136;
   std::vector<std::string> sheet_prefixes;
 };
 
 int Usage() {
-  std::cerr << "usage: hexpop-assetgen --out DIR [--print-manifest] [--manifest FILE] [--stamp FILE] [--jobs N] [--only PREFIX]\n";
+  std::cerr << "usage: hexpop-assetgen --out DIR [--print-manifest] [--manifest FILE] [--stamp FILE] [--jobs N] [--only PREFIX]\n"
+               "       [--sheet FILE.png PREFIX,... [--sheet-cell PX]]\n";
   return 2;
 }
 
@@ -61,9 +63,9 @@ std::map<std::string, std::string> ReadManifestFiles(const std::filesystem::path
 }
 
 // A contact sheet of the kept pictures on a checkerboard, for looking at the art.
-void WriteSheet(const ag::Out& out, const std::filesystem::path& file) {
+void WriteSheet(const ag::Out& out, const std::filesystem::path& file, int cell) {
   auto kept = out.Kept();
-  const int cell = 136, cols = 12;
+  const int cols = std::max(1, std::min(12, 1632 / cell));
   int rows = int((kept.size() + cols - 1) / cols);
   ag::Image sheet(cols * cell, std::max(1, rows) * cell);
   for (int y = 0; y < sheet.h(); ++y)
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     else if (a == "--jobs") o.jobs = unsigned(std::atoi(next().c_str()));
     else if (a == "--only") o.only = next();
     else if (a == "--print-manifest") o.print = true;
+    else if (a == "--sheet-cell") o.sheet_cell = std::max(16, std::atoi(next().c_str()));
     else if (a == "--sheet") {  // --sheet FILE.png PREFIX,PREFIX...
       o.sheet = next();
       std::stringstream ss(next());
@@ -171,7 +174,7 @@ int main(int argc, char** argv) {
         }
       if (bad) return 1;
     }
-    if (!o.sheet.empty()) WriteSheet(out, o.sheet);
+    if (!o.sheet.empty()) WriteSheet(out, o.sheet, o.sheet_cell);
     if (o.print) {
       for (auto& [name, what] : written) {
         std::string kind = what.substr(0, 3);
