@@ -317,7 +317,7 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
   int pose = n == "blink" ? 1 : (n == "wave" || n == "skill") ? 2 : (n == "hit") ? 3 : 0;
   if (skel == "elfin") DrawSmallElf(c, mid, u, pose);
   else if (skel == "bigElf") DrawBigElf(c, mid, u, pose);
-  else if (skel == "boss") DrawBoss(c, mid + V2{6, 4} * u, u * 0.95f, n == "skill" ? 2 : pose);
+  else if (skel == "boss") DrawBoss(c, mid + V2{5, 5} * u, u * 0.82f, n == "skill" ? 2 : pose);
   else if (skel == "hudelf") DrawSmallElf(c, mid, u * 1.6f, n == "hit" ? 3 : pose);
   else if (skel == "spider") DrawSpider(c, mid, u, n == "pose1" ? 1 : n == "pose2" ? 2 : n == "attack" ? 3 : 0);
   else if (skel == "flyelf") DrawFlyElf(c, mid, u * 0.75f, n == "fly_2" ? 1.f : n == "hit" ? 2.f : n == "ready" ? 1.f : 0.f);

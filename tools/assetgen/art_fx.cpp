@@ -186,7 +186,7 @@ bool Overlay(Canvas& c, const std::string& n) {
   } else if (n == "spider") DrawSpider(c, kC, 1);
   else if (n == "elfin") DrawSmallElf(c, kC, 1);
   else if (n == "bigelf") DrawBigElf(c, kC, 1);
-  else if (n == "boss") DrawBoss(c, kC, 1);
+  else if (n == "boss") DrawBoss(c, kC + V2{1, 4}, 0.84f);
   else if (n == "flyelf") DrawFlyElf(c, kC, 1);
   else if (n == "bglight") {
     for (int i = 0; i < 10; ++i)
@@ -196,7 +196,9 @@ bool Overlay(Canvas& c, const std::string& n) {
     int k = n.back() - '1';
     const Col tones[4] = {Rgb(0x5FA8FF), Rgb(0xFF8A3D), Rgb(0x8FE060), Rgb(0x8FF3FF)};
     V2 ctr{48, 48};
-    c.Glow(Circle{ctr, 30}, 8, WithA(tones[k], 0.8f));
+    // A ring of light around the bubble; the middle stays clear so the bubble shows through.
+    c.Glow(Ring(Circle{ctr, 34}, 4), 6, WithA(tones[k], 0.9f));
+    c.Fill(Circle{ctr, 31}, Radial{ctr, 31, {{0.6f, WithA(tones[k], 0)}, {1, WithA(Lighter(tones[k], 0.3f), 0.45f)}}});
     c.Fill(Ring(Circle{ctr, 33}, 2.5f), Lighter(tones[k], 0.5f));
     for (int i = 0; i < 4; ++i) c.Fill(StarPoly(ctr + Polar(i * 90.f + 45, 33), 6, 1.8f, 4, 0), kWhite);
   } else if (n == "combo_flash" || n == "complete_burst" || n == "levelup") {
