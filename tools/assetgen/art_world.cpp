@@ -453,6 +453,8 @@ Image PlayBackground() {
 
 }  // namespace
 
+Image PlayBackgroundImage() { return PlayBackground(); }
+
 void RegisterWorld() {
   AddJob("world", [](Out& o) { o.Png("Img/bg/game_img_1", PlayBackground(), true); });
   for (int n = 1; n <= 26; ++n)

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "gen.h"
+#include "art.h"
 #include "tables.h"
 
 namespace {
@@ -26,12 +26,13 @@ struct Options {
   bool print = false;
   std::filesystem::path sheet;
   int sheet_cell = 136;
+  std::filesystem::path preview;
   std::vector<std::string> sheet_prefixes;
 };
 
 int Usage() {
   std::cerr << "usage: hexpop-assetgen --out DIR [--print-manifest] [--manifest FILE] [--stamp FILE] [--jobs N] [--only PREFIX]\n"
-               "       [--sheet FILE.png PREFIX,... [--sheet-cell PX]]\n";
+               "       [--sheet FILE.png PREFIX,... [--sheet-cell PX]] [--preview FILE.png]\n";
   return 2;
 }
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     else if (a == "--jobs") o.jobs = unsigned(std::atoi(next().c_str()));
     else if (a == "--only") o.only = next();
     else if (a == "--print-manifest") o.print = true;
+    else if (a == "--preview") o.preview = next();
     else if (a == "--sheet-cell") o.sheet_cell = std::max(16, std::atoi(next().c_str()));
     else if (a == "--sheet") {  // --sheet FILE.png PREFIX,PREFIX...
       o.sheet = next();
@@ -175,6 +177,11 @@ int main(int argc, char** argv) {
       if (bad) return 1;
     }
     if (!o.sheet.empty()) WriteSheet(out, o.sheet, o.sheet_cell);
+    if (!o.preview.empty()) {
+      auto bytes = ag::EncodePng(ag::PreviewPlayScreen(o.out), true);
+      std::ofstream f(o.preview, std::ios::binary);
+      f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     if (o.print) {
       for (auto& [name, what] : written) {
         std::string kind = what.substr(0, 3);
