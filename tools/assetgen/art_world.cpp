@@ -7,7 +7,7 @@ namespace ag {
 
 namespace {
 
-enum class Ridge { Hills, Peaks, Dunes, Water, Terraces, Spires, Flat };
+enum class Ridge { Hills, Peaks, Dunes, Water, Terraces, Spires, Flat, Volcano };
 enum class Prop { None, RoundTree, Pine, Palm, Bamboo, Blossom, Flower, Tulip, Rock, Mushroom, Crystal, House, Cactus, Pumpkin, Coral, Reed, Snowman, Lavender, Castle, Tower };
 
 struct Layer {
@@ -48,7 +48,7 @@ Theme ThemeFor(int n) {
                                                         L(Ridge::Hills, 900, 60, 3, 0xD88A3A, 0xA85A1E, Prop::Pumpkin, 8), L(Ridge::Hills, 1120, 40, 2, 0xC87A30, 0x8A4A18, Prop::RoundTree, 4)}, Rgb(0xFF4A3A)};
     case 8: return {Rgb(0x6FC0F0), Rgb(0xE0F6FF), 0, true, {L(Ridge::Peaks, 380, 120, 2, 0x7A9AB0, 0x5A7A90), L(Ridge::Water, 620, 5, 5, 0x5FB8F0, 0x2F88D0),
                                                         L(Ridge::Hills, 800, 50, 2.5f, 0x6CC048, 0x3F9A2A, Prop::Reed, 14), L(Ridge::Hills, 1080, 50, 2, 0x5CB83A, 0x2F8A1E, Prop::RoundTree, 5)}, Rgb(0xFFFFFF)};
-    case 9: return {Rgb(0x3A1A2A), Rgb(0xFF7A3A), 2, false, {L(Ridge::Peaks, 400, 260, 1.2f, 0x5A3A3A, 0x3A2020), L(Ridge::Peaks, 700, 90, 3, 0x4A2A2A, 0x2A1414, Prop::Rock, 8),
+    case 9: return {Rgb(0x3A1A2A), Rgb(0xFF7A3A), 2, false, {L(Ridge::Volcano, 420, 300, 1, 0x6A3A34, 0x3A2020), L(Ridge::Peaks, 700, 90, 3, 0x4A2A2A, 0x2A1414, Prop::Rock, 8),
                                                          L(Ridge::Hills, 950, 50, 3, 0x3A2424, 0x1E1010, Prop::Crystal, 8), L(Ridge::Hills, 1140, 40, 2, 0x5A3030, 0x301818)}, Rgb(0xFF6A1F)};
     case 10: return {Rgb(0x7FA890), Rgb(0xD8E8C8), 2, true, {L(Ridge::Hills, 430, 50, 2.5f, 0x6A8A5A, 0x4A6A3A), L(Ridge::Water, 640, 4, 4, 0x5A8A6A, 0x3A6A4A),
                                                           L(Ridge::Hills, 800, 50, 3, 0x5A7A3A, 0x3A5A20, Prop::Mushroom, 14), L(Ridge::Hills, 1080, 50, 2, 0x4A6A2A, 0x2A4A14, Prop::Reed, 10)}, Rgb(0xC8FF5A)};
@@ -63,7 +63,7 @@ Theme ThemeFor(int n) {
     case 15: return {Rgb(0x8FD0FF), Rgb(0xFFF8E0), 0, true, {L(Ridge::Hills, 440, 50, 2, 0x9AD87A, 0x6AB84A, Prop::House, 2), L(Ridge::Hills, 660, 50, 2, 0xFF7A9A, 0xE04A6A, Prop::Tulip, 20),
                                                           L(Ridge::Hills, 880, 50, 2, 0xFFD23F, 0xE0A020, Prop::Tulip, 20), L(Ridge::Hills, 1100, 40, 2, 0xC87AFF, 0x9A4AD8, Prop::Tulip, 14)}, Rgb(0xFFFFFF)};
     case 16: return {Rgb(0x5FA8FF), Rgb(0xCFE8FF), 0, true, {L(Ridge::Flat, 520, 0, 1, 0xFFFFFF, 0xD8E4FF), L(Ridge::Hills, 700, 40, 4, 0xF4F8FF, 0xC8D8F8, Prop::Castle, 1),
-                                                          L(Ridge::Hills, 940, 40, 5, 0xFFFFFF, 0xD0DCF8), L(Ridge::Hills, 1130, 30, 5, 0xF8FAFF, 0xC0D0F0)}, Rgb(0xFFC933)};
+                                                          L(Ridge::Hills, 940, 40, 5, 0xFFFFFF, 0xD0DCF8, Prop::Tower, 2), L(Ridge::Hills, 1130, 30, 5, 0xF8FAFF, 0xC0D0F0, Prop::Tower, 2)}, Rgb(0xFFC933)};
     case 17: return {Rgb(0x2A6A9A), Rgb(0xA8E8FF), 2, false, {L(Ridge::Spires, 420, 200, 3, 0xBFF0FF, 0x6FB8E0, Prop::Crystal, 8), L(Ridge::Peaks, 700, 120, 3, 0xA8E0FF, 0x5FA0D0),
                                                            L(Ridge::Hills, 940, 50, 3, 0xE0F8FF, 0x9AD0F0, Prop::Crystal, 8), L(Ridge::Hills, 1130, 40, 2, 0xF0FAFF, 0xB0D8F0)}, Rgb(0x5FE0FF)};
     case 18: return {Rgb(0x8FD8C0), Rgb(0xE8FFE0), 0, true, {L(Ridge::Hills, 420, 80, 3, 0x4AA060, 0x2A7A40, Prop::Palm, 10), L(Ridge::Hills, 660, 70, 3.5f, 0x3A9048, 0x1E6A2A, Prop::Palm, 12),
@@ -110,6 +110,12 @@ float RidgeY(const Layer& l, float x, uint32_t seed) {
       return l.base - l.amp * std::pow(std::max(0.f, f * 1.6f - 0.35f), 1.6f) * 1.6f;
     }
     case Ridge::Flat: return l.base + 8 * std::sin(u * 11 + seed);
+    case Ridge::Volcano: {
+      // A cone with a flat crater in the middle of the picture.
+      float d = std::fabs(x - 360) / 330.f;
+      float h = std::min(1.f, std::max(0.f, 1.15f - d * 1.2f));
+      return l.base - l.amp * h + 10 * Fbm(u * 8, 0.3f, seed, 2);
+    }
   }
   return l.base;
 }
@@ -338,6 +344,29 @@ Image RenderMap(int n) {
       for (int k = 0; k < 4; ++k)
         cv.Fill(Circle{p + V2{(k - 1.5f) * 34 * s, (k % 2) * -14 * s}, (k % 2 ? 34.f : 26.f) * s}, WithA(Rgb(0xFFFFFF), 0.85f));
     }
+  // Scenery behind all ground layers.
+  if (n == 16) {
+    // Rainbow and floating islands in the cloud kingdom.
+    for (int k = 0; k < 6; ++k)
+      cv.Fill(ArcBand({360, 760}, 430.f - k * 16, 446.f - k * 16, 200, 340, 48), WithA(Hsv(k * 50.f, 0.55f, 1), 0.45f));
+    for (int k = 0; k < 3; ++k) {
+      V2 at{140.f + k * 220, 330.f + (k % 2) * 90};
+      Polygon rock{{at + V2{-70, 0}, at + V2{70, 0}, at + V2{30, 60}, at + V2{0, 95}, at + V2{-35, 55}}};
+      cv.Fill(Grow(rock, 2), pal::kInk);
+      cv.Fill(rock, Linear{at, at + V2{0, 95}, {{0, Rgb(0xB08A6A)}, {1, Rgb(0x6A4A3A)}}});
+      RoundRect grass = RRect(at.x - 74, at.y - 12, 148, 22, 11);
+      cv.Fill(Grow(grass, 2), pal::kInk);
+      cv.Fill(grass, Linear{{0, at.y - 12}, {0, at.y + 10}, {{0, Rgb(0x9FE07A)}, {1, Rgb(0x5CB83A)}}});
+      Rng pr(uint32_t(k) + 5);
+      DrawProp(cv, k == 1 ? Prop::House : Prop::RoundTree, at + V2{pr.R(-30, 30), -8}, 0.8f, pr, th.accent);
+    }
+  }
+  if (n == 13)
+    for (int k = 0; k < 7; ++k) {
+      float x = 60.f + k * 100;
+      cv.Fill(Polygon{{{x - 20, 0}, {x + 20, 0}, {x + 120, 900}, {x + 40, 900}}},
+              Linear{{0, 0}, {0, 900}, {{0, WithA(Rgb(0xFFFFFF), 0.22f)}, {1, WithA(Rgb(0xFFFFFF), 0)}}});
+    }
   // Ground layers over the sky.
   std::vector<float> ridge(th.layers.size());
   for (int x = 0; x < pw; ++x) {
@@ -386,8 +415,34 @@ Image RenderMap(int n) {
     }
   }
   // Lava glow, bubbles under water, fireflies: a few theme touches.
-  if (n == 9)
+  if (n == 9) {
+    // Crater glow, lava streams down the cone and a plume of smoke.
+    float top = RidgeY(th.layers[0], 360, seed);
+    cv.Glow(Ellipse{{360, top + 6}, 70, 14}, 18, WithA(Rgb(0xFF8A2A), 0.9f));
+    for (int k = -1; k <= 1; ++k) {
+      std::vector<V2> lava;
+      BezierTo(lava, {360.f + k * 30, top + 8}, {360.f + k * 60, top + 90}, {360.f + k * 120, top + 160}, {360.f + k * 160, top + 260}, 16);
+      cv.Glow(Polyline{lava, 6}, 8, WithA(Rgb(0xFF6A1F), 0.8f));
+      cv.Fill(Polyline{lava, 4}, Linear{{0, top}, {0, top + 260}, {{0, Rgb(0xFFE070)}, {1, Rgb(0xE0401A)}}});
+    }
+    for (int k = 0; k < 7; ++k)
+      cv.Fill(Circle{{360.f + std::sin(k * 1.3f) * 30 + k * 8, top - 40.f - k * 55}, 30.f + k * 9},
+              WithA(Rgb(0x5A4A4A), 0.55f - k * 0.05f));
     for (int k = 0; k < 6; ++k) cv.Glow(Circle{{r.R(0, W), r.R(800, 1250)}, 12}, 20, WithA(Rgb(0xFF6A1F), 0.8f));
+  }
+  if (n == 13)
+    for (int k = 0; k < 5; ++k) {
+      // Little fish.
+      V2 at{r.R(60, W - 60), r.R(200, 650)};
+      Col t = Hsv(r.R(0, 60), 0.8f, 1);
+      Ellipse body{at, 18, 10};
+      Polygon tail{{at + V2{14, 0}, at + V2{28, -10}, at + V2{28, 10}}};
+      cv.Fill(Grow(tail, 1.5f), pal::kInk);
+      cv.Fill(tail, t);
+      cv.Fill(Grow(body, 1.5f), pal::kInk);
+      cv.Fill(body, Linear{at + V2{0, -10}, at + V2{0, 10}, {{0, Lighter(t, 0.4f)}, {1, t}}});
+      cv.Fill(Circle{at + V2{-9, -2}, 2.2f}, pal::kInk);
+    }
   if (n == 13)
     for (int k = 0; k < 40; ++k) cv.Fill(Ring(Circle{{r.R(0, W), r.R(0, 1200)}, r.R(3, 9)}, 1.2f), WithA(Rgb(0xFFFFFF), 0.6f));
   if (n == 12 || n == 10 || n == 21)
