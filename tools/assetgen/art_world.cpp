@@ -367,6 +367,23 @@ Image RenderMap(int n) {
       cv.Fill(Polygon{{{x - 20, 0}, {x + 20, 0}, {x + 120, 900}, {x + 40, 900}}},
               Linear{{0, 0}, {0, 900}, {{0, WithA(Rgb(0xFFFFFF), 0.22f)}, {1, WithA(Rgb(0xFFFFFF), 0)}}});
     }
+  // Value noise for the ground mottling from a small per-layer lattice (cheaper than hashing
+  // every pixel).
+  const int gw = int(W * 0.025f) + 3, gh = int(H * 0.025f) + 3;
+  std::vector<float> lattice(th.layers.size() * size_t(gw) * gh);
+  for (size_t i = 0; i < th.layers.size(); ++i)
+    for (int gy = 0; gy < gh; ++gy)
+      for (int gx = 0; gx < gw; ++gx)
+        lattice[(i * gh + gy) * gw + gx] = Noise2(float(gx), float(gy), seed + uint32_t(i));
+  auto mottle = [&](size_t i, float x, float y) {
+    int xi = int(x), yi = int(y);
+    float fx = x - xi, fy = y - yi;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float* row0 = &lattice[(i * gh + yi) * gw + xi];
+    const float* row1 = row0 + gw;
+    return Mixf(Mixf(row0[0], row0[1], fx), Mixf(row1[0], row1[1], fx), fy);
+  };
   // Ground layers over the sky.
   std::vector<float> ridge(th.layers.size());
   for (int x = 0; x < pw; ++x) {
@@ -388,7 +405,7 @@ Image RenderMap(int n) {
         float depth = Clamp01(d / 600.f);
         Col lc = Mix(l.top, l.bottom, depth);
         // Texture: soft mottling and a lit rim along the ridge.
-        float m = Noise2(ux * 0.025f, uy * 0.025f, seed + uint32_t(i)) - 0.5f;
+        float m = mottle(i, ux * 0.025f, uy * 0.025f) - 0.5f;
         lc = l.ridge == Ridge::Water ? Lighter(lc, std::max(0.f, std::sin(ux * 0.08f + uy * 0.4f) * 0.5f - 0.3f))
                                      : Mix(lc, m > 0 ? Lighter(lc, 0.15f) : Shade(lc, 0.15f), std::fabs(m) * 1.2f);
         if (d < 6) lc = Lighter(lc, 0.25f * (1 - d / 6));

@@ -209,9 +209,10 @@ std::vector<uint8_t> Image::ToRGBA8(bool bleed) const {
     const float* s = &px_[i * 4];
     float a = s[3];
     if (a > 1e-5f) {
-      out[i * 4 + 0] = to8(s[0] / a);
-      out[i * 4 + 1] = to8(s[1] / a);
-      out[i * 4 + 2] = to8(s[2] / a);
+      float inv = 1.f / a;
+      out[i * 4 + 0] = to8(s[0] * inv);
+      out[i * 4 + 1] = to8(s[1] * inv);
+      out[i * 4 + 2] = to8(s[2] * inv);
     }
     out[i * 4 + 3] = to8(a);
   }
@@ -352,9 +353,9 @@ float Fbm(float x, float y, uint32_t seed, int octaves) {
 
 // --- PNG ------------------------------------------------------------------------------------------
 
-// One fixed filter (Paeth) instead of stb's per-row trial of all five: much faster, and the
+// One fixed filter (up) instead of stb's per-row trial of all five: much faster, and the
 // smooth gradients of the art compress about as well. Set once, before any thread starts.
-[[maybe_unused]] static const bool kPngFilterSet = (stbi_write_force_png_filter = 4, true);
+[[maybe_unused]] static const bool kPngFilterSet = (stbi_write_force_png_filter = 2, true);
 
 static void AppendBytes(void* ctx, void* data, int size) {
   auto* v = static_cast<std::vector<uint8_t>*>(ctx);

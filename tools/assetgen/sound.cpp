@@ -28,16 +28,22 @@ struct Noise {
 // Two-pole resonant band-pass (state-variable filter), for formants and tuned noise.
 struct Svf {
   float lp = 0, bp = 0;
-  float Run(float x, float f, float q) {
-    // The Chamberlin form is only stable well below Nyquist.
-    float g = 2 * std::sin(kPi * std::min(f, kRate / 6) / kRate);
+  // The Chamberlin form is only stable well below Nyquist.
+  static float Coef(float f) { return 2 * std::sin(kPi * std::min(f, kRate / 6) / kRate); }
+  float RunG(float x, float g, float q) {
     float hp = x - lp - bp / q;
     bp += g * hp;
     lp += g * bp;
     return bp;
   }
-  float Low(float x, float f, float q) { Run(x, f, q); return lp; }
+  float Run(float x, float f, float q) { return RunG(x, Coef(f), q); }
 };
+
+// (1 - u)^2.2 without a pow per sample: close enough for a decay.
+inline float Decay(float u) {
+  float e = 1 - u;
+  return e * e * (0.8f + 0.2f * e);
+}
 
 float Wave(int kind, float ph) {
   float p = ph - std::floor(ph);
@@ -57,12 +63,15 @@ float Wave(int kind, float ph) {
 void Tone(Buf& b, float t0, float dur, float f0, float f1, float amp, int wave = 0, float attack = 0.004f,
           float vibrato = 0) {
   size_t i0 = size_t(t0 * kRate), n = size_t(dur * kRate);
-  float ph = 0;
+  float ph = 0, glide = f0;
+  const float step = std::pow(f1 / f0, 1.f / std::max<size_t>(n, 1));
   for (size_t i = 0; i < n && i0 + i < b.size(); ++i) {
     float t = i / kRate, u = t / dur;
-    float f = f0 * std::pow(f1 / f0, u) * (1 + vibrato * std::sin(t * kTau * 6));
+    float f = vibrato != 0 ? glide * (1 + vibrato * std::sin(t * kTau * 6)) : glide;
+    glide *= step;
     ph += f / kRate;
-    float env = std::min(1.f, t / attack) * std::pow(1 - u, 2.2f);
+    if (ph > 1) ph -= 1;
+    float env = std::min(1.f, t / attack) * Decay(u);
     b[i0 + i] += Wave(wave, ph) * env * amp;
   }
 }
@@ -78,17 +87,19 @@ void Hiss(Buf& b, float t0, float dur, float f0, float f1, float q, float amp, u
   Noise nz(seed);
   Svf sv;
   size_t i0 = size_t(t0 * kRate), n = size_t(dur * kRate);
+  float g = 0;
   for (size_t i = 0; i < n && i0 + i < b.size(); ++i) {
     float t = i / kRate, u = t / dur;
-    float f = f0 * std::pow(f1 / f0, u);
-    float env = std::min(1.f, t / attack) * std::pow(1 - u, 1.8f);
-    b[i0 + i] += sv.Run(nz(), f, q) * env * amp;
+    if (i % 32 == 0) g = Svf::Coef(f0 * std::pow(f1 / f0, u));  // the sweep is slow
+    float env = std::min(1.f, t / attack) * Decay(u);
+    b[i0 + i] += sv.RunG(nz(), g, q) * env * amp;
   }
 }
 
 // A sung syllable: a buzzy source through two formants, pitch contour f0 -> f1.
 void Voice(Buf& b, float t0, float dur, float f0, float f1, float fa, float fb, float amp) {
   Svf s1, s2;
+  const float ga = Svf::Coef(fa), gb = Svf::Coef(fb);
   size_t i0 = size_t(t0 * kRate), n = size_t(dur * kRate);
   float ph = 0;
   for (size_t i = 0; i < n && i0 + i < b.size(); ++i) {
@@ -97,7 +108,7 @@ void Voice(Buf& b, float t0, float dur, float f0, float f1, float fa, float fb, 
     f *= 1 + 0.015f * std::sin(t * kTau * 5.5f);
     ph += f / kRate;
     float src = Wave(3, ph);
-    float v = s1.Run(src, fa, 6) * 0.8f + s2.Run(src, fb, 8) * 0.45f;
+    float v = s1.RunG(src, ga, 6) * 0.8f + s2.RunG(src, gb, 8) * 0.45f;
     float env = std::min(1.f, t / 0.02f) * std::min(1.f, (dur - t) / 0.06f);
     b[i0 + i] += v * env * amp;
   }
