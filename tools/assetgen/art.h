@@ -19,6 +19,8 @@ void DrawBucket(Canvas& c, V2 ctr, float w, int k);
 // Booster icon k (1..6): 1 bomb, 2 magic arrow, 3 magic elf, 4 +shots, 5 colour swap, 6 aim line.
 void DrawBoosterIcon(Canvas& c, V2 ctr, float size, int k);
 
+// An effect texture by name (under Img/fx/).
+Image FxTexture(const std::string& name);
 // The play background (1000 × 1280 reference), rendered afresh.
 Image PlayBackgroundImage();
 // A mock play screen from the generated pictures (for looking at the art together).

@@ -251,16 +251,17 @@ void BoltRow(Canvas& c) {
 
 }  // namespace
 
+Image FxTexture(const std::string& n) {
+  V2 sz = TextureSize(n);
+  Pic p(sz.x, sz.y);
+  if (n == "bolt_row") BoltRow(p.c);
+  else if (!Overlay(p.c, n)) Particle(p.c, n);
+  return std::move(p.img);
+}
+
 void RegisterEffects() {
-  for (const std::string& n : EffectTextures()) {
-    AddJob("fx", [n](Out& o) {
-      V2 sz = TextureSize(n);
-      Pic p(sz.x, sz.y);
-      if (n == "bolt_row") BoltRow(p.c);
-      else if (!Overlay(p.c, n)) Particle(p.c, n);
-      o.Png("Img/fx/" + n, p.img);
-    });
-  }
+  for (const std::string& n : EffectTextures())
+    AddJob("fx", [n](Out& o) { o.Png("Img/fx/" + n, FxTexture(n)); });
 }
 
 }  // namespace ag

@@ -24,6 +24,15 @@ Image PreviewPlayScreen(const std::filesystem::path& root) {
       DrawImage(c, BubbleImage(img), at, cell);
       if (img == 53) DrawSmallElf(c, at, 1.0f);
     }
+  // Overlays and glows on a few cells, at the sizes the effect rows give them.
+  struct Over { const char* tex; float size; int row, col; };
+  const Over overs[] = {{"cloud", 1.25f, 1, 2}, {"chain", 1.1f, 2, 6}, {"lock", 1.0f, 3, 4}, {"web", 1.15f, 4, 8},
+                        {"aura_fire", 1.35f, 5, 1}, {"energy_2", 1.3f, 6, 5}, {"dots", 1.0f, 7, 9}, {"door", 1.05f, 8, 3}};
+  for (auto& ov : overs) {
+    V2 at{32.f + ov.col * cell + (ov.row % 2) * cell / 2, 200.f + ov.row * cell * 0.866f};
+    Image t = FxTexture(ov.tex);
+    DrawImage(c, t, at, cell * ov.size * (t.w() / kScale) / (t.w() / kScale));
+  }
   for (int k = 1; k <= 5; ++k) DrawBucket(c, {72.f + (k - 1) * 144, 1180}, 110, k);
   DrawImage(c, BubbleImage(3), {360, 1010}, 64);
   DrawImage(c, BubbleImage(5), {250, 1050}, 48);
