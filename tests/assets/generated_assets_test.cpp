@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/table.h"
@@ -284,5 +285,73 @@ TEST(GeneratedAssets, FontTableNamesInstalledFaces) {
     bool any = false;
     for (auto& f : Split(t.Get(name, "files"), ';')) any = any || fs::exists(f);
     EXPECT_TRUE(any) << name << ": none of " << t.Get(name, "files") << " is installed";
+  }
+}
+
+namespace {
+
+// Resource names written as string literals in the sources and data: "Img/...", "Audio/...",
+// "Anim/...", "Fx/...". A literal followed by `+` is a prefix the code completes at run time.
+struct Reference { std::string file, name; bool prefix; };
+
+std::vector<Reference> FindReferences(const fs::path& dir, const std::vector<std::string>& exts) {
+  std::vector<Reference> refs;
+  if (!fs::exists(dir)) return refs;
+  for (auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+    std::string text = Slurp(e.path());
+    for (const char* root : {"\"Img/", "\"Audio/", "\"Anim/", "\"Fx/"}) {
+      for (size_t at = text.find(root); at != std::string::npos; at = text.find(root, at + 1)) {
+        size_t end = text.find('"', at + 1);
+        if (end == std::string::npos) break;
+        std::string name = text.substr(at + 1, end - at - 1);
+        if (name.find_first_of(" {}<>%\\\n") != std::string::npos || name.find("...") != std::string::npos)
+          continue;  // prose or a pattern
+        size_t line = text.rfind('\n', at);
+        line = line == std::string::npos ? 0 : line + 1;
+        if (text.substr(line, at - line).find("//") != std::string::npos) continue;  // a comment
+        size_t next = text.find_first_not_of(' ', end + 1);
+        bool prefix = next != std::string::npos && text[next] == '+';
+        refs.push_back({e.path().string(), name, prefix});
+      }
+    }
+  }
+  return refs;
+}
+
+bool Generated(const std::string& name) {
+  const Manifest& m = Man();
+  if (m.pngs.count(name) || m.wavs.count(name) || m.txts.count(name)) return true;
+  // A name may carry its file extension.
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && Generated(name.substr(0, dot));
+}
+
+bool SomeStartWith(const std::string& prefix) {
+  auto starts = [&](const auto& set) {
+    for (auto& item : set) {
+      const std::string& n = [&]() -> const std::string& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>) return item;
+        else return item.first;
+      }();
+      if (n.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  };
+  return starts(Man().pngs) || starts(Man().wavs) || starts(Man().txts);
+}
+
+}  // namespace
+
+TEST(GeneratedAssets, EveryResourceTheSourcesAndDataNameIsGenerated) {
+  auto refs = FindReferences(fs::path(HEXPOP_SOURCE_ROOT) / "src", {".cpp", ".h"});
+  auto data = FindReferences(fs::path(HEXPOP_SOURCE_ROOT) / "assets" / "Data", {".txt", ".json", ""});
+  refs.insert(refs.end(), data.begin(), data.end());
+  for (auto& r : refs) {
+    if (fs::exists(fs::path(HEXPOP_SOURCE_ROOT) / "assets" / r.name)) continue;  // hand-written data
+    if (r.prefix) EXPECT_TRUE(SomeStartWith(r.name)) << r.file << " builds names from \"" << r.name << "\" but none is generated";
+    else EXPECT_TRUE(Generated(r.name)) << r.file << " names \"" << r.name << "\" which is not generated";
   }
 }
