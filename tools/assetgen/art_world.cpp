@@ -468,11 +468,12 @@ Image RenderMap(int n) {
 }
 
 Image Thumbnail(const Image& map) {
-  // 137 × 115 reference: the lower middle of the map in a rounded frame.
+  // 137 × 115 reference: a band of the map in a rounded frame.
   const int tw = int(137 * kScale), th = int(115 * kScale);
   int cw = map.w(), ch = int(map.w() * float(th) / tw);
   Image crop(cw, ch);
-  int oy = map.h() - ch - map.h() / 8;
+  // The band from the far ridges down to the middle ground shows each theme best.
+  int oy = std::min(map.h() - ch, int(230 * kScale));
   for (int y = 0; y < ch; ++y)
     for (int x = 0; x < cw; ++x) std::copy_n(map.at(x, y + oy), 4, crop.at(x, y));
   Image small = Resize(crop, tw, th);
