@@ -291,13 +291,13 @@ void DrawTree(Canvas& c, int stage) {
   RoundRect potR = RRect(pot.x - 50, pot.y - 50, 100, 50, 10);
   Body(c, potR, pot + V2{0, -50}, pot, Rgb(0xD0703A));
   c.Fill(RRect(pot.x - 56, pot.y - 58, 112, 14, 6), Rgb(0xE8905A));
-  float h = 40 + stage * 30.f;
+  float h = 30 + stage * 18.f;
   float w = 6 + stage * 2.f;
   V2 top = pot + V2{0, -52 - h};
   Body(c, Capsule{pot + V2{0, -52}, top, w}, top, pot, pal::kWood);
   if (stage >= 2)
     for (int k = -1; k <= 1; k += 2) c.Fill(Capsule{top + V2{0, h * 0.35f}, top + V2{k * (20.f + stage * 4), h * 0.1f}, w * 0.5f}, pal::kWoodDark);
-  float r = 16 + stage * 11.f;
+  float r = 16 + stage * 8.f;
   Rng rng(uint32_t(50 + stage));
   for (int i = 0; i < 3 + stage; ++i) {
     V2 q = top + Polar(rng.R(180, 360), rng.R(0, r * 0.6f));
