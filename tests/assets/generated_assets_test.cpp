@@ -351,7 +351,10 @@ TEST(GeneratedAssets, EveryResourceTheSourcesAndDataNameIsGenerated) {
   refs.insert(refs.end(), data.begin(), data.end());
   for (auto& r : refs) {
     if (fs::exists(fs::path(HEXPOP_SOURCE_ROOT) / "assets" / r.name)) continue;  // hand-written data
-    if (r.prefix) EXPECT_TRUE(SomeStartWith(r.name)) << r.file << " builds names from \"" << r.name << "\" but none is generated";
+    // A folder ("Img/bubble", "Audio/") is fine when something is generated inside it.
+    const bool folder = r.name.back() == '/' || (!Generated(r.name) && SomeStartWith(r.name + "/"));
+    if (folder) EXPECT_TRUE(SomeStartWith(r.name.back() == '/' ? r.name : r.name + "/")) << r.file << " names the folder \"" << r.name << "\" but nothing is generated in it";
+    else if (r.prefix) EXPECT_TRUE(SomeStartWith(r.name)) << r.file << " builds names from \"" << r.name << "\" but none is generated";
     else EXPECT_TRUE(Generated(r.name)) << r.file << " names \"" << r.name << "\" which is not generated";
   }
 }
