@@ -17,6 +17,7 @@
 #include "platform/render_world.h"
 #include "platform/resources.h"
 #include "platform/sprite.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -76,8 +77,22 @@ void BuildRenderBenchScene(eng::Engine& e, int sprites) {
   }
 }
 
-// Where the lead adds the 200 labels of a busy screen.
-void BuildRenderBenchUi(eng::Engine&) {}
+// 200 labels of a busy screen (HUD numbers, panel texts), over the sprites.
+void BuildRenderBenchUi(eng::Engine& e) {
+  auto* canvas = eng::GameObject::Create("Canvas");
+  canvas->AddComponent<eng::Canvas>();
+  eng::Random& rnd = e.random();
+  for (int i = 0; i < 200; ++i) {
+    auto* go = eng::CreateUiObject("label", canvas, {160, 40});
+    go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(
+        {rnd.Range(-280.0f, 280.0f), rnd.Range(-600.0f, 600.0f)});
+    auto* l = go->AddComponent<eng::Label>();
+    l->font = "English_GROBOLD_SDF";
+    l->fontSize = 24 + i % 3 * 4;
+    if (i % 2 == 0) l->SetOutline(eng::Color::Black(), 2);
+    l->text = "Level " + std::to_string(i + 1);
+  }
+}
 
 void BM_RenderFrame_2000Sprites(benchmark::State& state) {
   BenchPictures pictures;
@@ -94,6 +109,7 @@ void BM_RenderFrame_2000Sprites(benchmark::State& state) {
     eng::RenderAllPasses(e, *device);
   }
   state.counters["sprites"] = 2000;
+  state.counters["labels"] = 200;
 }
 BENCHMARK(BM_RenderFrame_2000Sprites)->Unit(benchmark::kMillisecond);
 

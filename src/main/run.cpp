@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/gallery_scene.h"
 #include "main/services.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -100,6 +101,7 @@ void BuildBootScene(eng::Scene&) {
 
 void RegisterBuiltInScenes(eng::Engine& engine) {
   if (!engine.HasScene(kBootScene)) engine.RegisterScene(kBootScene, BuildBootScene);
+  RegisterGalleryScene(engine);
 }
 
 // The scene named on the command line, else the boot scene. False (and a message) for a name

@@ -11,11 +11,27 @@
 #include "platform/log.h"
 #include "platform/render_passes.h"
 #include "platform/sdl/sdl_render_device.h"
+#include "platform/ui/events.h"
 
 namespace eng {
 namespace {
 
 constexpr Sint16 kStickDeadZone = 16000;  // about half way
+
+// Editing keys for the UI's text fields (they drop them when no field has focus).
+void ForwardEditKey(SDL_Keycode k) {
+  using K = EventSystem::EditKey;
+  switch (k) {
+    case SDLK_BACKSPACE: EventSystem::QueueEditKey(K::Backspace); break;
+    case SDLK_DELETE: EventSystem::QueueEditKey(K::Delete); break;
+    case SDLK_LEFT: EventSystem::QueueEditKey(K::Left); break;
+    case SDLK_RIGHT: EventSystem::QueueEditKey(K::Right); break;
+    case SDLK_HOME: EventSystem::QueueEditKey(K::Home); break;
+    case SDLK_END: EventSystem::QueueEditKey(K::End); break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: EventSystem::QueueEditKey(K::Enter); break;
+    default: break;
+  }
+}
 
 std::optional<eng::Key> GameKey(SDL_Keycode k) {
   switch (k) {
@@ -205,10 +221,14 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
         if (down && !ev.key.repeat) SetFullscreen(!fullscreen_);
         if (alt_enter) break;  // not a shot
       }
+      if (down) ForwardEditKey(k);  // a focused text field edits with these, repeats included
       if (ev.key.repeat) break;
       if (auto key = GameKey(k)) in.QueueKey(*key, down);
       break;
     }
+    case SDL_TEXTINPUT:
+      EventSystem::QueueText(ev.text.text);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;

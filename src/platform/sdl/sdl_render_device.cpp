@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 namespace {
@@ -71,7 +72,10 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int canvas_w, int canva
   RefreshOutput();
 }
 
-SdlRenderDevice::~SdlRenderDevice() { ReleaseTextures(); }
+SdlRenderDevice::~SdlRenderDevice() {
+  UiForgetDevice(this);  // labels stop freeing their textures into this device
+  ReleaseTextures();
+}
 
 void SdlRenderDevice::ReleaseTextures() {
   for (Tex& t : textures_) {
