@@ -20,23 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The text tables come from the localisation work; until they are in the tree their absence is
-// expected, and anything else still counts.
-bool IsPendingTextTable(const TableProblem& p) {
-  static const std::vector<std::string> pending = {"Data/Language", "Data/LanguageLogin",
-                                                   "Data/LanguageStyle_Simplified_Chinese"};
-  eng::Resources res;
-  return std::find(pending.begin(), pending.end(), p.file) != pending.end() && !res.Exists(p.file, eng::ResourceKind::Text) &&
-         p.message.starts_with("missing");
-}
-
-std::vector<std::string> Real(const std::vector<TableProblem>& problems) {
-  std::vector<std::string> out;
-  for (const auto& p : problems)
-    if (!IsPendingTextTable(p)) out.push_back(p.ToString());
-  return out;
-}
-
 class DataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { DataManager::ResetForTests(); }
@@ -48,15 +31,13 @@ class DataManagerTest : public ::testing::Test {
 
 TEST(ShippedTables, CheckerFindsNoProblems) {
   eng::Resources res;
-  auto problems = Real(CheckTables(res));
-  for (const auto& p : problems) ADD_FAILURE() << p;
+  for (const auto& p : CheckTables(res)) ADD_FAILURE() << p.ToString();
 }
 
 TEST_F(DataManagerTest, LoadsEveryShippedTableUnderItsName) {
   DataManager& dm = DataManager::Instance();
-  dm.LocalStaticLoadData();
-  for (const auto& e : dm.loadErrors())
-    if (e.find("Language") == std::string::npos) ADD_FAILURE() << e;
+  EXPECT_TRUE(dm.LocalStaticLoadData()) << ::testing::PrintToString(dm.loadErrors());
+  EXPECT_TRUE(dm.LocalStaticLoadDataForLogin());
   EXPECT_TRUE(dm.LocalStaticLoadDataAudio());
   EXPECT_EQ(dm.dDataChinaPay.rows().size(), 44u);
   EXPECT_EQ(dm.dDataChinaPay.Get("Fivelives", "ilove"), "5");
@@ -137,6 +118,9 @@ TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
     bool found = false;
     for (const auto& l : lines) found = found || l.find(c.expect) != std::string::npos;
     EXPECT_TRUE(found) << c.expect << "\n got " << ::testing::PrintToString(lines);
+    for (const auto& l : lines)
+      EXPECT_TRUE(l.starts_with("Data/" + c.table + ",") || l.starts_with("Data/" + c.table + ":"))
+          << "only the broken table is reported: " << l;
   }
 }
 
