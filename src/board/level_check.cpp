@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/table_check.h"
 #include "board/grid.h"
 #include "platform/resources.h"
 
@@ -347,10 +348,16 @@ int CheckDataCommand(const std::optional<std::string>& dataDir, std::ostream& ou
     }
   }
   DataCheckResult r = RunDataCheck(dir);
+  // The configuration tables are checked alongside: levels and tables refer to each other.
+  const std::vector<std::string> tables = CheckTableFiles(dir);
   for (const std::string& p : r.problems) out << p << "\n";
+  for (const std::string& p : tables) out << p << "\n";
   out << r.summary << "\n";
+  out << "check-data: configuration tables: "
+      << (tables.empty() ? std::string("no problems") : std::to_string(tables.size()) + (tables.size() == 1 ? " problem" : " problems"))
+      << "\n";
   if (r.documents == 0) return 2;
-  return r.exitCode();
+  return r.problems.empty() && tables.empty() ? 0 : 1;
 }
 
 }  // namespace hexpop
