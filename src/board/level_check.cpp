@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "data/table_check.h"
 #include "board/grid.h"
+#include "data/table_check.h"
 #include "platform/resources.h"
 
 namespace hexpop {
