@@ -38,7 +38,10 @@ double FoldX(double x, float offsetStep) {
 }
 
 eng::Vec2 ClampAim(eng::Vec2 dir) {
-  eng::Vec2 d = dir.Normalized();
+  // An aim that is already a unit vector is kept bit for bit, so the guide (which draws the aim
+  // it was given) and the shot walk exactly the same points.
+  const float len2 = dir.SqrLength();
+  eng::Vec2 d = std::fabs(len2 - 1.0f) < 1e-6f ? dir : dir.Normalized();
   if (d.y >= kMinAimY) return d;
   const float side = std::sqrt(1.0f - kMinAimY * kMinAimY);
   return {d.x < 0 ? -side : side, kMinAimY};
