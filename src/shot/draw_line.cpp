@@ -116,7 +116,7 @@ void DrawLine::Update() {
   }
   LevelManager& lm = LevelManager::Get();
   if (PlayGate::Yes(PlayGate::dialogOpen) || PlayGate::Yes(PlayGate::pathSearchBusy) || !lm.CheckBubble()) return;
-  if (!in.GetPointer() || PlayGate::Yes(PlayGate::pointerOverUI)) return;
+  if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
 
   const double now = eng::Time::time();
   if (time >= 0 && now - time < kRedrawEvery) return;

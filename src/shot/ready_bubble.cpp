@@ -22,6 +22,11 @@ std::function<bool()> PlayGate::pointerOverUI, PlayGate::dialogOpen, PlayGate::h
     PlayGate::paused, PlayGate::gameStarted, PlayGate::boosterBeingApplied, PlayGate::bossChanging,
     PlayGate::tutorialAllowsShot;
 
+bool PlayGate::PointerOverUI() {
+  if (pointerOverUI) return pointerOverUI();
+  return eng::Engine::Exists() && eng::Engine::Get().input().pointerOverUI();
+}
+
 void PlayGate::Reset() {
   pointerOverUI = dialogOpen = hudDialogOpen = pathSearchBusy = paused = gameStarted = boosterBeingApplied = bossChanging =
       tutorialAllowsShot = nullptr;
@@ -133,7 +138,7 @@ void ReadyBubble::Update() {
       PlayGate::Yes(PlayGate::boosterBeingApplied) || (board && board->gameMove) || PlayGate::Yes(PlayGate::bossChanging))
     return;
 
-  if (!PlayGate::Yes(PlayGate::pointerOverUI)) {
+  if (!PlayGate::PointerOverUI()) {
     if (in.GetPointer() && !move) direction = AimAt(in.pointerPosition());
     if (MapMoveSpawner::Instance && MapMoveSpawner::Instance->isQuick) isQuick = true;
     if (!move && up && LevelManager::Get().CheckBubble()) TryFire();
@@ -366,9 +371,15 @@ bool ReadyBubble::disposeBubble() {
   SetEnabled(false);
   if (self) {
     if (board && grid::IsValidPos(row, col)) {
-      if (eng::GameObject* there = board->BubbleAt(row, col); there && there != shotObj && !there->GetComponent<BubbleObj>()->isRemove)
-        eng::Log::Error("shot: landing cell (" + std::to_string(row) + ", " + std::to_string(col) + ") already holds \"" +
-                        there->GetComponent<BubbleObj>()->mBubbleData.key + "\"");
+      // A pass-through bubble the flight never came close to still sits in the cell: it goes now,
+      // so no bubble is left behind without its cell.
+      if (BubbleObj* there = board->BubbleObjAt(row, col); there && there != self && !there->isRemove) {
+        if (AttrOf(there->mBubbleData.key) == attr::kPassThrough)
+          Remove(there, false, 0, false, true);
+        else
+          eng::Log::Error("shot: landing cell (" + std::to_string(row) + ", " + std::to_string(col) + ") already holds \"" +
+                          there->mBubbleData.key + "\"");
+      }
     }
     self->SetBubble(row, col);
   }

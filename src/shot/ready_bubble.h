@@ -26,7 +26,9 @@ class ChangeController : public eng::Component {};
 // pause, the flying elf's path search). An empty hook answers the harmless way: nothing is
 // open, the level has started, shooting is allowed.
 struct PlayGate {
-  static std::function<bool()> pointerOverUI;      // the pointer is over a UI element
+  // The pointer is over a UI element. Empty: the engine's input flag, which the UI toolkit sets
+  // each frame (false until it does). Ask through PointerOverUI().
+  static std::function<bool()> pointerOverUI;
   static std::function<bool()> dialogOpen;         // a panel other than the small tutorial panel, or an older dialog
   static std::function<bool()> hudDialogOpen;
   static std::function<bool()> pathSearchBusy;
@@ -35,6 +37,7 @@ struct PlayGate {
   static std::function<bool()> boosterBeingApplied;
   static std::function<bool()> bossChanging;
   static std::function<bool()> tutorialAllowsShot; // empty: allowed
+  static bool PointerOverUI();
   // Back to all empty (tests).
   static void Reset();
   static bool Yes(const std::function<bool()>& f, bool otherwise = false) { return f ? f() : otherwise; }

@@ -1,5 +1,11 @@
 #include "shot/shot_scene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/engine.h"
+
 #include "board/bubble_spawner.h"
 #include "board/launcher.h"
 #include "board/map_move_spawner.h"
@@ -82,6 +88,41 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
     line->HidePoints();
   }
   return line;
+}
+
+namespace {
+std::optional<eng::Vec2> AimPoint(float degrees) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return std::nullopt;
+  const eng::Vec3 p = Launcher::Instance->ready_1->position();
+  const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
+  const float rad = degrees * 3.14159265f / 180.0f;
+  const eng::Vec2 d{std::cos(rad), std::sin(rad)};
+  const float w = static_cast<float>(eng::Screen::width()), h = 0.94f * static_cast<float>(eng::Screen::height());
+  float len = 300;
+  // Shorten the reach so the point stays on the screen (and out of its top strip).
+  if (d.x > 1e-6f) len = std::min(len, (w - 1 - from.x) / d.x);
+  if (d.x < -1e-6f) len = std::min(len, (1 - from.x) / d.x);
+  if (d.y > 1e-6f) len = std::min(len, (h - from.y) / d.y);
+  if (d.y < -1e-6f) len = std::min(len, (1 - from.y) / d.y);
+  return from + d * std::max(len, 1.0f);
+}
+}  // namespace
+
+bool HoldAim(float degrees) {
+  const auto at = AimPoint(degrees);
+  if (!at) return false;
+  eng::Input& in = eng::Engine::Get().input();
+  if (in.GetPointer()) in.QueuePointerMove(*at);
+  else in.QueuePointerDown(*at);
+  return true;
+}
+
+bool ReleaseAim(float degrees) {
+  const auto at = AimPoint(degrees);
+  if (!at) return false;
+  eng::Engine::Get().input().QueuePointerUp(*at);
+  return true;
 }
 
 }  // namespace hexpop

@@ -21,6 +21,14 @@ class DrawLine;
 // the board (initEnd). Returns the guide.
 DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot);
 
+// Scripted aiming for screenshots, the bot and tests, through the engine's one pointer: the
+// screen point at `degrees` (0 right, 90 straight up) from the front launcher bubble, kept on
+// the screen and below its top 5 %. HoldAim presses (or moves) the pointer there, so the guide
+// draws that aim; ReleaseAim lifts it there, which fires. False while there is no launcher
+// bubble or camera yet.
+bool HoldAim(float degrees);
+bool ReleaseAim(float degrees);
+
 // Where the slot markers sit in the launcher container, and the launcher area's rest place
 // under the camera.
 inline constexpr eng::Vec3 kReadySlot1{0, -4.3f, 0}, kReadySlot2{-1.45f, -4.85f, 0}, kReadySlot3{-2.3f, -5.05f, 0};

@@ -232,3 +232,18 @@ TEST(Guide, CutPointEqualsThePredictedHitForRandomAims) {
   EXPECT_GT(compared, 300);
   EXPECT_GT(tips, 250);
 }
+
+TEST(Guide, TheReducedGuidesReachLessAndEndAtTheFirstWall) {
+  const BoardSnapshot b = Board({{0, 5}});
+  GuideOptions reduced;
+  reduced.radius = 0.38;
+  reduced.wallLimit = kW;
+  const GuideTrace up = TraceGuide(b, {0.1f, 2}, {0, 1}, reduced);
+  // 0.38 from (0, 6.08) at x = 0.1: y above 5.713, one step later than the full guide.
+  EXPECT_EQ(up.stopStep, 37);
+  const GuideTrace wall = TraceGuide(b, {0, -4}, Unit(1, 0.4f), reduced);
+  ASSERT_FALSE(wall.atBubble);
+  const double x = (wall.stopStep + 1) * static_cast<double>(Unit(1, 0.4f).x) / 10.0;
+  EXPECT_GT(x, kW);
+  EXPECT_LT(x, kW + 0.1);
+}
