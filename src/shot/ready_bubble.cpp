@@ -384,6 +384,9 @@ bool ReadyBubble::disposeBubble() {
     self->SetBubble(row, col);
   }
   eng::StartRoutine(shotObj, HitAnim(this, shotObj, row, col, o, k));
+  // Until a resolution takes over (and moves the camera when its falls are done), the camera
+  // follows the board as soon as the shot has landed.
+  if (!ShotHooks::checkRemove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveLevelUp();
   const bool iceHolds = IsIceBoosterShot() && board && board->skillBingCount > 0 && board->skillBingCount < 4;
   if (!iceHolds && Launcher::Instance) Launcher::Instance->createReadyBubble();
   return true;

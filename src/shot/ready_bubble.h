@@ -45,8 +45,8 @@ struct PlayGate {
 
 // Calls out of the shot and the guide; empty ones are skipped (removal has a plain default).
 struct ShotHooks {
-  // The resolution of a landed shot (key: the colour a magic elf shot took, else ""). Until the
-  // resolution exists the landed bubble simply stays.
+  // The resolution of a landed shot (key: the colour a magic elf shot took, else ""). While it
+  // is empty the landed bubble simply stays and the camera follows the board at once.
   static std::function<void(eng::GameObject* shot, const std::string& key)> checkRemove;
   // Removes a bubble the shot passed through or popped. Default: out of its cell and destroyed.
   static std::function<void(BubbleObj* b, bool isFallBubble, float delay, bool bskill, bool bboss3Kill)> removeBubble;

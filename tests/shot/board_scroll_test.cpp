@@ -160,3 +160,17 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
   scroll().Playzhizhu();
   EXPECT_EQ(attacks, 2) << "once per shot";
 }
+
+TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
+  Level(Rows(0, 10));
+  Begin();
+  EXPECT_FLOAT_EQ(Cam()->position().y, MapMoveSpawner::kRestY);
+  ReadyBubble* rb = FrontShot();
+  Tap(AimPoint({0.05f, 1}));
+  ASSERT_TRUE(FlyUntilLanded(rb));
+  ASSERT_EQ(rb->row, 11);
+  Frames(40);
+  EXPECT_TRUE(scroll().isMoveEnd);
+  EXPECT_EQ(scroll().lowrow, 11);
+  EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
+}
