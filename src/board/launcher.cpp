@@ -480,7 +480,9 @@ void Launcher::Update() {
     scroll->MoveLevelUp();
   }
   if (!scroll || !board->initMoveLevelUp) return;
-  if (eng::Engine::Get().input().GetPointer() && !scroll->isMoveEnd) scroll->quickMove();
+  // A finger held anywhere but on the UI hurries a running move.
+  const eng::Input& in = eng::Engine::Get().input();
+  if (in.GetPointer() && !in.pointerOverUI() && !scroll->isMoveEnd) scroll->quickMove();
   if (board->initReady || !scroll->isMoveEnd) return;
 
   board->initReady = true;

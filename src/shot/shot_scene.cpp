@@ -59,6 +59,11 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
     eng::GameObject* stand = Child(ready, "LauncherStand", {kReadySlot1.x, kReadySlot1.y - 0.3f, 0});
     auto* s = stand->AddComponent<eng::SpriteRenderer>("Img/game/launcher", eng::Vec2{150, 150});
     s->SetSortingLayer("Board");
+    // A tap on the launcher itself swaps too.
+    auto* hit = stand->AddComponent<eng::CircleCollider2D>();
+    hit->SetRadius(0.45f);
+    hit->SetOffset({0, 0.3f});
+    stand->AddComponent<ChangeController>();
   }
   if (!ready->FindChild("ChangeBtn")) {
     eng::GameObject* swap = Child(ready, "ChangeBtn", kSwapButton);

@@ -12,7 +12,8 @@ class DrawLine;
 // - the launcher area "moveObj" as a child of the camera (so it stays at the bottom of the view
 //   while the camera follows the board), holding the launcher container "-ReadyBubble" (moved
 //   there when the board containers already exist) with the slot markers "ready1".."ready3",
-//   the launcher picture and the swap button (collider + ChangeController);
+//   the launcher picture and the swap button (both with a collider and a ChangeController: a
+//   tap on either swaps the launcher bubbles);
 // - the "movepos" marker, the board scroll (MapMoveSpawner) and the launcher (Launcher) on the
 //   root, the launcher giving each new launcher bubble its shot component (ReadyBubble);
 // - the aim guide (DrawLine) under "LineParent" when the scene has one, else under the root,

@@ -210,6 +210,17 @@ TEST_F(Shot, TappingTheSwapButtonSwapsAndNeverFires) {
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_change"; }));
 }
 
+TEST_F(Shot, ATapOnTheLauncherItselfSwapsToo) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* a = Front();
+  eng::GameObject* b = launcher().ready_2.get();
+  Tap(Screen(a->position()));
+  EXPECT_EQ(Front(), b);
+  EXPECT_EQ(launcher().ready_2.get(), a);
+  EXPECT_EQ(shotsLeft(), 20);
+}
+
 TEST_F(Shot, ABoosterShotInFrontIsNotSwappedAway) {
   Level(Rows(0, 1));
   Begin();
