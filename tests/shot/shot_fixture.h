@@ -92,13 +92,15 @@ class ShotScene : public ::testing::Test {
     Press(at);
     Release(at);
   }
-  // Frames until the front shot has landed (its component switched off), at most n.
+  // Frames until the front shot has landed (its component switched off, or gone with an arrow
+  // that leaves the board), at most n.
   bool FlyUntilLanded(ReadyBubble* shot, int n = 400) {
+    const eng::Ref<ReadyBubble> ref(shot);
     for (int i = 0; i < n; ++i) {
-      if (!shot->enabled()) return true;
+      if (!ref || !ref->enabled()) return true;
       Frames(1);
     }
-    return !shot->enabled();
+    return !ref || !ref->enabled();
   }
   int shotsLeft() const { return lm.iBubbleCount; }
 
