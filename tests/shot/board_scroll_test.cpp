@@ -174,3 +174,26 @@ TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   EXPECT_EQ(scroll().lowrow, 11);
   EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
 }
+
+TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
+  struct Case {
+    int elfRow;
+    bool inSight;
+  } cases[] = {{16, true}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elfRow);
+    if (spawner) {
+      eng::DestroyImmediate(root);
+      lm.Reset();
+      lm.iNowSelectLevelIndex = test::kLevel;
+      root = eng::GameObject::Create("GameScene");
+    }
+    json board = Column(20);
+    board[static_cast<size_t>(c.elfRow)]["key"] = "AJ";
+    Level(board);
+    Begin(false);
+    Frames(2);
+    ASSERT_FLOAT_EQ(scroll().lineY, RowY(20) - 0.227f);
+    EXPECT_EQ(scroll().isHaveElf, c.inSight);
+  }
+}

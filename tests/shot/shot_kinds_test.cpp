@@ -112,3 +112,32 @@ TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
   Frames(1);
   EXPECT_TRUE(rb->move) << "a scripted release fires";
 }
+
+TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
+  Level(Rows(0, 1));
+  Begin();
+  struct Case {
+    int stored;
+    bool counted, nextComesForward;
+  } cases[] = {{1, false, false}, {3, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 30 && spawner->isReadyMove; ++i) Frames(1);
+    if (!Front()) {
+      launcher().initReadyBubble(false, false);
+      Frames(1);
+    }
+    ASSERT_NE(Front(), nullptr);
+    Front()->GetComponent<BubbleObj>()->skillbing = true;
+    spawner->skillBingCount = c.stored;
+    eng::GameObject* second = launcher().ready_2.get();
+    const int before = shotsLeft();
+    ReadyBubble* rb = FrontShot();
+    Tap(AimPoint({0.1f, 1}));
+    ASSERT_TRUE(rb->move) << c.stored;
+    EXPECT_EQ(shotsLeft(), c.counted ? before - 1 : before) << c.stored;
+    ASSERT_TRUE(FlyUntilLanded(rb));
+    Frames(15);
+    EXPECT_EQ(Front() == second, c.nextComesForward) << c.stored;
+    if (!c.nextComesForward) launcher().ready_1 = nullptr;  // the booster would supply the next one
+  }
+}
