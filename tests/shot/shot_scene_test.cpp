@@ -76,6 +76,43 @@ TEST_F(Shot, TheFlightEndsInThePredictedCell) {
   EXPECT_EQ(shotsLeft(), 20 - 4);
 }
 
+TEST_F(Shot, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
+  struct Case {
+    const char* what;
+    json board;
+    eng::Vec2 towards;  // a world point the aim passes through
+    int hitRow, hitCol;
+  } cases[] = {
+      {"top row, no contact", json::array({Entry("A", 0, 0), Entry("A", 0, 1), Entry("A", 0, 2)}), {0.3f, 6.0f}, -1, -1},
+      {"caught by the odd row's edge bubble", Rows(0, 1), {3.25f, 5.0f}, 1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (spawner) {
+      eng::DestroyImmediate(root);
+      lm.Reset();
+      lm.iNowSelectLevelIndex = test::kLevel;
+      root = eng::GameObject::Create("GameScene");
+    }
+    Level(c.board);
+    Begin();
+    eng::GameObject* shotObj = Front();
+    ReadyBubble* rb = FrontShot();
+    const eng::Vec3 p = shotObj->position();
+    const eng::Vec2 at = AimPoint(c.towards - eng::Vec2{p.x, p.y});
+    const shot::Landing want = Expect(at);
+    EXPECT_EQ(want.hitRow, c.hitRow);
+    EXPECT_EQ(want.hitCol, c.hitCol);
+    Tap(at);
+    ASSERT_TRUE(FlyUntilLanded(rb));
+    Frames(20);
+    EXPECT_EQ(spawner->BubbleAt(want.row, want.col), shotObj);
+    const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+    EXPECT_NEAR(shotObj->position().x, cell.x, 1e-4f);
+    EXPECT_NEAR(shotObj->position().y, cell.y, 1e-4f);
+  }
+}
+
 TEST_F(Shot, TheResolutionIsHandedTheLandedShot) {
   Level(Rows(0, 1));
   Begin();
