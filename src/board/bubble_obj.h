@@ -61,6 +61,7 @@ class BubbleObj : public eng::Component {
   std::string overlay;
   bool bMenOpen = false;  // the bubble behind the door can be matched
   int iDownType = 0;      // booster number of an energy bubble, 0 none
+  bool hasWeb = false;    // a spider's web covers it
   std::string doorPose;   // the door's last pose or animation ("open_static", "close", ...)
 
   // Shot kinds the bubble carries.

@@ -1,0 +1,128 @@
+#pragma once
+// The launcher queue: the bubble the next shot fires (front slot), the one after it (second
+// slot) and, with the three-slot booster, a third. It creates launcher bubbles, brings the next
+// one forward after a shot, swaps the front two, refills and trims the queue, and chooses every
+// new launcher colour from the lowest rows of the board. It also runs the board's opening
+// (scroll into view, then fill the launcher and slide the launcher area in).
+//
+// The flags other code waits on stay on the board owner (BubbleSpawner::isReadyMove,
+// initReady, iReadyNum, readykey, readyindex); this component holds the slots.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/level_data.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace eng {
+class Random;
+}
+
+namespace hexpop {
+
+class BubbleObj;
+class BubbleSpawner;
+
+// The shot component a launcher bubble carries. Only the front bubble's is enabled; Ready()
+// tells it that it has become the one to shoot.
+class LauncherShot : public eng::Component {
+ public:
+  virtual void Ready() = 0;
+};
+
+// A palette entry whose colour is on the board.
+struct BubbleShow {
+  std::string key;
+  bool show = true;
+  int32_t P = 0;
+};
+
+// The colour choice without the scene: what the board shows and the launcher's memory of its
+// last key. Every draw survives an empty or all-zero list: it falls back to the colours on the
+// board, then to "A", and says so once through `warn`.
+struct LauncherColourInput {
+  const std::vector<std::string>& band;      // one palette key per bubble of the lowest rows
+  const std::vector<BubbleShow>& show;        // palette entries whose colour is on the board
+  const std::vector<LevelObject>& palette;
+};
+std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readykey, int& readyindex, eng::Random& rng,
+                              const std::function<void(const std::string&)>& warn = {});
+// The colour a colour-changing board bubble takes ("C1" style).
+std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng, const std::function<void(const std::string&)>& warn = {});
+// Weighted pick over entries (sum starting at -1, as the launcher has always drawn): the index,
+// or -1 when no entry is taken (all weights 0). Negative weights count as 0.
+int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random& rng);
+
+class Launcher : public eng::Component {
+ public:
+  static Launcher* Instance;
+  static constexpr float kSlotScale[3] = {1.0f, 0.8f, 0.6f};
+  static constexpr float kSlotZ = -20;
+
+  ~Launcher() override;
+  void Awake() override;
+  // The board's opening: scroll into view, hurry it while a finger is held, then fill.
+  void Update() override;
+
+  // Fill the empty slots (bcut false) or trim the queue to the shots left (bcut true).
+  void initReadyBubble(bool isusekey, bool bcut);
+  // After a shot landed: the next bubble comes forward.
+  void createReadyBubble();
+  // Swap the front bubble with the next one (all three rotate in three-slot mode).
+  void ChangeBubble();
+  // The ice booster puts a copy of its stored shot into the front slot.
+  void createReadyBubbleBing(eng::GameObject* obj);
+  // Three slots for the rest of the level, once the launcher has been filled.
+  void SwitchToThreeSlots();
+
+  std::string GetBubbleRandomKey1();
+  std::string GetBubbleRandomKey() { return GetBubbleRandomKey1(); }
+  std::string GetBubbleRandomKeyStep2(const std::string& key);
+  void GetBubbleShow();
+  void GetBubbleShow1();
+  // After each resolution: colour-changing bubbles, doors, fill bubbles, launcher colours.
+  void ChangeRandom(bool opendoor);
+  void SetBubbleCheck();
+  // Colour number (1..5 in the level's own order) to its key under this start's rotation.
+  std::string GetKey(int i) const;
+  // A bubble object for the launcher at a world position, under the launcher container.
+  eng::GameObject* createReadyBall(eng::Vec3 pos);
+
+  // Slot markers "ready1".."ready3" and the launcher area; found by name when not set.
+  eng::Ref<eng::GameObject> markers[3];
+  eng::Ref<eng::GameObject> moveObj;
+  eng::Ref<eng::GameObject> ready_1, ready_2, ready_3;
+  std::vector<BubbleShow> gameBubbleShow;
+  std::vector<std::string> gameBubbleShow1;
+
+  // Calls out; empty ones are skipped.
+  std::function<void(eng::GameObject*)> attachShot;   // gives a new launcher bubble its shot component
+  std::function<void(eng::GameObject*)> showBubble;   // redraws a bubble after its key changed
+  std::function<void()> onSwap;                       // the launcher character and the tutorial
+  std::function<void()> openReadyPanel;               // the "ready" banner of the opening
+  std::function<void(eng::GameObject*)> showElementGlows;
+
+ private:
+  BubbleSpawner* Board() const;
+  eng::GameObject* Marker(int slot);
+  eng::Vec3 SlotLocal(int slot);
+  eng::GameObject* NewInSlot(int slot, const std::string& key);
+  void Enable(eng::GameObject* obj, bool on, bool callReady);
+  void MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> done);
+  void Ready2BubbleRotateEnd();
+  void Ready3BubbleRotateEnd();
+  std::string RefillKey();
+  void Warn(const std::string& what);
+  static eng::Routine WaitThenThreeSlots(Launcher* self);
+
+  bool warned_ = false;
+  double lastSwapSound_ = -1;
+};
+
+// The bubble picture of a key ("Img/bubble/bubble_<img>") on the object's sprite, added when
+// missing. A key the table lacks shows nothing.
+void ShowBubblePicture(eng::GameObject* obj, const std::string& key);
+
+}  // namespace hexpop

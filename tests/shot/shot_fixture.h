@@ -1,0 +1,115 @@
+#pragma once
+// A game scene with a board, the launcher, the shot, the guide and the scroll, stepped frame
+// by frame headless, played through the engine's scripted pointer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board_test_util.h"
+#include "board/bubble_kinds.h"
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "board/map_move_spawner.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "shot/draw_line.h"
+#include "shot/ready_bubble.h"
+#include "shot/shot_scene.h"
+
+namespace hexpop::test {
+
+inline constexpr int kLevel = 20;
+
+class ShotScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.resources().SetRoots({dir.path(), HEXPOP_SOURCE_ASSETS});
+    BubbleKinds::SetShared(nullptr);
+    lm.Reset();
+    lm.iNowSelectLevelIndex = kLevel;
+    PlayGate::Reset();
+    ShotHooks::Reset();
+    MapMoveSpawner::bPlayzhizhuOne = false;
+    root = eng::GameObject::Create("GameScene");
+  }
+  void TearDown() override {
+    lm.Reset();
+    BubbleKinds::SetShared(nullptr);
+    PlayGate::Reset();
+    ShotHooks::Reset();
+  }
+
+  // A level whose board is the given entries.
+  void Level(const nlohmann::json& bubbles, int shots = 20, nlohmann::json ready = nullptr, nlohmann::json kvsub = nlohmann::json::array()) {
+    nlohmann::json d = ValidLevel();
+    d["BallNumber"] = shots;
+    d["bubble"] = bubbles;
+    d["kvsub"] = kvsub;
+    if (!ready.is_null()) d["ReadyBubble"] = ready;
+    d["LevelType"] = {{"Type", 1}, {"Number", 0}};
+    dir.Write("Data/level/Level_" + std::to_string(kLevel) + ".json", d.dump());
+    engine.resources().ClearCache();
+  }
+  static nlohmann::json Rows(int first, int last, const char* key = "A") {
+    nlohmann::json v = nlohmann::json::array();
+    for (int r = first; r <= last; ++r)
+      for (int c = 0; c < grid::RowWidth(r); ++c) v.push_back(Entry(key, r, c));
+    return v;
+  }
+
+  // Builds the board and runs the opening until the launcher area is in place.
+  void Begin(bool runOpening = true) {
+    guide = AddShotAndLauncher(root);
+    spawner = root->AddComponent<BubbleSpawner>();
+    ASSERT_TRUE(spawner->Build()) << spawner->loadError;
+    if (!runOpening) return;
+    for (int i = 0; i < 3000 && spawner->gameMove; ++i) Frames(1);
+    ASSERT_FALSE(spawner->gameMove) << "the opening finished";
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Tick(0.02);
+  }
+  eng::Vec2 Screen(eng::Vec3 world) const { return eng::Camera::main()->WorldToScreenPoint({world.x, world.y}); }
+  Launcher& launcher() const { return *Launcher::Instance; }
+  eng::GameObject* Front() const { return launcher().ready_1.get(); }
+  ReadyBubble* FrontShot() const { return Front() ? Front()->GetComponent<ReadyBubble>() : nullptr; }
+  // The screen point 250 px from the front bubble in this direction.
+  eng::Vec2 AimPoint(eng::Vec2 dir) const { return Screen(Front()->position()) + dir.Normalized() * 250.0f; }
+  void Press(eng::Vec2 at) {
+    engine.input().QueuePointerDown(at);
+    Frames(1);
+  }
+  void Release(eng::Vec2 at) {
+    engine.input().QueuePointerUp(at);
+    Frames(1);
+  }
+  void Tap(eng::Vec2 at) {
+    Press(at);
+    Release(at);
+  }
+  // Frames until the front shot has landed (its component switched off, or gone with an arrow
+  // that leaves the board), at most n.
+  bool FlyUntilLanded(ReadyBubble* shot, int n = 400) {
+    const eng::Ref<ReadyBubble> ref(shot);
+    for (int i = 0; i < n; ++i) {
+      if (!ref || !ref->enabled()) return true;
+      Frames(1);
+    }
+    return !ref || !ref->enabled();
+  }
+  int shotsLeft() const { return lm.iBubbleCount; }
+
+  eng::Engine engine;
+  ScratchDir dir;
+  LevelManager& lm = LevelManager::Get();
+  eng::GameObject* root = nullptr;
+  BubbleSpawner* spawner = nullptr;
+  DrawLine* guide = nullptr;
+};
+
+}  // namespace hexpop::test

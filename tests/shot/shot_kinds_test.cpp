@@ -1,0 +1,143 @@
+// Shot kinds and the launcher's refresh: the magic arrow pops what it flies through and takes no
+// cell, the magic elf hands the colour it found to the resolution, launcher colours that left
+// the board are replaced (shot kinds keep theirs), and the guide's dots follow the shot's kind.
+#include <algorithm>
+
+#include "platform/sprite.h"
+#include "shot_fixture.h"
+
+using namespace hexpop;
+using hexpop::test::Entry;
+using nlohmann::json;
+
+namespace {
+
+class Kinds : public test::ShotScene {
+ protected:
+  void Make(eng::GameObject* o, const std::string& key) {
+    o->GetComponent<BubbleObj>()->ChangeTo(key, false);
+    ShowBubblePicture(o, key);
+  }
+  std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<BubbleObj>()->mBubbleData.key; }
+};
+
+}  // namespace
+
+TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
+  Level(Rows(0, 3));
+  Begin();
+  eng::GameObject* arrow = Front();
+  Make(arrow, "JZ");
+  std::vector<int> scores;
+  ShotHooks::addScore = [&](BubbleObj*, int s) { scores.push_back(s); };
+  eng::GameObject* handed = nullptr;
+  ShotHooks::checkRemove = [&](eng::GameObject* s, const std::string&) { handed = s; };
+  const eng::Ref<eng::GameObject> ref(arrow);
+  ReadyBubble* rb = FrontShot();
+  Tap(AimPoint({0.0f, 1}));
+  ASSERT_TRUE(rb->move);
+  EXPECT_TRUE(rb->landing.arrowStop);
+  EXPECT_EQ(rb->_row, 0) << "it flies on to the top of the view";
+  ASSERT_TRUE(FlyUntilLanded(rb));
+  Frames(2);
+  EXPECT_EQ(handed, arrow);
+  EXPECT_FALSE(ref) << "the arrow is gone";
+  for (int r = 0; r <= 3; ++r) EXPECT_EQ(spawner->BubbleAt(r, 5 - (r % 2)), nullptr) << "row " << r << " on the path";
+  EXPECT_GE(scores.size(), 4u);
+  EXPECT_TRUE(std::all_of(scores.begin(), scores.end(), [](int s) { return s == 250; }));
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (eng::GameObject* o = spawner->BubbleAt(r, c)) {
+        EXPECT_NE(KeyOf(o), "JZ");
+      }
+}
+
+TEST_F(Kinds, TheMagicElfHandsTheColourItTouchedToTheResolution) {
+  Level(Rows(0, 1, "B"));
+  Begin();
+  eng::GameObject* elf = Front();
+  Make(elf, "JL");
+  std::string key = "unset";
+  ShotHooks::checkRemove = [&](eng::GameObject*, const std::string& k) { key = k; };
+  ReadyBubble* rb = FrontShot();
+  Tap(AimPoint({0.1f, 1}));
+  ASSERT_TRUE(FlyUntilLanded(rb));
+  ASSERT_GE(rb->_row, 0);
+  EXPECT_EQ(key, KeyOf(spawner->BubbleAt(rb->_row, rb->_col)));
+  EXPECT_EQ(spawner->BubbleAt(rb->row, rb->col), elf);
+}
+
+TEST_F(Kinds, LauncherColoursThatLeftTheBoardAreReplacedButShotKindsStay) {
+  json board = Rows(0, 1, "A");
+  board.push_back(Entry("C1", 2, 3));  // colour-changing
+  Level(board);
+  Begin();
+  eng::GameObject* front = Front();
+  eng::GameObject* second = launcher().ready_2.get();
+  Make(front, "JZ");
+  const std::string onBoard = KeyOf(spawner->BubbleAt(0, 0));
+  // A plain colour that no board bubble shows.
+  std::string gone;
+  for (const char* k : {"A", "B", "C", "D", "E"})
+    if (BubbleKinds::Shared().Type(k) != BubbleKinds::Shared().Type(onBoard) &&
+        BubbleKinds::Shared().Type(k) != spawner->BubbleObjAt(2, 3)->mType)
+      gone = k;
+  Make(second, gone);
+  BubbleObj* changing = spawner->BubbleObjAt(2, 3);
+  changing->isCheck = false;
+  launcher().ChangeRandom(false);
+  EXPECT_EQ(KeyOf(front), "JZ");
+  const int t = BubbleKinds::Shared().Type(KeyOf(second));
+  EXPECT_TRUE(t == BubbleKinds::Shared().Type(onBoard) || t == changing->mType) << KeyOf(second);
+  EXPECT_TRUE(changing->isCheck);
+  EXPECT_EQ(changing->mBubbleData.key.back(), '1') << "stays in the colour-changing family";
+  launcher().SetBubbleCheck();
+  EXPECT_FALSE(changing->isCheck);
+}
+
+TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
+  Level(Rows(0, 2));
+  Begin();
+  const int t = BubbleKinds::Shared().Type(KeyOf(Front()));
+  ASSERT_TRUE(HoldAim(80));
+  Frames(3);
+  auto picture = [&] { return guide->pointers[0]->GetComponent<eng::SpriteRenderer>()->picture(); };
+  EXPECT_EQ(picture(), "Img/pointer/pointer" + std::to_string(t));
+  EXPECT_GT(guide->trace.visibleDots, 0) << "the scripted aim is drawn";
+  Make(Front(), "JZ");
+  Frames(3);
+  EXPECT_EQ(picture(), "Img/pointer/pointer0");
+  ReadyBubble* rb = FrontShot();
+  ASSERT_TRUE(ReleaseAim(80));
+  Frames(1);
+  EXPECT_TRUE(rb->move) << "a scripted release fires";
+}
+
+TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
+  Level(Rows(0, 1));
+  Begin();
+  struct Case {
+    int stored;
+    bool counted, nextComesForward;
+  } cases[] = {{1, false, false}, {3, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 30 && spawner->isReadyMove; ++i) Frames(1);
+    if (!Front()) {
+      launcher().initReadyBubble(false, false);
+      Frames(1);
+    }
+    ASSERT_NE(Front(), nullptr);
+    Front()->GetComponent<BubbleObj>()->skillbing = true;
+    spawner->skillBingCount = c.stored;
+    eng::GameObject* second = launcher().ready_2.get();
+    const int before = shotsLeft();
+    ReadyBubble* rb = FrontShot();
+    Tap(AimPoint({0.1f, 1}));
+    ASSERT_TRUE(rb->move) << c.stored;
+    EXPECT_EQ(shotsLeft(), c.counted ? before - 1 : before) << c.stored;
+    ASSERT_TRUE(FlyUntilLanded(rb));
+    Frames(15);
+    EXPECT_EQ(Front() == second, c.nextComesForward) << c.stored;
+    if (!c.nextComesForward) launcher().ready_1 = nullptr;  // the booster would supply the next one
+  }
+}

@@ -1,0 +1,328 @@
+// Playing the launcher through the scripted pointer: the flight ends in the predicted cell,
+// shots refused while something is still moving or open, refused aims, the swap, the queue's
+// advance and trim, and the guide drawn on the same path.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio.h"
+#include "platform/sprite.h"
+#include "shot_fixture.h"
+
+using namespace hexpop;
+using hexpop::test::Entry;
+using nlohmann::json;
+
+namespace {
+
+class Shot : public test::ShotScene {
+ protected:
+  // What the shot will predict for an aim at this screen point, from the board as it is now.
+  shot::Landing Expect(eng::Vec2 at) {
+    const eng::Vec3 p = Front()->position();
+    const eng::Vec2 d = (at - Screen(p)).Normalized();
+    shot::BoardSnapshot snap;
+    SnapshotBoard(*spawner, snap);
+    return shot::PredictLanding(snap, {p.x, p.y}, d);
+  }
+  bool Fired() const { return FrontShot() && FrontShot()->move; }
+};
+
+int Bounces(double unfoldedX) {
+  const double w = 3.6 - static_cast<double>(0.32f), x = std::fabs(unfoldedX);
+  int n = 0;
+  for (double t = w; x > t; t += 2 * w) ++n;
+  return n;
+}
+
+TEST_F(Shot, TheFlightEndsInThePredictedCell) {
+  Level(Rows(0, 2));
+  Begin();
+  struct Case {
+    const char* what;
+    eng::Vec2 dir;
+    int bounces;
+  } cases[] = {
+      {"straight up", {0.05f, 1}, 0},
+      {"one bounce", {1, 2}, 1},
+      {"two bounces", {-1.4f, 1}, 2},
+      {"one bounce left", {-1, 1.6f}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 30 && spawner->isReadyMove; ++i) Frames(1);
+    ASSERT_FALSE(spawner->isReadyMove) << c.what;
+    eng::GameObject* shotObj = Front();
+    ReadyBubble* rb = FrontShot();
+    ASSERT_NE(rb, nullptr);
+    const eng::Vec2 at = AimPoint(c.dir);
+    const shot::Landing want = Expect(at);
+    const eng::Vec3 from = shotObj->position();
+    EXPECT_EQ(Bounces(from.x + want.direction.x * want.steps * 0.1), c.bounces) << c.what;
+    Tap(at);
+    ASSERT_TRUE(rb->move) << c.what;
+    EXPECT_EQ(rb->row, want.row) << c.what;
+    EXPECT_EQ(rb->col, want.col) << c.what;
+    ASSERT_TRUE(FlyUntilLanded(rb)) << c.what;
+    EXPECT_GT(rb->flightSteps, want.steps / 4 - 3) << c.what << ": flown at the physics step, 0.4 a step";
+    Frames(20);  // the snap and the ripple
+    EXPECT_EQ(spawner->BubbleAt(want.row, want.col), shotObj) << c.what;
+    EXPECT_EQ(shotObj->parent(), spawner->BallParent.get()) << c.what;
+    const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+    EXPECT_NEAR(shotObj->position().x, cell.x, 1e-4f) << c.what;
+    EXPECT_NEAR(shotObj->position().y, cell.y, 1e-4f) << c.what;
+    const BubbleObj* b = shotObj->GetComponent<BubbleObj>();
+    EXPECT_EQ(b->mBubbleData.row, want.row);
+    EXPECT_EQ(b->mBubbleData.col, want.col);
+  }
+  EXPECT_EQ(shotsLeft(), 20 - 4);
+}
+
+TEST_F(Shot, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
+  struct Case {
+    const char* what;
+    json board;
+    eng::Vec2 towards;  // a world point the aim passes through
+    int hitRow, hitCol;
+  } cases[] = {
+      {"top row, no contact", json::array({Entry("A", 0, 0), Entry("A", 0, 1), Entry("A", 0, 2)}), {0.3f, 6.0f}, -1, -1},
+      {"caught by the odd row's edge bubble", Rows(0, 1), {3.25f, 5.0f}, 1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (spawner) {
+      eng::DestroyImmediate(root);
+      lm.Reset();
+      lm.iNowSelectLevelIndex = test::kLevel;
+      root = eng::GameObject::Create("GameScene");
+    }
+    Level(c.board);
+    Begin();
+    eng::GameObject* shotObj = Front();
+    ReadyBubble* rb = FrontShot();
+    const eng::Vec3 p = shotObj->position();
+    const eng::Vec2 at = AimPoint(c.towards - eng::Vec2{p.x, p.y});
+    const shot::Landing want = Expect(at);
+    EXPECT_EQ(want.hitRow, c.hitRow);
+    EXPECT_EQ(want.hitCol, c.hitCol);
+    Tap(at);
+    ASSERT_TRUE(FlyUntilLanded(rb));
+    Frames(20);
+    EXPECT_EQ(spawner->BubbleAt(want.row, want.col), shotObj);
+    const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+    EXPECT_NEAR(shotObj->position().x, cell.x, 1e-4f);
+    EXPECT_NEAR(shotObj->position().y, cell.y, 1e-4f);
+  }
+}
+
+TEST_F(Shot, TheResolutionIsHandedTheLandedShot) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* handed = nullptr;
+  std::string key = "unset";
+  ShotHooks::checkRemove = [&](eng::GameObject* s, const std::string& k) {
+    handed = s;
+    key = k;
+  };
+  eng::GameObject* shotObj = Front();
+  Tap(AimPoint({0.1f, 1}));
+  ASSERT_TRUE(FlyUntilLanded(shotObj->GetComponent<ReadyBubble>()));
+  EXPECT_EQ(handed, shotObj);
+  EXPECT_EQ(key, "");
+  const auto& played = engine.audio().played();
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_shoot"; }));
+}
+
+TEST_F(Shot, PassThroughBubblesOnTheWayArePopped) {
+  json board = Rows(0, 0);
+  board.push_back(Entry("G", 3, 5));
+  Level(board);
+  Begin();
+  ASSERT_NE(spawner->BubbleAt(3, 5), nullptr);
+  ReadyBubble* rb = FrontShot();
+  Tap(AimPoint({0.0f, 1}));
+  ASSERT_TRUE(FlyUntilLanded(rb));
+  Frames(2);
+  EXPECT_EQ(spawner->BubbleAt(3, 5), nullptr) << "popped as the shot passed";
+  EXPECT_EQ(rb->_row, 0);
+}
+
+TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* blocker = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> set, undo;
+  } cases[] = {
+      {"pop effects still under the removal container",
+       [&] { blocker = eng::GameObject::Create("pop", spawner->RemoveParent.get()); }, [&] { eng::DestroyImmediate(blocker); }},
+      {"the resolution is running", [&] { spawner->isCheckMove = true; }, [&] { spawner->isCheckMove = false; }},
+      {"the launcher is moving", [&] { spawner->isReadyMove = true; }, [&] { spawner->isReadyMove = false; }},
+      // (already hurried, so the held finger doesn't end the move at once)
+      {"the camera is moving", [&] { MapMoveSpawner::Instance->isMoveEnd = false; MapMoveSpawner::Instance->isQuick = true; },
+       [&] { MapMoveSpawner::Instance->isMoveEnd = true; MapMoveSpawner::Instance->isQuick = false; }},
+      {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; }, [] { PlayGate::pointerOverUI = nullptr; }},
+      {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
+      {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; }, [] { PlayGate::boosterBeingApplied = nullptr; }},
+      {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; }, [] { PlayGate::tutorialAllowsShot = nullptr; }},
+      {"no shots left", [&] { lm.iBubbleCount = 0; }, [&] { lm.iBubbleCount = 20; }},
+      {"the game is paused", [] { eng::Time::SetTimeScale(0); }, [] { eng::Time::SetTimeScale(1); }},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    Tap(AimPoint({0.2f, 1}));
+    EXPECT_FALSE(Fired()) << c.what;
+    c.undo();
+    Frames(1);
+  }
+  EXPECT_EQ(shotsLeft(), 20);
+  Tap(AimPoint({0.2f, 1}));
+  EXPECT_TRUE(Fired()) << "fires once nothing is in the way";
+  EXPECT_EQ(shotsLeft(), 19);
+}
+
+TEST_F(Shot, FlatDownwardAndTopOfScreenAimsAreRefused) {
+  Level(Rows(0, 1));
+  Begin();
+  const eng::Vec2 from = Screen(Front()->position());
+  struct Case {
+    const char* what;
+    eng::Vec2 at;
+  } cases[] = {
+      {"exactly horizontal", from + eng::Vec2{250, 0}},
+      {"straight down", from + eng::Vec2{0, -100}},
+      {"just under 17.5 degrees", from + eng::Vec2{0.954f, 0.29f} * 250.0f},
+      {"in the top 5 % of the screen", {from.x, 0.96f * eng::Screen::height()}},
+  };
+  for (const Case& c : cases) {
+    Tap(c.at);
+    EXPECT_FALSE(Fired()) << c.what;
+  }
+  Tap(from + eng::Vec2{0.95f, 0.31f} * 250.0f);
+  EXPECT_TRUE(Fired()) << "a little over 17.5 degrees fires";
+}
+
+TEST_F(Shot, ATapWhileAShotFliesDoesNothing) {
+  Level(Rows(0, 1));
+  Begin();
+  ReadyBubble* first = FrontShot();
+  eng::GameObject* second = launcher().ready_2.get();
+  Tap(AimPoint({0.1f, 1}));
+  ASSERT_TRUE(first->move);
+  Tap(AimPoint({-0.3f, 1}));
+  Tap(AimPoint({0.3f, 1}));
+  EXPECT_EQ(shotsLeft(), 19) << "one shot counted";
+  ASSERT_TRUE(FlyUntilLanded(first));
+  Frames(15);
+  EXPECT_EQ(Front(), second) << "the next bubble came forward";
+  EXPECT_FALSE(FrontShot()->move);
+  EXPECT_TRUE(FrontShot()->enabled());
+}
+
+TEST_F(Shot, TappingTheSwapButtonSwapsAndNeverFires) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* a = Front();
+  eng::GameObject* b = launcher().ready_2.get();
+  eng::GameObject* button = eng::GameObject::Find("ChangeBtn");
+  ASSERT_NE(button, nullptr);
+  // The button sits below the launcher: a tap there is also an aim no shot accepts.
+  Tap(Screen(button->position()));
+  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->move);
+  EXPECT_EQ(Front(), b);
+  EXPECT_EQ(launcher().ready_2.get(), a);
+  EXPECT_TRUE(spawner->isReadyMove);
+  EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
+  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
+  Tap(AimPoint({0.1f, 1}));
+  EXPECT_FALSE(b->GetComponent<ReadyBubble>()->move) << "no shot while the swap moves";
+  Frames(15);
+  EXPECT_FALSE(spawner->isReadyMove);
+  EXPECT_NEAR(a->localScale().x, 0.8f, 1e-6f);
+  EXPECT_NEAR(b->localScale().x, 1.0f, 1e-6f);
+  const eng::Vec3 slot1 = eng::GameObject::Find("ready1")->localPosition();
+  EXPECT_NEAR(b->localPosition().x, slot1.x, 1e-4f);
+  EXPECT_NEAR(b->localPosition().y, slot1.y, 1e-4f);
+  EXPECT_EQ(shotsLeft(), 20);
+  const auto& played = engine.audio().played();
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_change"; }));
+}
+
+TEST_F(Shot, ATapOnTheLauncherItselfSwapsToo) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* a = Front();
+  eng::GameObject* b = launcher().ready_2.get();
+  Tap(Screen(a->position()));
+  EXPECT_EQ(Front(), b);
+  EXPECT_EQ(launcher().ready_2.get(), a);
+  EXPECT_EQ(shotsLeft(), 20);
+}
+
+TEST_F(Shot, ABoosterShotInFrontIsNotSwappedAway) {
+  Level(Rows(0, 1));
+  Begin();
+  eng::GameObject* a = Front();
+  a->GetComponent<BubbleObj>()->skillhuo = true;
+  int told = 0;
+  launcher().onSwap = [&] { ++told; };
+  launcher().ChangeBubble();
+  EXPECT_EQ(told, 1) << "the character still reacts";
+  EXPECT_EQ(Front(), a);
+  EXPECT_FALSE(spawner->isReadyMove);
+}
+
+TEST_F(Shot, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
+  Level(Rows(0, 3));
+  Begin();
+  int ready = 0, cancel = 0;
+  ShotHooks::onAimReady = [&] { ++ready; };
+  ShotHooks::onAimCancel = [&] { ++cancel; };
+  const eng::Vec2 at = AimPoint({0.3f, 1});
+  const shot::Landing want = Expect(at);
+  Press(at);
+  Frames(3);
+  const shot::GuideTrace& t = guide->trace;
+  EXPECT_EQ(t.stopStep + 1, want.steps) << "cut where the shot first touches";
+  EXPECT_TRUE(t.atBubble);
+  ASSERT_GT(t.visibleDots, 0);
+  int shown = 0;
+  for (auto& p : guide->pointers) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+  EXPECT_EQ(shown, t.visibleDots);
+  // Every dot lies on the folded path.
+  const eng::Vec3 s = eng::GameObject::Find("ready1")->position();
+  for (int i = 0; i < t.visibleDots; ++i) {
+    const eng::Vec3 dp = guide->pointers[static_cast<size_t>(i)]->position();
+    const double along = (dp.y - s.y) / want.direction.y;
+    EXPECT_NEAR(dp.x, shot::FoldX(s.x + along * want.direction.x), 1e-3) << "dot " << i;
+  }
+  EXPECT_EQ(ready, 1);
+  // Aiming flat hides the line and cues the cancel once.
+  engine.input().QueuePointerMove(Screen(Front()->position()) + eng::Vec2{250, 10});
+  Frames(2);
+  shown = 0;
+  for (auto& p : guide->pointers) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(cancel, 1);
+  Release(Screen(Front()->position()) + eng::Vec2{250, 10});
+  EXPECT_EQ(cancel, 1) << "once";
+  EXPECT_FALSE(guide->collected);
+}
+
+TEST_F(Shot, TheAimExtensionShowsTheLandingCell) {
+  Level(Rows(0, 3));
+  Begin();
+  spawner->useyanchangxian = true;
+  const eng::Vec2 at = AimPoint({-0.5f, 1});
+  const shot::Landing want = Expect(at);
+  Press(at);
+  Frames(3);
+  ASSERT_TRUE(guide->tipPoint->activeSelf());
+  const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+  EXPECT_NEAR(guide->tipPoint->position().x, cell.x, 1e-4f);
+  EXPECT_NEAR(guide->tipPoint->position().y, cell.y, 1e-4f);
+  Release(at);
+  Frames(1);
+  EXPECT_FALSE(guide->tipPoint->activeSelf());
+}
+
+}  // namespace
