@@ -32,7 +32,7 @@ eng::Vec2 LauncherUnderRow149() {
   return {0, camera - 0.4f + hexpop::kReadySlot1.y};
 }
 
-void BM_LandingPrediction(benchmark::State& state) {
+void BM_LandingPrediction_FullBoard(benchmark::State& state) {
   hexpop::shot::BoardSnapshot board;
   board.Reset();
   for (int r = 0; r < kRows; ++r)
@@ -53,7 +53,7 @@ void BM_LandingPrediction(benchmark::State& state) {
   state.counters["steps"] = steps;
   state.counters["bubbles"] = static_cast<double>(board.bubbles().size());
 }
-BENCHMARK(BM_LandingPrediction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LandingPrediction_FullBoard)->Unit(benchmark::kMicrosecond);
 
 std::string FullBoardDocument() {
   hexpop::LevelDocument d;
