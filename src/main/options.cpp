@@ -44,6 +44,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (error.empty()) error = "--level wants a level id, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--aim") {
+      int deg = 0;
+      if (!value(v) || !ParseNumber(v, deg) || deg <= 0 || deg >= 180) {
+        if (error.empty()) error = "--aim wants an angle in degrees between 1 and 179 (90 is straight up), not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.aim = static_cast<float>(deg);
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
@@ -95,6 +102,8 @@ Headless:
   --screenshot FILE     render offscreen and write a PNG (with --frames)
   --scene NAME          the scene to start in
   --level ID            the level to start with
+  --aim DEGREES         hold the launcher's aim (90 is straight up), so the
+                        screenshot shows the aim guide
 
 Other:
   --check-data          check every level document and the Bubble table

@@ -17,6 +17,7 @@ struct Options {
   std::string scene;
   std::string lang;
   int level = 0;
+  std::optional<float> aim;  // degrees: hold the launcher's aim (screenshots show the guide)
   bool windowed = false;
   bool fullscreen = false;
   int width = 0, height = 0;

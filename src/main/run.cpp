@@ -7,6 +7,7 @@
 
 #include "app/gallery_scene.h"
 #include "main/services.h"
+#include "shot/shot_scene.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -22,6 +23,16 @@ namespace hexpop {
 namespace {
 
 constexpr const char* kBootScene = "Boot";
+
+// --aim: keeps the pointer pressed at an angle from the launcher, so the guide shows in pictures.
+class AimHolder : public eng::Component {
+ public:
+  explicit AimHolder(float degrees) : degrees_(degrees) {}
+  void Update() override { HoldAim(degrees_); }
+
+ private:
+  float degrees_;
+};
 
 int ExitCode() { return eng::Log::Count(eng::LogLevel::Exception) > 0 ? 1 : 0; }
 
@@ -171,6 +182,11 @@ int Run(const Options& opts) {
   eng::RegisterWorldPass();
   RegisterBuiltInScenes(engine);
   if (!EnterFirstScene(engine, opts)) return 2;
+  if (opts.aim) {
+    auto* holder = eng::GameObject::Create("AimHolder");
+    eng::DontDestroyOnLoad(holder);
+    holder->AddComponent<AimHolder>(*opts.aim);
+  }
   if (!opts.screenshot.empty()) return RunScreenshot(engine, opts);
   if (opts.frames >= 0) return RunHeadless(engine, opts);
   return RunWindow(engine, opts);
