@@ -1,5 +1,6 @@
 #include "board/level_data.h"
 
+#include <array>
 #include <limits>
 
 #include "platform/table.h"
@@ -7,6 +8,18 @@
 namespace hexpop {
 
 using nlohmann::json;
+
+LevelJson::operator nlohmann::json() const& {
+  if (built_) return tree_;
+  json tree = json::parse(text_, nullptr, false);
+  return tree.is_discarded() ? json() : tree;
+}
+
+LevelJson::operator nlohmann::json() && {
+  if (built_) return std::move(tree_);
+  json tree = json::parse(text_, nullptr, false);
+  return tree.is_discarded() ? json() : tree;
+}
 
 std::string LevelResourceName(int id) {
   std::string name = "Data/level/Level_" + std::to_string(id);
@@ -146,30 +159,199 @@ class Reader {
   std::vector<std::string>& problems_;
 };
 
-}  // namespace
+// The quick way through a document: one pass over the text straight into the record, with no
+// tree and no allocation beyond the lists themselves. It takes only documents that the full
+// reader below would read without a single problem, and gives up (returns false) at the first
+// thing it is not sure about: a syntax error, an escape or non-ASCII byte in a string, a
+// number that is not a plain 32-bit integer, an unknown or repeated key, a missing one, a
+// value of the wrong kind. The full reader then reads the document again and words every
+// problem, so the messages stay exactly those of the full reader.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems) {
-  LevelDocument doc;
-  Reader r(name, problems);
-
-  std::string clean;
-  clean.reserve(text.size());
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
-    clean.push_back(text[k]);
+  bool Document(LevelDocument& doc) {
+    static constexpr std::array<std::string_view, 10> kTop = {"BallNumber", "Star",      "ReadyBubble", "Gang",  "LevelType",
+                                                              "ObjChance",  "bubble",    "sub",         "kvsub", "down"};
+    static constexpr std::array<std::string_view, 3> kStar = {"star1", "star2", "star3"};
+    static constexpr std::array<std::string_view, 4> kReady = {"R1", "R2", "R3", "R4"};
+    static constexpr std::array<std::string_view, 5> kGang = {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"};
+    static constexpr std::array<std::string_view, 2> kType = {"Type", "Number"};
+    int typeCount[2] = {0, 0};
+    const bool ok = Object(kTop, [&](size_t k) {
+      switch (k) {
+        case 0: return Integer(doc.ballNumber);
+        case 1: return Integers(kStar, doc.star);
+        case 2: return Integers(kReady, doc.ready);
+        case 3: return Integers(kGang, doc.gang);
+        case 4: return Integers(kType, typeCount);
+        case 5: return Palette(doc.palette);
+        case 6:
+          // Most of a document is its bubble list; an entry takes at least 40 bytes.
+          doc.bubble.reserve(static_cast<size_t>(end_ - p_) / 40 + 1);
+          return Entries(doc.bubble);
+        case 7: return Entries(doc.sub);
+        case 8: return Entries(doc.kvsub);
+        default: return Entries(doc.down);
+      }
+    });
+    if (!ok) return false;
+    SkipSpace();
+    if (p_ != end_) return false;
+    doc.levelType = typeCount[0];
+    doc.levelCount = typeCount[1];
+    return true;
   }
+
+ private:
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  void SkipSpace() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool Eat(char c) {
+    SkipSpace();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // Printable ASCII only: escapes and other bytes are left to the full reader.
+  bool String(std::string_view& out) {
+    if (!Eat('"')) return false;
+    const char* start = p_;
+    for (; p_ < end_; ++p_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+    }
+    return false;
+  }
+
+  // A JSON integer that fits 32 bits, with nothing of a fraction or exponent after it.
+  bool Integer(int32_t& out) {
+    SkipSpace();
+    const bool negative = p_ < end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !Digit(*p_)) return false;
+    int64_t v = 0;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      for (int n = 0; p_ < end_ && Digit(*p_); ++p_) {
+        if (++n > 10) return false;
+        v = v * 10 + (*p_ - '0');
+      }
+    }
+    if (p_ < end_ && (Digit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+
+  bool TextInteger(int32_t& out) {
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"') return Integer(out);
+    std::string_view s;
+    if (!String(s)) return false;
+    auto v = eng::TextTable::ParseInt(s);
+    if (!v) return false;
+    out = *v;
+    return true;
+  }
+
+  bool Text(std::string& out) {
+    std::string_view s;
+    if (!String(s)) return false;
+    out.assign(s);
+    return true;
+  }
+
+  // An object with exactly the keys `keys`, in any order, each once; `value(k)` reads the
+  // value of keys[k].
+  template <size_t N, class Value>
+  bool Object(const std::array<std::string_view, N>& keys, Value&& value) {
+    static_assert(N < 32);
+    if (!Eat('{')) return false;
+    uint32_t seen = 0;
+    if (!Eat('}')) {
+      do {
+        std::string_view key;
+        if (!String(key) || !Eat(':')) return false;
+        size_t k = 0;
+        while (k < N && keys[k] != key) ++k;
+        if (k == N || (seen & (1u << k))) return false;
+        seen |= 1u << k;
+        if (!value(k)) return false;
+      } while (Eat(','));
+      if (!Eat('}')) return false;
+    }
+    return seen == (1u << N) - 1;
+  }
+
+  template <class Element>
+  bool Array(Element&& element) {
+    if (!Eat('[')) return false;
+    if (Eat(']')) return true;
+    do {
+      if (!element()) return false;
+    } while (Eat(','));
+    return Eat(']');
+  }
+
+  template <size_t N>
+  bool Integers(const std::array<std::string_view, N>& keys, int* out) {
+    return Object(keys, [&](size_t k) { return Integer(out[k]); });
+  }
+
+  bool Palette(std::vector<LevelObject>& out) {
+    static constexpr std::array<std::string_view, 2> kFields = {"Key", "P"};
+    return Array([&] {
+      LevelObject& o = out.emplace_back();
+      return Object(kFields, [&](size_t k) { return k == 0 ? Text(o.key) : TextInteger(o.value); });
+    });
+  }
+
+  bool Entries(std::vector<BUBBLEDATA>& out) {
+    static constexpr std::array<std::string_view, 5> kFields = {"key", "x", "y", "s", "i"};
+    return Array([&] {
+      BUBBLEDATA& d = out.emplace_back();
+      return Object(kFields, [&](size_t k) {
+        switch (k) {
+          case 0: return Text(d.key);
+          case 1: return TextInteger(d.row);
+          case 2: return TextInteger(d.col);
+          case 3: return TextInteger(d.s);
+          default: return TextInteger(d.i);
+        }
+      });
+    });
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+// The full reader: a JSON tree first, then every key checked, every problem worded.
+void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
+  json tree;
   try {
-    doc.json = json::parse(clean);
+    tree = json::parse(clean);
   } catch (const json::parse_error& e) {
     r.Problem("text", std::string("not a JSON document (") + e.what() + ")");
-    return doc;
+    return;
   }
-  if (!doc.json.is_object()) {
+  if (!tree.is_object()) {
     r.Problem("text", "the document is not a JSON object");
-    return doc;
+    doc.json = LevelJson(std::move(tree));
+    return;
   }
-  const json& root = doc.json;
-
+  const json& root = tree;
   if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
   r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.star);
   r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.ready);
@@ -197,8 +379,37 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   doc.sub = r.Entries(root, "sub");
   doc.kvsub = r.Entries(root, "kvsub");
   doc.down = r.Entries(root, "down");
+  doc.json = LevelJson(std::move(tree));
+}
+
+}  // namespace
+
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems) {
+  std::string clean;
+  if (size_t cr = text.find('\r'); cr == std::string_view::npos) {
+    clean.assign(text);
+  } else {
+    clean.reserve(text.size());
+    clean.assign(text.substr(0, cr));
+    for (size_t k = cr; k < text.size(); ++k) {
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+      clean.push_back(text[k]);
+    }
+  }
+  {
+    LevelDocument doc;
+    if (QuickReader(clean).Document(doc)) {
+      doc.json = LevelJson(std::move(clean));
+      return doc;
+    }
+  }
+  LevelDocument doc;
+  Reader r(name, problems);
+  ReadFull(clean, r, doc);
   return doc;
 }
+
+
 
 LevelDocument ParseLevelDocument(std::string_view text, std::string_view name) {
   std::vector<std::string> problems;
