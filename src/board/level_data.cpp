@@ -1,6 +1,8 @@
 #include "board/level_data.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 #include "platform/table.h"
@@ -259,6 +261,19 @@ class QuickReader {
     if (p_ == end_ || *p_ != '"') return Integer(out);
     std::string_view s;
     if (!String(s)) return false;
+    // Nearly every one is a few plain digits; anything else (spaces, signs, long numbers)
+    // goes through the table reader's own rule.
+    const bool negative = !s.empty() && s.front() == '-';
+    const std::string_view digits = s.substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 9) {
+      int32_t v = 0;
+      size_t n = 0;
+      for (; n < digits.size() && Digit(digits[n]); ++n) v = v * 10 + (digits[n] - '0');
+      if (n == digits.size()) {
+        out = negative ? -v : v;
+        return true;
+      }
+    }
     auto v = eng::TextTable::ParseInt(s);
     if (!v) return false;
     out = *v;
@@ -338,14 +353,67 @@ class QuickReader {
 };
 
 // The full reader: a JSON tree first, then every key checked, every problem worded.
+// Keys given twice in one object, worded like the other problems ("bubble"[3] "x"). The tree
+// keeps only the last value, so the first would be lost without a word.
+class RepeatedKeys {
+ public:
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        Element();
+        stack_.push_back(Frame{event == E::object_start});
+        break;
+      case E::value: Element(); break;
+      case E::object_end:
+      case E::array_end: stack_.pop_back(); break;
+      case E::key: {
+        Frame& f = stack_.back();
+        f.key = parsed.get<std::string>();
+        if (std::find(f.keys.begin(), f.keys.end(), f.key) == f.keys.end()) f.keys.push_back(f.key);
+        else found.push_back(Path());
+        break;
+      }
+    }
+    return true;
+  }
+
+  std::vector<std::string> found;
+
+ private:
+  struct Frame {
+    bool object;
+    std::string key = {};
+    size_t index = static_cast<size_t>(-1);
+    std::vector<std::string> keys = {};
+  };
+
+  void Element() {
+    if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+  }
+  std::string Path() const {
+    std::string s;
+    for (const Frame& f : stack_) {
+      if (!f.object) s += "[" + std::to_string(f.index) + "]";
+      else s += (s.empty() ? "" : " ") + Q(f.key);
+    }
+    return s;
+  }
+
+  std::vector<Frame> stack_;
+};
+
 void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
   json tree;
+  RepeatedKeys repeated;
   try {
-    tree = json::parse(clean);
+    tree = json::parse(clean, std::ref(repeated));
   } catch (const json::parse_error& e) {
     r.Problem("text", std::string("not a JSON document (") + e.what() + ")");
     return;
   }
+  for (const std::string& where : repeated.found) r.Problem(where, "given twice");
   if (!tree.is_object()) {
     r.Problem("text", "the document is not a JSON object");
     doc.json = LevelJson(std::move(tree));
