@@ -207,6 +207,13 @@ class QuickReader {
 
  private:
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  // Keys are a few letters: a plain loop beats a call to memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
 
   void SkipSpace() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -259,24 +266,24 @@ class QuickReader {
   bool TextInteger(int32_t& out) {
     SkipSpace();
     if (p_ == end_ || *p_ != '"') return Integer(out);
+    // Nearly every one is a few plain digits between quotes; anything else (spaces, signs,
+    // long numbers, escapes) goes through the table reader's own rule.
+    const char* q = p_ + 1;
+    const bool negative = q < end_ && *q == '-';
+    if (negative) ++q;
+    const char* digits = q;
+    int32_t v = 0;
+    for (; q < end_ && q - digits < 9 && Digit(*q); ++q) v = v * 10 + (*q - '0');
+    if (q > digits && q < end_ && *q == '"') {
+      p_ = q + 1;
+      out = negative ? -v : v;
+      return true;
+    }
     std::string_view s;
     if (!String(s)) return false;
-    // Nearly every one is a few plain digits; anything else (spaces, signs, long numbers)
-    // goes through the table reader's own rule.
-    const bool negative = !s.empty() && s.front() == '-';
-    const std::string_view digits = s.substr(negative ? 1 : 0);
-    if (!digits.empty() && digits.size() <= 9) {
-      int32_t v = 0;
-      size_t n = 0;
-      for (; n < digits.size() && Digit(digits[n]); ++n) v = v * 10 + (digits[n] - '0');
-      if (n == digits.size()) {
-        out = negative ? -v : v;
-        return true;
-      }
-    }
-    auto v = eng::TextTable::ParseInt(s);
-    if (!v) return false;
-    out = *v;
+    auto parsed = eng::TextTable::ParseInt(s);
+    if (!parsed) return false;
+    out = *parsed;
     return true;
   }
 
@@ -295,13 +302,18 @@ class QuickReader {
     if (!Eat('{')) return false;
     uint32_t seen = 0;
     if (!Eat('}')) {
+      size_t next = 0;  // documents nearly always give the keys in one order: try that first
       do {
         std::string_view key;
         if (!String(key) || !Eat(':')) return false;
-        size_t k = 0;
-        while (k < N && keys[k] != key) ++k;
-        if (k == N || (seen & (1u << k))) return false;
+        size_t k = next, tried = 0;
+        while (tried < N && !Same(keys[k], key)) {
+          k = k + 1 == N ? 0 : k + 1;
+          ++tried;
+        }
+        if (tried == N || (seen & (1u << k))) return false;
         seen |= 1u << k;
+        next = k + 1 == N ? 0 : k + 1;
         if (!value(k)) return false;
       } while (Eat(','));
       if (!Eat('}')) return false;
