@@ -1,5 +1,8 @@
 #include "board/level_data.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
 
 #include "platform/table.h"
@@ -7,6 +10,18 @@
 namespace hexpop {
 
 using nlohmann::json;
+
+LevelJson::operator nlohmann::json() const& {
+  if (built_) return tree_;
+  json tree = json::parse(text_, nullptr, false);
+  return tree.is_discarded() ? json() : tree;
+}
+
+LevelJson::operator nlohmann::json() && {
+  if (built_) return std::move(tree_);
+  json tree = json::parse(text_, nullptr, false);
+  return tree.is_discarded() ? json() : tree;
+}
 
 std::string LevelResourceName(int id) {
   std::string name = "Data/level/Level_" + std::to_string(id);
@@ -146,30 +161,277 @@ class Reader {
   std::vector<std::string>& problems_;
 };
 
-}  // namespace
+// The quick way through a document: one pass over the text straight into the record, with no
+// tree and no allocation beyond the lists themselves. It takes only documents that the full
+// reader below would read without a single problem, and gives up (returns false) at the first
+// thing it is not sure about: a syntax error, an escape or non-ASCII byte in a string, a
+// number that is not a plain 32-bit integer, an unknown or repeated key, a missing one, a
+// value of the wrong kind. The full reader then reads the document again and words every
+// problem, so the messages stay exactly those of the full reader.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems) {
-  LevelDocument doc;
-  Reader r(name, problems);
-
-  std::string clean;
-  clean.reserve(text.size());
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
-    clean.push_back(text[k]);
+  bool Document(LevelDocument& doc) {
+    static constexpr std::array<std::string_view, 10> kTop = {"BallNumber", "Star",      "ReadyBubble", "Gang",  "LevelType",
+                                                              "ObjChance",  "bubble",    "sub",         "kvsub", "down"};
+    static constexpr std::array<std::string_view, 3> kStar = {"star1", "star2", "star3"};
+    static constexpr std::array<std::string_view, 4> kReady = {"R1", "R2", "R3", "R4"};
+    static constexpr std::array<std::string_view, 5> kGang = {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"};
+    static constexpr std::array<std::string_view, 2> kType = {"Type", "Number"};
+    int typeCount[2] = {0, 0};
+    const bool ok = Object(kTop, [&](size_t k) {
+      switch (k) {
+        case 0: return Integer(doc.ballNumber);
+        case 1: return Integers(kStar, doc.star);
+        case 2: return Integers(kReady, doc.ready);
+        case 3: return Integers(kGang, doc.gang);
+        case 4: return Integers(kType, typeCount);
+        case 5: return Palette(doc.palette);
+        case 6:
+          // Most of a document is its bubble list; an entry takes at least 40 bytes.
+          doc.bubble.reserve(static_cast<size_t>(end_ - p_) / 40 + 1);
+          return Entries(doc.bubble);
+        case 7: return Entries(doc.sub);
+        case 8: return Entries(doc.kvsub);
+        default: return Entries(doc.down);
+      }
+    });
+    if (!ok) return false;
+    SkipSpace();
+    if (p_ != end_) return false;
+    doc.levelType = typeCount[0];
+    doc.levelCount = typeCount[1];
+    return true;
   }
+
+ private:
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  // Keys are a few letters: a plain loop beats a call to memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+
+  void SkipSpace() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool Eat(char c) {
+    SkipSpace();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // Printable ASCII only: escapes and other bytes are left to the full reader.
+  bool String(std::string_view& out) {
+    if (!Eat('"')) return false;
+    const char* start = p_;
+    for (; p_ < end_; ++p_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+    }
+    return false;
+  }
+
+  // A JSON integer that fits 32 bits, with nothing of a fraction or exponent after it.
+  bool Integer(int32_t& out) {
+    SkipSpace();
+    const bool negative = p_ < end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !Digit(*p_)) return false;
+    int64_t v = 0;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      for (int n = 0; p_ < end_ && Digit(*p_); ++p_) {
+        if (++n > 10) return false;
+        v = v * 10 + (*p_ - '0');
+      }
+    }
+    if (p_ < end_ && (Digit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+
+  bool TextInteger(int32_t& out) {
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"') return Integer(out);
+    // Nearly every one is a few plain digits between quotes; anything else (spaces, signs,
+    // long numbers, escapes) goes through the table reader's own rule.
+    const char* q = p_ + 1;
+    const bool negative = q < end_ && *q == '-';
+    if (negative) ++q;
+    const char* digits = q;
+    int32_t v = 0;
+    for (; q < end_ && q - digits < 9 && Digit(*q); ++q) v = v * 10 + (*q - '0');
+    if (q > digits && q < end_ && *q == '"') {
+      p_ = q + 1;
+      out = negative ? -v : v;
+      return true;
+    }
+    std::string_view s;
+    if (!String(s)) return false;
+    auto parsed = eng::TextTable::ParseInt(s);
+    if (!parsed) return false;
+    out = *parsed;
+    return true;
+  }
+
+  bool Text(std::string& out) {
+    std::string_view s;
+    if (!String(s)) return false;
+    out.assign(s);
+    return true;
+  }
+
+  // An object with exactly the keys `keys`, in any order, each once; `value(k)` reads the
+  // value of keys[k].
+  template <size_t N, class Value>
+  bool Object(const std::array<std::string_view, N>& keys, Value&& value) {
+    static_assert(N < 32);
+    if (!Eat('{')) return false;
+    uint32_t seen = 0;
+    if (!Eat('}')) {
+      size_t next = 0;  // documents nearly always give the keys in one order: try that first
+      do {
+        std::string_view key;
+        if (!String(key) || !Eat(':')) return false;
+        size_t k = next, tried = 0;
+        while (tried < N && !Same(keys[k], key)) {
+          k = k + 1 == N ? 0 : k + 1;
+          ++tried;
+        }
+        if (tried == N || (seen & (1u << k))) return false;
+        seen |= 1u << k;
+        next = k + 1 == N ? 0 : k + 1;
+        if (!value(k)) return false;
+      } while (Eat(','));
+      if (!Eat('}')) return false;
+    }
+    return seen == (1u << N) - 1;
+  }
+
+  template <class Element>
+  bool Array(Element&& element) {
+    if (!Eat('[')) return false;
+    if (Eat(']')) return true;
+    do {
+      if (!element()) return false;
+    } while (Eat(','));
+    return Eat(']');
+  }
+
+  template <size_t N>
+  bool Integers(const std::array<std::string_view, N>& keys, int* out) {
+    return Object(keys, [&](size_t k) { return Integer(out[k]); });
+  }
+
+  bool Palette(std::vector<LevelObject>& out) {
+    static constexpr std::array<std::string_view, 2> kFields = {"Key", "P"};
+    return Array([&] {
+      LevelObject& o = out.emplace_back();
+      return Object(kFields, [&](size_t k) { return k == 0 ? Text(o.key) : TextInteger(o.value); });
+    });
+  }
+
+  bool Entries(std::vector<BUBBLEDATA>& out) {
+    static constexpr std::array<std::string_view, 5> kFields = {"key", "x", "y", "s", "i"};
+    return Array([&] {
+      BUBBLEDATA& d = out.emplace_back();
+      return Object(kFields, [&](size_t k) {
+        switch (k) {
+          case 0: return Text(d.key);
+          case 1: return TextInteger(d.row);
+          case 2: return TextInteger(d.col);
+          case 3: return TextInteger(d.s);
+          default: return TextInteger(d.i);
+        }
+      });
+    });
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+// The full reader: a JSON tree first, then every key checked, every problem worded.
+// Keys given twice in one object, worded like the other problems ("bubble"[3] "x"). The tree
+// keeps only the last value, so the first would be lost without a word.
+class RepeatedKeys {
+ public:
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        Element();
+        stack_.push_back(Frame{event == E::object_start});
+        break;
+      case E::value: Element(); break;
+      case E::object_end:
+      case E::array_end: stack_.pop_back(); break;
+      case E::key: {
+        Frame& f = stack_.back();
+        f.key = parsed.get<std::string>();
+        if (std::find(f.keys.begin(), f.keys.end(), f.key) == f.keys.end()) f.keys.push_back(f.key);
+        else found.push_back(Path());
+        break;
+      }
+    }
+    return true;
+  }
+
+  std::vector<std::string> found;
+
+ private:
+  struct Frame {
+    bool object;
+    std::string key = {};
+    size_t index = static_cast<size_t>(-1);
+    std::vector<std::string> keys = {};
+  };
+
+  void Element() {
+    if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+  }
+  std::string Path() const {
+    std::string s;
+    for (const Frame& f : stack_) {
+      if (!f.object) s += "[" + std::to_string(f.index) + "]";
+      else s += (s.empty() ? "" : " ") + Q(f.key);
+    }
+    return s;
+  }
+
+  std::vector<Frame> stack_;
+};
+
+void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
+  json tree;
+  RepeatedKeys repeated;
   try {
-    doc.json = json::parse(clean);
+    tree = json::parse(clean, std::ref(repeated));
   } catch (const json::parse_error& e) {
     r.Problem("text", std::string("not a JSON document (") + e.what() + ")");
-    return doc;
+    return;
   }
-  if (!doc.json.is_object()) {
+  for (const std::string& where : repeated.found) r.Problem(where, "given twice");
+  if (!tree.is_object()) {
     r.Problem("text", "the document is not a JSON object");
-    return doc;
+    doc.json = LevelJson(std::move(tree));
+    return;
   }
-  const json& root = doc.json;
-
+  const json& root = tree;
   if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
   r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.star);
   r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.ready);
@@ -197,8 +459,37 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   doc.sub = r.Entries(root, "sub");
   doc.kvsub = r.Entries(root, "kvsub");
   doc.down = r.Entries(root, "down");
+  doc.json = LevelJson(std::move(tree));
+}
+
+}  // namespace
+
+LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, std::vector<std::string>& problems) {
+  std::string clean;
+  if (size_t cr = text.find('\r'); cr == std::string_view::npos) {
+    clean.assign(text);
+  } else {
+    clean.reserve(text.size());
+    clean.assign(text.substr(0, cr));
+    for (size_t k = cr; k < text.size(); ++k) {
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+      clean.push_back(text[k]);
+    }
+  }
+  {
+    LevelDocument doc;
+    if (QuickReader(clean).Document(doc)) {
+      doc.json = LevelJson(std::move(clean));
+      return doc;
+    }
+  }
+  LevelDocument doc;
+  Reader r(name, problems);
+  ReadFull(clean, r, doc);
   return doc;
 }
+
+
 
 LevelDocument ParseLevelDocument(std::string_view text, std::string_view name) {
   std::vector<std::string> problems;

@@ -27,9 +27,28 @@ struct LevelObject {
   friend bool operator==(const LevelObject&, const LevelObject&) = default;
 };
 
+// The whole document as JSON, for the record to keep. Reading a level only needs the fields
+// below, so the tree is built when someone asks for it (converting to nlohmann::json), not
+// while the document is read.
+class LevelJson {
+ public:
+  LevelJson() = default;
+  explicit LevelJson(std::string text) : text_(std::move(text)) {}
+  explicit LevelJson(nlohmann::json tree) : tree_(std::move(tree)), built_(true) {}
+
+  // The tree; null when the text is not JSON.
+  operator nlohmann::json() const&;
+  operator nlohmann::json() &&;
+
+ private:
+  std::string text_;
+  nlohmann::json tree_;
+  bool built_ = false;
+};
+
 // Everything a document says, before the record's own rules (budget, assistance) apply.
 struct LevelDocument {
-  nlohmann::json json;
+  LevelJson json;
   int ballNumber = 0;
   int star[3] = {0, 0, 0};
   int ready[4] = {0, 0, 0, 0};
