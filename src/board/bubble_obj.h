@@ -71,8 +71,25 @@ class BubbleObj : public eng::Component {
   // Fire, wood, lightning and ice flags that are set.
   int ElementCount() const { return skillhuo + skillmu + skilldian + skillbing; }
 
+  // A board bubble of the colour-changing family takes a new colour (the launcher's weighted
+  // draw for the current key), with a flash.
+  void ChangeToRandom();
+  // A launcher bubble takes a new launcher colour, unless it carries a shot kind.
+  void ReadyBubbleChange();
+  // The marker on a bubble the magic elf picked.
+  void fx_mofa_elf_selectFunc();
+  // Drops the magic light; while the board is dimmed for a magic shot, the backdrop goes grey.
+  void DelG_fx_mofa_light();
+  // Ends the dimming of the backdrop.
+  static void ReturnYaping();
+
   // A plain launcher colour for dyes given no plain colour; the launcher supplies it.
   static std::function<std::string()> randomLauncherKey;
+  // The launcher's weighted colour for a colour-changing bubble of the given key.
+  static std::function<std::string(const std::string&)> randomChangingKey;
+  // Tints the board's backdrop picture (the play screen supplies it).
+  static std::function<void(eng::Color)> tintBackdrop;
+  static bool byaping;  // the board is dimmed for a magic shot
 
   BUBBLEDATA mBubbleData;
   int mType = 0;
@@ -108,6 +125,7 @@ class BubbleObj : public eng::Component {
   eng::Ref<eng::GameObject> fx_zhizhu_obj, fx_tianchong_obj;
   eng::Ref<eng::GameObject> DownBubble_energy_glowObj;
   eng::Ref<eng::GameObject> fx_flyobj_;
+  eng::Ref<eng::GameObject> fx_mofa_elf_selectObj;
 
   // Fill bubble: the active buckets (1: G1, 2: G2, 3: G4, 4: G5) and the one it shows.
   bool isTianChong = false;

@@ -1,6 +1,7 @@
 // What a bubble shows: its picture, creature, glows, overlays, energy and the flying object, and
 // the looks of its state changes. The state itself is in bubble_obj.cpp.
 #include <cmath>
+#include <functional>
 
 #include "board/bubble_kinds.h"
 #include "board/bubble_look.h"
@@ -345,6 +346,43 @@ void BubbleObj::ChangeLookAfter(int a) {
   if (mBubbleData.key == keys::kMagicElf) r->SetActive(false);
   eng::Tween::KillTweensOf(r, true);
   eng::Tween::PunchScale(r, {kChangePunch, kChangePunch, 0}, kChangePunchTime, 6, 0.5f);
+}
+
+std::function<std::string(const std::string&)> BubbleObj::randomChangingKey;
+std::function<void(eng::Color)> BubbleObj::tintBackdrop;
+bool BubbleObj::byaping = false;
+
+void BubbleObj::ChangeToRandom() {
+  PlayEffect("fx_bianse", 1);
+  isCheck = true;
+  if (randomChangingKey) mBubbleData.key = randomChangingKey(mBubbleData.key);
+  mType = Kinds().Type(mBubbleData.key);
+  ShowPicture();
+}
+
+void BubbleObj::ReadyBubbleChange() {
+  if (attr::IsShotKind(Kinds().Attributes(mBubbleData.key)) || !randomLauncherKey) return;
+  mBubbleData.key = randomLauncherKey();
+  mType = Kinds().Type(mBubbleData.key);
+  ShowPicture();
+}
+
+void BubbleObj::fx_mofa_elf_selectFunc() {
+  Drop(fx_mofa_elf_selectObj);
+  fx_mofa_elf_selectObj = MakeEffect("fx_mofa_elf_select", gameObject(), {}, look::kEffectLayer, look::kFlashOrder);
+  fx_mofa_elf_selectObj->SetLocalScale(0.64f);
+}
+
+void BubbleObj::DelG_fx_mofa_light() {
+  if (!G_fx_mofa_light) return;
+  Drop(G_fx_mofa_light);
+  if (byaping && tintBackdrop) tintBackdrop(eng::Color(0.39215687f, 0.39215687f, 0.39215687f, 1));
+}
+
+void BubbleObj::ReturnYaping() {
+  if (!byaping) return;
+  byaping = false;
+  if (tintBackdrop) tintBackdrop(eng::Color::White());
 }
 
 }  // namespace hexpop

@@ -28,7 +28,11 @@ class Look : public ::testing::Test {
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
   }
-  void TearDown() override { lm.Reset(); }
+  void TearDown() override {
+    BubbleObj::randomLauncherKey = nullptr;
+    BubbleObj::randomChangingKey = nullptr;
+    lm.Reset();
+  }
 
   BubbleObj* Make(const std::string& key, int i = 0, eng::Vec3 at = {}) {
     auto* go = eng::GameObject::Create("Ball");
@@ -234,6 +238,28 @@ TEST_F(Look, ChangesEndInTheRightLook) {
   Run(0.6);
   EXPECT_FALSE(mirror->obj_fx_jingxiang_remove->activeSelf());
   EXPECT_FALSE(mirror->fx_skilljingxiang);
+}
+
+TEST_F(Look, RandomRecoloursShowTheNewColour) {
+  BubbleObj::randomChangingKey = [](const std::string& from) { return from == "A1" ? std::string("C1") : from; };
+  BubbleObj::randomLauncherKey = [] { return std::string("D"); };
+  BubbleObj* changing = Make("A1");
+  changing->ChangeToRandom();
+  EXPECT_EQ(Picture(changing)->picture(), "Img/bubble/bubble_8");
+  EXPECT_TRUE(changing->gameObject()->FindChild("fx_bianse"));
+  Run(1.05);
+  EXPECT_FALSE(changing->gameObject()->FindChild("fx_bianse")) << "the flash lasts a second";
+
+  struct Case {
+    const char* key;
+    const char* after;
+  };
+  for (const Case& c : {Case{"A", "D"}, Case{"L", "L"}, Case{"BB", "BB"}, Case{"E1", "D"}}) {
+    BubbleObj* ready = Make(c.key);
+    ready->ReadyBubbleChange();
+    EXPECT_EQ(ready->mBubbleData.key, c.after) << c.key;
+    EXPECT_EQ(Picture(ready)->picture(), BubblePicture(BubbleKinds::Shared().Img(c.after))) << c.key;
+  }
 }
 
 TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
