@@ -56,6 +56,10 @@ class BubbleObj : public eng::Component {
   void BubbleFlyAnimationflying();
   void FlyReady();
   void BubbleFlyAnimationFlyStop();
+  // An energy bubble that leaves the board sends its energy to bucket k: a burst where it was,
+  // then after a second a glow flies a curve into the bucket, which gains the charge on arrival.
+  // Runs on the application's routine runner, so it outlives the bubble.
+  void AddMofaball(int k);
   // Shows an effect at the bubble for `seconds`.
   void PlayEffect(std::string_view effect, float seconds);
   // The picture object ("render"), made on first use.
@@ -90,6 +94,10 @@ class BubbleObj : public eng::Component {
   // Tints the board's backdrop picture (the play screen supplies it).
   static std::function<void(eng::Color)> tintBackdrop;
   static bool byaping;  // the board is dimmed for a magic shot
+  // The object of bucket k (1..4) and its charge, from the play screen; empty: the energy
+  // stays where the bubble was and charges nothing.
+  static std::function<eng::GameObject*(int)> bucketObject;
+  static std::function<void(int)> bucketGainsCharge;
 
   BUBBLEDATA mBubbleData;
   int mType = 0;

@@ -1,5 +1,6 @@
 // What a bubble shows: its picture, creature, glows, overlays, energy and the flying object, and
 // the looks of its state changes. The state itself is in bubble_obj.cpp.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "board/bubble_spawner.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/skeleton.h"
 #include "platform/sprite.h"
@@ -351,6 +353,51 @@ void BubbleObj::ChangeLookAfter(int a) {
 std::function<std::string(const std::string&)> BubbleObj::randomChangingKey;
 std::function<void(eng::Color)> BubbleObj::tintBackdrop;
 bool BubbleObj::byaping = false;
+
+std::function<eng::GameObject*(int)> BubbleObj::bucketObject;
+std::function<void(int)> BubbleObj::bucketGainsCharge;
+
+void BubbleObj::AddMofaball(int k) {
+  eng::GameObject* self = gameObject();
+  const eng::Vec3 at = self->position();
+  eng::GameObject* burst = MakeEffect("DownBubble_energy_glowFly", self, {}, look::kEffectLayer, look::kFlashOrder);
+  burst->SetPosition({at.x, at.y, at.z - 3});
+  auto* orb = MakeSkeleton("fx_energy", "energy", burst, {}, look::kEffectLayer, look::kFlashOrder + 1);
+  orb->SetAnimation(0, "remover", false);
+  eng::Destroy(burst, 2);
+  eng::GameObject* fly =
+      MakeEffect("DownBubble_energy_glowFlyObj_" + std::to_string(std::clamp(k, 1, 4)), self, {0, 0, -1},
+                 look::kEffectLayer, look::kFlashOrder);
+  MakeEffect("pt_xixi", fly, {}, look::kEffectLayer, look::kFlashOrder);
+  fly->SetActive(false);
+  eng::GameObject* bucket = (k >= 1 && k <= 4 && bucketObject) ? bucketObject(k) : nullptr;
+  if (bucket) {
+    burst->SetParent(bucket, true);
+    fly->SetParent(bucket, true);
+  }
+  orb->SetSkin("skill" + std::to_string(k));
+  fly->SetLocalScale(1);
+  eng::Ref<eng::GameObject> flyRef = fly;
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](eng::Ref<eng::GameObject> glow, int k) -> eng::Routine {
+    co_await eng::Wait(1);
+    if (!glow) co_return;
+    glow->SetActive(true);
+    const eng::Vec3 p = glow->localPosition();
+    // The curve first swings outwards, away from the bucket, then drops in from above.
+    const eng::Vec3 swing = p + eng::Vec3{p.x < 0 ? -1.0f : 1.0f, -2, 0};
+    eng::GameObject* g = glow.get();
+    eng::Tween::LocalPath(g, {p, swing, {0, 0.8f, 0}}, 1, eng::PathType::CatmullRom, 20)
+        .SetEase(eng::Ease::InSine)
+        .OnComplete([glow, k] {
+          if (bucketGainsCharge) bucketGainsCharge(k);
+          if (!glow) return;
+          if (auto* em = glow->GetComponent<eng::ParticleEmitter>()) em->Stop();
+          if (eng::GameObject* trail = glow->FindChild("pt_xixi"))
+            if (auto* em = trail->GetComponent<eng::ParticleEmitter>()) em->Stop();
+          eng::Destroy(glow.get(), 2);
+        });
+  }(flyRef, k));
+}
 
 void BubbleObj::ChangeToRandom() {
   PlayEffect("fx_bianse", 1);

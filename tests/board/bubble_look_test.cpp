@@ -31,6 +31,8 @@ class Look : public ::testing::Test {
   void TearDown() override {
     BubbleObj::randomLauncherKey = nullptr;
     BubbleObj::randomChangingKey = nullptr;
+    BubbleObj::bucketObject = nullptr;
+    BubbleObj::bucketGainsCharge = nullptr;
     lm.Reset();
   }
 
@@ -316,6 +318,32 @@ TEST_F(Look, FillShowsTheChosenBucket) {
   BubbleObj* none = Make("FL");
   EXPECT_EQ(none->iTianChongIndex, 0);
   EXPECT_FALSE(none->fx_tianchong_obj->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";
+}
+
+TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
+  auto* bucket = eng::GameObject::Create("bucket2");
+  bucket->SetPosition({-2, -5, 0});
+  BubbleObj::bucketObject = [bucket](int k) { return k == 2 ? bucket : nullptr; };
+  std::vector<int> charged;
+  BubbleObj::bucketGainsCharge = [&](int k) { charged.push_back(k); };
+  BubbleObj* b = Make("A", 0, {1, 2, 0});
+  b->InitDown({"MF2", 3, 3, 0, 0});
+  b->AddMofaball(2);
+  eng::Destroy(b->gameObject());
+  Run(0.9);
+  eng::GameObject* glow = bucket->FindChild("DownBubble_energy_glowFlyObj_2");
+  ASSERT_TRUE(glow) << "the flying glow belongs to the bucket, not the bubble";
+  EXPECT_FALSE(glow->activeSelf()) << "hidden for the first second";
+  Run(0.2);
+  EXPECT_TRUE(glow->activeSelf());
+  EXPECT_TRUE(charged.empty());
+  Run(1.0);
+  EXPECT_EQ(charged, std::vector<int>{2});
+  EXPECT_NEAR(glow->localPosition().y, 0.8f, 1e-4);
+  EXPECT_NEAR(glow->localPosition().x, 0.0f, 1e-4);
+  Run(2.1);
+  EXPECT_FALSE(bucket->FindChild("DownBubble_energy_glowFlyObj_2")) << "removed two seconds after arrival";
+  EXPECT_FALSE(bucket->FindChild("DownBubble_energy_glowFly")) << "the burst lasts two seconds";
 }
 
 TEST_F(Look, FlyingObjectShowsItsElf) {
