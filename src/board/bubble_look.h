@@ -28,9 +28,10 @@ inline constexpr const char* kBubbleLayer = "Bubble";
 inline constexpr const char* kEffectLayer = "Effect";
 // Sorting orders within those layers.
 inline constexpr int kPictureOrder = 0;
-inline constexpr int kFormOrder = 1;       // a multi-cell picture over its hidden ring cells
-inline constexpr int kKindObjectOrder = 2;  // spider, fill frame
-inline constexpr int kCreatureOrder = 3;
+inline constexpr int kFormBackOrder = 1;    // the boss's light rays: over the board, behind the boss
+inline constexpr int kFormOrder = 2;        // a multi-cell picture over its hidden ring cells
+inline constexpr int kKindObjectOrder = 3;  // spider, fill frame
+inline constexpr int kCreatureOrder = 4;
 inline constexpr int kGlowOrder = 0;        // Effect layer from here on
 inline constexpr int kEnergyOrder = 2;
 inline constexpr int kOverlayOrder = 4;

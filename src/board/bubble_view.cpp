@@ -150,8 +150,8 @@ void BubbleObj::ShowElfCenter(const std::string& key) {
       } else {
         fx_BossObj = obj;
         b_BossHuangChong = true;
-        // The light rays stand behind the boss and the bubbles around it.
-        MakeEffect("snail_bglight", obj, {0.071f, 0.491f, 0}, look::kBubbleLayer, -1);
+        // The light rays shine over the bubbles around the boss, behind its shell.
+        MakeEffect("snail_bglight", obj, {0.071f, 0.491f, 0}, look::kBubbleLayer, look::kFormBackOrder);
         if (BubbleSpawner::Instance) BubbleSpawner::Instance->Bossobj = obj;
       }
       SwitchAniMax(obj, cl.first, c == Creature::Boss);

@@ -68,7 +68,9 @@ void ShowLoadError(eng::GameObject* root, int level, const std::string& error) {
   auto* plate = eng::CreateUiObject("plate", canvasObj);
   plate->GetComponent<eng::RectTransform>()->Stretch(40, 420, 40, 420);
   auto* shade = plate->AddComponent<eng::Image>();
-  shade->color = eng::Color(0.10f, 0.08f, 0.16f, 0.82f);
+  shade->SetSprite("Img/ui/panel_dark");
+  shade->type = eng::Image::Type::Sliced;
+  shade->border = {80, 80, 80, 80};  // the plate's rounded corners, as the generator cuts them
   shade->raycastTarget = false;
   auto* go = eng::CreateUiObject(game_scene::kErrorLabel, plate);
   go->GetComponent<eng::RectTransform>()->Stretch(24, 24, 24, 24);
