@@ -47,6 +47,10 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
   }
 }
 
+void BubbleObj::Update() {
+  if (!isFall && gameObject()->rotation() != 0) gameObject()->SetRotation(0);
+}
+
 void BubbleObj::InitDataFly(const BUBBLEDATA& data) {
   mBubbleData = data;
   mType = Kinds().Type(data.key);

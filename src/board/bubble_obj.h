@@ -14,6 +14,9 @@ namespace hexpop {
 
 class BubbleObj : public eng::Component {
  public:
+  // Bubbles stay upright whatever turned them, unless they are falling.
+  void Update() override;
+
   // A board or launcher bubble. Hidden ring cells (data.i != 0) show nothing.
   void InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossHuang);
   // The flying object of a fly level.

@@ -346,6 +346,16 @@ TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
   EXPECT_FALSE(bucket->FindChild("DownBubble_energy_glowFly")) << "the burst lasts two seconds";
 }
 
+TEST_F(Look, BubblesStayUprightUnlessFalling) {
+  BubbleObj* board = Make("A");
+  BubbleObj* falling = Make("B");
+  falling->isFall = true;
+  for (BubbleObj* b : {board, falling}) b->gameObject()->SetRotation(30);
+  Run(0.02);
+  EXPECT_EQ(board->gameObject()->rotation(), 0.0f);
+  EXPECT_NEAR(falling->gameObject()->rotation(), 30.0f, 1e-4) << "a falling bubble tumbles";
+}
+
 TEST_F(Look, FlyingObjectShowsItsElf) {
   auto* go = eng::GameObject::Create("Fly");
   auto* b = go->AddComponent<BubbleObj>();
