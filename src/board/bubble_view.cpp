@@ -183,7 +183,8 @@ void BubbleObj::PlayZhiZhuSi(BubbleObj* target) {
   thread->SetPosition(from);
   const float d = std::hypot(to.x - from.x, to.y - from.y);
   eng::Ref<BubbleObj> t = target;
-  eng::Tween::Move(thread, to, d / 5).SetLink(target->gameObject()).OnComplete([thread, t] {
+  // The thread finishes its way even if its target goes meanwhile; only the web needs it.
+  eng::Tween::Move(thread, to, d / 5).OnComplete([thread, t] {
     eng::Engine::Get().audio().PlaySound("b_spider_web_attach");
     if (t) t->AddTop();
     eng::Destroy(thread);
