@@ -1,5 +1,6 @@
 // A level document with every one of the 150 rows filled (about 1,600 entries): reading it
-// alone, and loading it and building the whole board with its objects.
+// alone, and loading it and building the whole board with its objects, each with its picture,
+// the elf with its creature and the clouds with their overlays.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,7 +55,7 @@ void BM_BoardBuild_Full(benchmark::State& state) {
   std::ofstream(dir / (hexpop::LevelResourceName(id) + ".json"), std::ios::binary) << FullBoardDocument();
   {
     eng::Engine engine;
-    engine.resources().SetRoots({dir, HEXPOP_SOURCE_ASSETS});
+    engine.resources().SetRoots({dir, HEXPOP_SOURCE_ASSETS, HEXPOP_BUILD_ASSETS});
     hexpop::LevelManager& lm = hexpop::LevelManager::Get();
     lm.Reset();
     size_t bubbles = 0;

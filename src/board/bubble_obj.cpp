@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/routine.h"
+#include "platform/tween.h"
 
 namespace hexpop {
 
@@ -25,6 +26,7 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
   elementGlow = 0;
   mBubbleData = data;
   mType = Kinds().Type(data.key);
+  ShowKind();
   if (hidden()) return;
   switch (Kinds().Attributes(data.key)) {
     case attr::kArrow: skilljiang = true; break;
@@ -45,16 +47,22 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
   }
 }
 
+void BubbleObj::Update() {
+  if (!isFall && gameObject()->rotation() != 0) gameObject()->SetRotation(0);
+}
+
 void BubbleObj::InitDataFly(const BUBBLEDATA& data) {
   mBubbleData = data;
   mType = Kinds().Type(data.key);
   bflyobjstate = false;
   bflyobjstatePeople = true;
+  ShowFly();
 }
 
 void BubbleObj::InitTop(const BUBBLEDATA& data) {
   if (!keys::IsOverlay(data.key)) return;
   overlay = data.key;
+  ShowOverlay();
   if (data.key == "Men") SubDoor(true, true);
   else if (data.key == "Men1") SubDoor(false, true);
 }
@@ -62,6 +70,7 @@ void BubbleObj::InitTop(const BUBBLEDATA& data) {
 void BubbleObj::InitDown(const BUBBLEDATA& data) {
   for (int k = 0; k < 4; ++k)
     if (data.key == keys::kEnergy[static_cast<size_t>(k)]) iDownType = k + 1;
+  ShowEnergy();
 }
 
 void BubbleObj::SubDoor(bool bopen, bool binit) {
@@ -76,16 +85,19 @@ void BubbleObj::SubDoor(bool bopen, bool binit) {
     doorPose = bMenOpen ? "close" : "open";
     bMenOpen = !bMenOpen;
   }
+  ShowDoor();
 }
 
 void BubbleObj::tianchongRandom() {
   if (ganList.empty()) return;
   const int r = eng::Random::Global().Range(0, 100 * static_cast<int>(ganList.size()));
   iTianChongIndex = ganList[static_cast<size_t>(r / 100)];
+  ShowFillChoice();
 }
 
 void BubbleObj::ChangeTo(const std::string& key, bool bBossChange) {
   if (key == mBubbleData.key) return;
+  ChangeLookBefore(key, bBossChange);
   if (bBossChange) {
     skillhuo = skillmu = skilldian = skillbing = false;
     elementGlow = 0;
@@ -93,7 +105,9 @@ void BubbleObj::ChangeTo(const std::string& key, bool bBossChange) {
   mBubbleData.key = key;
   isCheck = true;
   mType = Kinds().Type(key);
-  switch (Kinds().Attributes(key)) {
+  ShowPicture();
+  const int a = Kinds().Attributes(key);
+  switch (a) {
     case attr::kFire: skillhuo = true; break;
     case attr::kLightning: skilldian = true; break;
     case attr::kIce:
@@ -109,6 +123,7 @@ void BubbleObj::ChangeTo(const std::string& key, bool bBossChange) {
   }
   const int n = ElementCount();
   if (n == 3 || n == 4) elementGlow = n;
+  ChangeLookAfter(a);
 }
 
 void BubbleObj::Boss3Change() {
@@ -117,6 +132,7 @@ void BubbleObj::Boss3Change() {
   if (t >= 1 && t <= 5) {
     mBubbleData.key = next;
     mType = Kinds().Type(next);
+    ShowPicture();
   } else if (next != mBubbleData.key) {
     ChangeTo(next, true);
   }
@@ -130,21 +146,26 @@ void BubbleObj::Ranse(std::string changeKey) {
   BubbleSpawner* board = BubbleSpawner::Instance;
   if (!board) return;
   const int r = mBubbleData.row, c = mBubbleData.col;
-  auto dye = [&](int row, int col, double after) {
+  const int dyeType = Kinds().Type(changeKey);
+  auto dye = [&](int row, int col, double effectAt, double after) {
     BubbleObj* b = board->BubbleObjAt(row, col);
     if (!b || b == this || b->isRemove || b->isReadyRemove) return;
     const std::string& key = b->mBubbleData.key;
     if (Kinds().Type(key) >= kind::kFirstNonColour || Kinds().Img(key) >= 6) return;
     // On the dyed bubble, so the change happens even though the dye bubble itself is gone.
+    eng::StartRoutine(b, [](BubbleObj* self, int type, double wait) -> eng::Routine {
+      co_await eng::Wait(wait);
+      self->PlayEffect("fx_ranse_ball" + std::to_string(type), 1);
+    }(b, dyeType, effectAt));
     eng::StartRoutine(b, [](BubbleObj* self, std::string to, double wait) -> eng::Routine {
       co_await eng::Wait(wait);
       self->ChangeTo(to, false);
     }(b, changeKey, after));
   };
-  for (const Cell& n : grid::GetAround(r, c)) dye(n.row, n.col, 0.7);
+  for (const Cell& n : grid::GetAround(r, c)) dye(n.row, n.col, 0.2, 0.7);
   // Beyond the ring only the cells straight out along the six directions.
   const Cell straight[] = {{r, c - 2}, {r, c + 2}, {r - 2, c - 1}, {r - 2, c + 1}, {r + 2, c - 1}, {r + 2, c + 1}};
-  for (const Cell& n : straight) dye(n.row, n.col, 0.72);
+  for (const Cell& n : straight) dye(n.row, n.col, 0.32, 0.72);
 }
 
 void BubbleObj::SetBubble(int row, int col) {
@@ -156,7 +177,7 @@ void BubbleObj::SetBubble(int row, int col) {
 void BubbleObj::ResetPos() {
   BubbleSpawner* board = BubbleSpawner::Instance;
   if (!board || !grid::IsValidPos(mBubbleData.row, mBubbleData.col)) return;
-  // Stopping the bubble's own tweens comes with the tween layer.
+  eng::Tween::KillTweensOf(gameObject());
   const eng::Vec3 cell = board->GetSquare(mBubbleData.row, mBubbleData.col)->position();
   gameObject()->SetPosition({cell.x, cell.y, gameObject()->position().z});
 }

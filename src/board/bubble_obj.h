@@ -1,9 +1,10 @@
 #pragma once
 // The component of every bubble object: its record, its kind and the state its overlays and
-// energy give it. This is the state half; the picture, creatures, glows and their animations
-// are added by the drawing layer on top of the same fields.
+// energy give it, and what it shows for them: its picture, creature, glows and overlays with
+// their animations (bubble_view.cpp, built from the lookups of bubble_look.h).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/level_data.h"
@@ -13,6 +14,9 @@ namespace hexpop {
 
 class BubbleObj : public eng::Component {
  public:
+  // Bubbles stay upright whatever turned them, unless they are falling.
+  void Update() override;
+
   // A board or launcher bubble. Hidden ring cells (data.i != 0) show nothing.
   void InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossHuang);
   // The flying object of a fly level.
@@ -36,6 +40,33 @@ class BubbleObj : public eng::Component {
   void SubDoor(bool bopen, bool binit);
   // Picks the bucket a fill bubble shows among the active bucket boosters.
   void tianchongRandom();
+
+  // ---- what the bubble shows ----
+  // The creature of the key's "belf": small elf, big elf or boss.
+  void ShowElfCenter(const std::string& key);
+  // Puts a spider web on the bubble (once).
+  void AddTop();
+  // Spider idle: plays ani once, then picks "static", "pose1" or "pose2" at every end.
+  void SwitchZhiZhu(eng::GameObject* obj, const std::string& ani);
+  // A spider thread from this bubble to target; the target gets a web when it arrives.
+  void PlayZhiZhuSi(BubbleObj* target);
+  // Creature animations: on a boss level "idle" loops and the rest play once before it; on
+  // other levels every animation plays once and "elf_shake" follows, again and again.
+  void SwitchAniMax(eng::GameObject* obj, const std::string& ani, bool bboss);
+  void BossSkill3();
+  // The flying object's skeleton: at rest, flying, getting ready, stopping.
+  void BubbleFlyAnimationStatic();
+  void BubbleFlyAnimationflying();
+  void FlyReady();
+  void BubbleFlyAnimationFlyStop();
+  // An energy bubble that leaves the board sends its energy to bucket k: a burst where it was,
+  // then after a second a glow flies a curve into the bucket, which gains the charge on arrival.
+  // Runs on the application's routine runner, so it outlives the bubble.
+  void AddMofaball(int k);
+  // Shows an effect at the bubble for `seconds`.
+  void PlayEffect(std::string_view effect, float seconds);
+  // The picture object ("render"), made on first use.
+  eng::GameObject* Render();
   // Enters the bubble into the board at a cell.
   void SetBubble(int row, int col);
   // Back onto the world position of its cell marker.
@@ -47,8 +78,29 @@ class BubbleObj : public eng::Component {
   // Fire, wood, lightning and ice flags that are set.
   int ElementCount() const { return skillhuo + skillmu + skilldian + skillbing; }
 
+  // A board bubble of the colour-changing family takes a new colour (the launcher's weighted
+  // draw for the current key), with a flash.
+  void ChangeToRandom();
+  // A launcher bubble takes a new launcher colour, unless it carries a shot kind.
+  void ReadyBubbleChange();
+  // The marker on a bubble the magic elf picked.
+  void fx_mofa_elf_selectFunc();
+  // Drops the magic light; while the board is dimmed for a magic shot, the backdrop goes grey.
+  void DelG_fx_mofa_light();
+  // Ends the dimming of the backdrop.
+  static void ReturnYaping();
+
   // A plain launcher colour for dyes given no plain colour; the launcher supplies it.
   static std::function<std::string()> randomLauncherKey;
+  // The launcher's weighted colour for a colour-changing bubble of the given key.
+  static std::function<std::string(const std::string&)> randomChangingKey;
+  // Tints the board's backdrop picture (the play screen supplies it).
+  static std::function<void(eng::Color)> tintBackdrop;
+  static bool byaping;  // the board is dimmed for a magic shot
+  // The object of bucket k (1..4) and its charge, from the play screen; empty: the energy
+  // stays where the bubble was and charges nothing.
+  static std::function<eng::GameObject*(int)> bucketObject;
+  static std::function<void(int)> bucketGainsCharge;
 
   BUBBLEDATA mBubbleData;
   int mType = 0;
@@ -70,10 +122,43 @@ class BubbleObj : public eng::Component {
   // Which combined element glow shows: 0 the single glows, 3 the triple, 4 the quadruple.
   int elementGlow = 0;
 
+  // What shows on the bubble, all children of it (null when absent).
+  eng::Ref<eng::GameObject> render;
+  eng::Ref<eng::GameObject> fx_skillhuo, fx_skillmu, fx_skilldian, fx_skillbing, fx_skilljiguang, fx_skilljingxiang,
+      fx_zd, fx_mfjz, fx_mfjl, fx_skill_3skill, fx_skill_4skill, G_fx_mofa_light, fx_ganran_dye_obj;
+  // The mirror's flash when it takes a colour: beside the bubble, hidden; made on first use
+  // rather than for every bubble of a board.
+  eng::Ref<eng::GameObject> obj_fx_jingxiang_remove;
+  eng::Ref<eng::GameObject> fx_cloud_obj, fx_lian_obj, fx_suo_obj, fx_DianDian_obj, SubMenObj;
+  eng::Ref<eng::GameObject> fx_ganran_obj;
+  bool fxganranIsRemove = false;
+  eng::Ref<eng::GameObject> fx_elfinObj, fx_bigElfObj, fx_BossObj;
+  bool b_BossHuangChong = false;
+  eng::Ref<eng::GameObject> fx_zhizhu_obj, fx_tianchong_obj;
+  eng::Ref<eng::GameObject> DownBubble_energy_glowObj;
+  eng::Ref<eng::GameObject> fx_flyobj_;
+  eng::Ref<eng::GameObject> fx_mofa_elf_selectObj;
+
   // Fill bubble: the active buckets (1: G1, 2: G2, 3: G4, 4: G5) and the one it shows.
   bool isTianChong = false;
   std::vector<int> ganList;
   int iTianChongIndex = 0;
+
+ private:
+  // The look of the current key: picture, creature, glow, spider or fill object.
+  void ShowKind();
+  void ShowPicture();
+  void ClearKindLook();
+  void ShowOverlay();
+  void ShowEnergy();
+  void ShowDoor();
+  void ShowFillChoice();
+  void ShowFly();
+  // Key-change visuals around the state change of ChangeTo.
+  void ChangeLookBefore(const std::string& key, bool bBossChange);
+  void ChangeLookAfter(int attributes);
+  eng::GameObject* SetGlow(eng::Ref<eng::GameObject>& field, std::string_view effect, float z);
+  static void Drop(eng::Ref<eng::GameObject>& field);
 };
 
 }  // namespace hexpop

@@ -84,6 +84,7 @@ class BubbleSpawner : public eng::Component {
   int Combo = 0, NoKill = 0;
   int lastRow = 0;
   eng::Ref<eng::GameObject> BubbleFlyObj;
+  eng::Ref<eng::GameObject> Bossobj;  // the boss creature of a boss level
   int skillBingCount = 0;
   std::vector<eng::Ref<eng::GameObject>> skillBingsquares;
   std::vector<std::string> gameBubbleShow;

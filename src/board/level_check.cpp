@@ -1,5 +1,7 @@
 #include "board/level_check.h"
 
+#include "board/bubble_look.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -191,6 +193,12 @@ void CheckBubbleTable(const BubbleKinds& kinds, std::string_view name, std::vect
     if (t.Has(key))
       if (auto a = intOf(key, "attributes"); a && *a != attr::kColourChanging)
         problem("row " + Q(key) + " \"attributes\"=" + std::to_string(*a), "the colour-changing family needs attributes 1");
+
+  // Every row shows a picture of the list the scene loads ("BBB" draws none but still names one).
+  for (const std::string& row : t.rows())
+    if (auto img = intOf(row, "img"); img && BubblePicture(*img).empty())
+      problem("row " + Q(row) + " \"img\"=" + std::to_string(*img),
+              "no such bubble picture (1.." + std::to_string(look::kPictureCount) + ")");
 
   static constexpr std::string_view kNamed[] = {"KV", "BB", "JZ", "JL", "BBB", "HBoss", "G", "H", "GR", "RS",
                                                 "F",  "I",  "J",  "K",  "O",   "L",     "M", "N"};

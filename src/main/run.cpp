@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/gallery_scene.h"
+#include "board/game_scene.h"
 #include "main/services.h"
 #include "shot/shot_scene.h"
 #include "platform/camera.h"
@@ -113,12 +114,14 @@ void BuildBootScene(eng::Scene&) {
 void RegisterBuiltInScenes(eng::Engine& engine) {
   if (!engine.HasScene(kBootScene)) engine.RegisterScene(kBootScene, BuildBootScene);
   RegisterGalleryScene(engine);
+  RegisterGameScene(engine);
 }
 
 // The scene named on the command line, else the boot scene. False (and a message) for a name
 // the registry doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
   const std::string name = opts.scene.empty() ? kBootScene : opts.scene;
+  if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
     std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
     return false;

@@ -145,6 +145,7 @@ TEST(BubbleTableCheck, BrokenTables) {
       {"colour-changing family", replace("\nB1,2,7,1,", "\nB1,2,7,0,"),
        "Data/Bubble: row \"B1\" \"attributes\"=0: the colour-changing family needs attributes 1"},
       {"named key missing", replace("\nGR,", "\nGX,"), "Data/Bubble: row \"GR\": missing (a key the game names)"},
+      {"no such picture", replace("\nLS,31,43,", "\nLS,31,58,"), "Data/Bubble: row \"LS\" \"img\"=58: no such bubble picture (1..57)"},
       {"elf not a colour", replace("\nJA,1,", "\nJA,8,"),
        "Data/Bubble: row \"JA\" \"type\"=8: an elf bubble must be a plain colour (type below 6)"},
       {"column missing", replace("shape,", "form,"), "Data/Bubble: columns: no column \"shape\""},

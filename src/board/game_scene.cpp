@@ -1,0 +1,148 @@
+#include "board/game_scene.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/grid.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+namespace {
+
+int g_level = 0;
+std::vector<std::pair<std::string, GameScenePart>>& Parts() {
+  static std::vector<std::pair<std::string, GameScenePart>> parts;
+  return parts;
+}
+
+eng::Camera* BuildCamera(eng::GameObject* root) {
+  auto* go = eng::GameObject::Create(game_scene::kCamera, root);
+  go->SetPosition({0, kCameraRestY, -10});
+  auto* cam = go->AddComponent<eng::Camera>();
+  cam->backgroundColor = eng::Color::Hex(0x8FD3F4);
+  // Whatever the screen's shape, the board's width fills it.
+  cam->orthographicSize = kGameViewWidth / 2 / cam->aspect();
+  // The sky goes with the camera as it pans down the board.
+  auto* bg = eng::GameObject::Create(game_scene::kBackground, go);
+  bg->SetLocalPosition({0, 0, 20});
+  auto* s = bg->AddComponent<eng::SpriteRenderer>("Img/bg/game_img_1");
+  s->SetSortingLayer("Background");
+  // The picture is a little wider than the view; on a taller screen it grows to the height.
+  const float h = std::max(12.8f, 2 * cam->orthographicSize) * 100;
+  s->drawSize = {h * 1000.0f / 1280.0f, h};
+  return cam;
+}
+
+// The developer's gallery is taller than one screen by a sliver: show all of it.
+void FrameWholeBoard(eng::Camera* cam, BubbleSpawner* board) {
+  float low = std::numeric_limits<float>::max();
+  for (eng::GameObject* parent : {board->BallParent.get(), board->TopBallFlyParent.get()}) {
+    if (!parent) continue;
+    for (eng::GameObject* b : parent->children()) low = std::min(low, b->position().y);
+  }
+  if (low == std::numeric_limits<float>::max()) return;
+  const float top = grid::GetPosByRowAndCol(0, 0).y + grid::kCellSize / 2;
+  const float bottom = low - grid::kCellSize / 2;
+  const float margin = 0.1f;
+  cam->orthographicSize = std::max(cam->orthographicSize, (top - bottom) / 2 + margin);
+  eng::GameObject* go = cam->gameObject();
+  go->SetPosition({0, (top + bottom) / 2, go->position().z});
+  if (eng::GameObject* bg = go->FindChild(game_scene::kBackground)) {
+    auto* s = bg->GetComponent<eng::SpriteRenderer>();
+    const float h = 2 * cam->orthographicSize * 100;
+    s->drawSize = {h * 1000.0f / 1280.0f, h};
+  }
+}
+
+void ShowLoadError(eng::GameObject* root, int level, const std::string& error) {
+  auto* canvasObj = eng::GameObject::Create(game_scene::kErrorCanvas, root);
+  canvasObj->AddComponent<eng::Canvas>();
+  auto* plate = eng::CreateUiObject("plate", canvasObj);
+  plate->GetComponent<eng::RectTransform>()->Stretch(40, 420, 40, 420);
+  auto* shade = plate->AddComponent<eng::Image>();
+  shade->SetSprite("Img/ui/panel_dark");
+  shade->type = eng::Image::Type::Sliced;
+  shade->border = {80, 80, 80, 80};  // the plate's rounded corners, as the generator cuts them
+  shade->raycastTarget = false;
+  auto* go = eng::CreateUiObject(game_scene::kErrorLabel, plate);
+  go->GetComponent<eng::RectTransform>()->Stretch(24, 24, 24, 24);
+  auto* label = go->AddComponent<eng::Label>();
+  label->text = "Level " + std::to_string(level) + " can't be played\n\n" + error;
+  label->font = "English_GROBOLD_SDF";
+  label->fontSize = 34;
+  label->bestFit = true;
+  label->minFontSize = 14;
+  label->richText = false;
+  label->color = eng::Color::Hex(0xFFF4DC);
+  label->SetOutline(eng::Color::Hex(0x4A2A1E), 2);
+}
+
+void RunParts(eng::GameObject* root) {
+  // A copy: a part may add or remove parts for later builds.
+  const auto parts = Parts();
+  for (const auto& [name, part] : parts) {
+    try {
+      part(root);
+    } catch (const std::exception& e) {
+      eng::Log::Error("game scene part \"" + name + "\" failed: " + e.what());
+    }
+  }
+}
+
+void BuildGameScene(eng::Scene&) {
+  LevelManager& lm = LevelManager::Get();
+  if (g_level != 0) lm.iNowSelectLevelIndex = g_level;
+  const int level = lm.iNowSelectLevelIndex;
+
+  auto* root = eng::GameObject::Create(game_scene::kRoot);
+  eng::Camera* cam = BuildCamera(root);
+  BuildBoardContainers(root);
+  auto* board = root->AddComponent<BubbleSpawner>();
+  if (!board->Build()) {
+    ShowLoadError(root, level, board->loadError);
+    return;
+  }
+  if (level == kGalleryLevel) FrameWholeBoard(cam, board);
+  RunParts(root);
+}
+
+}  // namespace
+
+void RegisterGameScene(eng::Engine& engine) {
+  engine.RegisterScene(kGameScene, BuildGameScene);
+  engine.RegisterScene(kGameSceneAlias, BuildGameScene);
+}
+
+void SetGameSceneLevel(int id) { g_level = id; }
+int GameSceneLevel() { return g_level; }
+
+void AddGameScenePart(std::string name, GameScenePart part) {
+  auto& parts = Parts();
+  for (auto& p : parts)
+    if (p.first == name) {
+      p.second = std::move(part);
+      return;
+    }
+  parts.emplace_back(std::move(name), std::move(part));
+}
+
+void RemoveGameScenePart(const std::string& name) {
+  auto& parts = Parts();
+  parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == name; }), parts.end());
+}
+
+std::vector<std::string> GameSceneParts() {
+  std::vector<std::string> out;
+  for (const auto& p : Parts()) out.push_back(p.first);
+  return out;
+}
+
+}  // namespace hexpop
