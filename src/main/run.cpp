@@ -8,7 +8,6 @@
 #include "app/gallery_scene.h"
 #include "board/game_scene.h"
 #include "main/services.h"
-#include "shot/shot_scene.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -19,6 +18,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sprite.h"
+#include "shot/shot_scene.h"
 
 namespace hexpop {
 namespace {
@@ -115,6 +115,7 @@ void RegisterBuiltInScenes(eng::Engine& engine) {
   if (!engine.HasScene(kBootScene)) engine.RegisterScene(kBootScene, BuildBootScene);
   RegisterGalleryScene(engine);
   RegisterGameScene(engine);
+  AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
 }
 
 // The scene named on the command line, else the boot scene. False (and a message) for a name
