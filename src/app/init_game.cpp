@@ -48,8 +48,7 @@ std::vector<std::string> Readiness::NotReady() {
   std::vector<std::string> out;
   for (const auto& [name, ready] : Services())
     if (!ready || !ready()) out.push_back(name);
-  LoginScene* login = LoginScene::action();
-  if (!login || !login->InitOver) out.push_back("LoginScene");
+  if (!LoginScene::InitOver) out.push_back("LoginScene");
   return out;
 }
 
