@@ -3,6 +3,7 @@
 #include "app/app_hooks.h"
 #include "platform/ease.h"
 #include "platform/engine.h"
+#include "platform/routine.h"
 
 namespace hexpop {
 namespace {
@@ -114,6 +115,11 @@ void BaseUIAnimation::ResetForTests() { g_lock = {}; }
 
 // ---- panel buttons ----
 
+eng::Routine BtnAnimationBase::ActAfter(BtnAnimationBase* self, float seconds) {
+  co_await eng::WaitRealtime(seconds);
+  CallHook(self->action);
+}
+
 void BtnAnimationBase::SetBtnType(NewBtnType t) { type_ = t; }
 
 void BtnAnimationBase::Start() {
@@ -165,10 +171,9 @@ void BtnAnimationBase::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       BaseUIAnimation::ClickButton(nullptr);
       CallHook(Hooks().playSound, "ButtonClick");
       eng::Tween::KillTweensOf(obj);
-      eng::Tween::Scale(obj, 1.0f, UpBtnTime()).SetUpdate(true).OnComplete([this] {
-        IdlePulse();
-        CallHook(action);
-      });
+      eng::Tween::Scale(obj, 1.0f, UpBtnTime()).SetUpdate(true).OnComplete([this] { IdlePulse(); });
+      // Not the scale tween's completion: the release that follows a click restarts the scale.
+      eng::StartRoutine(this, ActAfter(this, UpBtnTime()));
       break;
     }
     default: break;

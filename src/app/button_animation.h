@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "platform/tween.h"
 #include "platform/ui/events.h"
 
@@ -53,6 +54,7 @@ class BtnAnimationBase : public eng::Component, public eng::PointerReceiver {
 
  private:
   void IdlePulse();
+  static eng::Routine ActAfter(BtnAnimationBase* self, float seconds);
   NewBtnType type_ = NewBtnType::NONE;
   bool clear_next_frame_ = false;
   eng::Sequence running_;
