@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_hooks.h"
+#include "app/app_state.h"
 #include "app/button_animation.h"
 #include "app/error_log.h"
 #include "app/init_game.h"
@@ -24,18 +25,7 @@
 
 namespace apptest {
 
-// Puts every run-wide piece of the application frame back to a new run's state.
-inline void FreshRun() {
-  hexpop::InitGame::ResetForTests();
-  hexpop::LoginScene::ResetForTests();
-  hexpop::BaseUIAnimation::ResetForTests();
-  hexpop::SceneManager::ResetForTests();
-  hexpop::UI::ResetForTests();
-  hexpop::LevelManager::Get().Reset();
-  hexpop::Hooks() = {};
-  hexpop::Notice() = {};
-  hexpop::ErrorLogUploader::Get().Reset();
-}
+inline void FreshRun() { hexpop::ResetAppState(); }
 
 // One run of the game on a save folder: an engine with the app scenes and a store in `folder`.
 class GameRun {
