@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 
 namespace {
@@ -280,6 +281,38 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
   run.Frames(2);
   EXPECT_EQ(hexpop::LoginScene::ICdkey, 0);
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
+}
+
+}  // namespace
+
+namespace {
+
+// Minutes of play per day: from the last resume (or 00:00 on a day without one) to the pause.
+TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
+  testing_support::TempDir save;
+  apptest::GameRun run(save.path());
+  // 2026-03-05 10:30 UTC, in a zone at UTC.
+  eng::FakeClock clock(int64_t{1772706600} * 1000, 0);
+  eng::ScopedClock use(clock);
+  run.Start();
+  run.Frame();
+  const std::string day = "DB_zaixian_3_5";
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
+  EXPECT_TRUE(InitGame::IsBackground);
+  clock.AdvanceSeconds(30 * 60);
+  run.engine->SendPause(false);
+  EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
+  EXPECT_TRUE(InitGame::IsBackground) << "not cleared on resume";
+  clock.AdvanceSeconds(20 * 60);
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  // A clock set back adds nothing.
+  run.engine->SendPause(false);
+  clock.AdvanceSeconds(-3 * 3600);
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  EXPECT_EQ(store::GetInt("DB_CFTC"), 0);
 }
 
 }  // namespace
