@@ -1,10 +1,19 @@
 // Error reports: gathered from the engine log, queued in the data folder, sent only to an
 // address that was set, and kept until a send is confirmed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "app_fixture.h"
 #include "platform/http.h"
 #include "platform/log.h"
+
+extern char** environ;
 
 namespace {
 
@@ -104,6 +113,75 @@ TEST(ErrorReports, QueueKeepsTheLatestReportsWithinItsLimit) {
   EXPECT_EQ(q.find("report 0 "), std::string::npos);
   EXPECT_EQ(q.front(), '2') << "starts at a whole line (a date)";
   u.Reset();
+}
+
+}  // namespace
+
+// ---- against a real server on the loopback, through the real HTTP client ----
+
+namespace {
+
+// A Python HTTP server on 127.0.0.1 that appends every POST body to a file and answers 200;
+// its port is written to a file once it listens.
+class ReportServer {
+ public:
+  explicit ReportServer(const testing_support::TempDir& dir) : bodies_(dir / "bodies.txt") {
+    const auto script = dir.Write("server.py", R"(import http.server, sys
+class H(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        n = int(self.headers.get('Content-Length', 0))
+        with open(sys.argv[2], 'ab') as f: f.write(self.rfile.read(n))
+        self.send_response(200); self.send_header('Content-Length', '0'); self.end_headers()
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(('127.0.0.1', 0), H)
+with open(sys.argv[1] + '.tmp', 'w') as f: f.write(str(s.server_address[1]))
+import os; os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+s.serve_forever()
+)");
+    const std::string port_file = (dir / "port").string(), bodies = bodies_.string(), py = script.string();
+    const char* argv[] = {"python3", py.c_str(), port_file.c_str(), bodies.c_str(), nullptr};
+    if (posix_spawnp(&pid_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+      std::ifstream in(port_file);
+      if (in >> port_) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~ReportServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool up() const { return port_ > 0; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/report"; }
+  std::string bodies() const { return testing_support::ReadAll(bodies_); }
+
+ private:
+  std::filesystem::path bodies_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST(ErrorReports, UploadReachesARealServerAndEmptiesTheQueue) {
+  testing_support::TempDir dir;
+  ReportServer server(dir);
+  if (!server.up()) GTEST_SKIP() << "python3 could not start a local server";
+  apptest::GameRun run(dir.path());
+  run.engine->SetHttp(std::make_unique<eng::CurlHttp>(*run.engine));
+  ErrorLogUploader::Get().Configure(dir.path(), server.url());
+  run.Start();
+  run.Frame();
+  eng::Log::Error("sent for real");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ErrorLogUploader::Get().sentBatches() == 0 && std::chrono::steady_clock::now() < until) {
+    run.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(ErrorLogUploader::Get().sentBatches(), 1);
+  EXPECT_NE(server.bodies().find("sent for real"), std::string::npos);
+  EXPECT_EQ(ErrorLogUploader::Get().Pending(), "");
 }
 
 }  // namespace
