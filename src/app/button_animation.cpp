@@ -42,7 +42,7 @@ void StartIdlePulse(GameObject* obj, Vec3 a, Vec3 b, float out, float delay, flo
 }
 
 // Pressed wobble: uniform scales at fixed offsets, alternately eased out and in.
-void PressedWobble(GameObject* obj) {
+Sequence PressedWobble(GameObject* obj) {
   eng::Tween::KillTweensOf(obj);
   obj->SetLocalScale({1, 1, 1});
   struct Step { float scale, at, seconds; };
@@ -54,6 +54,15 @@ void PressedWobble(GameObject* obj) {
   for (const Step& st : kSteps)
     s.Insert(st.at, Tween::Scale(obj, st.scale, st.seconds).SetEase(i++ % 2 ? Ease::InSine : Ease::OutSine));
   s.SetLink(obj).SetUpdate(true);
+  return s;
+}
+
+// While the finger stays down after the wobble: a slow squeeze back and forth.
+void HeldPulse(GameObject* obj) {
+  Sequence s = Sequence::Create();
+  s.Append(Tween::Scale(obj, S(0.82f, 0.84f), 1).SetEase(Ease::InOutSine))
+      .Append(Tween::Scale(obj, S(0.84f, 0.82f), 1).SetEase(Ease::InOutSine));
+  s.SetLoops(-1).SetLink(obj).SetUpdate(true);
 }
 
 void ReleaseBounce(GameObject* obj) {
@@ -65,6 +74,8 @@ void ReleaseBounce(GameObject* obj) {
     if (GameObject* o = ref.get()) StartIdlePulse(o, S(0.98f, 1.02f), S(1.02f, 0.98f), 1, 1, 1);
   });
   s.SetLink(obj).SetUpdate(true);
+  // Whatever happened meanwhile, the button ends up at its resting size.
+  Tween::Scale(obj, 1.0f, 0.08f).SetDelay(1.3f).SetUpdate(true);
 }
 
 // Which buttons have their pointer down on them (the pressed wobble runs until the pointer leaves).
@@ -75,7 +86,10 @@ class SharedButton : public eng::Component, public eng::PointerReceiver {
   void OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) override {
     if (e == eng::UiEvent::Down) {
       bbtnDown = true;
-      PressedWobble(gameObject());
+      eng::Ref<SharedButton> self(this);
+      PressedWobble(gameObject()).OnComplete([self] {
+        if (SharedButton* b = self.get(); b && b->bbtnDown) HeldPulse(b->gameObject());
+      });
     } else if (e == eng::UiEvent::Exit && bbtnDown) {
       bbtnDown = false;
       ReleaseBounce(gameObject());

@@ -337,4 +337,24 @@ TEST_F(PressLock, PanelButtonActsAfterItsClickOnceUnderTheLock) {
   EXPECT_EQ(acted, 2);
 }
 
+// The shared button's look: squeezed while held, bouncing back on release, then pulsing gently.
+TEST_F(PressLock, SharedButtonSqueezesWhileHeldAndSettlesAfterRelease) {
+  e.SetScreenSize(720, 1280);
+  eng::EventSystem::Reset();
+  auto* canvas = eng::GameObject::Create("Canvas");
+  canvas->AddComponent<eng::Canvas>();
+  auto* b = eng::CreateUiObject("StartBtn", canvas, {200, 100});
+  b->AddComponent<eng::Image>();
+  hexpop::BaseUIAnimation::CreateButton(b);
+  Frames(2);
+  e.input().QueuePointerDown({360, 640});
+  Frames(200);  // 2 s held
+  EXPECT_GE(b->localScale().x, 0.82f - 1e-4f);
+  EXPECT_LE(b->localScale().x, 0.84f + 1e-4f);
+  e.input().QueuePointerUp({360, 640});
+  Frames(150);
+  EXPECT_GE(b->localScale().x, 0.98f - 1e-4f);
+  EXPECT_LE(b->localScale().x, 1.02f + 1e-4f);
+}
+
 }  // namespace
