@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 #include <utility>
 
 #include "app/app_hooks.h"
@@ -81,7 +82,10 @@ void InitGame::Start() {
   if (Action() != this) return;
   // Warnings and worse are gathered for the frame; errors and exceptions are also queued for
   // the error report.
-  log_hook_ = eng::Log::AddHook([this](eng::LogLevel level, const std::string& text, const std::string& stack) {
+  // Lines from worker threads are left to the log file: the gathered text belongs to the frame.
+  const std::thread::id main_thread = std::this_thread::get_id();
+  log_hook_ = eng::Log::AddHook([this, main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
+    if (std::this_thread::get_id() != main_thread) return;
     const char* kind = nullptr;
     switch (level) {
       case eng::LogLevel::Error: kind = "Error"; break;
