@@ -209,7 +209,6 @@ ProgressBar* MakeProgressBar(GameObject* parent, eng::Vec2 at) {
 void ProgressBar::Show() {
   if (fill) fill->fillAmount = static_cast<float>(displayProgress) / 100.0f;
   if (number) number->text = std::to_string(displayProgress) + "%";
-  highestShown = std::max(highestShown, displayProgress);
 }
 
 void ProgressBar::Update() {

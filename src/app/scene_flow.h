@@ -98,7 +98,6 @@ class ProgressBar : public eng::Component {
   int step = 1;              // percentage points per frame
   int displayProgress = 0;
   int toProgress = 0;
-  int highestShown = 0;      // for tests: the largest percentage written to the label
   bool activationAllowed = false;
   void Update() override;
   void Show();

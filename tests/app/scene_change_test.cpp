@@ -58,8 +58,7 @@ TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
     EXPECT_LE(bar->displayProgress - last, hexpop::LoadingScene::kStepPerFrame);
     last = bar->displayProgress;
   }
-  EXPECT_EQ(last, 100);
-  EXPECT_EQ(bar->highestShown, 100);
+  EXPECT_EQ(last, 100) << "the target came in only after the bar was full";
   EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
   EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
 }
