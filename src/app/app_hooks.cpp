@@ -1,5 +1,6 @@
 #include "app/app_hooks.h"
 
+#include "data/store.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -11,29 +12,13 @@ AppHooks& Hooks() {
   return hooks;
 }
 
+// The application frame's view of the one store of the data layer.
 namespace store {
-namespace {
-constexpr const char* kPrefix = "168";
-eng::Prefs* Prefs() { return eng::Engine::Exists() ? eng::Engine::Get().prefs() : nullptr; }
-}  // namespace
-
-int GetInt(const std::string& key, int def) {
-  eng::Prefs* p = Prefs();
-  return p ? p->GetInt(kPrefix + key, def) : def;
-}
-void SetInt(const std::string& key, int value) {
-  if (eng::Prefs* p = Prefs()) p->SetInt(kPrefix + key, value);
-}
-std::string GetString(const std::string& key, const std::string& def) {
-  eng::Prefs* p = Prefs();
-  return p ? p->GetString(kPrefix + key, def) : def;
-}
-void SetString(const std::string& key, const std::string& value) {
-  if (eng::Prefs* p = Prefs()) p->SetString(kPrefix + key, value);
-}
-void Save() {
-  if (eng::Prefs* p = Prefs()) p->Commit();
-}
+int GetInt(const std::string& key, int def) { return GetKeyInt(key, def); }
+void SetInt(const std::string& key, int value) { SetKeyInt(key, value); }
+std::string GetString(const std::string& key, const std::string& def) { return GetKeyString(key, def); }
+void SetString(const std::string& key, const std::string& value) { SetKeyString(key, value); }
+void Save() { Store().Commit(); }
 }  // namespace store
 
 std::string DayStamp() { return eng::FormatDay(eng::Today()); }

@@ -9,6 +9,8 @@
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/user_manager.h"
 
 namespace hexpop {
 
@@ -22,6 +24,9 @@ void ResetAppState() {
   Hooks() = {};
   Notice() = {};
   ErrorLogUploader::Get().Reset();
+  DataManager::ResetForTests();
+  UserManager::ResetForTests();
+  UserLevelManager::ResetForTests();
 }
 
 }  // namespace hexpop

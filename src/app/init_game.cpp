@@ -10,6 +10,8 @@
 #include "app/login_scene.h"
 #include "app/scene_flow.h"
 #include "board/level_manager.h"
+#include "data/store.h"
+#include "data/user_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -179,25 +181,9 @@ void InitGame::InitData() {
 
 void InitGame::InitTimeChina(const std::string& text) { CallHook(Hooks().serverDay, text); }
 
-void InitGame::SetLevelBubble(const std::string& text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t bar = text.find('|', start);
-    std::string piece = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    if (piece.size() >= 3) {
-      const size_t comma = piece.find(',');
-      auto id = comma == std::string::npos ? std::nullopt : ParseInt(std::string_view(piece).substr(0, comma));
-      auto count = comma == std::string::npos ? std::nullopt : ParseInt(std::string_view(piece).substr(comma + 1));
-      if (!id || !count) {
-        eng::Log::Warning("SetLevelBubble: piece \"" + piece + "\" is not \"level,count\"; the rest is ignored");
-        return;
-      }
-      store::SetInt("DB_Level" + std::to_string(*id), *count);
-    }
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-}
+// A malformed list is refused whole: a half-applied one would leave levels with budgets from
+// two different lists.
+void InitGame::SetLevelBubble(const std::string& text) { ApplyLevelShotBudgets(text); }
 
 void InitGame::SetOppoAdState(const std::string& text) {
   if (text.empty()) return;
@@ -221,7 +207,7 @@ void InitGame::AddPlayMinutes() {
   const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
   const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 + (t.minute - store::GetInt("DB_zaixian_start_minute" + md));
   // A clock set back gives no negative play time.
-  if (minutes > 0) store::SetInt("DB_zaixian_" + md, store::GetInt("DB_zaixian_" + md) + minutes);
+  if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
 }
 
 void InitGame::OnApplicationPause(bool paused) {

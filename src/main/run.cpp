@@ -7,6 +7,7 @@
 
 #include "app/error_log.h"
 #include "app/gallery_scene.h"
+#include "app/player_data_hooks.h"
 #include "app/scene_flow.h"
 #include "main/services.h"
 #include "shot/shot_scene.h"
@@ -118,6 +119,7 @@ void RegisterBuiltInScenes(eng::Engine& engine) {
   if (!engine.HasScene(kBootScene)) engine.RegisterScene(kBootScene, BuildBootScene);
   RegisterGalleryScene(engine);
   RegisterAppScenes(engine);
+  ConnectPlayerData();
 }
 
 // Error reports queue in the data folder; they are sent only when the store names an address.

@@ -2,7 +2,9 @@
 // time-out, the bookkeeping of the first day and of every start, and the host's messages.
 #include <gtest/gtest.h>
 
+#include "app/player_data_hooks.h"
 #include "app_fixture.h"
+#include "data/data_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 
@@ -226,14 +228,14 @@ TEST(StartUp, FirstDayMarksAreWrittenOnceAndNotMovedLater) {
   EXPECT_EQ(store::GetString("DB_RDaojuList"), "");
 }
 
-TEST(HostMessages, SetLevelBubbleStoresWellFormedPiecesAndStopsAtABadOne) {
+TEST(HostMessages, SetLevelBubbleStoresWellFormedListsAndRefusesABadOneWhole) {
   struct Case {
     const char* text;
     std::vector<std::pair<int, int>> stored;  // level, count (0: absent)
   };
   const Case cases[] = {
       {"12,30|5|7,25", {{12, 30}, {7, 25}, {5, 0}}},
-      {"12,30|7,x|8,40", {{12, 30}, {7, 0}, {8, 0}}},
+      {"12,30|7,x|8,40", {{12, 0}, {7, 0}, {8, 0}}},
       {"", {{12, 0}}},
   };
   for (const Case& c : cases) {
@@ -313,6 +315,33 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
   EXPECT_EQ(store::GetInt("DB_CFTC"), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// With the player-data layer connected: every table loads during start-up, the profile is
+// prepared, and the map's current level is the profile's.
+TEST(StartUpWithPlayerData, TablesLoadAndTheProfileDecidesTheLevel) {
+  testing_support::TempDir save;
+  apptest::GameRun run(save.path());
+  run.store->SetInt("168DB_FirstLoginGame", 1);
+  run.store->SetInt("168DB_iNowPassLevelID", 37);
+  hexpop::ConnectPlayerData();
+  eng::Log::ResetCounts();
+  run.Start();
+  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
+  EXPECT_EQ(hexpop::LoginScene::action()->T_Login_Play->text, "Play");
+  EXPECT_NE(store::GetInt("LoginGameTime"), 0);
+  ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 80004;
+  SceneManager::Instance().ChangeSceneType = EnumSceneType::GameScene;
+  SceneManager::Instance().ChangeScene(EnumSceneType::MapScene);
+  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 37);
+  EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 0);
 }
 
 }  // namespace
