@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "app/error_log.h"
 #include "app/gallery_scene.h"
+#include "app/player_data_hooks.h"
+#include "app/scene_flow.h"
 #include "board/game_scene.h"
 #include "main/services.h"
 #include "platform/camera.h"
@@ -14,6 +17,8 @@
 #include "platform/headless/offscreen.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/paths.h"
+#include "platform/prefs.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
@@ -37,7 +42,7 @@ class AimHolder : public eng::Component {
 
 int ExitCode() { return eng::Log::Count(eng::LogLevel::Exception) > 0 ? 1 : 0; }
 
-// Until the game registers its scenes: a camera and a few coloured shapes, so a window or a
+// A camera and a few coloured shapes (`--scene Boot`), so a window or a
 // screenshot shows that drawing works.
 void BuildBootScene(eng::Scene&) {
   auto* cam = eng::GameObject::Create("Main Camera");
@@ -116,12 +121,23 @@ void RegisterBuiltInScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine);
   AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
+  RegisterAppScenes(engine);
+  ConnectPlayerData();
 }
 
-// The scene named on the command line, else the boot scene. False (and a message) for a name
-// the registry doesn't know.
+// Error reports queue in the data folder; they are sent only when the store names an address.
+void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
+  std::filesystem::path folder = opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) folder.clear();
+  std::string url = engine.prefs() ? engine.prefs()->GetString(ErrorLogUploader::kUrlSetting) : std::string{};
+  ErrorLogUploader::Get().Configure(folder, std::move(url));
+}
+
+// The scene named on the command line, else the first scene of the game. False (and a message)
+// for a name the registry doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
-  const std::string name = opts.scene.empty() ? kBootScene : opts.scene;
+  const std::string name = opts.scene.empty() ? kLoginSceneName : opts.scene;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
     std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
@@ -185,6 +201,7 @@ int Run(const Options& opts) {
   if (!SetUpServices(engine, opts)) return 2;
   eng::RegisterWorldPass();
   RegisterBuiltInScenes(engine);
+  SetUpErrorReports(engine, opts);
   if (!EnterFirstScene(engine, opts)) return 2;
   if (opts.aim) {
     auto* holder = eng::GameObject::Create("AimHolder");

@@ -1,0 +1,32 @@
+#include "app/app_state.h"
+
+#include "app/app_hooks.h"
+#include "app/button_animation.h"
+#include "app/error_log.h"
+#include "app/init_game.h"
+#include "app/login_scene.h"
+#include "app/notice_panel.h"
+#include "app/panel_stack.h"
+#include "app/scene_flow.h"
+#include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/user_manager.h"
+
+namespace hexpop {
+
+void ResetAppState() {
+  InitGame::ResetForTests();
+  LoginScene::ResetForTests();
+  BaseUIAnimation::ResetForTests();
+  SceneManager::ResetForTests();
+  UI::ResetForTests();
+  LevelManager::Get().Reset();
+  Hooks() = {};
+  Notice() = {};
+  ErrorLogUploader::Get().Reset();
+  DataManager::ResetForTests();
+  UserManager::ResetForTests();
+  UserLevelManager::ResetForTests();
+}
+
+}  // namespace hexpop

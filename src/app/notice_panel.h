@@ -1,0 +1,31 @@
+#pragma once
+// A short message over the current screen: set the notice type (or a text) and open the panel
+// type NoticePanel. Its close button, or a tap anywhere on it, closes it.
+#include <string>
+
+#include "app/panel_stack.h"
+
+namespace hexpop {
+
+// What the next notice says: a type whose text comes from the localisation hook, or, when
+// `text` is set, that text as it is.
+struct NoticeState {
+  int iNoticePanelType = 0;
+  std::string text;
+};
+NoticeState& Notice();
+
+// Opens a notice with this text.
+void ShowNotice(const std::string& text);
+
+class NoticePanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/NoticePanel";
+  void InitUI() override;
+  const std::string& shownText() const { return shown_; }
+
+ private:
+  std::string shown_;
+};
+
+}  // namespace hexpop

@@ -1,0 +1,52 @@
+#include "app/panel_types.h"
+
+namespace hexpop {
+namespace {
+constexpr const char* kNames[kPanelTypeCount] = {
+    "NONE", "Play", "yuyanPanel", "zhencePanel", "wanfaPanel", "set1Panel", "maplistPanel", "okbuyPanel",
+    "ChinaShop", "BuyDaoju", "WinPanel", "TipWin", "Lose", "TipFail", "Play2", "Play3", "BuyLives", "SaleAdUI",
+    "SaleAd2UI", "SaleAd3UI", "SkillTip", "Reward24UI", "SignReward7UI", "SignRewardUI", "LotteryUI",
+    "PackSkillIconUI", "cdkeyUI", "BuyLivesChinaUI", "MapRewardUI", "BuySkillUIChina", "QuitUI", "BuySkillUI",
+    "BuyGangUI", "NowBuyBubbleUI", "HuaHelp", "ReadyGoUI", "PayMaskPanel", "RateUsUI", "VarnoAdShowPanel",
+    "NewTask1UI", "StartTipPanel", "NoticePanel", "GooglePlay2Panel", "VideoRewardPanel", "ExitUI",
+    "GooglePlay3Panel", "Qiandao7Panel", "GuideMinPanel", "GuideMaxPanel",
+};
+}  // namespace
+
+const char* PanelTypeName(UIPanelType t) {
+  const int i = static_cast<int>(t);
+  return i >= 0 && i < kPanelTypeCount ? kNames[i] : "?";
+}
+
+std::optional<UIPanelType> ParsePanelType(std::string_view name) {
+  for (int i = 0; i < kPanelTypeCount; ++i)
+    if (name == kNames[i]) return static_cast<UIPanelType>(i);
+  return std::nullopt;
+}
+
+std::string PanelClassName(UIPanelType t) {
+  switch (t) {
+    case UIPanelType::RateUsUI: return "RateUsPanel";
+    case UIPanelType::HuaHelp: return "HuaHelpUIPanel";
+    case UIPanelType::GuideMinPanel: return "GuideMinUIPanel";
+    case UIPanelType::GuideMaxPanel: return "GuideMaxUIPanel";
+    default: break;
+  }
+  std::string n = PanelTypeName(t);
+  constexpr std::string_view kSuffix = "Panel";
+  if (n.size() >= kSuffix.size() && n.compare(n.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+    n.resize(n.size() - kSuffix.size());
+  return n + "Panel";
+}
+
+UIType PanelKind(UIPanelType t) {
+  switch (t) {
+    case UIPanelType::ChinaShop:
+    case UIPanelType::PayMaskPanel:
+    case UIPanelType::SignRewardUI: return UIType::STATIC;
+    case UIPanelType::SignReward7UI: return UIType::DOWN;
+    default: return UIType::POP;
+  }
+}
+
+}  // namespace hexpop

@@ -1,0 +1,328 @@
+#include "app/scene_flow.h"
+
+#include <algorithm>
+
+#include "app/app_hooks.h"
+#include "app/button_animation.h"
+#include "app/panel_stack.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/routine.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+
+// ---- SceneManager ----
+
+void SceneManager::RegisterScene(EnumSceneType id, std::string name) {
+  dicSceneInfos_.try_emplace(id, SceneInfoData{std::move(name)});
+}
+
+void SceneManager::InitSceneInfo() {
+  if (initialised_) return;
+  initialised_ = true;
+  RegisterScene(EnumSceneType::LoginScene, kLoginSceneName);
+  RegisterScene(EnumSceneType::MapScene, kMapSceneName);
+  RegisterScene(EnumSceneType::GameScene, kGameSceneName);
+  RegisterScene(EnumSceneType::InitGame, "InitGame");
+}
+
+std::optional<std::string> SceneManager::GetSceneName(EnumSceneType id) const {
+  auto it = dicSceneInfos_.find(id);
+  if (it == dicSceneInfos_.end()) return std::nullopt;
+  return it->second.SceneName;
+}
+
+std::optional<std::string> SceneManager::LoadName(EnumSceneType id) const {
+  auto name = GetSceneName(id);
+  if (!name) return std::nullopt;
+  eng::Engine& e = eng::Engine::Get();
+  if (e.HasScene(*name)) return name;
+  if (id == EnumSceneType::MapScene) return std::string(kMapPlaceholderName);
+  if (id == EnumSceneType::GameScene) return std::string(kGamePlaceholderName);
+  return std::nullopt;
+}
+
+void SceneManager::ChangeScene(EnumSceneType target) {
+  LevelManager& lm = LevelManager::Get();
+  if (target == EnumSceneType::MapScene && lm.iNowSelectLevelIndex >= kBossLevelBase) {
+    const int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID");
+    lm.iNowSelectLevelIndex = current <= 0 ? 1 : current;
+    if (ChangeSceneType == EnumSceneType::GameScene) target = EnumSceneType::HuaScene;
+  }
+  // Until the garden has a scene, whatever would go there goes back to the map.
+  if (target == EnumSceneType::HuaScene && !LoadName(target)) {
+    eng::Log::Info("no garden scene registered: going to the map instead");
+    target = EnumSceneType::MapScene;
+  }
+  if (!LoadName(target)) {
+    eng::Log::Error("ChangeScene: no scene registered for scene kind " + std::to_string(static_cast<int>(target)) +
+                    "; staying where we are");
+    return;
+  }
+  ChangeSceneType = target;
+  bPayState = false;
+  if (LoadingSceneUI* overlay = LoadingSceneUI::action()) overlay->ShowLoadingSceneUI();
+  CallHook(closeOlderUIs);
+  bUiIsOpen = false;
+  eng::Engine::Get().LoadScene(kLoadingSceneName);
+}
+
+namespace {
+eng::Routine ChangeLater(EnumSceneType target) {
+  co_await eng::Wait(0.1);
+  SceneManager::Instance().ChangeScene(target);
+}
+}  // namespace
+
+void SceneManager::IEChangeScene(EnumSceneType target) { eng::StartRoutine(static_cast<GameObject*>(nullptr), ChangeLater(target)); }
+
+// ---- the loading overlay ----
+
+namespace {
+eng::Ref<LoadingSceneUI> g_overlay;
+
+eng::Label* AddLabel(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font) {
+  auto* go = eng::CreateUiObject(name, parent, size);
+  auto* l = go->AddComponent<eng::Label>();
+  l->text = text;
+  l->font = "English_GROBOLD_SDF";
+  l->fontSize = font;
+  l->bestFit = true;
+  return l;
+}
+
+eng::Image* AddSliced(GameObject* go, const std::string& picture, float border) {
+  auto* img = go->AddComponent<eng::Image>();
+  img->SetSprite(picture);
+  img->type = eng::Image::Type::Sliced;
+  img->border = {border, border, border, border};
+  return img;
+}
+
+void Background(GameObject* canvas) {
+  auto* bg = eng::CreateUiObject("background", canvas)->AddComponent<eng::Image>();
+  bg->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
+  bg->SetSprite("Img/bg/game_img_1");
+  bg->raycastTarget = false;
+  bg->gameObject()->SetAsFirstSibling();
+}
+
+eng::Label* Title(GameObject* canvas, const std::string& text, float y) {
+  auto* t = AddLabel(canvas, "title", text, {640, 120}, 72);
+  t->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, y});
+  t->SetGradient(Color::Hex(0xFFFBD0), Color::Hex(0xFF9C1A));
+  t->SetOutline(Color::Hex(0x5A2A00), 4);
+  return t;
+}
+
+GameObject* GreenButton(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
+  auto* b = eng::CreateUiObject(name, parent, {280, 110});
+  b->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  AddSliced(b, "Img/ui/btn_green", 92);
+  AddLabel(b, "Text", text, {240, 80}, 44)->SetOutline(Color::Hex(0x203010), 3);
+  return b;
+}
+
+void Camera() {
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetPosition({0, 0, -10});
+  cam->AddComponent<eng::Camera>();
+}
+}  // namespace
+
+LoadingSceneUI* LoadingSceneUI::action() { return g_overlay.get(); }
+
+void LoadingSceneUI::Awake() {
+  if (g_overlay && g_overlay.get() != this) {
+    eng::Destroy(gameObject());
+    return;
+  }
+  g_overlay = eng::Ref<LoadingSceneUI>(this);
+  eng::DontDestroyOnLoad(gameObject());
+  if (bLogo_) {
+    bLogo_ = false;
+  } else if (LoginObj) {
+    LoginObj->SetActive(false);
+  }
+}
+
+void LoadingSceneUI::OnDestroy() {
+  if (g_overlay.get() == this) g_overlay.reset();
+}
+
+void LoadingSceneUI::ShowLoadingSceneUI() {
+  gameObject()->SetActive(true);
+  if (LoginObj) LoginObj->SetActive(true);
+}
+
+void LoadingSceneUI::HideLoadingSceneUI() {
+  if (LoginObj) LoginObj->SetActive(false);
+}
+
+bool LoadingSceneUI::shown() const { return LoginObj && LoginObj->activeInHierarchy(); }
+
+// Our canvases draw in canvas pixels whatever the camera, so the hand-over only has to follow
+// the scene's camera for the overlay to stay on top of it; nothing to switch.
+void LoadingSceneUI::ChangeCanvasCamera(eng::Component*) {}
+
+LoadingSceneUI* MakeLoadingOverlay() {
+  if (LoadingSceneUI* existing = LoadingSceneUI::action()) return existing;
+  eng::Engine::Get().BeginBatch();
+  GameObject* root = GameObject::Create("LoadingSceneUI");
+  root->AddComponent<eng::Canvas>()->sortingOrder = 1000;
+  GameObject* login = eng::CreateUiObject("LoginObj", root);
+  login->GetComponent<eng::RectTransform>()->Stretch();
+  auto* dim = login->AddComponent<eng::Image>();
+  dim->color = Color(0.05f, 0.07f, 0.18f, 0.85f);
+  AddLabel(login, "Text", "Loading", {500, 90}, 56)->SetOutline(Color::Hex(0x1A3C78), 3);
+  auto* ui = root->AddComponent<LoadingSceneUI>();
+  ui->LoginObj = eng::Ref<GameObject>(login);
+  eng::Engine::Get().EndBatch();
+  return ui;
+}
+
+// ---- the progress bar ----
+
+ProgressBar* MakeProgressBar(GameObject* parent, eng::Vec2 at) {
+  auto* frame = eng::CreateUiObject("loadingBar", parent, {520, 56});
+  frame->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  AddSliced(frame, "Img/ui/progress_frame", 0)->border = {32, 28, 32, 28};
+  auto* fill_go = eng::CreateUiObject("loadingimg", frame, {500, 40});
+  auto* fill = fill_go->AddComponent<eng::Image>();
+  fill->SetSprite("Img/ui/progress_fill");
+  fill->type = eng::Image::Type::Filled;
+  fill->fillMethod = eng::Image::FillMethod::Horizontal;
+  fill->fillAmount = 0;
+  auto* num = AddLabel(frame, "loadingNum", "0%", {160, 50}, 32);
+  num->SetOutline(Color::Hex(0x1A3C78), 2);
+  auto* bar = frame->AddComponent<ProgressBar>();
+  bar->fill = eng::Ref<eng::Image>(fill);
+  bar->number = eng::Ref<eng::Label>(num);
+  return bar;
+}
+
+void ProgressBar::Show() {
+  if (fill) fill->fillAmount = static_cast<float>(displayProgress) / 100.0f;
+  if (number) number->text = std::to_string(displayProgress) + "%";
+}
+
+void ProgressBar::Update() {
+  if (!operation || activationAllowed) return;
+  const float p = operation->progress;
+  toProgress = p < 0.9f ? static_cast<int>(p * 100) : 100;
+  if (displayProgress < toProgress) {
+    displayProgress = std::min(displayProgress + std::max(step, 1), toProgress);
+    Show();
+  }
+  // The scene comes in only once the label has said 100 %.
+  if (displayProgress >= 100) {
+    activationAllowed = true;
+    operation->allowSceneActivation = true;
+  }
+}
+
+// ---- the loading scene ----
+
+namespace {
+eng::Routine LateReports(eng::Component*) {
+  for (int s : {10, 20, 30}) {
+    co_await eng::Wait(10);
+    CallHook(Hooks().analytics, "Loadingshow:" + std::to_string(s));
+  }
+}
+
+void BuildLoadingScene(eng::Scene&) {
+  Camera();
+  GameObject* canvas = MakePanelCanvas();
+  Background(canvas);
+  Title(canvas, "Loading", 120);
+  auto* controller = GameObject::Create("LoadingScene")->AddComponent<LoadingScene>();
+  controller->bar = eng::Ref<ProgressBar>(MakeProgressBar(canvas, {0, -200}));
+  controller->bar->step = LoadingScene::kStepPerFrame;
+}
+}  // namespace
+
+void LoadingScene::Start() {
+  CallHook(Hooks().analytics, "Loadingshow:0");
+  UI::Instance().ClearUI();
+  if (LoadingSceneUI* overlay = LoadingSceneUI::action()) overlay->HideLoadingSceneUI();
+  store::Save();
+  auto name = SceneManager::Instance().LoadName(SceneManager::Instance().ChangeSceneType);
+  if (!name) {
+    // ChangeScene refuses such kinds; a loading scene opened by name alone goes to the map.
+    name = SceneManager::Instance().LoadName(EnumSceneType::MapScene).value_or(kMapPlaceholderName);
+  }
+  target = *name;
+  auto op = eng::Engine::Get().LoadSceneAsync(target);
+  op->allowSceneActivation = false;
+  if (bar) bar->operation = op;
+  eng::StartRoutine(this, LateReports(this));
+}
+
+// ---- stand-ins for the map and the game scene ----
+
+namespace {
+eng::Ref<MapPlaceholder> g_map;
+
+void BuildMapPlaceholder(eng::Scene&) {
+  Camera();
+  GameObject* canvas = MakePanelCanvas();
+  Background(canvas);
+  Title(canvas, "Map", 300);
+  auto* level = AddLabel(canvas, "level", "", {500, 70}, 40);
+  level->SetOutline(Color::Hex(0x1A3C78), 2);
+  GameObject* play = GreenButton(canvas, "Play", "Play", {0, -120});
+  // The mask and panels draw above the scene's own objects.
+  canvas->FindChild("Mask")->SetAsLastSibling();
+  auto* map = GameObject::Create("MapScene")->AddComponent<MapPlaceholder>();
+  map->playButton = eng::Ref<GameObject>(play);
+  BaseUIAnimation::CreateButton(play);
+  eng::EventTriggerListener::Get(play)->onClick = [](GameObject* b) {
+    if (!BaseUIAnimation::TryPress(b)) return;
+    if (MapPlaceholder* m = MapPlaceholder::Instance()) m->Play();
+  };
+  int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
+  level->text = "Level " + std::to_string(std::max(current, 1));
+}
+
+void BuildGamePlaceholder(eng::Scene&) {
+  Camera();
+  GameObject* canvas = MakePanelCanvas();
+  Background(canvas);
+  Title(canvas, "Level " + std::to_string(LevelManager::Get().iNowSelectLevelIndex), 300);
+  GameObject* back = GreenButton(canvas, "Map", "Map", {0, -120});
+  canvas->FindChild("Mask")->SetAsLastSibling();
+  BaseUIAnimation::CreateButton(back);
+  eng::EventTriggerListener::Get(back)->onClick = [](GameObject* b) {
+    if (BaseUIAnimation::TryPress(b)) SceneManager::Instance().ChangeScene(EnumSceneType::MapScene);
+  };
+}
+}  // namespace
+
+MapPlaceholder* MapPlaceholder::Instance() { return g_map.get(); }
+void MapPlaceholder::Awake() { g_map = eng::Ref<MapPlaceholder>(this); }
+void MapPlaceholder::Update() { interactive = true; }
+
+void MapPlaceholder::Play() {
+  int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
+  LevelManager::Get().iNowSelectLevelIndex = std::max(current, 1);
+  LevelManager::Get().bLoadOver = false;
+  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+}
+
+void RegisterLoginScene(eng::Engine& engine);  // login_scene.cpp
+
+void RegisterAppScenes(eng::Engine& engine) {
+  RegisterLoginScene(engine);
+  engine.RegisterScene(kLoadingSceneName, BuildLoadingScene);
+  engine.RegisterScene(kMapPlaceholderName, BuildMapPlaceholder);
+  engine.RegisterScene(kGamePlaceholderName, BuildGamePlaceholder);
+  RegisterPanelTemplates();
+}
+
+}  // namespace hexpop

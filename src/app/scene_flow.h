@@ -1,0 +1,134 @@
+#pragma once
+// Scenes by kind, and every change between them after the first scene: the loading overlay
+// comes up, the game passes through "LoadingScene", which saves the store, loads the target in
+// the background with a progress bar and lets it in once the bar is full.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/singleton.h"
+
+namespace eng {
+class Image;
+class Label;
+}
+
+namespace hexpop {
+
+enum class EnumSceneType : int { None = 0, InitGame = 1, LoginScene = 2, MapScene = 3, GameScene = 4, LevelEditor = 5, HuaScene = 6 };
+
+constexpr const char* kLoginSceneName = "LoginScene";
+constexpr const char* kLoadingSceneName = "LoadingScene";
+constexpr const char* kMapSceneName = "MapScene";
+constexpr const char* kGameSceneName = "GameScene";
+// Stand-ins used while the real scene of that name is not registered.
+constexpr const char* kMapPlaceholderName = "MapScenePlaceholder";
+constexpr const char* kGamePlaceholderName = "GameScenePlaceholder";
+
+struct SceneInfoData {
+  std::string SceneName;
+};
+
+class SceneManager : public eng::Singleton<SceneManager> {
+  friend class eng::Singleton<SceneManager>;
+
+ public:
+  static constexpr const char* kSingletonName = "SceneManager";
+  static constexpr int kBossLevelBase = 80000;
+
+  // A second registration of the same kind is ignored.
+  void RegisterScene(EnumSceneType id, std::string name);
+  // The registry of the game's scenes, once.
+  void InitSceneInfo();
+  std::optional<std::string> GetSceneName(EnumSceneType id) const;
+  // The engine scene a change to `id` loads: the registered name when the engine has it, the
+  // stand-in for the map and the game scene otherwise; none for an unregistered kind.
+  std::optional<std::string> LoadName(EnumSceneType id) const;
+
+  // The only way to change scenes after the first: through the loading scene.
+  void ChangeScene(EnumSceneType target);
+  // The same after 0.1 s.
+  void IEChangeScene(EnumSceneType target);
+  int GetGameScene() const { return ChangeSceneType == EnumSceneType::GameScene ? 1 : 0; }
+
+  // The scene being entered (set before its load starts, kept until the next change).
+  EnumSceneType ChangeSceneType = EnumSceneType::None;
+  bool bPayState = false;
+  bool bUiIsOpen = false;
+  // Closes every dialog of the older dialog system (connected when that system exists).
+  std::function<void()> closeOlderUIs;
+
+ protected:
+  SceneManager() = default;
+
+ private:
+  std::map<EnumSceneType, SceneInfoData> dicSceneInfos_;
+  bool initialised_ = false;
+};
+
+// The loading overlay, kept across scene changes; LoginObj is its visible part.
+class LoadingSceneUI : public eng::Component {
+ public:
+  static LoadingSceneUI* action();
+  void Awake() override;
+  void OnDestroy() override;
+  void ShowLoadingSceneUI();
+  void HideLoadingSceneUI();
+  bool shown() const;
+  // The overlay draws through that scene's camera.
+  void ChangeCanvasCamera(eng::Component* camera);
+  eng::Ref<eng::GameObject> LoginObj;
+  // Hidden at creation unless this is set (the flag is then cleared).
+  static inline bool bLogo_ = false;
+};
+// Builds the overlay as a kept root (a second one removes itself).
+LoadingSceneUI* MakeLoadingOverlay();
+
+// A percentage shown on a bar, catching up with the load progress a step per frame: it never
+// shows more than the load allows below 90 %, climbs to 100 % after, and then lets the scene in.
+class ProgressBar : public eng::Component {
+ public:
+  std::shared_ptr<eng::AsyncOperation> operation;
+  eng::Ref<eng::Image> fill;
+  eng::Ref<eng::Label> number;
+  int step = 1;              // percentage points per frame
+  int displayProgress = 0;
+  int toProgress = 0;
+  bool activationAllowed = false;
+  void Update() override;
+  void Show();
+};
+
+// The loading scene's controller.
+class LoadingScene : public eng::Component {
+ public:
+  static constexpr int kStepPerFrame = 5;
+  void Start() override;
+  eng::Ref<ProgressBar> bar;
+  std::string target;
+};
+
+// The start-up scenes, the loading scene and the stand-ins of the map and the game scene (the
+// real ones are registered by their subsystems under the names above, before or after this).
+void RegisterAppScenes(eng::Engine& engine);
+
+// Builds a progress bar under parent (fill picture, percentage label).
+ProgressBar* MakeProgressBar(eng::GameObject* parent, eng::Vec2 at);
+
+// The map stand-in's controller: a title and a "Play" button into the current level.
+class MapPlaceholder : public eng::Component {
+ public:
+  static MapPlaceholder* Instance();
+  void Awake() override;
+  void Update() override;
+  // True from the first frame the map answers the player.
+  bool interactive = false;
+  eng::Ref<eng::GameObject> playButton;
+  void Play();
+};
+
+}  // namespace hexpop

@@ -1,0 +1,142 @@
+// Scene changes after the first scene: through the loading scene with its overlay and bar,
+// saving the store on the way, and the changes that must not leave the player stranded.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "platform/log.h"
+
+namespace {
+
+using apptest::GameRun;
+using hexpop::EnumSceneType;
+using hexpop::SceneManager;
+namespace store = hexpop::store;
+
+// A played profile, started and taken to the map.
+struct OnTheMap {
+  testing_support::TempDir save;
+  GameRun run{save.path()};
+  OnTheMap() {
+    run.store->SetInt("168DB_FirstLoginGame", 1);
+    run.Start();
+    EXPECT_TRUE(run.Until([this] { return run.scene() == hexpop::kMapPlaceholderName; }));
+    run.Frame();
+  }
+};
+
+TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
+  OnTheMap m;
+  GameRun& run = m.run;
+  hexpop::LoadingSceneUI* overlay = hexpop::LoadingSceneUI::action();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->shown());
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::NoticePanel);
+  store::SetInt("DB_Marker", 7);
+
+  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  EXPECT_EQ(SceneManager::Instance().GetGameScene(), 1);
+  EXPECT_TRUE(overlay->shown());
+  EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName) << "the change waits for the next frame";
+
+  run.Frame();
+  ASSERT_EQ(run.scene(), hexpop::kLoadingSceneName);
+  run.Frame();  // the loading scene's controller starts
+  EXPECT_FALSE(overlay->shown());
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  {
+    eng::SqlitePrefs disk(m.save.path());
+    EXPECT_EQ(disk.GetInt("168DB_Marker"), 7) << "the store is written on the way";
+  }
+  auto* loading = eng::GameObject::Find("LoadingScene")->GetComponent<hexpop::LoadingScene>();
+  hexpop::ProgressBar* bar = loading->bar.get();
+  int last = bar->displayProgress, frames = 0;
+  while (run.scene() == hexpop::kLoadingSceneName && frames++ < 200) {
+    run.Frame();
+    if (run.scene() != hexpop::kLoadingSceneName) break;
+    EXPECT_GE(bar->displayProgress, last);
+    EXPECT_LE(bar->displayProgress - last, hexpop::LoadingScene::kStepPerFrame);
+    last = bar->displayProgress;
+  }
+  EXPECT_EQ(last, 100) << "the target came in only after the bar was full";
+  EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+}
+
+TEST(SceneChange, DelayedChangeWaitsATenthOfASecond) {
+  OnTheMap m;
+  SceneManager::Instance().IEChangeScene(EnumSceneType::GameScene);
+  m.run.Frames(5);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  m.run.Frames(3);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+}
+
+// The garden has no scene: every way there ends on the map, and leaving a boss level makes the
+// profile's current level the selected one again.
+TEST(SceneChange, GardenAndBossLevelChangesEndOnTheMap) {
+  struct Case {
+    const char* name;
+    EnumSceneType from;  // where the change is made (as ChangeSceneType says)
+    EnumSceneType target;
+    int selected;
+    int storedCurrent;
+    int expectedSelected;
+  };
+  const Case cases[] = {
+      {"garden from the map", EnumSceneType::MapScene, EnumSceneType::HuaScene, 5, 5, 5},
+      {"boss level left from the game", EnumSceneType::GameScene, EnumSceneType::MapScene, 80003, 7, 7},
+      {"boss level, new profile", EnumSceneType::GameScene, EnumSceneType::MapScene, 80001, 0, 1},
+      {"boss level from elsewhere", EnumSceneType::MapScene, EnumSceneType::MapScene, 80002, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnTheMap m;
+    store::SetInt("DB_iNowPassLevelID", c.storedCurrent);
+    hexpop::LevelManager::Get().iNowSelectLevelIndex = c.selected;
+    SceneManager::Instance().ChangeSceneType = c.from;
+    SceneManager::Instance().ChangeScene(c.target);
+    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+    EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, c.expectedSelected);
+    m.run.Frame();
+    EXPECT_EQ(m.run.scene(), hexpop::kLoadingSceneName);
+    ASSERT_TRUE(m.run.Until([&] { return m.run.scene() != hexpop::kLoadingSceneName; }, 100));
+    EXPECT_EQ(m.run.scene(), hexpop::kMapPlaceholderName);
+  }
+}
+
+TEST(SceneChange, KindWithoutASceneIsRefusedAndTheGameStays) {
+  OnTheMap m;
+  eng::Log::ResetCounts();
+  SceneManager::Instance().ChangeScene(EnumSceneType::LevelEditor);
+  EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 1);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  m.run.Frames(3);
+  EXPECT_EQ(m.run.scene(), hexpop::kMapPlaceholderName);
+  EXPECT_FALSE(hexpop::LoadingSceneUI::action()->shown());
+}
+
+TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  SceneManager& sm = SceneManager::Instance();
+  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::MapScene));
+  sm.RegisterScene(EnumSceneType::MapScene, "Elsewhere");
+  sm.InitSceneInfo();
+  EXPECT_EQ(sm.GetSceneName(EnumSceneType::MapScene), "Elsewhere");
+  EXPECT_EQ(sm.GetSceneName(EnumSceneType::GameScene), hexpop::kGameSceneName);
+  EXPECT_EQ(sm.GetSceneName(EnumSceneType::LoginScene), hexpop::kLoginSceneName);
+  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::HuaScene));
+  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::LevelEditor));
+}
+
+TEST(SceneChange, MapPlayButtonEntersTheCurrentLevel) {
+  OnTheMap m;
+  store::SetInt("DB_iNowPassLevelID", 4);
+  ASSERT_TRUE(hexpop::MapPlaceholder::Instance()->interactive);
+  hexpop::MapPlaceholder::Instance()->Play();
+  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 4);
+  ASSERT_TRUE(m.run.Until([&] { return m.run.scene() == hexpop::kGamePlaceholderName; }, 100));
+}
+
+}  // namespace

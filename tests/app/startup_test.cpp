@@ -1,0 +1,347 @@
+// Start-up from the title screen: where a first and a later run go, the readiness poll and its
+// time-out, the bookkeeping of the first day and of every start, and the host's messages.
+#include <gtest/gtest.h>
+
+#include "app/player_data_hooks.h"
+#include "app_fixture.h"
+#include "data/data_manager.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace {
+
+using apptest::GameRun;
+using hexpop::EnumSceneType;
+using hexpop::InitGame;
+using hexpop::SceneManager;
+namespace store = hexpop::store;
+
+TEST(StartUp, FirstRunGoesToLevelOneThenLaterRunsToTheMap) {
+  testing_support::TempDir save;
+  {
+    GameRun run(save.path());
+    run.Start();
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
+    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+    EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 1);
+    EXPECT_FALSE(hexpop::LevelManager::Get().bLoadOver);
+    EXPECT_EQ(store::GetInt("DB_FirstLoginGame"), 1);
+  }
+  {
+    GameRun run(save.path());
+    run.Start();
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
+    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+    EXPECT_EQ(store::GetInt("DB_FirstLoginMap"), 1);
+    EXPECT_EQ(store::GetInt("DB_ToDayFirstLogin" + hexpop::DayStamp()), 1);
+  }
+}
+
+// The first-run mark is on disk before the game scene is even being loaded: a run killed on the
+// title screen still counts.
+TEST(StartUp, FirstRunMarkIsOnDiskBeforeTheGameSceneLoads) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.Start();
+  run.Frame();
+  ASSERT_EQ(run.scene(), hexpop::kLoginSceneName);
+  eng::SqlitePrefs other(save.path());
+  EXPECT_EQ(other.GetInt("168DB_FirstLoginGame"), 1);
+}
+
+TEST(StartUp, RealGameAndMapScenesAreFoundByNameWhenRegistered) {
+  struct Case {
+    bool played;
+    const char* registered;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, hexpop::kGameSceneName, hexpop::kGameSceneName},
+      {true, hexpop::kMapSceneName, hexpop::kMapSceneName},
+      {true, hexpop::kGameSceneName, hexpop::kMapPlaceholderName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.registered) + (c.played ? " played" : " new"));
+    testing_support::TempDir save;
+    GameRun run(save.path());
+    if (c.played) run.store->SetInt("168DB_FirstLoginGame", 1);
+    run.engine->RegisterScene(c.registered, [](eng::Scene&) { eng::GameObject::Create("real"); });
+    run.Start();
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    EXPECT_EQ(run.scene(), c.expected);
+  }
+}
+
+// The bar never runs ahead of the load below 90 %, climbs one point a frame after that, and the
+// next scene comes in only after the label said 100 %.
+TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.Start();
+  run.Frame();
+  hexpop::ProgressBar* bar = hexpop::LoginScene::action()->bar.get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->operation);
+  int last = 0, frames = 0;
+  while (run.scene() == hexpop::kLoginSceneName && frames < 500) {
+    run.Frame();
+    ++frames;
+    if (run.scene() != hexpop::kLoginSceneName) break;
+    const float p = bar->operation->progress;
+    const int allowed = p < 0.9f ? static_cast<int>(p * 100) : 100;
+    EXPECT_LE(bar->displayProgress, allowed);
+    EXPECT_LE(bar->displayProgress - last, 1) << "frame " << frames;
+    EXPECT_GE(bar->displayProgress, last);
+    last = bar->displayProgress;
+    EXPECT_EQ(bar->number->text, std::to_string(bar->displayProgress) + "%");
+  }
+  EXPECT_EQ(last, 100);
+  EXPECT_GE(frames, 100);
+  EXPECT_NE(run.scene(), hexpop::kLoginSceneName);
+}
+
+TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.Start();
+  EXPECT_FALSE(InitGame::bStartFlag);
+  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  ASSERT_NE(InitGame::Action(), nullptr);
+  EXPECT_TRUE(InitGame::Action()->timedOut.empty());
+  EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
+  EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
+  EXPECT_EQ(store::GetInt("DB_Sign7"), 1);
+  EXPECT_EQ(store::GetString("DB_FistLoginSignRewardDay"), hexpop::DashedDate());
+  EXPECT_FALSE(store::GetString("DB_MACCODE").empty());
+}
+
+// A service that never reports holds start-up for the time-out only, and the log names it.
+TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
+  struct Case {
+    double readyAfter;  // seconds; < 0: never
+    bool timesOut;
+  };
+  for (const Case c : {Case{-1, true}, Case{1.0, false}}) {
+    SCOPED_TRACE(c.readyAfter);
+    testing_support::TempDir save;
+    GameRun run(save.path());
+    hexpop::Readiness::Register("MusicController", [] { return true; });
+    hexpop::Readiness::Register("AdManager", [&run, c] {
+      return c.readyAfter >= 0 && run.engine->time().unscaledTime >= c.readyAfter;
+    });
+    std::vector<std::string> warnings;
+    const int hook = eng::Log::AddHook([&](eng::LogLevel l, const std::string& m, const std::string&) {
+      if (l == eng::LogLevel::Warning) warnings.push_back(m);
+    });
+    run.Start();
+    const double limit = c.timesOut ? hexpop::Readiness::kReadinessTimeout : c.readyAfter;
+    run.Until([&] { return run.engine->time().unscaledTime >= limit - 0.05; });
+    EXPECT_FALSE(InitGame::bStartFlag);
+    ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 20));
+    eng::Log::RemoveHook(hook);
+    if (c.timesOut) {
+      EXPECT_EQ(InitGame::Action()->timedOut, std::vector<std::string>{"AdManager"});
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("AdManager"), std::string::npos) << warnings[0];
+      EXPECT_EQ(warnings[0].find("MusicController"), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(InitGame::Action()->timedOut.empty());
+      EXPECT_TRUE(warnings.empty());
+    }
+  }
+}
+
+TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  hexpop::Readiness::Register("PayManager", [] { return false; });
+  std::vector<std::string> events;
+  hexpop::Hooks().analytics = [&](std::string_view e) { events.emplace_back(e); };
+  run.Start();
+  run.Frames(3);
+  hexpop::LoginScene::action()->PlayGame();
+  run.Frames(3);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
+  EXPECT_TRUE(hexpop::BaseUIAnimation::bClickButton()) << "the press lock was taken";
+  EXPECT_EQ(store::GetInt("DB_InitFistLoginAd1"), 0);
+}
+
+TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.store->SetInt("168DB_FirstLoginGame", 1);
+  run.Start();
+  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  ASSERT_EQ(run.scene(), hexpop::kLoginSceneName);
+  hexpop::LoginScene::action()->PlayGame();
+  EXPECT_FALSE(hexpop::BaseUIAnimation::bClickButton());
+  ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }, 10));
+  EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
+  EXPECT_EQ(store::GetInt("DB_InitFistLoginAd1"), 1);
+  EXPECT_EQ(store::GetInt("DB_FirstLoginMap"), 0);
+}
+
+// Every level before the current one counts as passed with three stars; stars already there stay.
+TEST(StartUp, DataCorrectionFillsMissingStarsBelowTheCurrentLevel) {
+  struct Case {
+    int current;
+    int expectedFilled;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{10, 8}}) {
+    SCOPED_TRACE(c.current);
+    testing_support::TempDir save;
+    GameRun run(save.path());
+    store::SetInt("DB_iNowPassLevelID", c.current);
+    store::SetInt("DB_LevelStar_4", 2);
+    store::SetInt("DB_LevelScore_4", 1234);
+    InitGame::InitData();
+    int filled = 0;
+    for (int n = 1; n <= 12; ++n)
+      if (store::GetInt("DB_LevelScore_" + std::to_string(n)) == 88888) {
+        ++filled;
+        EXPECT_EQ(store::GetInt("DB_LevelStar_" + std::to_string(n)), 3);
+        EXPECT_LT(n, c.current);
+      }
+    EXPECT_EQ(filled, c.expectedFilled);
+    EXPECT_EQ(store::GetInt("DB_LevelStar_4"), 2);
+    EXPECT_EQ(store::GetInt("DB_LevelScore_4"), 1234);
+  }
+}
+
+TEST(StartUp, FirstDayMarksAreWrittenOnceAndNotMovedLater) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  store::SetInt("DB_InitFistLoginGameDay", 1000);
+  store::SetString("DB_FistLoginSignRewardDay", "2020-01-01");
+  store::SetInt("DB_Sign7", 4);
+  store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 100);
+  store::SetString("DB_RDaojuList", "1,2,3");
+  InitGame::InitFistLoginGameDay();
+  EXPECT_EQ(store::GetInt("DB_InitFistLoginGameDay"), 1000);
+  EXPECT_EQ(store::GetString("DB_FistLoginSignRewardDay"), "2020-01-01");
+  EXPECT_EQ(store::GetInt("DB_Sign7"), 4);
+  EXPECT_EQ(store::GetString("DB_RDaojuList"), "1,2,3") << "the shop list is kept within 8 hours";
+  store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 28801);
+  InitGame::InitFistLoginGameDay();
+  EXPECT_EQ(store::GetString("DB_RDaojuList"), "");
+}
+
+TEST(HostMessages, SetLevelBubbleStoresWellFormedListsAndRefusesABadOneWhole) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<int, int>> stored;  // level, count (0: absent)
+  };
+  const Case cases[] = {
+      {"12,30|5|7,25", {{12, 30}, {7, 25}, {5, 0}}},
+      {"12,30|7,x|8,40", {{12, 0}, {7, 0}, {8, 0}}},
+      {"", {{12, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing_support::TempDir save;
+    GameRun run(save.path());
+    run.Start();
+    InitGame::Action()->SetLevelBubble(c.text);
+    for (auto [level, count] : c.stored) EXPECT_EQ(store::GetInt("DB_Level" + std::to_string(level)), count) << level;
+  }
+}
+
+TEST(HostMessages, SetOppoAdStateWithTheStoredNumberChangesNothing) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.Start();
+  store::SetInt("DB_boppoAdOldNumb", 40);
+  for (int i = 0; i < 50; ++i) InitGame::Action()->SetOppoAdState("40");
+  EXPECT_EQ(store::GetInt("DB_boppoAd"), 0);
+  InitGame::Action()->SetOppoAdState("100");
+  EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
+  EXPECT_EQ(store::GetInt("DB_boppoAd"), 1) << "every draw is at most 100";
+  InitGame::Action()->SetOppoAdState("abc");
+  EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
+}
+
+TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.store->SetInt("168DB_FirstLoginGame", 1);
+  hexpop::Readiness::Register("PayManager", [] { return false; });  // stay on the title screen
+  run.Start();
+  run.Frame();
+  // Keep the title screen: the preloaded scene must not come in during the presses.
+  ASSERT_TRUE(hexpop::LoginScene::action()->bar->operation);
+  hexpop::LoginScene::action()->bar->operation.reset();
+  for (int i = 0; i < hexpop::LoginScene::kCdkeyPresses; ++i) {
+    run.engine->input().QueuePointerDown({20, 20});
+    run.engine->input().QueuePointerUp({20, 20});
+    run.Frames(2);
+  }
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  EXPECT_EQ(hexpop::LoginScene::ICdkey, hexpop::LoginScene::kCdkeyPresses);
+  run.engine->input().QueuePointerDown({20, 20});
+  run.Frames(2);
+  EXPECT_EQ(hexpop::LoginScene::ICdkey, 0);
+  EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
+}
+
+}  // namespace
+
+namespace {
+
+// Minutes of play per day: from the last resume (or 00:00 on a day without one) to the pause.
+TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
+  testing_support::TempDir save;
+  apptest::GameRun run(save.path());
+  // 2026-03-05 10:30 UTC, in a zone at UTC.
+  eng::FakeClock clock(int64_t{1772706600} * 1000, 0);
+  eng::ScopedClock use(clock);
+  run.Start();
+  run.Frame();
+  const std::string day = "DB_zaixian_3_5";
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
+  EXPECT_TRUE(InitGame::IsBackground);
+  clock.AdvanceSeconds(30 * 60);
+  run.engine->SendPause(false);
+  EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
+  EXPECT_TRUE(InitGame::IsBackground) << "not cleared on resume";
+  clock.AdvanceSeconds(20 * 60);
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  // A clock set back adds nothing.
+  run.engine->SendPause(false);
+  clock.AdvanceSeconds(-3 * 3600);
+  run.engine->SendPause(true);
+  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  EXPECT_EQ(store::GetInt("DB_CFTC"), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// With the player-data layer connected: every table loads during start-up, the profile is
+// prepared, and the map's current level is the profile's.
+TEST(StartUpWithPlayerData, TablesLoadAndTheProfileDecidesTheLevel) {
+  testing_support::TempDir save;
+  apptest::GameRun run(save.path());
+  run.store->SetInt("168DB_FirstLoginGame", 1);
+  run.store->SetInt("168DB_iNowPassLevelID", 37);
+  hexpop::ConnectPlayerData();
+  eng::Log::ResetCounts();
+  run.Start();
+  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
+  EXPECT_EQ(hexpop::LoginScene::action()->T_Login_Play->text, "Play");
+  EXPECT_NE(store::GetInt("LoginGameTime"), 0);
+  ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 80004;
+  SceneManager::Instance().ChangeSceneType = EnumSceneType::GameScene;
+  SceneManager::Instance().ChangeScene(EnumSceneType::MapScene);
+  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 37);
+  EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 0);
+}
+
+}  // namespace
