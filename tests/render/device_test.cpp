@@ -134,3 +134,21 @@ TEST(Screenshot, WritesAPngOrNamesTheFileItCouldNotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces that meet at a fractional edge (a nine-sliced panel at a scaled size) leave no seam.
+TEST_F(DeviceTest, PiecesMeetingAtFractionalEdgesLeaveNoSeam) {
+  const std::vector<uint32_t> red(16, kRed);
+  const TextureId t = d->CreateTexture(4, 4, red.data());
+  d->Clear(Color::Black());
+  const float edges[] = {10.4f, 23.5f, 37.6f, 51.5f, 64.45f};
+  for (int i = 0; i + 1 < 5; ++i)
+    for (int j = 0; j + 1 < 5; ++j)
+      d->DrawQuad(t, Box(edges[i], edges[j], edges[i + 1] - edges[i], edges[j + 1] - edges[j]));
+  Read();
+  for (int y = 11; y < 64; ++y)
+    for (int x = 11; x < 64; ++x) ASSERT_TRUE(Close(At(x, y), kRed)) << x << "," << y << ": " << Hex(At(x, y));
+}
+
+}  // namespace

@@ -285,8 +285,11 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
                        !Near(p[0].x, p[1].x) && !Near(p[0].y, p[3].y);
   const bool upright_uv = Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) && Near(uv[2].y, uv[3].y);
   if (upright && upright_uv) {
-    const float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
-    const float top = std::min(p[0].y, p[3].y), bottom = std::max(p[0].y, p[3].y);
+    // Edges snap to whole pixels, each on its own, so pieces that meet (a nine-sliced panel, a
+    // tiled fill) share their edge exactly instead of leaving a seam where both rounded away.
+    const float left = std::round(std::min(p[0].x, p[1].x)), right = std::round(std::max(p[0].x, p[1].x));
+    const float top = std::round(std::min(p[0].y, p[3].y)), bottom = std::round(std::max(p[0].y, p[3].y));
+    if (right <= left || bottom <= top) return;
     SDL_FRect dst{left, top, right - left, bottom - top};
     if (!tex) {
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
