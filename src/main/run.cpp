@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sprite.h"
+#include "play/game_ui.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
@@ -121,6 +122,7 @@ void RegisterBuiltInScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine);
   AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
+  AddGameScenePart("hud", [](eng::GameObject* root) { BuildGameUI(root); });
   RegisterAppScenes(engine);
   ConnectPlayerData();
 }

@@ -1,0 +1,112 @@
+#pragma once
+// The objective tracker of the game scene: counts the level's objective (freed elves, the
+// flying elf's exit, the boss's health), decides the moment of the win and runs the win
+// sequence once, drives the launcher girl's animations, applies the shot-changing bubbles and,
+// after the win bonus, records the win and tells how the level ended.
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "play/play_hooks.h"
+
+namespace eng {
+class SkeletonAnimation;
+class Label;
+}  // namespace eng
+
+namespace hexpop {
+
+class PassLevel : public eng::Component {
+ public:
+  static PassLevel* action;  // the live tracker, or null outside the game scene
+  static bool bWin;          // the level is won; no shot is counted or fired once it is set
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Objective display from the level record: target, icon kind, "0/N".
+  void InitMubiao();
+
+  // Rescue: an elf is freed at obj (its bubble's attribute names the elf kind).
+  void CreateFlyBubbleObj(eng::GameObject* obj, int attributes);
+  // Fly level: the flying elf reached the exit.
+  void CreateFlyBubbleObj2();
+  // The win: girl's win pose, banner, dark board, combo music, then the win drop. Runs once
+  // per level however many triggers arrive.
+  void FlyOver();
+  // +3 / -3 shots from a removed shot-changing bubble.
+  void AddBushu(eng::GameObject* obj);
+  void UseBushu(eng::GameObject* obj);
+  void SaveKillBubble() { ++iKillBubbleCount; }
+  void SaveDownGang() { ++iDownGangCount; }
+  // Adds this level's counters to the profile.
+  void SaveUserTask();
+  // After the win drop and bonus: waits for the board to settle, then records the win and
+  // reports the end. Only the first call after a win does anything.
+  void StartWinCheck();
+  // The continue offer was declined: the level is lost.
+  void LevelLost();
+
+  // The girl's cues.
+  void BubbleFire();
+  void BubbleReady();
+  void CancelFireBubble();
+  void ChangeBubble();
+  void GirlAni_lively1(bool b);
+  void GirlAni_happy2(bool b);
+  void GirlAni_fault(bool b);
+  void Liuhan();
+  void KillLiuhan();
+  void SwitchoverElfAni(const std::string& sAniName, bool bLoop);
+  // True when no bubble is still popping or falling.
+  static bool CheckDown();
+
+  LevelOutcome outcome() const { return outcome_; }
+  // The result as it stands (the final one once outcome() is no longer Playing).
+  LevelResult Result() const;
+  bool winSequenceStarted() const { return flyOverDone_; }
+
+  int iMubiaoSum = 0;
+  int iNowMubiaoCount = 0;
+  int iNowMubiaoTmpCount = 0;
+  int iMubiaoType = 0;
+  int iKillBubbleCount = 0;
+  int iDownGangCount = 0;
+  bool bGameStart = false;
+  int iUpdateWaitCount = 10;
+  int iNowUpdateWait = -15;
+  int ivo_role_shoot = 0;
+  int iFaultCombo = 0;
+  bool bThisOnePlayAni = false;
+  int icount = 0;
+  int i_elfin_diaoluoObjCount = 0;
+
+  // Scene objects (set by the builder).
+  eng::Ref<eng::SkeletonAnimation> jlxzObj;  // the launcher girl
+  eng::Ref<eng::GameObject> FlyFatherObj, FlyToObj, mibiaoIconObj, AddAndCutObj;
+  eng::Ref<eng::Label> mubiaoCountText;
+
+ private:
+  void Fly(eng::GameObject* elf);
+  void DescObj(eng::GameObject* elf);
+  void UpdateMubiao();
+  void DescObj2_flyLevel(eng::GameObject* obj);
+  void CollectStar();
+  void ShotChange(eng::GameObject* obj, int delta);
+  void huangbosswin();
+  void WInData();
+  void End(LevelOutcome how, bool nextStage = false);
+  void PlayVoice(const std::string& key);
+  static eng::Routine Idle(PassLevel* self);
+  static eng::Routine IECheckWin(PassLevel* self);
+
+  LevelOutcome outcome_ = LevelOutcome::Playing;
+  bool flyOverDone_ = false, winCheckStarted_ = false;
+  eng::Ref<eng::GameObject> hanObj_;
+  int startBudget_ = 0;
+};
+
+}  // namespace hexpop

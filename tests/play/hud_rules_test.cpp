@@ -1,0 +1,132 @@
+// The play screen's numbers and the launcher girl's rules, without a scene.
+#include <gtest/gtest.h>
+
+#include "play/girl_rules.h"
+#include "play/hud_math.h"
+
+using namespace hexpop::play;
+
+TEST(StarBar, FillAndStarsAroundEachThreshold) {
+  struct Case {
+    int score;
+    float fill;
+    int stars;  // earned (what the result counts)
+    int lit;    // shown on the bar
+  } cases[] = {
+      {0, 0.0f, 0, 0},        {500, 0.24f, 0, 0},   {999, 0.47952f, 0, 0}, {1000, 0.48f, 0, 1},
+      {1001, 0.48016f, 1, 1}, {2000, 0.64f, 1, 1},  {3000, 0.8f, 1, 2},    {3001, 0.80004f, 2, 2},
+      {4000, 0.84f, 2, 2},    {8000, 1.0f, 2, 3},   {8001, 1.0f, 3, 3},    {50000, 1.0f, 3, 3},
+  };
+  for (const Case& c : cases) {
+    const StarBar b = StarBarFor(c.score, 1000, 3000, 8000);
+    EXPECT_NEAR(b.fill, c.fill, 1e-4) << c.score;
+    EXPECT_EQ(b.stars, c.stars) << c.score;
+    EXPECT_EQ(StarsLitAt(b.fill), c.lit) << c.score;
+  }
+}
+
+TEST(StarBar, ZeroThresholdsNeverDivideByZero) {
+  const StarBar b = StarBarFor(0, 0, 0, 0);
+  EXPECT_EQ(b.stars, 0);
+  EXPECT_FLOAT_EQ(b.fill, 0);
+  EXPECT_EQ(StarBarFor(1, 0, 0, 0).stars, 3);
+}
+
+TEST(ScoreDisplay, DigitsAreRightAlignedWithUnitsFirst) {
+  EXPECT_EQ(ScoreDigits(0), (std::array<char, 6>{'0', '0', '0', '0', '0', '0'}));
+  EXPECT_EQ(ScoreDigits(1234), (std::array<char, 6>{'4', '3', '2', '1', '0', '0'}));
+  EXPECT_EQ(ScoreDigits(987654), (std::array<char, 6>{'4', '5', '6', '7', '8', '9'}));
+}
+
+TEST(ScoreDisplay, PopupLayoutByDigitCountAndCap) {
+  struct Case {
+    int value;
+    std::vector<float> xs;
+    float scale;
+  } cases[] = {
+      {7, {0}, 1},
+      {40, {-0.079f, 0.15f}, 1},
+      {499, {-0.266f, 0, 0.244f}, 1},
+      {500, {-0.136f, 0, 0.114f}, 0.6f},
+      {2500, {-0.428f, -0.145f, 0.15f, 0.452f}, 1},
+      {12345, {-0.428f, -0.145f, 0.15f, 0.452f}, 1},
+  };
+  for (const Case& c : cases) {
+    const auto d = ScorePopupLayout(c.value);
+    ASSERT_EQ(d.size(), c.xs.size()) << c.value;
+    for (size_t i = 0; i < d.size(); ++i) {
+      EXPECT_FLOAT_EQ(d[i].x, c.xs[i]) << c.value;
+      EXPECT_FLOAT_EQ(d[i].scale, c.scale) << c.value;
+    }
+  }
+  const auto capped = ScorePopupLayout(12345);
+  EXPECT_EQ(capped[0].digit * 1000 + capped[1].digit * 100 + capped[2].digit * 10 + capped[3].digit, 9999);
+}
+
+TEST(ComboDisplay, OneDigitBelowTenTwoFromTen) {
+  EXPECT_EQ(ComboDigitSprites(5), std::vector<std::string>{"Img/combo/game_num_combo_5"});
+  EXPECT_EQ(ComboDigitSprites(12), (std::vector<std::string>{"Img/combo/game_num_combo_1", "Img/combo/game_num_combo_2"}));
+  EXPECT_EQ(RemovalMultiplier(4), 1);
+  EXPECT_EQ(RemovalMultiplier(5), 2);
+  EXPECT_EQ(RemovalMultiplier(10), 3);
+}
+
+TEST(Objective, IconByType) {
+  EXPECT_STREQ(ObjectiveIcon(1), "Img/gameui/game_icon_elf_1");
+  EXPECT_STREQ(ObjectiveIcon(0), "Img/gameui/game_icon_elf_2");
+  EXPECT_STREQ(ObjectiveIcon(2), "Img/gameui/game_icon_elf_2");
+}
+
+TEST(Girl, AnimationChoiceTable) {
+  using Q = std::vector<GirlStep>;
+  struct Case {
+    const char* current;
+    const char* request;
+    bool loop;
+    int combo, shots;
+    bool set;
+    GirlStep now;
+    Q queued;
+    const char* voice;
+  } cases[] = {
+      {"start", "to_static", true, 0, 10, false, {}, {{"static", true}}, ""},
+      {"start", "to_static", true, 5, 10, false, {}, {}, ""},   // on a combo streak she stays lively
+      {"start", "to_static", true, 0, 4, false, {}, {}, ""},    // few shots: no idle pose
+      {"start", "to_start", false, 0, 10, false, {}, {}, ""},
+      {"happy1", "fire", false, 0, 10, false, {}, {}, ""},      // the win pose holds
+      {"cry", "happy2", false, 0, 10, false, {}, {}, ""},       // so does the fail pose
+      {"worry", "start_to_static", false, 0, 10, false, {}, {}, ""},
+      {"fire", "start_to_static", false, 0, 10, false, {}, {}, ""},
+      {"start", "start_to_static", false, 0, 10, true, {"start_to_static", false}, {{"static", true}}, ""},
+      {"fire", "fire_to_start", false, 0, 10, false, {}, {{"fire_to_start", false}, {"start", true}}, ""},
+      {"start", "fire_to_start", false, 0, 10, true, {"fire_to_start", false}, {{"start", true}}, ""},
+      {"start", "fire", false, 0, 10, true, {"fire", false}, {}, "shoot"},
+      {"start", "happy2", false, 0, 10, true, {"happy2", false}, {{"start", true}}, ""},
+      {"start", "loser", false, 0, 10, true, {"loser", false}, {{"start", true}}, "vo_role_despond"},
+      {"start", "change", false, 0, 10, true, {"change", false}, {{"start", true}}, ""},
+      {"ready", "ready_to_start", false, 0, 10, true, {"ready_to_start", false}, {{"start", true}}, ""},
+      {"start", "ready", true, 0, 10, true, {"ready", true}, {}, ""},
+      {"start", "happy1", true, 0, 10, true, {"happy1", true}, {}, ""},
+      {"start", "cry", false, 0, 10, true, {"cry", false}, {}, "role_girl_cry"},
+      {"start", "worry", true, 0, 10, true, {"worry", true}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    const GirlChoice g = ChooseGirlAnimation(c.current, c.request, c.loop, c.combo, c.shots);
+    const std::string what = std::string(c.current) + " <- " + c.request;
+    EXPECT_EQ(g.set, c.set) << what;
+    if (c.set) {
+      EXPECT_EQ(g.now, c.now) << what;
+    }
+    EXPECT_EQ(g.queued, c.queued) << what;
+    EXPECT_EQ(g.voice, c.voice) << what;
+  }
+}
+
+TEST(Girl, ShootingVoiceNeverOnTheThirdAndSixthShot) {
+  EXPECT_EQ(ShootVoiceChance(2), 0);
+  EXPECT_EQ(ShootVoiceChance(5), 0);
+  EXPECT_EQ(ShootVoiceChance(0), 79);
+  EXPECT_EQ(ShootVoiceChance(1), 29);
+  EXPECT_EQ(ShootVoiceChance(3), 49);
+  EXPECT_EQ(ShootVoiceChance(4), 49);
+}
