@@ -458,7 +458,14 @@ void GameUI::GrantShots(int n) {
   shotsGranted += n;
   if (PassLevel::action) PassLevel::action->KillLiuhan();
   LoadBubbleCount(true);
-  if (Launcher::Instance) Launcher::Instance->initReadyBubble(false, false);
+  if (Launcher* launcher = Launcher::Instance) {
+    // After the last shot the front slot still names the bubble that was fired; the new shots
+    // need a fresh one there.
+    for (eng::Ref<GameObject>* slot : {&launcher->ready_1, &launcher->ready_2, &launcher->ready_3})
+      if (*slot)
+        if (auto* shot = (*slot)->GetComponent<ReadyBubble>(); shot && shot->move) *slot = nullptr;
+    launcher->initReadyBubble(false, false);
+  }
 }
 
 void GameUI::OpenBuyBubbleUI() {

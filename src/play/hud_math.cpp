@@ -62,10 +62,10 @@ std::vector<PopupDigit> ScorePopupLayout(int value) {
 }
 
 std::vector<std::string> ComboDigitSprites(int combo) {
-  const std::string base = "Img/combo/game_num_combo_";
-  if (combo < 10) return {base + std::to_string(std::max(0, combo))};
+  auto digit = [](int d) { return "Img/combo/game_num_combo_" + std::to_string(d); };
+  if (combo < 10) return {digit(std::max(0, combo))};
   combo = std::min(combo, 99);
-  return {base + std::to_string(combo / 10), base + std::to_string(combo % 10)};
+  return {digit(combo / 10), digit(combo % 10)};
 }
 
 const char* ObjectiveIcon(int levelType) {

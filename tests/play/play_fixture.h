@@ -1,0 +1,106 @@
+#pragma once
+// A game scene with the board, the launcher and the play screen, stepped headless, with the
+// player's store in a temporary folder.
+#include <memory>
+#include <optional>
+
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "platform/prefs.h"
+#include "platform/skeleton.h"
+#include "platform/ui/ui.h"
+#include "play/game_ui.h"
+#include "play/pass_level.h"
+#include "play/play_hooks.h"
+#include "shot/shot_fixture.h"
+#include "test_support/temp_dir.h"
+
+namespace hexpop::test {
+
+class PlayScene : public ShotScene {
+ protected:
+  void SetUp() override {
+    ShotScene::SetUp();
+    PlayHooks::Reset();
+    ChallengeCarry::iDareScore = 0;
+    ResetProfile();
+    engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
+    PlayHooks::levelEnded = [this](const LevelResult& r) {
+      ends += 1;
+      result = r;
+    };
+  }
+  void TearDown() override {
+    PlayHooks::Reset();
+    ShotScene::TearDown();
+    ResetProfile();
+  }
+  static void ResetProfile() {
+    UserManager::ResetForTests();
+    UserLevelManager::ResetForTests();
+    TestScript::ResetForTests();
+  }
+
+  // A level of three full rows with `elves` elf bubbles in row 3, the given budget and target.
+  void PlayLevel(int shots, int elves, nlohmann::json kvsub = nlohmann::json::array()) {
+    nlohmann::json bubbles = Rows(0, 2);
+    for (int i = 0; i < elves; ++i) bubbles.push_back(Entry("AJ", 3, i * 2));
+    nlohmann::json d = ValidLevel();
+    d["BallNumber"] = shots;
+    d["bubble"] = bubbles;
+    d["kvsub"] = kvsub;
+    d["LevelType"] = {{"Type", 1}, {"Number", elves}};
+    dir.Write("Data/level/Level_" + std::to_string(kLevel) + ".json", d.dump());
+    engine.resources().ClearCache();
+  }
+
+  // Builds the scene with the play screen and runs it until the ready banner has closed.
+  void Start() {
+    guide = AddShotAndLauncher(root);
+    spawner = root->AddComponent<BubbleSpawner>();
+    ASSERT_TRUE(spawner->Build()) << spawner->loadError;
+    ui = BuildGameUI(root);
+    for (int i = 0; i < 3000 && !(pass() && pass()->bGameStart); ++i) Frames(1);
+    ASSERT_TRUE(pass() && pass()->bGameStart) << "the ready banner closed";
+    for (int i = 0; i < 100 && spawner->isReadyMove; ++i) Frames(1);
+  }
+  PassLevel* pass() const { return PassLevel::action; }
+
+  // Fires the front bubble straight up and waits for it to land.
+  // Taps until the shot leaves (the launcher may still be refilling or the camera settling).
+  void Shoot() {
+    const int before = lm.iBubbleCount;
+    for (int tries = 0; tries < 200 && lm.iBubbleCount == before; ++tries) {
+      ReadyBubble* shot = FrontShot();
+      if (!shot || spawner->isReadyMove) {
+        Frames(1);
+        continue;
+      }
+      Tap(AimPoint({0.05f, 1}));
+      if (lm.iBubbleCount != before) {
+        ASSERT_TRUE(FlyUntilLanded(shot));
+        return;
+      }
+    }
+    FAIL() << "the shot never left (" << before << " shots left)";
+  }
+  // Runs the board's wait for a quiet board, as the resolution does after each shot.
+  void SettleBoard() {
+    spawner->isCheckMove = true;
+    eng::StartRoutine(spawner, spawner->checkMove());
+    for (int i = 0; i < 200 && spawner->isCheckMove; ++i) Frames(1);
+  }
+  void RunUntilEnded(int n = 2000) {
+    for (int i = 0; i < n && ends == 0; ++i) Frames(1);
+  }
+  std::string ShotsLabel() const { return ui->BubbleCountText->text; }
+  bool Active(const eng::Ref<eng::GameObject>& o) const { return o && o->activeInHierarchy(); }
+  static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
+
+  testing_support::TempDir save;
+  GameUI* ui = nullptr;
+  int ends = 0;
+  LevelResult result;
+};
+
+}  // namespace hexpop::test

@@ -1,0 +1,233 @@
+// One level on the play screen: the ready banner, shots counted through the level record, the
+// low-shots tip and the sweat, the objectives and the win, the offer when shots run out.
+#include "play_fixture.h"
+
+using namespace hexpop;
+
+namespace {
+
+class Play : public test::PlayScene {};
+
+TEST_F(Play, ShotsAreCountedOnTheLabelAndTheLevelStartsAfterTheReadyBanner) {
+  PlayLevel(15, 2);
+  guide = AddShotAndLauncher(root);
+  spawner = root->AddComponent<BubbleSpawner>();
+  ASSERT_TRUE(spawner->Build());
+  ui = BuildGameUI(root);
+  Frames(2);
+  EXPECT_FALSE(pass()->bGameStart);
+  EXPECT_EQ(ShotsLabel(), "15");
+  EXPECT_EQ(pass()->mubiaoCountText->text, "0/2");
+  bool bannerSeen = false;
+  for (int i = 0; i < 3000 && !pass()->bGameStart; ++i) {
+    Frames(1);
+    bannerSeen = bannerSeen || Active(ui->ReadyBanner);
+  }
+  EXPECT_TRUE(bannerSeen);
+  ASSERT_TRUE(pass()->bGameStart);
+  for (int i = 0; i < 100 && spawner->isReadyMove; ++i) Frames(1);
+  Shoot();
+  Shoot();
+  EXPECT_EQ(lm.iBubbleCount, 13);
+  EXPECT_EQ(lm.RBubbleSum, 2);
+  EXPECT_EQ(ShotsLabel(), "13");
+}
+
+// The tip and the +5 button come once, when a counted shot leaves exactly ten; a level that
+// starts at ten or below never shows them.
+struct TenShotsCase {
+  int budget, shots;
+  bool tip;
+};
+class TenShots : public test::PlayScene, public testing::WithParamInterface<TenShotsCase> {};
+
+TEST_P(TenShots, TipOnlyWhenACountedShotReachesTen) {
+  const TenShotsCase c = GetParam();
+  PlayLevel(c.budget, 2);
+  Start();
+  for (int i = 0; i < c.shots; ++i) Shoot();
+  EXPECT_EQ(lm.iBubbleCount, c.budget - c.shots);
+  EXPECT_EQ(Active(ui->BuyBubbleBtnObj), c.tip);
+  EXPECT_EQ(ui->BubbleBuyTipText->text.empty(), !c.tip);
+}
+INSTANTIATE_TEST_SUITE_P(Play, TenShots,
+                         testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true}, TenShotsCase{12, 3, true},
+                                         TenShotsCase{10, 2, false}, TenShotsCase{9, 1, false}));
+
+TEST_F(Play, TheGirlSweatsAtFiveShotsAndStopsWhenShotsAreGranted) {
+  PlayLevel(7, 2);
+  Start();
+  Shoot();
+  EXPECT_EQ(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  Shoot();
+  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_NE(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  ui->GrantShots(5);
+  Frames(2);
+  EXPECT_EQ(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  EXPECT_EQ(ShotsLabel(), "10");
+}
+
+TEST_F(Play, ScoreLightsStarsAtTheThresholds) {
+  PlayLevel(20, 2);  // thresholds 100, 200, 300
+  Start();
+  struct Step {
+    int add;
+    int earned, lit;
+  } steps[] = {{99, 0, 0}, {1, 0, 1}, {1, 1, 1}, {98, 1, 1}, {1, 1, 2}, {1, 2, 2}, {98, 2, 2}, {1, 3, 3}};
+  for (const Step& s : steps) {
+    ui->AddScore(s.add);
+    Frames(120);
+    SCOPED_TRACE(ui->score());
+    EXPECT_EQ(lm.iNowStar, s.earned);
+    EXPECT_EQ(ui->iNowStar, s.lit);
+    EXPECT_EQ(Active(ui->Star1), s.lit >= 1);
+    EXPECT_EQ(Active(ui->Star3), s.lit >= 3);
+  }
+  EXPECT_EQ(ui->LSkillCountText[3]->text + ui->LSkillCountText[2]->text + ui->LSkillCountText[1]->text + ui->LSkillCountText[0]->text, "0300");
+}
+
+TEST_F(Play, ComboBannerFromFiveAndScorePopupsCapped) {
+  PlayLevel(20, 2);
+  Start();
+  ui->BubbleCombo(4);
+  EXPECT_FALSE(Active(ui->ComboViewObj));
+  ui->BubbleCombo(12);
+  EXPECT_TRUE(Active(ui->ComboViewObj));
+  EXPECT_EQ(ui->ComboTwoNumberObj1->sprite, "Img/combo/game_num_combo_1");
+  EXPECT_EQ(ui->ComboTwoNumberObj2->sprite, "Img/combo/game_num_combo_2");
+  ui->BubbleCombo(0);
+  EXPECT_FALSE(Active(ui->ComboViewObj));
+  EXPECT_EQ(ui->iNoComboCount, 1);
+  const int before = ui->score();
+  ui->ShowScore(12345, spawner->BubbleAt(0, 0));
+  EXPECT_EQ(ui->score() - before, 9999);
+}
+
+// Rescue: the win is decided by the last release; the first landing after it shows N/N and
+// runs the win sequence once, however many landings and boss hits follow.
+TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
+  PlayLevel(20, 3);
+  Start();
+  Shoot();
+  ui->AddScore(150);
+  int drops = 0;
+  PlayHooks::winDrop = [&] {
+    ++drops;
+    pass()->StartWinCheck();
+  };
+  for (int i = 0; i < 3; ++i) pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, i), 1);
+  EXPECT_TRUE(PassLevel::bWin);
+  EXPECT_FALSE(lm.CheckBubble());
+  EXPECT_FALSE(pass()->winSequenceStarted());
+  for (int i = 0; i < 200 && !pass()->winSequenceStarted(); ++i) Frames(1);
+  EXPECT_EQ(pass()->mubiaoCountText->text, "3/3");
+  // More landings and a boss hit after the win.
+  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 4), 1);
+  ui->CutHp(1000);
+  pass()->FlyOver();
+  RunUntilEnded();
+  Frames(300);
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(result.level, test::kLevel);
+  EXPECT_EQ(result.shotsUsed, 1);
+  EXPECT_EQ(result.budget, 20);
+  EXPECT_EQ(result.stars, 1);
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "happy1");
+  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), 1);
+  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), ui->score());
+  EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
+  // A shot after the win is not counted.
+  const int left = lm.iBubbleCount;
+  lm.CutBubble();
+  EXPECT_EQ(lm.RBubbleSum, 1);
+  EXPECT_EQ(lm.iBubbleCount, left - 1);
+}
+
+TEST_F(Play, FlyExitWinsOnce) {
+  PlayLevel(20, 0);
+  Start();
+  pass()->CreateFlyBubbleObj2();
+  pass()->CreateFlyBubbleObj2();
+  EXPECT_TRUE(PassLevel::bWin);
+  RunUntilEnded();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(pass()->mubiaoCountText->text, "1/1");
+}
+
+TEST_F(Play, BossHealthToZeroWins) {
+  PlayLevel(20, 2);
+  Start();
+  ui->iBossHp = 100;
+  ui->CutHp(60);
+  EXPECT_FALSE(PassLevel::bWin);
+  EXPECT_NEAR(ui->LevelGameBossHp->fillAmount, 0.4f, 1e-5);
+  ui->CutHp(40);
+  EXPECT_TRUE(PassLevel::bWin);
+  RunUntilEnded();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+}
+
+// Out of shots on a quiet board: the offer opens; without a reward service "play on" grants
+// nothing, "give up" loses the level and counts the failure.
+TEST_F(Play, OutOfShotsOfferDeclinedLosesTheLevel) {
+  PlayLevel(3, 2);  // the smallest budget a level gets
+  Start();
+  for (int i = 0; i < 3; ++i) Shoot();
+  EXPECT_EQ(lm.iBubbleCount, 0);
+  EXPECT_FALSE(lm.CheckBubble());
+  SettleBoard();
+  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
+  ASSERT_TRUE(ui->offerOpen());
+  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  ui->AcceptMoreShots();
+  EXPECT_TRUE(ui->offerOpen()) << "nothing grants the shots";
+  EXPECT_EQ(ends, 0);
+  ui->DeclineMoreShots();
+  EXPECT_FALSE(ui->offerOpen());
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_EQ(result.shotsUsed, 3);
+  EXPECT_EQ(Stored("UserLevelGamelose" + std::to_string(test::kLevel)), 1);
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "cry");
+  EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
+}
+
+TEST_F(Play, OfferAcceptedThroughTheRewardServiceGivesFiveShots) {
+  PlayLevel(3, 2);
+  Start();
+  int granted = 0;
+  PlayHooks::grantReward = [&](int, int n) {
+    granted += n;
+    return true;
+  };
+  for (int i = 0; i < 3; ++i) Shoot();
+  SettleBoard();
+  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
+  ASSERT_TRUE(ui->offerOpen());
+  ui->AcceptMoreShots();
+  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_EQ(granted, 5);
+  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_TRUE(lm.CheckBubble());
+  Shoot();
+  EXPECT_EQ(lm.iBubbleCount, 4);
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(Play, NoOfferOnceTheLevelIsWon) {
+  PlayLevel(3, 1);
+  Start();
+  for (int i = 0; i < 3; ++i) Shoot();
+  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
+  SettleBoard();
+  Frames(60);
+  EXPECT_FALSE(ui->offerOpen());
+}
+
+}  // namespace
