@@ -480,6 +480,7 @@ eng::Routine GameUI::OfferRoutine(GameUI* self) {
   if (PassLevel::bWin || LevelManager::Get().iBubbleCount > 0) co_return;
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().iNowSelectLevelIndex));
   self->KillNowBuyBubble();
+  self->LoadBubbleCount(true);
   if (!self->OfferPanel) co_return;
   GameObject* p = self->OfferPanel.get();
   p->SetActive(true);
@@ -560,8 +561,16 @@ eng::Routine GameUI::ReadyRoutine(GameUI* self) {
 
 void GameUI::ShowWinBanner() {
   if (!WinBanner) return;
+  // Nothing of the play's own prompts stays over the win.
+  Show(ComboViewObj, false);
+  Show(TipBubbleObj, false);
+  KillNowBuyBubble();
   GameObject* b = WinBanner.get();
   if (eng::Label* l = b->GetComponentInChildren<eng::Label>()) l->SetText(Text("TipWin"));
+  const int stars = LevelManager::Get().iNowStar;
+  for (int k = 0; k < 3; ++k)
+    if (GameObject* s = b->FindChild("star" + std::to_string(k)))
+      if (auto* img = s->GetComponent<eng::Image>()) img->SetSprite(k < stars ? "Img/icon/star" : "Img/icon/star_empty");
   b->SetActive(true);
   b->SetLocalScale({0.2f, 0.2f, 1});
   eng::Tween::Scale(b, 1.0f, 0.4f).SetEase(eng::Ease::OutBack);
