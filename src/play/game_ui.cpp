@@ -36,11 +36,13 @@ std::function<bool(int, int)> PlayHooks::grantReward;
 std::function<void(std::function<void(bool)>)> PlayHooks::rewardedVideo;
 std::function<void(int)> PlayHooks::boosterPressed;
 std::function<void(int)> PlayHooks::applyPreLevelBooster;
+std::function<void(int)> PlayHooks::spendBooster;
 std::function<int(int)> PlayHooks::boosterCount;
 std::function<void()> PlayHooks::openPause;
 std::function<void(int)> PlayHooks::buyBucket;
 std::function<void()> PlayHooks::bossReward;
 std::function<void(std::string_view, std::string_view)> PlayHooks::analytics;
+std::function<bool()> PlayHooks::acceptPress;
 std::function<std::string(std::string_view)> PlayHooks::text;
 
 void PlayHooks::Reset() {
@@ -50,11 +52,13 @@ void PlayHooks::Reset() {
   rewardedVideo = {};
   boosterPressed = {};
   applyPreLevelBooster = {};
+  spendBooster = {};
   boosterCount = {};
   openPause = {};
   buyBucket = {};
   bossReward = {};
   analytics = {};
+  acceptPress = {};
   text = {};
 }
 
@@ -113,7 +117,10 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, Vec2 size, V
   auto* img = Pic(o, sprite, sliced);
   img->raycastTarget = true;
   auto* b = o->AddComponent<eng::Button>();
-  b->onClick = std::move(onClick);
+  b->onClick = [fn = std::move(onClick)] {
+    if (PlayHooks::acceptPress && !PlayHooks::acceptPress()) return;
+    fn();
+  };
   return o;
 }
 
@@ -589,7 +596,14 @@ void GameUI::InitUserSkillAni() {
     if (StoreGetInt(key) != 1) continue;
     StoreSetInt(key, 0);
     UserLevelManager::Instance().UseAdded();
-    if (level != kGift[i]) StoreSetInt("DB_Skill" + std::to_string(i), std::max(0, StoreGetInt("DB_Skill" + std::to_string(i)) - 1));
+    if (level != kGift[i]) {
+      if (PlayHooks::spendBooster) {
+        PlayHooks::spendBooster(i);
+      } else {
+        const std::string count = "DB_Skill_Count_" + std::to_string(i);
+        StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
+      }
+    }
     *flags[i] = true;
   }
   // Effects in their fixed order: aim line, three slots, bomb, buckets.
@@ -867,6 +881,14 @@ GameUI* BuildGameUI(GameObject* root) {
   BuildCentre(ui, canvasObj);
   BuildSideButtons(ui, canvasObj);
   BuildOffer(ui, canvasObj);
+
+  // Narrow and tall screens see at least the board's width; a notch pushes the top bar down.
+  const play::ScreenFit fit = play::FitScreen(eng::Screen::width(), eng::Screen::height(), cam ? cam->orthographicSize : 6.4f, true);
+  if (cam) cam->orthographicSize = fit.halfHeight;
+  canvas->SetReferenceResolution({720, fit.referenceHeight});
+  if (BubbleSpawner::bLiuhai)
+    for (const char* name : {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
+      if (GameObject* o = canvasObj->FindChild(name)) Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
 
   // The level record, the board, the launcher and the shot call the play screen from here on.
   LevelHooks& h = LevelManager::Get().hooks;

@@ -68,6 +68,21 @@ std::vector<std::string> ComboDigitSprites(int combo) {
   return {digit(combo / 10), digit(combo % 10)};
 }
 
+ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule) {
+  ScreenFit f;
+  f.halfHeight = halfHeight;
+  if (width <= 0 || height <= 0) return f;
+  const float a = static_cast<float>(width) / static_cast<float>(height);
+  if (2 * f.halfHeight * a < 7.2f) f.halfHeight = 7.2f / (2 * a);
+  if (tallRule && height > 1280) {
+    const float d = 0.5628f - a;
+    f.referenceHeight = d * 2232.1428f + 1280;
+    f.halfHeight = d * 11.1607f + 6.4f;
+    f.launcherRaise = d * 11.1607f;
+  }
+  return f;
+}
+
 const char* ObjectiveIcon(int levelType) {
   return levelType == 1 ? "Img/gameui/game_icon_elf_1" : "Img/gameui/game_icon_elf_2";
 }

@@ -42,4 +42,14 @@ inline int RemovalMultiplier(int combo) { return combo < 5 ? 1 : combo < 10 ? 2 
 // Objective icon by the level's objective type: 1 the small elf, anything else the big one.
 const char* ObjectiveIcon(int levelType);
 
+// How the play screen fits a screen of width x height px: the UI canvas's reference height,
+// the camera's half-height (at least 7.2 world units across) and how far the launcher anchor
+// rises on a tall screen. `tallRule`: the edition adapts tall screens.
+struct ScreenFit {
+  float referenceHeight = 1280;
+  float halfHeight = 6.4f;
+  float launcherRaise = 0;
+};
+ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule);
+
 }  // namespace hexpop::play

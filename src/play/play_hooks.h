@@ -42,12 +42,17 @@ struct PlayHooks {
   // A pre-level booster takes effect (0 fill the buckets, 1 long aim line, 2 three launcher
   // slots, 3 bomb shot).
   static std::function<void(int booster)> applyPreLevelBooster;
+  // Takes one chosen pre-level booster out of the bag. Empty: the stored count goes down.
+  static std::function<void(int booster)> spendBooster;
   // Booster counts for the buttons (kind 4..6). Empty: 0.
   static std::function<int(int kind)> boosterCount;
   static std::function<void()> openPause;         // the pause panel
   static std::function<void(int type)> buyBucket;  // the bucket purchase panel
   static std::function<void()> bossReward;         // the garden's reward draw and scene change
   static std::function<void(std::string_view event, std::string_view arg)> analytics;
+  // The shared press lock: answers whether a press is accepted now (and starts the lock).
+  // Empty: every press is accepted.
+  static std::function<bool()> acceptPress;
   // A localised text by key. Empty: the built-in English texts.
   static std::function<std::string(std::string_view key)> text;
   static void Reset();

@@ -130,3 +130,18 @@ TEST(Girl, ShootingVoiceNeverOnTheThirdAndSixthShot) {
   EXPECT_EQ(ShootVoiceChance(3), 49);
   EXPECT_EQ(ShootVoiceChance(4), 49);
 }
+
+TEST(ScreenFit, NarrowAndTallScreens) {
+  const ScreenFit design = FitScreen(720, 1280, 6.4f, true);
+  EXPECT_FLOAT_EQ(design.referenceHeight, 1280);
+  EXPECT_FLOAT_EQ(design.halfHeight, 6.4f);
+  EXPECT_FLOAT_EQ(design.launcherRaise, 0);
+  const ScreenFit tall = FitScreen(1080, 2340, 6.4f, true);
+  EXPECT_NEAR(tall.referenceHeight, 1506.0f, 0.1f);
+  EXPECT_NEAR(tall.halfHeight, 7.530f, 0.001f);
+  EXPECT_NEAR(tall.launcherRaise, 1.130f, 0.001f);
+  // Without the tall rule only the width is kept: 7.2 units across.
+  const ScreenFit narrow = FitScreen(1080, 2340, 6.4f, false);
+  EXPECT_NEAR(2 * narrow.halfHeight * 1080.0f / 2340.0f, 7.2f, 1e-4);
+  EXPECT_FLOAT_EQ(narrow.referenceHeight, 1280);
+}

@@ -231,3 +231,104 @@ TEST_F(Play, NoOfferOnceTheLevelIsWon) {
 }
 
 }  // namespace
+
+namespace {
+
+// +3 / -3 bubbles: the count changes at once; the +5 button goes when the count passes 10;
+// the offer after a -3 that empties the budget waits for its animation.
+TEST_F(Play, ShotChangingBubbles) {
+  struct Case {
+    int left;
+    bool add;
+    int after;
+    bool buttonStays;
+  } cases[] = {{9, true, 12, false}, {7, true, 10, true}, {2, false, 0, true}, {5, false, 2, true}};
+  PlayLevel(20, 2);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << (c.add ? " +3" : " -3"));
+    lm.iBubbleCount = c.left;
+    ui->CreateNowBuyBubble();
+    if (c.add)
+      pass()->AddBushu(spawner->BubbleAt(0, 3));
+    else
+      pass()->UseBushu(spawner->BubbleAt(0, 3));
+    EXPECT_EQ(lm.iBubbleCount, c.after);
+    EXPECT_EQ(Active(ui->BuyBubbleBtnObj), c.buttonStays);
+    EXPECT_FALSE(spawner->IsQuiet()) << "the badge animation holds the board";
+    Frames(60);
+    EXPECT_TRUE(spawner->IsQuiet());
+    EXPECT_EQ(ShotsLabel(), std::to_string(c.after));
+  }
+}
+
+TEST_F(Play, MinusThreeToZeroOffersOnlyAfterItsAnimation) {
+  PlayLevel(20, 2);
+  Start();
+  lm.iBubbleCount = 2;
+  pass()->UseBushu(spawner->BubbleAt(0, 3));
+  spawner->isCheckMove = true;
+  eng::StartRoutine(spawner, spawner->checkMove());
+  Frames(10);
+  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_TRUE(spawner->isCheckMove);
+  for (int i = 0; i < 200 && !ui->offerOpen(); ++i) Frames(1);
+  EXPECT_TRUE(ui->offerOpen());
+}
+
+// The girl takes her idle pose 25 s into a quiet level, and never after the win.
+TEST_F(Play, GirlIdlesAfterTwentyFiveQuietSeconds) {
+  PlayLevel(20, 2);
+  Start();
+  pass()->jlxzObj->SetAnimation(0, "start", true);
+  pass()->iNowUpdateWait = -15;
+  Frames(50 * 24);
+  EXPECT_NE(pass()->jlxzObj->CurrentName(0), "static");
+  Frames(50 * 4);
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "static");
+  pass()->BubbleFire();
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "fire");
+  EXPECT_EQ(pass()->iNowUpdateWait, 0);
+  pass()->FlyOver();
+  pass()->GirlAni_happy2(false);
+  pass()->BubbleFire();
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "happy1");
+}
+
+TEST_F(Play, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
+  PlayLevel(20, 2);
+  StoreSetInt("DB_Skill_Select_1", 1);
+  StoreSetInt("DB_Skill_Select_3", 1);
+  StoreSetInt("DB_Skill_Count_1", 2);
+  std::vector<int> applied;
+  PlayHooks::applyPreLevelBooster = [&](int b) { applied.push_back(b); };
+  Start();
+  Frames(200);
+  EXPECT_EQ(applied, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(ui->bMaxLine);
+  EXPECT_TRUE(ui->bAddBubble);
+  EXPECT_FALSE(ui->bBubble3);
+  EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
+  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
+}
+
+TEST_F(Play, BoosterButtonsReportTheirKind) {
+  PlayLevel(20, 2);
+  int count5 = 3;
+  PlayHooks::boosterCount = [&](int kind) { return kind == 5 ? count5 : 0; };
+  std::vector<int> pressed;
+  PlayHooks::boosterPressed = [&](int kind) { pressed.push_back(kind); };
+  Start();
+  EXPECT_EQ(ui->skillCountLabels[1]->text, "3");
+  EXPECT_EQ(ui->skillCountLabels[0]->text, "+");
+  for (auto& b : ui->LSelectSkillObj) b->GetComponent<eng::Button>()->onClick();
+  EXPECT_EQ(pressed, (std::vector<int>{4, 5, 6}));
+  PlayHooks::acceptPress = [] { return false; };
+  ui->LSelectSkillObj[0]->GetComponent<eng::Button>()->onClick();
+  EXPECT_EQ(pressed.size(), 3u) << "the press lock holds";
+  count5 = 2;
+  ui->ResSkillCount(5);
+  EXPECT_EQ(ui->skillCountLabels[1]->text, "2");
+}
+
+}  // namespace
