@@ -160,6 +160,20 @@ void GameUI::Awake() { action = this; }
 
 void GameUI::Start() { InitLevel(); }
 
+void GameUI::Update() {
+  const eng::Input& in = eng::Engine::Get().input();
+  if (in.GetKeyDown(eng::Key::Back)) BackKey();
+  else if (in.GetKeyDown(eng::Key::Pause)) PauseBtn();
+}
+
+void GameUI::BackKey() {
+  if (offerOpen()) {
+    DeclineMoreShots();
+    return;
+  }
+  PauseBtn();
+}
+
 void GameUI::OnDestroy() {
   if (action != this) return;
   action = nullptr;
@@ -503,7 +517,7 @@ bool GameUI::offerOpen() const { return OfferPanel && OfferPanel->activeSelf(); 
 void GameUI::AcceptMoreShots() {
   if (!offerOpen()) return;
   // The purchase belongs to the shop; here only the reward service can grant the shots.
-  const bool granted = PlayHooks::grantReward && PlayHooks::grantReward(0, kMoreShots);
+  const bool granted = PlayHooks::grantReward && PlayHooks::grantReward(PlayHooks::kRewardShots, kMoreShots);
   if (!granted) return;
   Show(OfferPanel, false);
   buyBuShuCount += 1;

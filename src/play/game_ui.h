@@ -26,6 +26,7 @@ class GameUI : public eng::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Scene start: the level's icons, bars, score, labels and counters.
@@ -68,6 +69,8 @@ class GameUI : public eng::Component {
   void ResSkillCount(int i);
   void BuyGang(int iType);
   void PauseBtn();
+  // The device's back key: the offer counts as closed without buying; otherwise the pause.
+  void BackKey();
   bool CheckOpenUI() const;
   bool CheckOpenPauseUI() const { return CheckOpenUI(); }
   void BossReward();

@@ -27,12 +27,14 @@ struct ChallengeCarry {
 };
 
 struct PlayHooks {
+  static constexpr int kRewardShots = 0;
   // The level has ended (won after its win check, or lost when the offer was declined).
   static std::function<void(const LevelResult&)> levelEnded;
   // The board's win drop and the bonus of the remaining shots; it must call
   // PassLevel::StartWinCheck() when done. Empty: the win check starts at once.
   static std::function<void()> winDrop;
-  // Grants through the reward service (reward id, count); answers whether it granted.
+  // Grants through the reward service (reward id, count; kRewardShots for shots in play);
+  // answers whether it granted.
   // Empty: nothing is granted, so the offer of more shots can only be declined.
   static std::function<bool(int rewardId, int count)> grantReward;
   // A rewarded video for more shots; calls done(true) when its reward arrives. Empty: none.

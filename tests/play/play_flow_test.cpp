@@ -198,6 +198,27 @@ TEST_F(Play, OutOfShotsOfferDeclinedLosesTheLevel) {
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
 }
 
+TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
+  PlayLevel(3, 2);
+  Start();
+  int pauses = 0;
+  PlayHooks::openPause = [&] { ++pauses; };
+  engine.input().QueueKey(eng::Key::Back, true);
+  Frames(1);
+  engine.input().QueueKey(eng::Key::Back, false);
+  Frames(1);
+  EXPECT_EQ(pauses, 1);
+  for (int i = 0; i < 3; ++i) Shoot();
+  SettleBoard();
+  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
+  ASSERT_TRUE(ui->offerOpen());
+  engine.input().QueueKey(eng::Key::Back, true);
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_EQ(pauses, 1);
+}
+
 TEST_F(Play, OfferAcceptedThroughTheRewardServiceGivesFiveShots) {
   PlayLevel(3, 2);
   Start();
