@@ -199,7 +199,9 @@ void GameUI::InitLevel() {
   const bool boss = LevelManager::IsBossLevel(level) && lm.bBossHuang;
   Show(TopBg, !boss);
   Show(TopBgBoss, boss);
+  Show(BossHpFrame, boss);
   if (boss) {
+    Show(ScoreImgBG, false);
     if (StoreGetInt("DB_FirstInHuangchong1") == 0) {
       StoreSetInt("DB_FirstInHuangchong1", 1);
       iBossHp = 10;
@@ -535,6 +537,7 @@ void GameUI::DeclineMoreShots() {
 void GameUI::CutHp(int iHp) {
   iBossHp -= iHp;
   if (LevelGameBossHp) LevelGameBossHp->fillAmount = std::clamp(iBossHp / 100.0f, 0.0f, 1.0f);
+  if (PassLevel::action) PassLevel::action->InitMubiao();
   if (iBossHp > 0) {
     Sound().PlaySound("sfx_snails_hit");
     return;
@@ -731,12 +734,16 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
     *stars[k] = s;
   }
   // Boss health in place of the score bar.
-  GameObject* hpFrame = Ui("bossHp", boss, {300, 34}, {0.5f, 0.5f}, {-4, -40});
+  GameObject* hpFrame = Ui("bossHp", mid, {300, 34}, {0.5f, 0.5f}, {0, -40});
   Pic(hpFrame, "Img/hud/boss_hp_frame", true)->border = {36, 36, 36, 36};
   GameObject* hpFill = Ui("LevelGameBossHp", hpFrame, {288, 24}, {0.5f, 0.5f}, {0, 0});
   eng::Image* hp = Pic(hpFill, "Img/hud/boss_hp_fill");
   hp->type = eng::Image::Type::Filled;
+  eng::Label* hpText = Text(hpFrame, "bossHpText", HudText("Boss"), {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2);
+  (void)hpText;
+  hpFrame->SetActive(false);
   ui->LevelGameBossHp = hp;
+  ui->BossHpFrame = hpFrame;
 
   // Shots left on a round badge.
   GameObject* badge = Ui("shots", canvas, {124, 124}, {1, 1}, {-80, -74});

@@ -98,6 +98,7 @@ class GameUI : public eng::Component {
   eng::Ref<eng::Image> ScoreImg;
   eng::Ref<eng::GameObject> ScoreImgBG, Star1, Star2, Star3, TopBg, TopBgBoss, mubiaoiCon1, mubiaoiCon2;
   eng::Ref<eng::Image> LevelGameBossHp;
+  eng::Ref<eng::GameObject> BossHpFrame;
   eng::Ref<eng::Label> BubbleCountText, LEVELTEXT, LEVELNBTEXT, ComboText, BubbleBuyTipText;
   eng::Ref<eng::GameObject> ComboViewObj, TipBubbleObj, BuyBubbleBtnObj, PauseBtnObj, SkillFather, ReadyBanner, WinBanner,
       OfferPanel, PopupParent;

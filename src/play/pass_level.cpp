@@ -55,7 +55,11 @@ void PassLevel::InitMubiao() {
   const LevelManager& lm = LevelManager::Get();
   iMubiaoSum = lm.bflylevel ? 1 : lm.iLevelCount;
   iMubiaoType = lm.iLevelType;
-  if (mubiaoCountText) mubiaoCountText->SetText("0/" + std::to_string(iMubiaoSum));
+  // On a boss level the count is the boss's health.
+  const bool boss = LevelManager::IsBossLevel(lm.iNowSelectLevelIndex) && lm.bBossHuang;
+  if (mubiaoCountText)
+    mubiaoCountText->SetText(boss && GameUI::action ? std::to_string(std::max(0, GameUI::action->iBossHp))
+                                                    : std::to_string(iNowMubiaoCount) + "/" + std::to_string(iMubiaoSum));
   if (mibiaoIconObj)
     if (auto* img = mibiaoIconObj->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(iMubiaoType));
 }
