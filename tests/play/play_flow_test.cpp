@@ -353,3 +353,39 @@ TEST_F(Play, BoosterButtonsReportTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A won challenge stage skips the win banner, hands its shots and score to the next stage and
+// chains it, until the fourth is won.
+struct StageCase {
+  int dareIndex;
+  bool next;
+  int nextLevel;
+};
+class ChallengeStage : public test::PlayScene, public testing::WithParamInterface<StageCase> {};
+
+TEST_P(ChallengeStage, ChainsUntilTheFourth) {
+  const StageCase c = GetParam();
+  PlayLevel(20, 2);
+  Start();
+  lm.dareLevels = {20, 21, 22, 23};
+  lm.dareIndex = c.dareIndex;
+  lm.iNowSelectLevelIndex = 10000 + lm.dareLevels[static_cast<size_t>(c.dareIndex)];
+  ui->AddScore(420);
+  lm.iBubbleCount = 7;
+  ui->CutHp(1000);
+  EXPECT_FALSE(Active(ui->WinBanner));
+  RunUntilEnded();
+  ASSERT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(result.nextChallengeStage, c.next);
+  EXPECT_EQ(lm.dareIndex, c.dareIndex + 1);
+  EXPECT_EQ(lm.iNowSelectLevelIndex, c.nextLevel);
+  EXPECT_EQ(lm.app.iDareBushu, 7);
+  EXPECT_EQ(ChallengeCarry::iDareScore, 420);
+}
+INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
+                         testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023}, StageCase{3, false, 10023}));
+
+}  // namespace
