@@ -602,6 +602,12 @@ void GameUI::ShowWinBanner() {
   Sound().PlaySound("ui_win");
 }
 
+void GameUI::CloseWinBanner() {
+  if (!WinBanner || !WinBanner->activeSelf()) return;
+  eng::Ref<GameObject> ref = WinBanner;
+  eng::Tween::Scale(WinBanner.get(), 0.0f, 0.25f).SetEase(eng::Ease::InBack).OnComplete([ref] { Show(ref, false); });
+}
+
 // ---- boosters ----
 
 void GameUI::InitUserSkillAni() {
@@ -940,6 +946,9 @@ GameUI* BuildGameUI(GameObject* root) {
   ShotHooks::onAimCancel = Chain(ShotHooks::onAimCancel, [] {
     if (PassLevel::action) PassLevel::action->CancelFireBubble();
   });
+  ShotHooks::addScore = [](BubbleObj* b, int score) {
+    if (GameUI::action) GameUI::action->ShowScore(score, b ? b->gameObject() : nullptr);
+  };
   if (auto* board = root->GetComponent<BubbleSpawner>()) {
     board->offerMoreShots = [] {
       if (GameUI::action) GameUI::action->OpenBuyBubbleUI();

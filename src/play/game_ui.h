@@ -64,6 +64,7 @@ class GameUI : public eng::Component {
   void OpenReadyBanner();
   bool readyBannerOpen() const;
   void ShowWinBanner();
+  void CloseWinBanner();
   // Pre-level boosters chosen on the map, applied as the ready banner closes.
   void InitUserSkillAni();
   void ResSkillCount(int i);

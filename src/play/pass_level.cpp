@@ -219,8 +219,11 @@ void PassLevel::FlyOver() {
     ui->WinCombo();
   }
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
-  // The banner stands for a moment, then the board drops.
-  eng::Tween::DelayedCall(1.6f, drop).SetLink(gameObject());
+  // The banner stands for a moment, then gives way to the board's drop.
+  eng::Tween::DelayedCall(1.6f, [drop] {
+    if (GameUI::action) GameUI::action->CloseWinBanner();
+    drop();
+  }).SetLink(gameObject());
 }
 
 void PassLevel::StartWinCheck() {

@@ -122,6 +122,7 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   EXPECT_FALSE(pass()->winSequenceStarted());
   for (int i = 0; i < 200 && !pass()->winSequenceStarted(); ++i) Frames(1);
   EXPECT_EQ(pass()->mubiaoCountText->text, "3/3");
+  EXPECT_TRUE(Active(ui->WinBanner));
   // More landings and a boss hit after the win.
   pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 4), 1);
   ui->CutHp(1000);
@@ -129,6 +130,7 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   RunUntilEnded();
   Frames(300);
   EXPECT_EQ(drops, 1);
+  EXPECT_FALSE(Active(ui->WinBanner)) << "the banner gives way to the drop";
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(result.level, test::kLevel);
