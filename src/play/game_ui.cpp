@@ -312,7 +312,7 @@ void GameUI::ShowScore(int iScore, GameObject* obj, bool isMuTong, bool bShow, f
   pop->SetPosition({at.x, at.y, -11});
   for (const play::PopupDigit& d : play::ScorePopupLayout(value)) {
     GameObject* g = GameObject::Create("ScoreNumberObj", pop);
-    g->SetLocalPosition({d.x * 0.8f, 0, 0});
+    g->SetLocalPosition({d.x, 0, 0});
     g->SetLocalScale({d.scale, d.scale, 1});
     auto* sr = g->AddComponent<eng::SpriteRenderer>("Img/combo/game_score_" + std::to_string(d.digit), Vec2{28, 36});
     sr->SetSortingLayer("Front");
