@@ -187,8 +187,12 @@ void GameUI::OnDestroy() {
   h.objectiveRefresh = {};
   h.starThresholds = {};
   h.bossLevelStarts = {};
-  PlayGate::gameStarted = {};
-  PlayGate::hudDialogOpen = {};
+  PlayGate::gameStarted = std::move(prevGameStarted_);
+  PlayGate::hudDialogOpen = std::move(prevHudDialogOpen_);
+  ShotHooks::onFire = std::move(prevOnFire_);
+  ShotHooks::onAimReady = std::move(prevOnAimReady_);
+  ShotHooks::onAimCancel = std::move(prevOnAimCancel_);
+  ShotHooks::addScore = std::move(prevAddScore_);
 }
 
 void GameUI::InitLevel() {
@@ -935,6 +939,12 @@ GameUI* BuildGameUI(GameObject* root) {
   h.objectiveRefresh = [] {
     if (PassLevel::action) PassLevel::action->InitMubiao();
   };
+  ui->prevGameStarted_ = PlayGate::gameStarted;
+  ui->prevHudDialogOpen_ = PlayGate::hudDialogOpen;
+  ui->prevOnFire_ = ShotHooks::onFire;
+  ui->prevOnAimReady_ = ShotHooks::onAimReady;
+  ui->prevOnAimCancel_ = ShotHooks::onAimCancel;
+  ui->prevAddScore_ = ShotHooks::addScore;
   PlayGate::gameStarted = [] { return PassLevel::action && PassLevel::action->bGameStart; };
   PlayGate::hudDialogOpen = [] { return GameUI::action && GameUI::action->CheckOpenUI(); };
   ShotHooks::onFire = Chain(ShotHooks::onFire, [] {

@@ -5,6 +5,7 @@
 // banner, the win banner and the offer of more shots. It drives the level's frame from the
 // ready banner to the last shot; the win itself is the objective tracker's (PassLevel).
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/math.h"
@@ -117,6 +118,11 @@ class GameUI : public eng::Component {
   static eng::Routine OfferRoutine(GameUI* self);
   static eng::Routine BossPopup(GameUI* self, eng::Ref<eng::GameObject> obj, int score, bool bPos);
   bool readyOpen_ = false, offerPending_ = false;
+  friend GameUI* BuildGameUI(eng::GameObject* root);
+  // The shot's hooks as they were before this screen took them, put back when it goes.
+  std::function<void()> prevOnFire_, prevOnAimReady_, prevOnAimCancel_;
+  std::function<void(BubbleObj*, int)> prevAddScore_;
+  std::function<bool()> prevGameStarted_, prevHudDialogOpen_;
 };
 
 // Builds the play screen under the scene's root: the HUD canvas with a GameUI, the objective

@@ -300,6 +300,22 @@ TEST_F(Play, MinusThreeToZeroOffersOnlyAfterItsAnimation) {
 }
 
 // The girl takes her idle pose 25 s into a quiet level, and never after the win.
+// A second play scene takes the shot's hooks afresh: one fire is one cue, not one per scene
+// played before.
+TEST_F(Play, ASecondSceneDoesNotStackTheShotHooks) {
+  PlayLevel(20, 2);
+  Start();
+  eng::Destroy(root);
+  Frames(2);
+  EXPECT_EQ(GameUI::action, nullptr);
+  EXPECT_FALSE(ShotHooks::onFire);
+  EXPECT_FALSE(lm.hooks.shotCounter);
+  root = eng::GameObject::Create("GameScene");
+  Start();
+  Shoot();
+  EXPECT_EQ(pass()->ivo_role_shoot, 1);
+}
+
 TEST_F(Play, GirlIdlesAfterTwentyFiveQuietSeconds) {
   PlayLevel(20, 2);
   Start();
