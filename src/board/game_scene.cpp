@@ -110,7 +110,11 @@ void BuildGameScene(eng::Scene&) {
     ShowLoadError(root, level, board->loadError);
     return;
   }
-  if (level == kGalleryLevel) FrameWholeBoard(cam, board);
+  if (level == kGalleryLevel) {
+    // A sheet of every kind to look at, not a level to play: no launcher, no HUD, no scrolling.
+    FrameWholeBoard(cam, board);
+    return;
+  }
   RunParts(root);
 }
 
