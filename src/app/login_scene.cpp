@@ -6,6 +6,7 @@
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "board/level_manager.h"
+#include "data/store.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -98,6 +99,11 @@ void LoginScene::Start() {
     auto op = eng::Engine::Get().LoadSceneAsync(*name);
     op->allowSceneActivation = false;
     if (bar) bar->operation = op;
+    // A save that could not be read was kept aside; the player hears of it once, before playing.
+    if (auto notice = TakeStoreRecoveryNotice()) {
+      ShowNotice(*notice);
+      if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
+    }
   } catch (const std::exception& e) {
     eng::Log::Warning(std::string("first scene: ") + e.what());
   }

@@ -220,7 +220,7 @@ void ProgressBar::Update() {
     Show();
   }
   // The scene comes in only once the label has said 100 %.
-  if (displayProgress >= 100) {
+  if (displayProgress >= 100 && !(holdActivation && holdActivation())) {
     activationAllowed = true;
     operation->allowSceneActivation = true;
   }
