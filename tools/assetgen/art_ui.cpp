@@ -116,6 +116,29 @@ void Finger(Canvas& c, V2 ctr, float s) {
   c.Fill(RRect(ctr.x - s * 0.22f, ctr.y + s * 0.3f, s * 0.44f, s * 0.14f, s * 0.05f), Rgb(0x3A9AF0));
 }
 
+// The shot-change bubbles sit on the board among the round ones, so they get the same glossy
+// body; the colours stay clear of the five play colours so they are never read as a match.
+void ShotChangeBubble(Canvas& c, bool plus) {
+  const Col body = plus ? Rgb(0x1FC9A6) : Rgb(0xE8446E);
+  const Col text = plus ? Rgb(0xD8FFC8) : Rgb(0xFFE0E4);
+  const V2 ctr{48, 32};
+  // Two little bubbles ride along so the wide picture still reads as a bubble.
+  for (auto [at, r] : {std::pair{V2{12, 46}, 7.f}, std::pair{V2{84, 18}, 5.5f}}) {
+    GlossyBall(c, at, r, body, 0.9f);
+  }
+  // The gloss goes under the figures here: they must stay crisp at board size.
+  GlossyBall(c, ctr, 29.5f, body, 0.8f);
+  const std::string s = plus ? "+3" : "-3";
+  const float h = 32;
+  float w = 0;
+  for (char g : s) w += GlyphAdvance(g, h);
+  float x = ctr.x - w / 2 + 1;
+  for (char g : s) {
+    DrawGlyph(c, g, {x, ctr.y - h / 2 - 1}, h, kWhite, text, Shade(body, 0.7f), 0.24f);
+    x += GlyphAdvance(g, h);
+  }
+}
+
 }  // namespace
 
 void DrawBoosterIcon(Canvas& c, V2 ctr, float size, int k) {
@@ -569,8 +592,7 @@ void RegisterUi() {
   AddJob("ui", [](Out& o) {
     for (int plus = 0; plus < 2; ++plus) {
       Pic p(96, 64);
-      DrawImage(p.c, BubbleImage(plus ? 3 : 1), {30, 32}, 52);
-      DrawText(p.c, plus ? "+3" : "-3", {70, 34}, 34, kWhite, plus ? Rgb(0x8FE060) : Rgb(0xFF8A80), pal::kInk);
+      ShotChangeBubble(p.c, plus != 0);
       o.Png(plus ? "Img/bubble_add3_3" : "Img/bubble_minus3_3", p.img);
     }
     for (int k = 1; k <= 2; ++k) {
