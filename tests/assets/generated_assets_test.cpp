@@ -382,3 +382,20 @@ TEST(GeneratedAssets, DoorRestPosesLeadIntoTheirMoves) {
     EXPECT_EQ(move.back(), c.to) << c.move << " ends in the wrong state";
   }
 }
+
+// Files the install rules take straight from the generated folder (the desktop icon) must be
+// made, or installing quietly leaves them out.
+TEST(GeneratedAssets, FilesTheInstallRulesNameAreGenerated) {
+  const std::string marker = "${HEXPOP_GEN_ASSETS}/";
+  for (auto& e : fs::recursive_directory_iterator(fs::path(HEXPOP_SOURCE_ROOT) / "src")) {
+    if (!e.is_regular_file() || e.path().filename() != "CMakeLists.txt") continue;
+    std::string text = Slurp(e.path());
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+      size_t from = at + marker.size();
+      size_t end = text.find_first_of(" \t\n)\"", from);
+      std::string name = text.substr(from, end - from);
+      if (name.empty()) continue;  // the whole folder
+      EXPECT_TRUE(fs::is_regular_file(Root() / name)) << e.path() << " installs " << name << " which is not generated";
+    }
+  }
+}

@@ -139,6 +139,30 @@ void ShotChangeBubble(Canvas& c, bool plus) {
   }
 }
 
+// The launcher icon: a cluster of the play bubbles on a sky tile. Big shapes and few of them,
+// so it still reads at 48 px.
+void AppIcon(Canvas& c) {
+  RoundRect tile = RRect(6, 6, 116, 116, 28);
+  c.Fill(Move(tile, V2{0, 3}), WithA(pal::kInk, 0.35f));
+  c.Fill(Grow(tile, 2.5f), pal::kInk);
+  c.Fill(tile, Linear{{0, 6}, {0, 122}, {{0, Rgb(0xBFEBFF)}, {0.55f, pal::kSky}, {1, pal::kSkyDeep}}});
+  // Soft rays from behind the cluster.
+  const V2 mid{64, 70};
+  for (int i = 0; i < 12; ++i)
+    c.Fill(Inter(Polygon{{mid, mid + Polar(i * 30.f - 6, 90), mid + Polar(i * 30.f + 6, 90)}}, tile),
+           Radial{mid, 80, {{0, WithA(kWhite, 0.45f)}, {1, WithA(kWhite, 0)}}});
+  c.Fill(RRect(20, 12, 88, 16, 8), WithA(kWhite, 0.35f));
+  // A pyramid of six bubbles: the five colours, crowned by a colour-changing one.
+  const float r = 18.5f, row = r * 1.74f, y0 = 97;
+  struct Spot { V2 p; int img; };
+  const Spot spots[6] = {{{64 - 2 * r, y0}, 4}, {{64, y0}, 1}, {{64 + 2 * r, y0}, 3},
+                         {{64 - r, y0 - row}, 5}, {{64 + r, y0 - row}, 2}, {{64, y0 - 2 * row}, 6}};
+  c.Fill(Inter(Ellipse{{64, 117}, 56, 6}, tile), WithA(pal::kInk, 0.3f));
+  for (const Spot& s : spots) DrawImage(c, BubbleImage(s.img), s.p, r * 2 * 64 / 59.f);
+  c.Fill(StarPoly({98, 28}, 8, 2.8f, 4, 0), WithA(kWhite, 0.95f));
+  c.Fill(StarPoly({28, 40}, 5.5f, 2, 4, 0), WithA(kWhite, 0.85f));
+}
+
 }  // namespace
 
 void DrawBoosterIcon(Canvas& c, V2 ctr, float size, int k) {
@@ -439,6 +463,8 @@ void RegisterUi() {
     AddJob("ui", [s](Out& o) { Pic p(s.size.x, s.size.y); DrawSlice(p.c, s.name, s.size); o.Png(s.name, p.img); });
   for (auto& n : IconNames())
     AddJob("ui", [n](Out& o) { Pic p(96, 96); Icon(p.c, n, {48, 48}, 92); o.Png("Img/icon/" + n, p.img); });
+  // The desktop launcher icon (the install rule takes it as the 256 px app icon).
+  AddJob("ui", [](Out& o) { Pic p(128, 128); AppIcon(p.c); o.Png("Img/icon/app", p.img); });
   // Pre-level and play boosters on the play screen (112 × 110).
   const int prop[4] = {1, 2, 3, 0};  // play_icon_prop_1..4: aim line, three slots, bomb shot, fill buckets
   for (int k = 1; k <= 4; ++k)
