@@ -70,7 +70,6 @@ void ShowLoadError(eng::GameObject* root, int level, const std::string& error) {
   auto* shade = plate->AddComponent<eng::Image>();
   shade->SetSprite("Img/ui/panel_dark");
   shade->type = eng::Image::Type::Sliced;
-  shade->border = {80, 80, 80, 80};  // the plate's rounded corners, as the generator cuts them
   shade->raycastTarget = false;
   auto* go = eng::CreateUiObject(game_scene::kErrorLabel, plate);
   go->GetComponent<eng::RectTransform>()->Stretch(24, 24, 24, 24);
