@@ -42,6 +42,13 @@ void Character(std::string_view anim, bool flag) {
   if (ResolveHooks::character) ResolveHooks::character(anim, flag);
 }
 
+// The valid neighbours of a cell, in the fixed order, without building a list.
+template <class F>
+void ForAround(int row, int col, F&& f) {
+  for (const Cell& n : grid::RawAround(row, col))
+    if (grid::IsValidPos(n)) f(n);
+}
+
 float CameraY() {
   eng::Camera* cam = eng::Camera::main();
   return cam ? cam->gameObject()->position().y : 0;
@@ -81,14 +88,14 @@ std::vector<Cell> RemoveController::findSameBubble(BubbleObj* shot) {
   for (;;) {
     const size_t ringEnd = result.size();
     for (size_t i = ringStart; i < ringEnd; ++i) {
-      for (const Cell& n : grid::GetAround(result[i].row, result[i].col)) {
+      ForAround(result[i].row, result[i].col, [&](Cell n) {
         int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-        if (m == s) continue;
+        if (m == s) return;
         BubbleObj* b = board->BubbleObjAt(n.row, n.col);
-        if (!b || b->mType != mType || Chained(b) || b->hasWeb || ClosedDoor(b)) continue;
+        if (!b || b->mType != mType || Chained(b) || b->hasWeb || ClosedDoor(b)) return;
         m = s;
         result.push_back(n);
-      }
+      });
     }
     if (result.size() == ringEnd) break;
     ++layer;
@@ -104,75 +111,117 @@ std::vector<Cell> RemoveController::findClearBubble(BubbleObj* shot) {
   return g;
 }
 
-std::vector<Cell> RemoveController::checkFallBubble() const {
-  std::vector<Cell> out;
+const RemoveController::KindCache& RemoveController::KindOf(const std::string& key) const {
+  for (const KindCache& k : kinds_)
+    if (k.key == key) return k;
+  kinds_.push_back({key, AttrOf(key), DownOf(key)});
+  return kinds_.back();
+}
+
+void RemoveController::Snapshot() const {
   BubbleSpawner* board = Board();
-  if (!board) return out;
-  auto live = [&](int r, int c) {
-    const BubbleObj* b = board->BubbleObjAt(r, c);
-    return b && !b->isRemove;
-  };
+  cells_.assign(static_cast<size_t>(grid::kRows * grid::kCols), nullptr);
+  if (!board) return;
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (eng::GameObject* o = board->BubbleAt(r, c))
+        if (BubbleObj* b = o->GetComponent<BubbleObj>(); b && !b->isRemove) cells_[static_cast<size_t>(grid::Index(r, c))] = b;
+}
+
+void RemoveController::SupportFromSnapshot(std::vector<Cell>& out) const {
+  out.clear();
+  auto live = [&](int r, int c) { return cells_[static_cast<size_t>(grid::Index(r, c))] != nullptr; };
   const int s = NextStamp();
-  std::vector<Cell> linked;
+  queue_.clear();
   for (int c = 0; c < grid::RowWidth(0); ++c)
     if (live(0, c)) {
-      linked.push_back({0, c});
+      queue_.push_back({0, c});
       mark_[static_cast<size_t>(grid::Index(0, c))] = s;
     }
-  if (linked.empty()) {
+  if (queue_.empty()) {
+    // Nothing left in the top row: everything on the board falls.
+    BubbleSpawner* board = Board();
     for (int r = 0; r < grid::kRows; ++r)
       for (int c = 0; c < grid::RowWidth(r); ++c)
-        if (board->BubbleAt(r, c)) out.push_back({r, c});
-    return out;
+        if (board && board->BubbleAt(r, c)) out.push_back({r, c});
+    return;
   }
-  for (size_t i = 0; i < linked.size(); ++i)
-    for (const Cell& n : grid::GetAround(linked[i].row, linked[i].col)) {
+  for (size_t i = 0; i < queue_.size(); ++i)
+    ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
       int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-      if (m == s || !live(n.row, n.col)) continue;
+      if (m == s || !live(n.row, n.col)) return;
       m = s;
-      linked.push_back(n);
-    }
+      queue_.push_back(n);
+    });
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (live(r, c) && mark_[static_cast<size_t>(grid::Index(r, c))] != s) out.push_back({r, c});
+}
+
+void RemoveController::HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const {
+  auto at = [&](int r, int c) { return cells_[static_cast<size_t>(grid::Index(r, c))]; };
+  const int s = NextStamp();
+  queue_.clear();
+  for (const Cell& c : list)
+    if (const BubbleObj* b = at(c.row, c.col); b && KindOf(b->mBubbleData.key).attributes == attr::kHangingPoint) {
+      queue_.push_back(c);
+      mark_[static_cast<size_t>(grid::Index(c.row, c.col))] = s;
+    }
+  out.clear();
+  if (queue_.empty()) {
+    for (const Cell& c : list)
+      if (at(c.row, c.col)) out.push_back(c);
+    return;
+  }
+  for (size_t i = 0; i < queue_.size(); ++i)
+    ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
+      int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
+      if (m == s || !at(n.row, n.col)) return;
+      m = s;
+      queue_.push_back(n);
+    });
+  for (const Cell& c : list)
+    if (at(c.row, c.col) && mark_[static_cast<size_t>(grid::Index(c.row, c.col))] != s) out.push_back(c);
+}
+
+std::vector<Cell> RemoveController::checkFallBubble() const {
+  std::vector<Cell> out;
+  Snapshot();
+  SupportFromSnapshot(out);
   return out;
 }
 
 std::vector<Cell> RemoveController::checkFallBubbleGuadian(const std::vector<Cell>& list) const {
   if (isFallBubbleCheck) return list;
-  BubbleSpawner* board = Board();
-  if (!board) return list;
-  auto live = [&](int r, int c) {
-    const BubbleObj* b = board->BubbleObjAt(r, c);
-    return b && !b->isRemove;
-  };
-  const int s = NextStamp();
-  std::vector<Cell> held;
-  for (const Cell& c : list)
-    if (const BubbleObj* b = board->BubbleObjAt(c.row, c.col); b && AttrOf(b->mBubbleData.key) == attr::kHangingPoint) {
-      held.push_back(c);
-      mark_[static_cast<size_t>(grid::Index(c.row, c.col))] = s;
-    }
-  if (held.empty()) return list;
-  for (size_t i = 0; i < held.size(); ++i)
-    for (const Cell& n : grid::GetAround(held[i].row, held[i].col)) {
-      int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-      if (m == s || !live(n.row, n.col)) continue;
-      m = s;
-      held.push_back(n);
-    }
+  Snapshot();
   std::vector<Cell> out;
-  for (const Cell& c : list)
-    if (live(c.row, c.col) && mark_[static_cast<size_t>(grid::Index(c.row, c.col))] != s) out.push_back(c);
+  HangingFromSnapshot(list, out);
+  return out;
+}
+
+std::vector<Cell> RemoveController::Unsupported() const {
+  Snapshot();
+  std::vector<Cell> loose;
+  SupportFromSnapshot(loose);
+  if (isFallBubbleCheck) return loose;
+  std::vector<Cell> out;
+  HangingFromSnapshot(loose, out);
   return out;
 }
 
 void RemoveController::checkFall(bool fallBubble) {
   BubbleSpawner* board = Board();
   if (!board) return;
-  for (const Cell& c : checkFallBubbleGuadian(checkFallBubble()))
-    if (BubbleObj* b = board->BubbleObjAt(c.row, c.col); b && DownOf(b->mBubbleData.key)) RemoveBubble(b, false, 0, false, true);
-  for (const Cell& c : checkFallBubbleGuadian(checkFallBubble()))
+  std::vector<Cell> loose = Unsupported();
+  bool popped = false;
+  for (const Cell& c : loose)
+    if (BubbleObj* b = cells_[static_cast<size_t>(grid::Index(c.row, c.col))]; b && KindOf(b->mBubbleData.key).down) {
+      RemoveBubble(b, false, 0, false, true);
+      popped = true;
+    }
+  // Popping a "down" kind can only loosen more; without one the set stands.
+  if (popped) loose = Unsupported();
+  for (const Cell& c : loose)
     if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) b->isFall = true;
   isFallBubble = fallBubble;
 }
@@ -180,7 +229,7 @@ void RemoveController::checkFall(bool fallBubble) {
 void RemoveController::DoFall(bool opendoor) {
   BubbleSpawner* board = Board();
   if (!board) return;
-  const std::vector<Cell> loose = checkFallBubbleGuadian(checkFallBubble());
+  const std::vector<Cell> loose = Unsupported();
   const int n = static_cast<int>(loose.size());
   lastFallCount = n;
   if (n >= 16) {
@@ -197,7 +246,7 @@ void RemoveController::DoFall(bool opendoor) {
   for (const Cell& c : loose) {
     BubbleObj* b = board->BubbleObjAt(c.row, c.col);
     if (!b) continue;
-    if (DownOf(b->mBubbleData.key)) RemoveBubble(b, false, 0, false, true);
+    if (KindOf(b->mBubbleData.key).down) RemoveBubble(b, false, 0, false, true);
     else MakeBubbleFall(b, false);
   }
   checkFall(false);
@@ -402,7 +451,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   // Rescue texts.
   int elves = 0;
   for (const Cell& c : group) {
-    const int a = AttrOf(board->BubbleObjAt(c.row, c.col)->mBubbleData.key);
+    const int a = KindOf(board->BubbleObjAt(c.row, c.col)->mBubbleData.key).attributes;
     if (a == attr::kSmallElf || a == attr::kBigElf) ++elves;
   }
   if (elves >= 6) {
@@ -432,9 +481,11 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
     BubbleObj* gb = board->BubbleObjAt(c.row, c.col);
     if (!gb || gb->mType >= kind::kFirstNonColour) continue;
     const std::string key = ColourKey(gb->mType);
-    for (const Cell& n : grid::GetAround(c.row, c.col))
-      if (BubbleObj* mb = board->BubbleObjAt(n.row, n.col); mb && !mb->isCheck && AttrOf(mb->mBubbleData.key) == attr::kMirror && !key.empty())
+    ForAround(c.row, c.col, [&](Cell n) {
+      if (BubbleObj* mb = board->BubbleObjAt(n.row, n.col);
+          mb && !mb->isCheck && !key.empty() && KindOf(mb->mBubbleData.key).attributes == attr::kMirror)
         mb->ChangeTo(key, false);
+    });
   }
 
   for (const Cell& c : group)
