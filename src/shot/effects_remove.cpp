@@ -547,7 +547,8 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble)
       b->gameObject()->SetPosition(CellPos(b));
     b->isRemove = true;
-    if (MultiCell(b->mBubbleData.key)) {
+    // A falling part of a large bubble no longer owns the cells around its old place.
+    if (!isFallBubble && MultiCell(b->mBubbleData.key)) {
       const auto ring = grid::GetAround(b->mBubbleData.row, b->mBubbleData.col);
       for (const Cell& c : ring) {
         BubbleObj* n = At(c.row, c.col);

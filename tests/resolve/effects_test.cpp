@@ -180,6 +180,34 @@ INSTANTIATE_TEST_SUITE_P(
         BoosterCase{"Triple", true, true, true, false, {{5, 0}, {4, 10}, {3, 0}}, {{2, 0}, {1, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ResolveBoard, ShownScoresAreCappedAndTheWinDropCountsAHundred) {
+  Build(Rows(0, 0, "C"));
+  std::vector<int> shown;
+  ResolveHooks::showScore = [&](int v, eng::Vec3, bool) { shown.push_back(v); };
+  BubbleObj* a = spawner->BubbleObjAt(0, 0);
+  AddBubbleScore(a, 20000);
+  RemovalOf(a).bwin100fen = true;
+  AddBubbleScore(a, 750);
+  RemovalOf(a).isAddScore = false;
+  AddBubbleScore(a, 750);
+  AddBubbleScore(spawner->BubbleObjAt(0, 1), 0);
+  EXPECT_EQ(shown, (std::vector<int>{9999, 100}));
+  EXPECT_EQ(LevelScore(), 10099);
+}
+
+TEST_F(ResolveBoard, LargeBubblePopsWhole) {
+  std::vector<Put> board = Rows(0, 0, "C");
+  board.push_back({"AB", 2, 5, 0});
+  int i = 1;
+  for (const Cell& n : grid::GetAround(2, 5)) board.push_back({"AB", n.row, n.col, i++});
+  Build(board);
+  RemoveBubble(spawner->BubbleObjAt(1, 4), false, 0, false, true);  // an outer cell
+  Settle();
+  for (const Cell& n : grid::GetAround(2, 5)) EXPECT_FALSE(Occupied(n.row, n.col)) << n.row << "," << n.col;
+  EXPECT_FALSE(Occupied(2, 5));
+  EXPECT_EQ(OnBoard(), 11);
+}
+
 TEST(EffectCells, WoodStripAndRingTwo) {
   using V = std::vector<std::pair<Cell, int>>;
   EXPECT_EQ(WoodStrip(2, 4), (V{{{1, 3}, 1}, {{1, 4}, 1}, {{0, 4}, 2}})) << "stops at row 0";
