@@ -1,5 +1,8 @@
 // Falling bubbles entering the buckets, bucket charge and points, bucket taps, the win drop and
 // the bonus throw.
+#include <algorithm>
+#include <cmath>
+
 #include "board/launcher.h"
 #include "resolve/resolve_fixture.h"
 
@@ -189,6 +192,24 @@ TEST_F(Buckets, BonusThrowUsesEveryShotLeft) {
   EXPECT_EQ(lm.iBubbleCountOver, 4);
   EXPECT_EQ(panel, 1);
   EXPECT_GE(LevelScore(), 1000 + 2000 + 3000 + 4000) << "each bonus pop worth 1000 more";
+}
+
+TEST_F(Buckets, BonusBubblesSweepSideways) {
+  WithBuckets({{"C", 0, 0}});
+  lm.iBubbleCount = 10;
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  std::vector<int> xs;
+  std::vector<eng::GameObject*> seen;
+  for (int f = 0; f < 200 && xs.size() < 10; ++f) {
+    Frames(1);
+    for (eng::GameObject* o : spawner->FallParent->children()) {
+      if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+      seen.push_back(o);
+      // Read in the frame of the throw, before a physics step has slowed it.
+      xs.push_back(static_cast<int>(std::lround(o->GetComponent<eng::Rigidbody2D>()->velocity().x)));
+    }
+  }
+  EXPECT_EQ(xs, (std::vector<int>{-5, -3, -1, 1, 3, 5, 3, 1, -1, -3}));
 }
 
 }  // namespace
