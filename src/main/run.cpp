@@ -20,6 +20,8 @@
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
+#include "shot/buckets_mutong.h"
+#include "shot/resolve_controller.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
@@ -115,6 +117,10 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine);
   AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
+  AddGameScenePart("resolution", [](eng::GameObject*) {
+    InstallResolveHooks();
+    BuildBuckets();
+  });
   RegisterAppScenes(engine);
   ConnectPlayerData();
 }

@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/sprite.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 #include "shot/effects_remove.h"
@@ -183,6 +184,12 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     const float cx = kLeft + kWidth * (static_cast<float>(i) - 0.5f);
     eng::GameObject* b = eng::GameObject::Create("Bucket" + std::to_string(i), root);
     b->SetLocalPosition({cx, 0, 0});
+    // The bucket itself, behind the launcher that stands on the middle one.
+    eng::GameObject* look = eng::GameObject::Create("look", b);
+    look->SetLocalPosition({0, -0.35f, 0});
+    auto* picture = look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
+    picture->SetSortingLayer("Board");
+    picture->sortingOrder = -5;
     MuTong* mt = b->AddComponent<MuTong>();
     mt->mtIndex = i;
     g_buckets[i - 1] = mt;
