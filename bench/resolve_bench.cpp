@@ -82,7 +82,7 @@ hexpop::BubbleObj* PlaceShot() {
 
 // The shot's whole resolution logic: group, reactions, combo, pops started, the fall marking
 // and the fall itself (bodies made). The pop animations run in later frames and are not timed.
-void BM_ResolveLargeGroup(benchmark::State& state) {
+void BM_ResolveShot_FullBoard(benchmark::State& state) {
   Scratch scratch;
   eng::Engine engine;
   engine.resources().SetRoots({scratch.dir, HEXPOP_SOURCE_ASSETS});
@@ -125,7 +125,7 @@ void BM_ResolveLargeGroup(benchmark::State& state) {
   state.counters["fall_us"] = tFall / n;
   lm.Reset();
 }
-BENCHMARK(BM_ResolveLargeGroup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResolveShot_FullBoard)->Unit(benchmark::kMicrosecond);
 
 // The lower bound: one breadth-first fill of the same board from the top row, over plain
 // arrays.
