@@ -23,7 +23,9 @@
 #include "play/hud_math.h"
 #include "play/pass_level.h"
 #include "play/play_hooks.h"
+#include "shot/buckets_mutong.h"
 #include "shot/ready_bubble.h"
+#include "shot/resolve_hooks.h"
 
 namespace hexpop {
 
@@ -72,6 +74,8 @@ constexpr const char* kFont = "English_GROBOLD_SDF";
 const Color kInk = Color::Hex(0x3A1E00);
 
 eng::Audio& Sound() { return eng::Engine::Get().audio(); }
+void ConnectResolution();
+void DisconnectResolution();
 std::string Text(std::string_view key) { return PlayHooks::text ? PlayHooks::text(key) : HudText(key); }
 void Analytics(std::string_view e, std::string_view a) {
   if (PlayHooks::analytics) PlayHooks::analytics(e, a);
@@ -132,17 +136,20 @@ void Show(const eng::Ref<GameObject>& o, bool on) {
 
 std::string HudText(std::string_view key) {
   static const std::map<std::string, std::string, std::less<>> kTexts = {
-      {"ComboText", "COMBO"},
-      {"BubbleBuyTipText", "Only 10 shots left!"},
-      {"WinLevelText1", "LEVEL"},
-      {"ReadGoUI", "Ready?"},
-      {"Go", "Go!"},
+      {"ComboText", "Combo"},
+      {"BubbleBuyTipText", "Running low on bubbles!"},
+      {"WinLevelText1", "Level"},
+      {"ReadGoUI", "Ready, go!"},
       {"Shots", "SHOTS"},
-      {"KillBubble1", "Good!"},
-      {"KillBubble2", "Great!"},
-      {"KillBubble3", "Excellent!"},
-      {"KillBubble4", "Amazing!"},
-      {"KillBubble5", "Unbelievable!"},
+      {"KillBubble2", "Combo streak!"},
+      {"KillBubble3", "Nice rescue!"},
+      {"KillBubble4", "Super rescue!"},
+      {"KillBubble5", "Triple power!"},
+      {"KillBubble6", "Elemental storm!"},
+      {"KillBubble7", "Great! +LEVELID"},
+      {"KillBubble8", "Amazing! +LEVELID"},
+      {"KillBubble9", "Great drop!"},
+      {"KillBubble10", "Avalanche!"},
       {"TipWin", "Level Complete!"},
       {"OutOfShots", "Out of shots!"},
       {"MoreShotsOffer", "Keep playing with 5 more shots?"},
@@ -192,7 +199,7 @@ void GameUI::OnDestroy() {
   ShotHooks::onFire = std::move(prevOnFire_);
   ShotHooks::onAimReady = std::move(prevOnAimReady_);
   ShotHooks::onAimCancel = std::move(prevOnAimCancel_);
-  ShotHooks::addScore = std::move(prevAddScore_);
+  DisconnectResolution();
 }
 
 void GameUI::InitLevel() {
@@ -303,9 +310,13 @@ void GameUI::ShowScore(int iScore, GameObject* obj, bool isMuTong, bool bShow, f
     return;
   }
   AddScore(value);
-  if (!obj || !PopupParent) return;
+  if (obj) ShowScorePopup(value, obj->position(), isMuTong, bPos);
+}
+
+void GameUI::ShowScorePopup(int iScore, eng::Vec3 at, bool isMuTong, bool bPos) {
+  const int value = std::min(iScore, play::kMaxPopupScore);
+  if (!PopupParent) return;
   GameObject* pop = GameObject::Create("ScoreObj", PopupParent.get());
-  eng::Vec3 at = obj->position();
   if (bPos) {
     eng::Random& rng = eng::Engine::Get().random();
     const float r = static_cast<float>(rng.Range(20, 50)) * 0.01f;
@@ -354,10 +365,10 @@ eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score
   }
 }
 
-void GameUI::ShowGameText(int iType, eng::Vec3 /*pos*/, int score) {
+void GameUI::ShowGameText(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
   if (PopupParent && ComboViewObj) {
     std::string t = Text("KillBubble" + std::to_string(iType));
-    if (score != 0) t += " +" + std::to_string(score);
+    if (const size_t at = t.find("LEVELID"); at != std::string::npos) t.replace(at, 7, std::to_string(score));
     eng::Label* l = hexpop::Text(ComboViewObj->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
                                  Color::Hex(0xFFB21E), 5);
     GameObject* o = l->gameObject();
@@ -368,7 +379,7 @@ void GameUI::ShowGameText(int iType, eng::Vec3 /*pos*/, int score) {
     eng::Tween::Fade(l, 0, 0.3f).SetDelay(0.9f);
     eng::Destroy(o, 1.3f);
   }
-  AddScore(score);
+  if (addScore) AddScore(score);
 }
 
 // ---- combos ----
@@ -575,7 +586,6 @@ eng::Routine GameUI::ReadyRoutine(GameUI* self) {
   }
   co_await eng::Wait(0.8);
   Sound().PlaySound("ui_game_start");
-  if (label) label->SetText(Text("Go"));
   if (banner) eng::Tween::PunchScale(banner, {0.25f, 0.25f, 0}, 0.3f);
   co_await eng::Wait(0.5);
   if (banner) {
@@ -875,6 +885,70 @@ void BuildOffer(GameUI* ui, GameObject* canvas) {
   ui->OfferPanel = offer;
 }
 
+// The resolution reports scores, combos, elves, boss hits, shot changes and the end of the win
+// bonus here.
+void ConnectResolution() {
+  using R = ResolveHooks;
+  R::addLevelScore = [](int v) {
+    if (GameUI::action) GameUI::action->AddScore(v);
+  };
+  R::showScore = [](int v, eng::Vec3 at, bool bucket) {
+    if (GameUI::action) GameUI::action->ShowScorePopup(v, at, bucket, false);
+  };
+  R::showGameText = [](int type, eng::Vec3 at, int score) {
+    if (GameUI::action) GameUI::action->ShowGameText(type, at, score, false);
+  };
+  R::bubbleCombo = [](int combo) {
+    if (GameUI::action) GameUI::action->BubbleCombo(combo);
+  };
+  R::cutBossHp = [](int hp) {
+    if (GameUI::action) GameUI::action->CutHp(hp);
+  };
+  R::character = [](std::string_view anim, bool flag) {
+    PassLevel* p = PassLevel::action;
+    if (!p) return;
+    if (anim == "fault") p->GirlAni_fault(flag);
+    else if (anim == "happy") p->GirlAni_happy2(flag);
+    else if (anim == "lively") p->GirlAni_lively1(flag);
+  };
+  R::levelWon = [] { return PassLevel::bWin; };
+  R::saveKillBubble = [] {
+    if (PassLevel::action) PassLevel::action->SaveKillBubble();
+  };
+  R::createFlyBubbleObj = [](BubbleObj* b, int attributes) {
+    if (PassLevel::action) PassLevel::action->CreateFlyBubbleObj(b ? b->gameObject() : nullptr, attributes);
+  };
+  R::changeShots = [](BubbleObj* b, int delta) {
+    PassLevel* p = PassLevel::action;
+    if (!p) return;
+    if (delta > 0) p->AddBushu(b ? b->gameObject() : nullptr);
+    else p->UseBushu(b ? b->gameObject() : nullptr);
+  };
+  R::winCheck = [] {
+    if (PassLevel::action) PassLevel::action->StartWinCheck();
+  };
+  R::dialogOpen = [] { return GameUI::action && GameUI::action->CheckOpenUI(); };
+  R::gameStarted = [] { return PassLevel::action && PassLevel::action->bGameStart; };
+  if (!PlayHooks::winDrop) PlayHooks::winDrop = [] { WinFallBubble(); };
+}
+
+void DisconnectResolution() {
+  using R = ResolveHooks;
+  R::addLevelScore = {};
+  R::showScore = {};
+  R::showGameText = {};
+  R::bubbleCombo = {};
+  R::cutBossHp = {};
+  R::character = {};
+  R::levelWon = {};
+  R::saveKillBubble = {};
+  R::createFlyBubbleObj = {};
+  R::changeShots = {};
+  R::winCheck = {};
+  R::dialogOpen = {};
+  R::gameStarted = {};
+}
+
 template <class F>
 std::function<void()> Chain(std::function<void()> before, F fn) {
   return [before = std::move(before), fn] {
@@ -944,7 +1018,6 @@ GameUI* BuildGameUI(GameObject* root) {
   ui->prevOnFire_ = ShotHooks::onFire;
   ui->prevOnAimReady_ = ShotHooks::onAimReady;
   ui->prevOnAimCancel_ = ShotHooks::onAimCancel;
-  ui->prevAddScore_ = ShotHooks::addScore;
   PlayGate::gameStarted = [] { return PassLevel::action && PassLevel::action->bGameStart; };
   PlayGate::hudDialogOpen = [] { return GameUI::action && GameUI::action->CheckOpenUI(); };
   ShotHooks::onFire = Chain(ShotHooks::onFire, [] {
@@ -956,9 +1029,7 @@ GameUI* BuildGameUI(GameObject* root) {
   ShotHooks::onAimCancel = Chain(ShotHooks::onAimCancel, [] {
     if (PassLevel::action) PassLevel::action->CancelFireBubble();
   });
-  ShotHooks::addScore = [](BubbleObj* b, int score) {
-    if (GameUI::action) GameUI::action->ShowScore(score, b ? b->gameObject() : nullptr);
-  };
+  ConnectResolution();
   if (auto* board = root->GetComponent<BubbleSpawner>()) {
     board->offerMoreShots = [] {
       if (GameUI::action) GameUI::action->OpenBuyBubbleUI();

@@ -38,8 +38,11 @@ class GameUI : public eng::Component {
   // Adds the score (capped at 9999) and floats it at obj. On boss levels with bShow the popup
   // waits and is shown once per boss cell next to obj.
   void ShowScore(int iScore, eng::GameObject* obj, bool isMuTong = false, bool bShow = false, float dtime = 0, bool bPos = false);
-  // A praise text ("KillBubble" + iType) at pos, adding score.
-  void ShowGameText(int iType, eng::Vec3 pos, int score);
+  // Only the floating score, for scores already added (the resolution's own total).
+  void ShowScorePopup(int iScore, eng::Vec3 at, bool isMuTong = false, bool bPos = false);
+  // A praise text ("KillBubble" + iType, the score in place of LEVELID) at pos, adding score
+  // unless the caller adds it itself.
+  void ShowGameText(int iType, eng::Vec3 pos, int score, bool addScore = true);
   // Once per resolved shot with the board's combo streak.
   void BubbleCombo(int iCombo);
   void WinCombo();
@@ -121,7 +124,6 @@ class GameUI : public eng::Component {
   friend GameUI* BuildGameUI(eng::GameObject* root);
   // The shot's hooks as they were before this screen took them, put back when it goes.
   std::function<void()> prevOnFire_, prevOnAimReady_, prevOnAimCancel_;
-  std::function<void(BubbleObj*, int)> prevAddScore_;
   std::function<bool()> prevGameStarted_, prevHudDialogOpen_;
 };
 

@@ -36,9 +36,6 @@ std::vector<PopupDigit> ScorePopupLayout(int value);
 // The combo banner's digit pictures: one below 10, tens and units from 10.
 std::vector<std::string> ComboDigitSprites(int combo);
 
-// Removal multiplier: 1 below a combo of 5, 2 for 5..9, 3 from 10.
-inline int RemovalMultiplier(int combo) { return combo < 5 ? 1 : combo < 10 ? 2 : 3; }
-
 // Objective icon by the level's objective type: 1 the small elf, anything else the big one.
 const char* ObjectiveIcon(int levelType);
 

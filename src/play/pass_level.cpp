@@ -97,7 +97,8 @@ void PassLevel::CreateFlyBubbleObj(eng::GameObject* obj, int attributes) {
     at.x += toX < at.x ? -0.2f : 0.2f;
     at.y -= 0.2f;
     elf->SetPosition({at.x, at.y, parent->position().z - 30});
-    auto* pic = elf->AddComponent<eng::SpriteRenderer>(play::ObjectiveIcon(attributes == 1 ? 1 : 2), eng::Vec2{54, 58});
+    auto* pic = elf->AddComponent<eng::SpriteRenderer>(play::ObjectiveIcon(iMubiaoType), eng::Vec2{54, 58});
+    (void)attributes;  // the elf kind only changes the flying elf's look, which is the icon's
     pic->SetSortingLayer("Front");
     pic->sortingOrder = 20;
     MakeEffect("TormiObj", elf, {}, "Front", 21);

@@ -66,9 +66,6 @@ TEST(ScoreDisplay, PopupLayoutByDigitCountAndCap) {
 TEST(ComboDisplay, OneDigitBelowTenTwoFromTen) {
   EXPECT_EQ(ComboDigitSprites(5), std::vector<std::string>{"Img/combo/game_num_combo_5"});
   EXPECT_EQ(ComboDigitSprites(12), (std::vector<std::string>{"Img/combo/game_num_combo_1", "Img/combo/game_num_combo_2"}));
-  EXPECT_EQ(RemovalMultiplier(4), 1);
-  EXPECT_EQ(RemovalMultiplier(5), 2);
-  EXPECT_EQ(RemovalMultiplier(10), 3);
 }
 
 TEST(Objective, IconByType) {

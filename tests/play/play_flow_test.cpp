@@ -401,7 +401,8 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   EXPECT_EQ(lm.dareIndex, c.dareIndex + 1);
   EXPECT_EQ(lm.iNowSelectLevelIndex, c.nextLevel);
   EXPECT_EQ(lm.app.iDareBushu, 7);
-  EXPECT_EQ(ChallengeCarry::iDareScore, 420);
+  EXPECT_EQ(ChallengeCarry::iDareScore, ui->score()) << "the next stage starts from the score, the drop included";
+  EXPECT_GE(ChallengeCarry::iDareScore, 420);
 }
 INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
                          testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023}, StageCase{3, false, 10023}));
