@@ -12,6 +12,10 @@
 #include "play/game_ui.h"
 #include "play/pass_level.h"
 #include "play/play_hooks.h"
+#include "shot/buckets_mutong.h"
+#include "shot/effects_remove.h"
+#include "shot/resolve_controller.h"
+#include "shot/resolve_hooks.h"
 #include "shot/shot_fixture.h"
 #include "test_support/temp_dir.h"
 
@@ -22,6 +26,9 @@ class PlayScene : public ShotScene {
   void SetUp() override {
     ShotScene::SetUp();
     PlayHooks::Reset();
+    ResolveHooks::Reset();
+    BonusThrow::Reset();
+    ResetLevelScore();
     ChallengeCarry::iDareScore = 0;
     ResetProfile();
     engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
@@ -32,6 +39,7 @@ class PlayScene : public ShotScene {
   }
   void TearDown() override {
     PlayHooks::Reset();
+    ResolveHooks::Reset();
     ShotScene::TearDown();
     ResetProfile();
   }
@@ -55,8 +63,13 @@ class PlayScene : public ShotScene {
   }
 
   // Builds the scene with the play screen and runs it until the ready banner has closed.
-  void Start() {
+  // withResolution: shots are resolved (pops, falls, buckets, the win drop) as in the game.
+  void Start(bool withResolution = false) {
     guide = AddShotAndLauncher(root);
+    if (withResolution) {
+      InstallResolveHooks();
+      BuildBuckets();
+    }
     spawner = root->AddComponent<BubbleSpawner>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     ui = BuildGameUI(root);

@@ -408,3 +408,40 @@ INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
                          testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023}, StageCase{3, false, 10023}));
 
 }  // namespace
+
+namespace {
+
+// The whole way through the game's own resolution: one shot pops the red group with both
+// elves in it; the elves fly, the level is won, the board drops, the remaining shots are
+// thrown as the bonus, and the win is recorded once.
+TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
+  PlayLevel(12, 2);
+  int drops = 0;
+  PlayHooks::winDrop = [&] {
+    ++drops;
+    WinFallBubble();
+  };
+  Start(true);
+  Shoot();
+  for (int i = 0; i < 400 && !PassLevel::bWin; ++i) Frames(1);
+  ASSERT_TRUE(PassLevel::bWin) << "the elves were freed";
+  EXPECT_EQ(pass()->iNowMubiaoTmpCount, 2);
+  EXPECT_GT(pass()->iKillBubbleCount, 0);
+  EXPECT_GT(ui->score(), 0);
+  RunUntilEnded(6000);
+  Frames(200);
+  ASSERT_EQ(ends, 1);
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(result.shotsUsed, 1);
+  EXPECT_EQ(result.budget, 12);
+  EXPECT_EQ(pass()->mubiaoCountText->text, "2/2");
+  // The score is recorded at the win check; bonus throws still in the air add to the display.
+  EXPECT_LE(result.score, ui->score());
+  EXPECT_GT(result.score, 0);
+  EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
+  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result.score);
+  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), lm.iNowStar);
+}
+
+}  // namespace
