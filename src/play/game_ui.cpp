@@ -979,7 +979,8 @@ GameUI* BuildGameUI(GameObject* root) {
   pass->AddAndCutObj = GameObject::Create("AddAndCutObj", root);
   ui->PopupParent = GameObject::Create("ScorePopups", root);
   GameObject* area = GameObject::Find("moveObj");
-  pass->jlxzObj = MakeSkeleton("jlxzObj", "girl", area ? area : camObj, {1.55f, -4.55f, -5}, "Front", 0);
+  // She stands behind the buckets, so they hide her feet.
+  pass->jlxzObj = MakeSkeleton("jlxzObj", "girl", area ? area : camObj, {1.5f, -4.3f, -5}, "Board", -6);
   if (pass->jlxzObj) pass->jlxzObj->SetAnimation(0, "start", true);
 
   BuildTopBar(ui, pass, canvasObj);
