@@ -11,6 +11,7 @@
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
 #include "main/services.h"
+#include "map/map_scene.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -122,6 +123,7 @@ void RegisterBuiltInScenes(eng::Engine& engine) {
   RegisterGameScene(engine);
   AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
   RegisterAppScenes(engine);
+  RegisterMapScene(engine);
   ConnectPlayerData();
 }
 
