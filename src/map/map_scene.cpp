@@ -132,8 +132,8 @@ void SimpleMove::LateUpdate() {
     const Vec2 screen = eng::PointerToScreen(in.pointerPosition(), static_cast<float>(eng::Screen::height()));
     GameObject* hit = eng::EventSystem::Raycast(screen);
     held_ = !MapInputBlocked() && (!hit || IsUnder(hit, gameObject()));
-  }
-  if (held_ && in.GetPointer() && in.touchCount() < 2) {
+    // A finger lands anywhere: the jump to the press is no drag.
+  } else if (held_ && in.GetPointer() && in.touchCount() < 2) {
     const Vec2 d = in.pointerDelta();
     travel_ += std::sqrt(d.x * d.x + d.y * d.y);
     if (!MapInputBlocked()) {
@@ -670,6 +670,7 @@ eng::Label* Counter(GameObject* bar, const std::string& name, const std::string&
 void BuildMapScene(eng::Scene&) {
   // Opened straight from the command line the start-up hasn't read the tables yet.
   if (!DataManager::Instance().loaded()) DataManager::Instance().LocalStaticLoadData();
+  SceneManager::Instance().InitSceneInfo();
   auto* cam = GameObject::Create("Main Camera");
   cam->SetPosition({0, 0, -10});
   cam->AddComponent<eng::Camera>()->backgroundColor = Color::Hex(0x2a4a3a);

@@ -57,7 +57,7 @@ eng::Label* Text(GameObject* parent, const std::string& name, const std::string&
   return l;
 }
 
-int LivesForStart() { return Lives::GetLoveInfinite() > 0 ? kLoveMaxAll : Lives::Count(); }
+int LivesForStart() { return Lives::GetLoveInfinite() > 0 ? kLoveMaxAll : Lives::CalcTime().lives; }
 
 }  // namespace
 
