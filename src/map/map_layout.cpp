@@ -129,8 +129,9 @@ int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool 
 
 std::string StarJarPicture(int stars, int maximum) {
   const float fill = maximum > 0 ? static_cast<float>(stars) / static_cast<float>(maximum) : 0.0f;
-  const char* n = fill <= 0 ? "0" : fill >= 1 ? "3" : fill >= 0.6f ? "2" : "1";
-  return std::string("Img/levelmap/level_starcatcher_") + n;
+  static const char* const kJars[] = {"Img/levelmap/level_starcatcher_0", "Img/levelmap/level_starcatcher_1",
+                                      "Img/levelmap/level_starcatcher_2", "Img/levelmap/level_starcatcher_3"};
+  return kJars[fill <= 0 ? 0 : fill >= 1 ? 3 : fill >= 0.6f ? 2 : 1];
 }
 
 std::string ChestPicture(const DataManager& dm, int level, bool open) {
