@@ -152,14 +152,14 @@ void MapRewardUIPanel::Refresh() {
   for (const MapRewardRow& r : MapRewards(dm, map)) {
     eng::Image* row = Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
     y -= 150;
-    Img(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-180, 0})->raycastTarget = false;
-    Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-80, 0});
-    Img(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {10, 0})->raycastTarget = false;
-    Text(row->gameObject(), "Need", std::to_string(r.stars), {70, 44}, 32, {62, 0});
+    Img(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
+    Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-92, 0});
+    Img(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {-14, 0})->raycastTarget = false;
+    Text(row->gameObject(), "Need", std::to_string(r.stars), {64, 44}, 32, {36, 0});
     const bool taken = GetKeyInt(Flag(map, r.index), 0) == 1;
     const bool claimable = MapRewardClaimable(dm, um, map, r.index);
-    eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey", {150, 72},
-                             {160, 0}, 46);
+    eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey", {140, 72},
+                             {166, 0}, 46);
     eng::Label* bt = Text(btn->gameObject(), "Text", taken ? "Taken" : "Claim", {120, 44}, 30, {0, 2}, Color::White());
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
@@ -198,7 +198,7 @@ void MapPanelUI::InitUI() {
     eng::Image* e = Sliced(MapObjList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
                            {0, kCell * kMapCount / 2 - kCell * (static_cast<float>(i) + 0.5f)}, 40);
     eng::Image* pic = Img(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
-    Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {280, 40}, 30, {50, 44});
+    Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {250, 40}, 30, {40, 44});
     const int first = dm.LMapStarBtnID[static_cast<size_t>(i)] + 1;
     const int last = first + dm.LMapBtnCount[static_cast<size_t>(i)] - 1;
     Text(e->gameObject(), "Range",

@@ -219,7 +219,9 @@ void MapManagerUI::SetPosition(Vec2 p) {
 
 Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
   const Vec2 lim = limit();
-  const Vec2 want = layerPoint * -zoom();
+  Vec2 want = layerPoint * -zoom();
+  // At the stock zoom the whole path is as wide as the screen: keep the painting centred.
+  if (zoom() <= kMinZoom + 1e-3f) want.x = 0;
   return {std::clamp(want.x, -lim.x, lim.x), std::clamp(want.y, -lim.y, lim.y)};
 }
 
@@ -739,6 +741,10 @@ void BuildMapScene(eng::Scene&) {
   ui->mapName = eng::Ref<eng::Label>(name);
 
   // Bottom row: previous map, star rewards, overview, next map; the boss entry above it.
+  eng::Image* low = AddImage(canvas, "BottomShade", "", {720, 150});
+  Anchored(low->gameObject(), {0.5f, 0})->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 75});
+  low->color = Color(0.05f, 0.1f, 0.2f, 0.3f);
+  low->raycastTarget = false;
   GameObject* bottom = Anchored(eng::CreateUiObject("Bottom", canvas, {720, 140}), {0.5f, 0});
   bottom->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 90});
   GameObject* left = RoundButton(bottom, "LeftBtn", "Img/icon/btn_left", {104, 104}, {-290, 0});

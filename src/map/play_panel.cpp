@@ -32,7 +32,8 @@ eng::Ref<PlayPanel> g_panel;
 constexpr int kLessonOfKind[4] = {81, 16, 28, 61};
 constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/skillicon/play_icon_prop_1",
                                       "Img/skillicon/play_icon_prop_2", "Img/skillicon/play_icon_prop_3"};
-// Where the lesson's hand points over tiles 1..4.
+// Tiles left to right by kind; the lesson's hand points at tiles 1..4 (kinds 1, 2, 3, 0).
+constexpr float kTileX[4] = {-186, -62, 62, 186};
 constexpr float kGuideHandX[4] = {-56, 74, 194, -180};
 
 eng::Image* Img(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
@@ -145,8 +146,9 @@ void PlayPanel::InitUI() {
   if (guideHand) {
     guideHand->SetActive(ClickGuide > 0);
     if (ClickGuide > 0) {
-      guideHand->GetComponent<eng::RectTransform>()->SetAnchoredPosition({kGuideHandX[ClickGuide - 1], -80});
-      eng::Tween::LocalMoveY(guideHand.get(), -60, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+      // The hand points from just below the tile (the tiles sit at y -80 on the plate).
+      guideHand->GetComponent<eng::RectTransform>()->SetAnchoredPosition({kGuideHandX[ClickGuide - 1] + 10, -150});
+      eng::Tween::LocalMoveY(guideHand.get(), -130, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
     }
   }
 
@@ -275,12 +277,9 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   GameObject* father = eng::CreateUiObject("SelectSkillFather", b, {520, 140});
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
   panel->SelectSkillFather = eng::Ref<GameObject>(father);
-  // Tile order on screen follows the lessons: kinds 1, 2, 3 and then 0.
-  constexpr int kOrder[4] = {1, 2, 3, 0};
-  for (int slot = 0; slot < 4; ++slot) {
-    const int kind = kOrder[slot];
+  for (int kind = 0; kind < 4; ++kind) {
     eng::Image* tile = Img(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118},
-                           {-186 + 124 * static_cast<float>(slot), 0});
+                           {kTileX[kind], 0});
     auto* t = tile->gameObject()->AddComponent<PlaySkillSelect>();
     t->iSkillType = kind;
     eng::Image* icon = Img(tile->gameObject(), "Icon", kTileIcon[kind], {92, 90});
@@ -294,7 +293,7 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
     eng::Image* tick = Img(tile->gameObject(), "SkillSelect", "Img/icon/check", {56, 56}, {36, -36});
     tick->raycastTarget = false;
     t->tick = eng::Ref<eng::Image>(tick);
-    eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {112, 60}, 20, {0, -4}, Color::White());
+    eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {96, 56}, 18, {0, -4}, Color::White());
     un->wrap = true;
     un->SetOutline(Color::Hex(0x202020), 2);
     t->UnSkillRemark = eng::Ref<eng::Label>(un);
