@@ -40,6 +40,7 @@ class MapFixture : public ::testing::Test {
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
     hexpop::RegisterAppScenes(*engine);
     hexpop::RegisterMapScene(*engine);
+    hexpop::RegisterGameScene(*engine);
   }
   void Close() {
     if (engine) engine->Tick(1.0 / 60);  // commits the store

@@ -162,6 +162,40 @@ TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
   EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
 }
 
+TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
+  Profile(0);
+  OpenMap();
+  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  eng::Input& in = engine->input();
+  auto touch = [&](eng::InputEvent::Kind k, int id, eng::Vec2 at) {
+    eng::InputEvent e{k, at};
+    e.touch_id = id;
+    in.Queue(e);
+  };
+  touch(eng::InputEvent::TouchDown, 1, {260, 640});
+  touch(eng::InputEvent::TouchDown, 2, {460, 640});
+  Frame();
+  touch(eng::InputEvent::TouchMove, 1, {210, 640});
+  touch(eng::InputEvent::TouchMove, 2, {510, 640});
+  Frame();
+  EXPECT_NEAR(m->zoom(), 1.5f, 1e-3);
+  // Far apart: held at the top of the range; the drag range follows the zoom.
+  touch(eng::InputEvent::TouchMove, 1, {0, 640});
+  touch(eng::InputEvent::TouchMove, 2, {720, 640});
+  Frame();
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMaxZoom);
+  EXPECT_LE(std::abs(m->position().x), m->limit().x);
+  touch(eng::InputEvent::TouchUp, 1, {0, 640});
+  touch(eng::InputEvent::TouchUp, 2, {720, 640});
+  Frame();
+  // A double tap brings the stock zoom back.
+  Tap(eng::Vec2{600, 600});
+  Frames(3);
+  Tap(eng::Vec2{600, 600});
+  Frame();
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
+}
+
 TEST_F(MapFixture, DragOnTheTopBarDoesNotMoveTheMap) {
   Profile(0);
   OpenMap();
@@ -220,7 +254,7 @@ TEST_F(MapFixture, StartWithALifeGoesToTheGameSceneWithTheLevel) {
   EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 5);
   // The life is the game scene's to spend.
   EXPECT_EQ(hexpop::Lives::Count(), lives);
-  EXPECT_TRUE(Until([this] { return engine->activeScene().name() != hexpop::kMapSceneName; }, 600));
+  EXPECT_TRUE(Until([this] { return engine->activeScene().name() == hexpop::kGameSceneName; }, 600));
 }
 
 TEST_F(MapFixture, StartWithoutLivesOpensTheLivesShopAndStaysOnTheMap) {
