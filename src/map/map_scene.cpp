@@ -524,7 +524,13 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
     OpenLivesShop();
     co_return;
   }
-  if (UI::Instance().GetPanelCount() == 0) UI::Instance().OpenPanel(UIPanelType::Play);
+  if (UI::Instance().GetPanelCount() > 0) co_return;
+  // After the first levels the star rewards are shown once, on the way to level 5.
+  if (to == 5) {
+    OpenMapRewards(iMapIndex + 1);
+    co_return;
+  }
+  UI::Instance().OpenPanel(UIPanelType::Play);
 }
 
 // ---------------------------------------------------------------- MapUI
@@ -546,6 +552,7 @@ void MapUI::Start() {
   GoMap(show);
   LoadLove();
   LoadMoney();
+  ChinaHaopingCheck();
   if (um.bOpenNewLevel) {
     if (BtnManager* b = BtnManager::Instance()) b->StartNewLevelSequence();
   } else if (MapManagerUI* m = MapManagerUI::Instance(); m && BtnManager::Instance()) {
@@ -563,6 +570,13 @@ void MapUI::GoMap(int index) {
   if (BtnManager* b = BtnManager::Instance()) b->GoMap(iMapIndex);
   if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition({0, -1e6f});  // the path's start
   if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(iMapIndex + 1));
+  if (lockedNote) {
+    const bool clouded = iMapIndex > UserManager::Instance().iNowMapID;
+    lockedNote->SetActive(clouded);
+    if (clouded)
+      if (GameObject* t = lockedNote->FindChild("Text"))
+        t->GetComponent<eng::Label>()->text = "Finish " + MapText("MapNameRemark" + std::to_string(iMapIndex)) + " to clear the clouds";
+  }
   if (leftBtn) leftBtn->SetActive(iMapIndex > 0);
   if (rightBtn) rightBtn->SetActive(iMapIndex < kMapCount - 1);
   ResRewardMap();
@@ -606,6 +620,10 @@ void MapUI::ResRewardMap() {
   bool claimable = false;
   for (int k = 1; k <= 3; ++k) claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), iMapIndex + 1, k);
   if (rewardDot) rewardDot->gameObject()->SetActive(claimable);
+  bool anyMap = false;
+  for (int m = 1; m <= kMapCount && !anyMap; ++m)
+    for (int k = 1; k <= 3 && !anyMap; ++k) anyMap = MapRewardClaimable(dm, UserManager::Instance(), m, k);
+  if (listDot) listDot->SetActive(anyMap);
   if (bossBtn) bossBtn->SetActive(bossShown());
 }
 
@@ -636,9 +654,37 @@ void MapUI::OnBack() {
   eng::Engine::Get().RequestQuit();
 }
 
+void MapUI::ChinaHaopingCheck() {
+  // The player went to rate the game: thank them once.
+  if (GetKeyInt("DB_bHaoping", 0) != 1) return;
+  SetKeyInt("DB_bHaoping", 2);
+  GrantReward(8, 2);
+  GrantReward(1, 30);
+  GrantReward(2, 2500);
+  LoadLove();
+  LoadMoney();
+  ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");
+}
+
 void MapUI::Update() {
   eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back)) OnBack();
+  // A while without a tap: a finger points at the next level.
+  if (in.GetPointerDown()) idle_ = 0;
+  idle_ += eng::Time::unscaledDeltaTime();
+  const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked();
+  if (idleFinger && idleFinger->activeSelf() != showFinger) {
+    idleFinger->SetActive(showFinger);
+    BtnManager* b = BtnManager::Instance();
+    const int next = UserManager::Instance().iNowPassLevelID + 1;
+    if (showFinger && b && b->Button(next)) {
+      const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+      const Vec2 local = eng::UiLocalToCanvas(idleFinger->parent()).Inverse().Apply(c);
+      idleFinger->GetComponent<eng::RectTransform>()->SetAnchoredPosition(local + Vec2{30, -50});
+    } else if (showFinger) {
+      idleFinger->SetActive(false);
+    }
+  }
   secondTimer_ += eng::Time::unscaledDeltaTime();
   if (secondTimer_ >= 1) {
     secondTimer_ = 0;
@@ -782,6 +828,25 @@ void BuildMapScene(eng::Scene&) {
   });
   eng::Label* ovText = AddText(overview->gameObject(), "Text", "Maps", {100, 30}, 22, {0, -46});
   ovText->SetOutline(Color::Hex(0x1A2A48), 2);
+  eng::Image* listDot = AddImage(overview->gameObject(), "RedDot", "Img/icon/red_dot", {32, 32}, {38, 38});
+  listDot->raycastTarget = false;
+  ui->listDot = eng::Ref<GameObject>(listDot->gameObject());
+
+  eng::Image* note = AddImage(canvas, "LockedNote", "Img/ui/panel_tip", {520, 120}, {0, 0});
+  note->type = eng::Image::Type::Sliced;
+  note->border = {40, 40, 40, 40};
+  note->raycastTarget = false;
+  eng::Label* noteText = AddText(note->gameObject(), "Text", "", {460, 80}, 30, {0, 0});
+  noteText->wrap = true;
+  noteText->color = Color::Hex(0x1A3C78);
+  note->gameObject()->SetActive(false);
+  ui->lockedNote = eng::Ref<GameObject>(note->gameObject());
+
+  eng::Image* finger = AddImage(canvas, "IdleFinger", "Img/icon/finger", {90, 90});
+  finger->raycastTarget = false;
+  eng::Tween::Scale(finger->gameObject(), 0.85f, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+  finger->gameObject()->SetActive(false);
+  ui->idleFinger = eng::Ref<GameObject>(finger->gameObject());
 
   eng::Image* boss = AddImage(bottom, "BossBtn", "Img/ui/btn_red", {180, 76}, {250, 116});
   boss->type = eng::Image::Type::Sliced;

@@ -136,6 +136,7 @@ class MapUI : public eng::Component {
  public:
   static MapUI* Instance();
   static constexpr int kBossOpensAfter = 30;
+  static constexpr float kIdleFingerSeconds = 10;
   void Awake() override;
   void OnDestroy() override;
   void Start() override;
@@ -147,6 +148,8 @@ class MapUI : public eng::Component {
   void LoadMoney();
   void ResRewardMap();
   void OnBack();
+  // Thanks a player who went to rate the game, once.
+  void ChinaHaopingCheck();
   // The boss entry: level 80000 in the game scene.
   void OpenBoss();
   bool bossShown() const;
@@ -157,10 +160,11 @@ class MapUI : public eng::Component {
   bool bClickUI = false;
   eng::Ref<eng::Label> loveCount, loveTime, coins, gems, mapName, starText;
   eng::Ref<eng::Image> starJar, rewardDot;
-  eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn;
+  eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
 
  private:
   float secondTimer_ = 0;
+  float idle_ = 0;
 };
 
 // Opens the lives shop; until the shop exists, a notice says how lives come back.

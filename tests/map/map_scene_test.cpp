@@ -356,6 +356,43 @@ TEST_F(MapFixture, AWinThatOpenedALevelWalksThereUnlocksItAndOpensItsPanel) {
   EXPECT_EQ(hexpop::PlayPanel::panel()->level(), 4);
 }
 
+TEST_F(MapFixture, TheWayToLevelFiveShowsTheStarRewardsInstead) {
+  Profile(4, {{1, 3}, {2, 3}, {3, 2}, {4, 2}});
+  hexpop::UserManager::Instance().bOpenNewLevel = true;
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 4;
+  OpenMap();
+  ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::MapRewardUI; }, 300));
+  EXPECT_EQ(hexpop::PlayPanel::panel(), nullptr);
+}
+
+TEST_F(MapFixture, AnIdleMapPointsAtTheNextLevelAndATapHidesTheFinger) {
+  Profile(2, {{1, 3}, {2, 3}});
+  OpenMap();
+  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  Seconds(5);
+  EXPECT_FALSE(ui->idleFinger->activeSelf());
+  Seconds(6);
+  ASSERT_TRUE(ui->idleFinger->activeSelf());
+  const eng::Vec2 f = Centre(ui->idleFinger.get()), b = Centre(Button(3)->gameObject());
+  EXPECT_NEAR(f.x, b.x + 30, 1);
+  EXPECT_NEAR(f.y, b.y - 50, 1);
+  Tap(eng::Vec2{600, 600});
+  EXPECT_FALSE(ui->idleFinger->activeSelf());
+}
+
+TEST_F(MapFixture, RatingThanksArriveOnceOnTheMap) {
+  Profile(2);
+  hexpop::SetKeyInt("DB_bHaoping", 1);
+  const int coins = hexpop::GetKeyInt("DB_GB");
+  OpenMap();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_bHaoping"), 2);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 2500);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Count_5"), 2);
+  Restart();
+  OpenMap();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 2500);
+}
+
 TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
   Profile(10, {{10, 3}}, 0);
   hexpop::UserManager& um = hexpop::UserManager::Instance();
