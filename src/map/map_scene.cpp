@@ -387,6 +387,15 @@ void BtnManager::CreateMapBtn() {
   const int first = FirstLevelOfMap(dm, iMapIndex);
   const int passed = um.iNowPassLevelID;
 
+  // Buttons shrink a little on maps whose path packs them closer than a button's width.
+  float closest = 1e9f;
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t j = i + 1; j < points.size(); ++j) {
+      const Vec2 d = frame.Place(points[i]) - frame.Place(points[j]);
+      closest = std::min(closest, std::sqrt(d.x * d.x + d.y * d.y));
+    }
+  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.75f, 1.0f);
+
   // Dots first, so the buttons draw over the path.
   for (size_t k = 0; k < points.size(); ++k) {
     const int n = first + static_cast<int>(k);
@@ -422,8 +431,9 @@ void BtnManager::CreateMapBtn() {
       eng::EventTriggerListener::Get(c->gameObject())->onClick = [btn](GameObject*) { btn->ClickLevelReward(); };
     }
     btn->Show(ButtonState(um, n));
+    go->SetLocalScale(btnScale);
     if (n == passed + 1)
-      eng::Tween::Scale(go, 1.08f, 0.7f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+      eng::Tween::Scale(go, btnScale * 1.08f, 0.7f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
     eng::EventTriggerListener::Get(go)->onClick = [btn](GameObject*) { btn->OpenPlayUI(); };
     buttons_.emplace_back(btn);
   }
