@@ -317,7 +317,12 @@ void LevelBtnScript::OpenPlayUI() {
   if (auto* mv = MapManagerUI::Instance() ? MapManagerUI::Instance()->layer->GetComponent<SimpleMove>() : nullptr)
     if (mv->travel() > SimpleMove::kTapSlop) return;  // that was a drag of the map
   const int passed = UserManager::Instance().iNowPassLevelID;
-  if (iLevelIndexID > passed + 1 || iLevelIndexID < 1) return;
+  if (iLevelIndexID > passed + 1 || iLevelIndexID < 1) {
+    // Locked: a small shake says no.
+    if (!eng::Tween::IsTweening(gameObject()))
+      eng::Tween::PunchPosition(gameObject(), Vec3{6, 0, 0}, 0.3f, 8);
+    return;
+  }
   if (iLevelIndexID > kMaxLevelID) return;
   if (UI::Instance().GetPanelCount() > 0) return;
   if (!BaseUIAnimation::TryPress(gameObject())) return;

@@ -82,6 +82,21 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
   check();
 }
 
+TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
+  Profile(599, {{599, 3}}, 25);
+  OpenMap();
+  ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, 25);
+  EXPECT_EQ(Button(600)->state.look, LevelLook::Current);
+  EXPECT_EQ(Button(576)->state.look, LevelLook::Open);  // the first of the last map
+  ASSERT_TRUE(hexpop::BtnManager::Instance()->avatar);
+  Restart();
+  Profile(600, {{600, 2}}, 25);
+  OpenMap();
+  EXPECT_EQ(Button(600)->state.look, LevelLook::Open);
+  EXPECT_EQ(Button(600)->istarNb, 2);
+  EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar);  // nothing left to play
+}
+
 TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) {
   Profile(0);
   OpenMap();
