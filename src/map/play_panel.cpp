@@ -202,7 +202,7 @@ void PlayPanel::StartBtn_(bool b) {
   const Vec3 end{endPt.x, endPt.y, 0};
   const Vec3 start{startPt.x, startPt.y, 0};
   // The bend sits off the straight line, so the heart swings in on an arc.
-  const Vec3 mid{(start.x + end.x) / 2 + (end.y - start.y) * 0.25f, (start.y + end.y) / 2 + (start.x - end.x) * 0.25f, 0};
+  const Vec3 mid{(start.x + end.x) / 2 + (start.y - end.y) * 0.2f, (start.y + end.y) / 2 + (end.x - start.x) * 0.2f, 0};
   moveRt->SetAnchoredPosition(startPt);
   LoveMove->SetActive(true);
   ChinaLoveImage->SetActive(false);
