@@ -55,6 +55,6 @@ static void BM_Startup_ToMap(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_Startup_ToMap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Startup_ToMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

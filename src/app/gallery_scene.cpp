@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_build.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "platform/table.h"
 #include "platform/ui/ui.h"
 
 namespace hexpop {
@@ -66,31 +66,8 @@ std::vector<std::string> ListFolders(const std::string& folder) {
   return {names.begin(), names.end()};
 }
 
-// Nine-slice borders the generator wrote next to the panel pictures.
-eng::Borders BordersOf(const std::string& picture) {
-  static const eng::TextTable table = [] {
-    auto text = eng::Engine::Get().resources().TryLoadText("Img/ui/nineslice");
-    if (!text) return eng::TextTable{};
-    try {
-      return eng::TextTable::Parse("Img/ui/nineslice", *text);
-    } catch (const eng::TableError& e) {
-      eng::Log::Error(e.what());
-      return eng::TextTable{};
-    }
-  }();
-  if (!table.Has(picture)) return {};
-  auto num = [&](const char* col) { return static_cast<float>(table.TryGetInt(picture, col).value_or(0)); };
-  return {num("left"), num("bottom"), num("right"), num("top")};
-}
-
 eng::Label* AddLabel(GameObject* parent, const std::string& text, Vec2 size, float font_size) {
-  auto* go = eng::CreateUiObject("label", parent, size);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font_size;
-  l->bestFit = true;
-  return l;
+  return hexpop::AddLabel(parent, "label", text, size, font_size);
 }
 
 void SectionTitle(GameObject* list, const std::string& text) {
@@ -122,10 +99,7 @@ void Panels(GameObject* list) {
   for (std::string name : {"panel_main", "panel_inner", "panel_dark", "panel_title", "panel_tip", "panel_item"}) {
     const std::string pic = "Img/ui/" + name;
     auto* go = eng::CreateUiObject(name, row, {106, 130});
-    auto* img = go->AddComponent<eng::Image>();
-    img->SetSprite(pic);
-    img->border = BordersOf(pic);
-    img->type = img->border.empty() ? eng::Image::Type::Simple : eng::Image::Type::Sliced;
+    AddSliced(go, pic);
     auto* l = AddLabel(go, name.substr(6), {90, 40}, 20);
     l->SetOutline(Color::Hex(0x303050), 2);
   }
@@ -136,10 +110,7 @@ void Panels(GameObject* list) {
   for (const auto& b : kButtons) {
     const std::string pic = std::string("Img/ui/") + b[0];
     auto* go = eng::CreateUiObject(b[0], buttons, {128, 64});
-    auto* img = go->AddComponent<eng::Image>();
-    img->SetSprite(pic);
-    img->border = BordersOf(pic);
-    img->type = img->border.empty() ? eng::Image::Type::Simple : eng::Image::Type::Sliced;
+    AddSliced(go, pic);
     go->AddComponent<eng::Button>();
     auto* l = AddLabel(go, b[1], {110, 44}, 28);
     l->SetOutline(Color::Hex(0x203010), 2);

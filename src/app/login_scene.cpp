@@ -5,7 +5,9 @@
 #include "app/init_game.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
+#include "app/ui_build.h"
 #include "board/level_manager.h"
+#include "data/store.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -30,15 +32,6 @@ std::string Text(std::string_view id, const char* fallback) {
   return fallback;
 }
 
-eng::Label* AddLabel(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font) {
-  auto* go = eng::CreateUiObject(name, parent, size);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font;
-  l->bestFit = true;
-  return l;
-}
 }  // namespace
 
 LoginScene* LoginScene::action() { return g_login.get(); }
@@ -98,6 +91,11 @@ void LoginScene::Start() {
     auto op = eng::Engine::Get().LoadSceneAsync(*name);
     op->allowSceneActivation = false;
     if (bar) bar->operation = op;
+    // A save that could not be read was kept aside; the player hears of it once, before playing.
+    if (auto notice = TakeStoreRecoveryNotice()) {
+      ShowNotice(*notice);
+      if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
+    }
   } catch (const std::exception& e) {
     eng::Log::Warning(std::string("first scene: ") + e.what());
   }
@@ -167,10 +165,7 @@ void BuildLoginScene(eng::Scene&) {
 
   GameObject* start = eng::CreateUiObject("StartBtn", canvas, {300, 120});
   start->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -180});
-  auto* img = start->AddComponent<eng::Image>();
-  img->SetSprite("Img/ui/btn_green");
-  img->type = eng::Image::Type::Sliced;
-  img->border = {92, 92, 92, 92};
+  AddSliced(start, "Img/ui/btn_green");
   auto* play = AddLabel(start, "T_Login_Play", "Play", {250, 86}, 48);
   play->SetOutline(Color::Hex(0x203010), 3);
 

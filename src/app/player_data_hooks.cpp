@@ -1,7 +1,9 @@
 #include "app/player_data_hooks.h"
 
 #include "app/app_hooks.h"
+#include "app/init_game.h"
 #include "data/data_manager.h"
+#include "data/game_clock.h"
 #include "data/user_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -18,7 +20,12 @@ void ConnectPlayerData() {
   h.prepareProfile = [] {
     PreparePlayerData(eng::Engine::Get().random());
     UserLevelManager::Instance().LoginGame();
+    // The day by the configured time server, or the local date at once when none is set; the
+    // start waits for it (within the readiness time-out) so daily features see the right day.
+    NetDay::Instance().GetTimeNetTime();
   };
+  h.serverDay = [](const std::string& text) { NetDay::Instance().InitTimeChina(text); };
+  Readiness::Register("network day", [] { return !NetDay::Instance().reading(); });
   h.currentLevel = [] { return UserManager::Instance().iNowPassLevelID; };
   h.text = [](std::string_view id) -> std::string {
     // The title screen's texts in English until the language choice is connected.

@@ -5,6 +5,7 @@
 #include "app/app_hooks.h"
 #include "app/button_animation.h"
 #include "app/panel_stack.h"
+#include "app/ui_build.h"
 #include "board/level_manager.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -86,24 +87,6 @@ void SceneManager::IEChangeScene(EnumSceneType target) { eng::StartRoutine(stati
 namespace {
 eng::Ref<LoadingSceneUI> g_overlay;
 
-eng::Label* AddLabel(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font) {
-  auto* go = eng::CreateUiObject(name, parent, size);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font;
-  l->bestFit = true;
-  return l;
-}
-
-eng::Image* AddSliced(GameObject* go, const std::string& picture, float border) {
-  auto* img = go->AddComponent<eng::Image>();
-  img->SetSprite(picture);
-  img->type = eng::Image::Type::Sliced;
-  img->border = {border, border, border, border};
-  return img;
-}
-
 void Background(GameObject* canvas) {
   auto* bg = eng::CreateUiObject("background", canvas)->AddComponent<eng::Image>();
   bg->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
@@ -123,7 +106,7 @@ eng::Label* Title(GameObject* canvas, const std::string& text, float y) {
 GameObject* GreenButton(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
   auto* b = eng::CreateUiObject(name, parent, {280, 110});
   b->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  AddSliced(b, "Img/ui/btn_green", 92);
+  AddSliced(b, "Img/ui/btn_green");
   AddLabel(b, "Text", text, {240, 80}, 44)->SetOutline(Color::Hex(0x203010), 3);
   return b;
 }
@@ -191,7 +174,7 @@ LoadingSceneUI* MakeLoadingOverlay() {
 ProgressBar* MakeProgressBar(GameObject* parent, eng::Vec2 at) {
   auto* frame = eng::CreateUiObject("loadingBar", parent, {520, 56});
   frame->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  AddSliced(frame, "Img/ui/progress_frame", 0)->border = {32, 28, 32, 28};
+  AddSliced(frame, "Img/ui/progress_frame");
   auto* fill_go = eng::CreateUiObject("loadingimg", frame, {500, 40});
   auto* fill = fill_go->AddComponent<eng::Image>();
   fill->SetSprite("Img/ui/progress_fill");
@@ -220,7 +203,7 @@ void ProgressBar::Update() {
     Show();
   }
   // The scene comes in only once the label has said 100 %.
-  if (displayProgress >= 100) {
+  if (displayProgress >= 100 && !(holdActivation && holdActivation())) {
     activationAllowed = true;
     operation->allowSceneActivation = true;
   }

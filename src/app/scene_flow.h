@@ -99,6 +99,8 @@ class ProgressBar : public eng::Component {
   int displayProgress = 0;
   int toProgress = 0;
   bool activationAllowed = false;
+  // While this answers true the bar may reach 100 % but the scene waits (a message to read).
+  std::function<bool()> holdActivation;
   void Update() override;
   void Show();
 };

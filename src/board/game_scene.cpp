@@ -70,7 +70,6 @@ void ShowLoadError(eng::GameObject* root, int level, const std::string& error) {
   auto* shade = plate->AddComponent<eng::Image>();
   shade->SetSprite("Img/ui/panel_dark");
   shade->type = eng::Image::Type::Sliced;
-  shade->border = {80, 80, 80, 80};  // the plate's rounded corners, as the generator cuts them
   shade->raycastTarget = false;
   auto* go = eng::CreateUiObject(game_scene::kErrorLabel, plate);
   go->GetComponent<eng::RectTransform>()->Stretch(24, 24, 24, 24);
@@ -110,7 +109,11 @@ void BuildGameScene(eng::Scene&) {
     ShowLoadError(root, level, board->loadError);
     return;
   }
-  if (level == kGalleryLevel) FrameWholeBoard(cam, board);
+  if (level == kGalleryLevel) {
+    // A sheet of every kind to look at, not a level to play: no launcher, no HUD, no scrolling.
+    FrameWholeBoard(cam, board);
+    return;
+  }
   RunParts(root);
 }
 

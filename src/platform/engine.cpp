@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/host.h"
 #include "platform/http.h"
+#include "platform/hook_guard.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -18,16 +19,6 @@ namespace eng {
 namespace {
 Engine* g_engine = nullptr;
 
-template <class Fn>
-void Guard(Component* c, const char* hook, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Exception(c->TypeName() + "." + hook + ": " + e.what(), c->gameObject() ? c->gameObject()->name : "");
-  } catch (...) {
-    Log::Exception(c->TypeName() + "." + hook + ": unknown exception");
-  }
-}
 }  // namespace
 
 // ------------------------------------------------------------------ Scene

@@ -7,22 +7,11 @@
 #include <stdexcept>
 
 #include "platform/engine.h"
+#include "platform/hook_guard.h"
 #include "platform/log.h"
 
 namespace eng {
 
-namespace {
-template <class Fn>
-void Guard(Component* c, const char* hook, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Exception(c->TypeName() + "." + hook + ": " + e.what(), c->gameObject() ? c->gameObject()->name : "");
-  } catch (...) {
-    Log::Exception(c->TypeName() + "." + hook + ": unknown exception");
-  }
-}
-}  // namespace
 
 // ------------------------------------------------------------------ Component
 

@@ -2,6 +2,10 @@
 // time-out, the bookkeeping of the first day and of every start, and the host's messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
+#include "app/panel_stack.h"
 #include "app/player_data_hooks.h"
 #include "app_fixture.h"
 #include "data/data_manager.h"
@@ -36,6 +40,31 @@ TEST(StartUp, FirstRunGoesToLevelOneThenLaterRunsToTheMap) {
     EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
     EXPECT_EQ(store::GetInt("DB_FirstLoginMap"), 1);
     EXPECT_EQ(store::GetInt("DB_ToDayFirstLogin" + hexpop::DayStamp()), 1);
+  }
+}
+
+// A save that could not be read is kept aside and the player is told once, before the title
+// screen moves on; the next start says nothing more.
+TEST(StartUp, DamagedSaveIsReportedOnceAndTheTitleWaitsForIt) {
+  testing_support::TempDir save;
+  {
+    std::ofstream junk(save.path() / "prefs.db", std::ios::binary);
+    junk << std::string(4096, 'x');
+  }
+  {
+    GameRun run(save.path());
+    run.Start();
+    ASSERT_TRUE(run.Until([&] { return hexpop::UI::Instance().GetPanelCount() > 0; }));
+    run.Frames(200);
+    EXPECT_EQ(run.scene(), hexpop::kLoginSceneName);  // held while the message is up
+    hexpop::UI::Instance().ClosePanel();
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+  }
+  {
+    GameRun run(save.path());
+    run.Start();
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
   }
 }
 

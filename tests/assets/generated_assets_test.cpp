@@ -358,3 +358,44 @@ TEST(GeneratedAssets, EveryResourceTheSourcesAndDataNameIsGenerated) {
     else EXPECT_TRUE(Generated(r.name)) << r.file << " names \"" << r.name << "\" which is not generated";
   }
 }
+
+// The game sets a door up with "open_static" when it is shut and with "close_static" when it
+// stands open; each rest pose must show the first picture of the move it waits for, and each
+// move must end in the state it names, or a door jumps or shows the wrong state on the board.
+TEST(GeneratedAssets, DoorRestPosesLeadIntoTheirMoves) {
+  eng::TextTable t = LoadTable("Anim/door.txt");
+  auto pictures = [&](const std::string& row) {
+    std::vector<std::string> names;
+    for (auto& key : Split(t.Get(row, "picture"))) names.push_back(key.substr(key.find(':') + 1));
+    return names;
+  };
+  struct Case { const char* rest; const char* move; const char* from; const char* to; };
+  const Case cases[] = {{"open_static", "open", "closed", "open"}, {"close_static", "close", "open", "closed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    ASSERT_TRUE(t.Has(c.rest));
+    ASSERT_TRUE(t.Has(c.move));
+    EXPECT_EQ(pictures(c.rest), std::vector<std::string>{c.from});
+    auto move = pictures(c.move);
+    ASSERT_FALSE(move.empty());
+    EXPECT_EQ(move.front(), c.from) << c.move << " starts elsewhere than its rest pose";
+    EXPECT_EQ(move.back(), c.to) << c.move << " ends in the wrong state";
+  }
+}
+
+// Files the install rules take straight from the generated folder (the desktop icon) must be
+// made, or installing quietly leaves them out.
+TEST(GeneratedAssets, FilesTheInstallRulesNameAreGenerated) {
+  const std::string marker = "${HEXPOP_GEN_ASSETS}/";
+  for (auto& e : fs::recursive_directory_iterator(fs::path(HEXPOP_SOURCE_ROOT) / "src")) {
+    if (!e.is_regular_file() || e.path().filename() != "CMakeLists.txt") continue;
+    std::string text = Slurp(e.path());
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+      size_t from = at + marker.size();
+      size_t end = text.find_first_of(" \t\n)\"", from);
+      std::string name = text.substr(from, end - from);
+      if (name.empty()) continue;  // the whole folder
+      EXPECT_TRUE(fs::is_regular_file(Root() / name)) << e.path() << " installs " << name << " which is not generated";
+    }
+  }
+}

@@ -5,24 +5,35 @@
 #include <set>
 #include <string>
 
-#include "app/gallery_scene.h"
+#include "board/game_scene.h"
+#include "main/run.h"
 #include "platform/engine.h"
 #include "platform/headless/offscreen.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/render_passes.h"
 #include "platform/render_world.h"
 
 namespace {
 
-class SceneSmoke : public ::testing::TestWithParam<const char*> {};
+struct SceneCase {
+  const char* scene;
+  int level;  // for the game scene
+  const char* name;
+};
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
+
+class SceneSmoke : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(SceneSmoke, BuildsRunsAndDraws) {
   eng::Engine e;
+  e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
   eng::RegisterWorldPass();
-  hexpop::RegisterGalleryScene(e);
+  hexpop::RegisterScenes(e);
+  hexpop::SetGameSceneLevel(GetParam().level);
   auto device = eng::OffscreenRenderDevice::Create(360, 640, 720, 1280, &e.resources());
   eng::Log::ResetCounts();
-  e.LoadSceneNow(GetParam());
+  e.LoadSceneNow(GetParam().scene);
   for (int i = 0; i < 10; ++i) {
     e.Tick(1.0 / 60);
     device->Clear(eng::Color::Black());
@@ -36,7 +47,10 @@ TEST_P(SceneSmoke, BuildsRunsAndDraws) {
   EXPECT_GT(colours.size(), 500u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke, ::testing::Values(hexpop::kGalleryScene),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke,
+                         ::testing::Values(SceneCase{"gallery", 0, "Gallery"}, SceneCase{"LoginScene", 0, "Login"},
+                                           SceneCase{"game", 1, "FirstLevel"}, SceneCase{"game", 80000, "BossLevel"},
+                                           SceneCase{"game", 9999, "EveryKindOfBubble"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -116,6 +116,53 @@ void Finger(Canvas& c, V2 ctr, float s) {
   c.Fill(RRect(ctr.x - s * 0.22f, ctr.y + s * 0.3f, s * 0.44f, s * 0.14f, s * 0.05f), Rgb(0x3A9AF0));
 }
 
+// The shot-change bubbles sit on the board among the round ones, so they get the same glossy
+// body; the colours stay clear of the five play colours so they are never read as a match.
+void ShotChangeBubble(Canvas& c, bool plus) {
+  const Col body = plus ? Rgb(0x1FC9A6) : Rgb(0xE8446E);
+  const Col text = plus ? Rgb(0xD8FFC8) : Rgb(0xFFE0E4);
+  const V2 ctr{48, 32};
+  // Two little bubbles ride along so the wide picture still reads as a bubble.
+  for (auto [at, r] : {std::pair{V2{12, 46}, 7.f}, std::pair{V2{84, 18}, 5.5f}}) {
+    GlossyBall(c, at, r, body, 0.9f);
+  }
+  // The gloss goes under the figures here: they must stay crisp at board size.
+  GlossyBall(c, ctr, 29.5f, body, 0.8f);
+  const std::string s = plus ? "+3" : "-3";
+  const float h = 32;
+  float w = 0;
+  for (char g : s) w += GlyphAdvance(g, h);
+  float x = ctr.x - w / 2 + 1;
+  for (char g : s) {
+    DrawGlyph(c, g, {x, ctr.y - h / 2 - 1}, h, kWhite, text, Shade(body, 0.7f), 0.24f);
+    x += GlyphAdvance(g, h);
+  }
+}
+
+// The launcher icon: a cluster of the play bubbles on a sky tile. Big shapes and few of them,
+// so it still reads at 48 px.
+void AppIcon(Canvas& c) {
+  RoundRect tile = RRect(6, 6, 116, 116, 28);
+  c.Fill(Move(tile, V2{0, 3}), WithA(pal::kInk, 0.35f));
+  c.Fill(Grow(tile, 2.5f), pal::kInk);
+  c.Fill(tile, Linear{{0, 6}, {0, 122}, {{0, Rgb(0xBFEBFF)}, {0.55f, pal::kSky}, {1, pal::kSkyDeep}}});
+  // Soft rays from behind the cluster.
+  const V2 mid{64, 70};
+  for (int i = 0; i < 12; ++i)
+    c.Fill(Inter(Polygon{{mid, mid + Polar(i * 30.f - 6, 90), mid + Polar(i * 30.f + 6, 90)}}, tile),
+           Radial{mid, 80, {{0, WithA(kWhite, 0.45f)}, {1, WithA(kWhite, 0)}}});
+  c.Fill(RRect(20, 12, 88, 16, 8), WithA(kWhite, 0.35f));
+  // A pyramid of six bubbles: the five colours, crowned by a colour-changing one.
+  const float r = 18.5f, row = r * 1.74f, y0 = 97;
+  struct Spot { V2 p; int img; };
+  const Spot spots[6] = {{{64 - 2 * r, y0}, 4}, {{64, y0}, 1}, {{64 + 2 * r, y0}, 3},
+                         {{64 - r, y0 - row}, 5}, {{64 + r, y0 - row}, 2}, {{64, y0 - 2 * row}, 6}};
+  c.Fill(Inter(Ellipse{{64, 117}, 56, 6}, tile), WithA(pal::kInk, 0.3f));
+  for (const Spot& s : spots) DrawImage(c, BubbleImage(s.img), s.p, r * 2 * 64 / 59.f);
+  c.Fill(StarPoly({98, 28}, 8, 2.8f, 4, 0), WithA(kWhite, 0.95f));
+  c.Fill(StarPoly({28, 40}, 5.5f, 2, 4, 0), WithA(kWhite, 0.85f));
+}
+
 }  // namespace
 
 void DrawBoosterIcon(Canvas& c, V2 ctr, float size, int k) {
@@ -416,6 +463,8 @@ void RegisterUi() {
     AddJob("ui", [s](Out& o) { Pic p(s.size.x, s.size.y); DrawSlice(p.c, s.name, s.size); o.Png(s.name, p.img); });
   for (auto& n : IconNames())
     AddJob("ui", [n](Out& o) { Pic p(96, 96); Icon(p.c, n, {48, 48}, 92); o.Png("Img/icon/" + n, p.img); });
+  // The desktop launcher icon (the install rule takes it as the 256 px app icon).
+  AddJob("ui", [](Out& o) { Pic p(128, 128); AppIcon(p.c); o.Png("Img/icon/app", p.img); });
   // Pre-level and play boosters on the play screen (112 × 110).
   const int prop[4] = {1, 2, 3, 0};  // play_icon_prop_1..4: aim line, three slots, bomb shot, fill buckets
   for (int k = 1; k <= 4; ++k)
@@ -569,8 +618,7 @@ void RegisterUi() {
   AddJob("ui", [](Out& o) {
     for (int plus = 0; plus < 2; ++plus) {
       Pic p(96, 64);
-      DrawImage(p.c, BubbleImage(plus ? 3 : 1), {30, 32}, 52);
-      DrawText(p.c, plus ? "+3" : "-3", {70, 34}, 34, kWhite, plus ? Rgb(0x8FE060) : Rgb(0xFF8A80), pal::kInk);
+      ShotChangeBubble(p.c, plus != 0);
       o.Png(plus ? "Img/bubble_add3_3" : "Img/bubble_minus3_3", p.img);
     }
     for (int k = 1; k <= 2; ++k) {

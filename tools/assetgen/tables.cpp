@@ -221,9 +221,12 @@ std::vector<Skeleton> AllSkeletons() {
                         Keys({{0, "dots_" + std::to_string(k)}}), ""});
     v.push_back(s);
   }
+  // The rest poses are named after the move they wait for: a door set up with "open_static" is
+  // shut until "open" plays, one set up with "close_static" stands open until "close" plays.
+  // So each rest pose shows the first picture of its move and the board never sees a jump.
   v.push_back({"door", "closed", {
-      {"open_static", 0.1f, "", "", "", "", "", Keys({{0, "open"}}), ""},
-      {"close_static", 0.1f, "", "", "", "", "", Keys({{0, "closed"}}), ""},
+      {"open_static", 0.1f, "", "", "", "", "", Keys({{0, "closed"}}), ""},
+      {"close_static", 0.1f, "", "", "", "", "", Keys({{0, "open"}}), ""},
       {"open", 0.4f, Keys({{0, "1"}, {0.2f, "1.08/0.94"}, {0.4f, "1"}}), "", "", "", "", Keys({{0, "closed"}, {0.13f, "half"}, {0.26f, "open"}}), "0.4:opened"},
       {"close", 0.4f, Keys({{0, "1"}, {0.2f, "1.08/0.94"}, {0.4f, "1"}}), "", "", "", "", Keys({{0, "open"}, {0.13f, "half"}, {0.26f, "closed"}}), "0.4:closed"}}});
   v.push_back({"fill", "{skin}", {

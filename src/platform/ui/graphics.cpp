@@ -1,8 +1,13 @@
 #include "platform/ui/graphics.h"
 
 #include <cmath>
+#include <map>
 
+#include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/render_passes.h"
+#include "platform/resources.h"
+#include "platform/table.h"
 #include "platform/ui/rect_transform.h"
 
 namespace eng {
@@ -19,11 +24,32 @@ void UiDrawContext::DrawRect(TextureId tex, Rect r, Rect src, Color tint) const 
   device->DrawQuad(tex, q);
 }
 
+Borders NineSliceBorders(const std::string& picture) {
+  static const std::map<std::string, Borders, std::less<>> cuts = [] {
+    std::map<std::string, Borders, std::less<>> out;
+    if (!Engine::Exists()) return out;
+    auto text = Engine::Get().resources().TryLoadText("Img/ui/nineslice");
+    if (!text) return out;
+    try {
+      TextTable t = TextTable::Parse("Img/ui/nineslice", *text);
+      for (const std::string& row : t.rows())
+        out[row] = {static_cast<float>(t.GetInt(row, "left")), static_cast<float>(t.GetInt(row, "bottom")),
+                    static_cast<float>(t.GetInt(row, "right")), static_cast<float>(t.GetInt(row, "top"))};
+    } catch (const TableError& e) {
+      Log::Error(e.what());
+    }
+    return out;
+  }();
+  auto it = cuts.find(picture);
+  return it == cuts.end() ? Borders{} : it->second;
+}
+
 TextureId Image::Texture(RenderDevice& device) {
   if (sprite.empty()) return 0;
   if (device_ != &device || loaded_path_ != sprite) {
     texture_ = device.LoadTexture(sprite);
     device_ = &device;
+    if (loaded_path_ != sprite) cut_ = NineSliceBorders(sprite);
     loaded_path_ = sprite;
   }
   return texture_;
@@ -53,15 +79,17 @@ void Image::Draw(const UiDrawContext& ctx) {
   }
   switch (type) {
     case Type::Simple: ctx.DrawRect(tex, r, uv, tint); break;
-    case Type::Sliced:
-      if (border.empty() || !tex) ctx.DrawRect(tex, r, uv, tint);
-      else DrawSliced(ctx, tex, info, tint);
+    case Type::Sliced: {
+      const Borders& cut = border.empty() ? cut_ : border;
+      if (cut.empty() || !tex) ctx.DrawRect(tex, r, uv, tint);
+      else DrawSliced(ctx, tex, info, tint, cut);
       break;
+    }
     case Type::Filled: DrawFilled(ctx, tex, r, tint); break;
   }
 }
 
-void Image::DrawSliced(const UiDrawContext& ctx, TextureId tex, TextureInfo info, Color tint) {
+void Image::DrawSliced(const UiDrawContext& ctx, TextureId tex, TextureInfo info, Color tint, const Borders& border) {
   Rect r = ctx.rect;
   // Borders keep their reference size; a rect too small for both borders squeezes them evenly.
   float l = border.left / kArtScale, rt = border.right / kArtScale;

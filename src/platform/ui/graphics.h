@@ -48,6 +48,10 @@ struct Borders {
   constexpr bool operator==(const Borders&) const = default;
 };
 
+// The borders the asset generator cut a picture's nine slices at ("Img/ui/nineslice"); empty
+// for a picture it lists none for.
+Borders NineSliceBorders(const std::string& picture);
+
 class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Filled };
@@ -56,7 +60,7 @@ class Image : public Graphic {
 
   std::string sprite;        // picture path "Img/..."; empty draws a flat colour
   Rect uv{0, 0, 1, 1};       // part of the picture (sprite sheet frames), v down
-  Borders border;            // nine-slice borders (texture px)
+  Borders border;            // nine-slice borders (texture px); empty: the generator's for the picture
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = FillOrigin::Left;
@@ -73,11 +77,12 @@ class Image : public Graphic {
   TextureId Texture(RenderDevice& device);
 
  private:
-  void DrawSliced(const UiDrawContext& ctx, TextureId tex, TextureInfo info, Color tint);
+  void DrawSliced(const UiDrawContext& ctx, TextureId tex, TextureInfo info, Color tint, const Borders& border);
   void DrawFilled(const UiDrawContext& ctx, TextureId tex, Rect r, Color tint);
   TextureId texture_ = 0;
   const RenderDevice* device_ = nullptr;
   std::string loaded_path_;
+  Borders cut_;  // the generator's borders for loaded_path_
   bool native_size_pending_ = false;
 };
 

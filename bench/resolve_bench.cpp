@@ -1,0 +1,187 @@
+// The resolution of one shot on a full board: a 200-bubble group popped by the shot and about
+// 1,000 bubbles below it cut loose (marking, fall bodies and all), against a bare
+// breadth-first flood fill over the same grid; and one frame with 1,000 bodies falling.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/grid.h"
+#include "board/level_data.h"
+#include "board/level_manager.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "shot/falling_bubble.h"
+#include "shot/resolve_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kLevel = 9997;
+constexpr int kBandFirst = 10, kBandLast = 28, kLooseLast = 123;
+constexpr hexpop::Cell kShot{kBandLast, 5};
+
+// Rows 0..9 hold the band up, rows 10..28 are the band (one gap for the shot), rows 29..123
+// hang from the band only.
+std::string LargeGroupDocument() {
+  hexpop::LevelDocument d;
+  d.ballNumber = 200;
+  d.star[0] = 10000;
+  d.star[1] = 20000;
+  d.star[2] = 30000;
+  d.levelType = 1;
+  d.levelCount = 0;
+  for (const char* c : {"A", "B", "C", "D", "E"}) d.palette.push_back({c, 20});
+  for (int r = 0; r <= kLooseLast; ++r)
+    for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) {
+      if (r == kShot.row && c == kShot.col) continue;
+      const bool band = r >= kBandFirst && r <= kBandLast;
+      d.bubble.push_back({band ? "A" : (r < kBandFirst ? "C" : ((r + c) % 2 ? "D" : "E")), r, c, 0, 0});
+    }
+  return hexpop::WriteLevelDocument(d);
+}
+
+struct Scratch {
+  fs::path dir = fs::temp_directory_path() / ("hexpop-bench-resolve-" + std::to_string(::getpid()));
+  Scratch() {
+    fs::create_directories(dir / "Data" / "level");
+    std::ofstream(dir / (hexpop::LevelResourceName(kLevel) + ".json"), std::ios::binary) << LargeGroupDocument();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+eng::GameObject* BuildBoard(benchmark::State& state) {
+  hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+  lm.iNowSelectLevelIndex = kLevel;
+  eng::GameObject* root = eng::GameObject::Create("GameScene");
+  hexpop::BuildBoardContainers(root);
+  auto* spawner = root->AddComponent<hexpop::BubbleSpawner>();
+  if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
+  root->AddComponent<hexpop::RemoveController>();
+  return root;
+}
+
+hexpop::BubbleObj* PlaceShot() {
+  hexpop::BubbleSpawner* board = hexpop::BubbleSpawner::Instance;
+  hexpop::BUBBLEDATA d;
+  d.key = "A";
+  d.row = kShot.row;
+  d.col = kShot.col;
+  board->SpawnerInitData(d);
+  return board->BubbleObjAt(kShot.row, kShot.col);
+}
+
+// The shot's whole resolution logic: group, reactions, combo, pops started, the fall marking
+// and the fall itself (bodies made). The pop animations run in later frames and are not timed.
+void BM_ResolveShot_FullBoard(benchmark::State& state) {
+  Scratch scratch;
+  eng::Engine engine;
+  engine.resources().SetRoots({scratch.dir, HEXPOP_SOURCE_ASSETS});
+  hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+  lm.Reset();
+  int group = 0, fell = 0;
+  double tGroup = 0, tMark = 0, tFall = 0;
+  using Clock = std::chrono::steady_clock;
+  auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::GameObject* root = BuildBoard(state);
+    hexpop::BubbleObj* shot = PlaceShot();
+    hexpop::RemoveController* rc = hexpop::RemoveController::Instance;
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    rc->CheckRemove(shot, "");
+    const auto t1 = Clock::now();
+    rc->isFallBubbleCheck = false;
+    rc->checkFall(true);
+    const auto t2 = Clock::now();
+    rc->FallBubble(true);
+    const auto t3 = Clock::now();
+    tGroup += us(t0, t1);
+    tMark += us(t1, t2);
+    tFall += us(t2, t3);
+    state.PauseTiming();
+    group = rc->lastGroupSize;
+    fell = rc->lastFallCount;
+    eng::DestroyImmediate(root);
+    state.ResumeTiming();
+  }
+  state.counters["group"] = group;
+  state.counters["fell"] = fell;
+  // Where the time goes, in microseconds per shot: the group and its pops, the fall marking,
+  // and the fall (bodies made).
+  const double n = static_cast<double>(state.iterations());
+  state.counters["group_us"] = tGroup / n;
+  state.counters["mark_us"] = tMark / n;
+  state.counters["fall_us"] = tFall / n;
+  lm.Reset();
+}
+BENCHMARK(BM_ResolveShot_FullBoard)->Unit(benchmark::kMicrosecond);
+
+// The lower bound: one breadth-first fill of the same board from the top row, over plain
+// arrays.
+void BM_FloodFill_FullBoard(benchmark::State& state) {
+  std::array<signed char, hexpop::grid::kRows * hexpop::grid::kCols> colour{};
+  for (int r = 0; r <= kLooseLast; ++r)
+    for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) colour[static_cast<size_t>(hexpop::grid::Index(r, c))] = 1;
+  std::array<int, hexpop::grid::kRows * hexpop::grid::kCols> mark{};
+  std::vector<hexpop::Cell> queue;
+  queue.reserve(colour.size());
+  int stamp = 0;
+  size_t reached = 0;
+  for (auto _ : state) {
+    ++stamp;
+    queue.clear();
+    for (int c = 0; c < hexpop::grid::RowWidth(0); ++c) {
+      queue.push_back({0, c});
+      mark[static_cast<size_t>(c)] = stamp;
+    }
+    for (size_t i = 0; i < queue.size(); ++i)
+      for (const hexpop::Cell& n : hexpop::grid::GetAround(queue[i].row, queue[i].col)) {
+        const size_t k = static_cast<size_t>(hexpop::grid::Index(n.row, n.col));
+        if (!colour[k] || mark[k] == stamp) continue;
+        mark[k] = stamp;
+        queue.push_back(n);
+      }
+    reached = queue.size();
+    benchmark::DoNotOptimize(reached);
+  }
+  state.counters["cells"] = static_cast<double>(reached);
+}
+BENCHMARK(BM_FloodFill_FullBoard)->Unit(benchmark::kMicrosecond);
+
+// One frame (one fixed step) with 1,000 bubbles falling.
+void BM_FallingFrame_1000Bodies(benchmark::State& state) {
+  Scratch scratch;
+  eng::Engine engine;
+  engine.resources().SetRoots({scratch.dir, HEXPOP_SOURCE_ASSETS});
+  hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+  lm.Reset();
+  eng::GameObject* root = BuildBoard(state);
+  hexpop::fall::SetUpLayers();
+  hexpop::BubbleSpawner* board = hexpop::BubbleSpawner::Instance;
+  int n = 0;
+  for (int r = kBandLast + 1; r <= kLooseLast && n < 1000; ++r)
+    for (int c = 0; c < hexpop::grid::RowWidth(r) && n < 1000; ++c)
+      if (hexpop::BubbleObj* b = board->BubbleObjAt(r, c)) {
+        hexpop::MakeBubbleFall(b, false);
+        ++n;
+      }
+  engine.Tick(0.02);
+  for (auto _ : state) engine.Tick(0.02);
+  state.counters["bodies"] = board->FallParent->childCount();
+  eng::DestroyImmediate(root);
+  lm.Reset();
+}
+BENCHMARK(BM_FallingFrame_1000Bodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "app/ui_build.h"
+
+namespace hexpop {
+
+eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
+                     float font_size) {
+  auto* go = eng::CreateUiObject(name, parent, size);
+  auto* l = go->AddComponent<eng::Label>();
+  l->text = text;
+  l->font = "English_GROBOLD_SDF";
+  l->fontSize = font_size;
+  l->bestFit = true;
+  l->raycastTarget = false;
+  return l;
+}
+
+eng::Image* AddSliced(eng::GameObject* go, const std::string& picture) {
+  auto* img = go->AddComponent<eng::Image>();
+  img->SetSprite(picture);
+  img->type = eng::Image::Type::Sliced;
+  return img;
+}
+
+}  // namespace hexpop

@@ -1,0 +1,17 @@
+#pragma once
+// Builders for the UI the game makes in code: labels in the house display face, and pictures
+// nine-sliced where the asset generator cut them.
+#include <string>
+
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+
+// A best-fit label in the display face; it takes no pointer events.
+eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
+                     float font_size);
+
+// A sliced picture on `go` (its borders are the generator's for that picture).
+eng::Image* AddSliced(eng::GameObject* go, const std::string& picture);
+
+}  // namespace hexpop

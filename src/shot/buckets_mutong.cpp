@@ -1,0 +1,380 @@
+#include "shot/buckets_mutong.h"
+
+#include <algorithm>
+
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "board/map_move_spawner.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/sprite.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "shot/effects_remove.h"
+#include "shot/falling_bubble.h"
+#include "shot/resolve_controller.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+namespace {
+MuTong* g_buckets[5] = {};
+}
+
+MuTong* Bucket(int index) {
+  if (index < 1 || index > 5) return nullptr;
+  eng::GameObject* o = eng::GameObject::Find("Bucket" + std::to_string(index));
+  return o ? o->GetComponent<MuTong>() : g_buckets[index - 1];
+}
+
+void MuTong::Start() { eng::StartRoutine(this, Begin(this)); }
+
+eng::Routine MuTong::Begin(MuTong* self) {
+  co_await eng::Wait(0.1);
+  self->isSkill = LevelManager::Get().GetGangSkill(self->mtIndex);
+  if (!self->maskObj) co_return;
+  if (!self->isSkill) {
+    self->maskObj->SetActive(false);
+    co_return;
+  }
+  co_await eng::Wait(eng::Random::Global().Range(0, 100) * 0.01);
+  eng::Tween::LocalMoveY(self->maskObj.get(), 0.8f, 2.0f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void MuTong::RuDai(eng::Vec3 pos) {
+  PlayFXAt("rudai", pos, 1.2f);
+  AddScore();
+}
+
+void MuTong::ShowReady() {
+  if (mask) mask->SetLocalPosition({mask->localPosition().x, kGaugeTop, 0});
+  if (!jinenglightprefabe && maskObj) {
+    eng::GameObject* glow = eng::GameObject::Create("par_jinenglight", maskObj.get());
+    glow->SetLocalPosition({0, 0, 0});
+    jinenglightprefabe = glow;
+  }
+  if (MT)
+    if (auto* area = MT->GetComponent<MuTong2>(); area && area->lizifly) area->lizifly->SetActive(true);
+}
+
+void MuTong::AddScore() {
+  const double now = eng::Time::time();
+  if (now - time > 0.2) {
+    time = now;
+    PlayFXAt("Rudai_fz", gameObject()->position(), 2.0f);
+  }
+  const bool won = ResolveHooks::LevelWon();
+  const int m = BoardMultiplier();
+  int points;
+  if (!won) {
+    points = 100 * m;
+  } else {
+    points = iWinScore;
+    iWinScore = SatAdd(iWinScore, 1000);
+  }
+  lastPoints = points;
+  entries = SatAdd(entries, 1);
+  mtScore = SatAdd(mtScore, points);
+  if (!LevelManager::Get().bBossHuang) {
+    AddLevelScore(points);
+    if (ResolveHooks::showScore) ResolveHooks::showScore(points, gameObject()->position(), true);
+  }
+  if (isSkill && !won) {
+    if (mtScore < iScore) {
+      if (mask) mask->SetLocalPosition({mask->localPosition().x, static_cast<float>(mtScore) / kFullCharge * kGaugeTop, 0});
+    } else {
+      PlayCue("b_enter_buchet_1");
+      if (!jinenglightprefabe && ResolveHooks::tutorialSkillReady) ResolveHooks::tutorialSkillReady();
+      ShowReady();
+    }
+  }
+  PlayCue("b_enter_buchet");
+}
+
+void MuTong::AddSkill() {
+  mtScore = kFullCharge;
+  if (ResolveHooks::fireLoopStart) ResolveHooks::fireLoopStart();
+  ShowReady();
+}
+
+void MuTong::UseSkill() {
+  if (ResolveHooks::analytics) ResolveHooks::analytics("bucket:" + std::to_string(mtIndex));
+  if (jinenglightprefabe) eng::Destroy(jinenglightprefabe.get());
+  jinenglightprefabe = nullptr;
+  if (ResolveHooks::tutorialSkillUsed) ResolveHooks::tutorialSkillUsed();
+  if (shouzhi) shouzhi->SetActive(false);
+  if (MT)
+    if (auto* area = MT->GetComponent<MuTong2>(); area && area->lizifly) area->lizifly->SetActive(false);
+  if (mask) eng::Tween::LocalMoveY(mask.get(), 0, 1.0f);
+  mtScore = 0;
+}
+
+int MuTong2::lastBucketAsked = 0;
+
+eng::GameObject* MuTong2::TouchChecker(eng::Vec2 screen) const {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return nullptr;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll(cam->ScreenToWorldPoint(screen))) {
+    eng::GameObject* o = c->gameObject();
+    if (const MuTong2* a = o->GetComponent<MuTong2>(); a && a->mutongindex == mutongindex) return o;
+  }
+  return nullptr;
+}
+
+void MuTong2::Update() {
+  eng::Input& in = eng::Engine::Get().input();
+  if (!in.GetPointerUp()) return;
+  if (!TouchChecker(in.pointerPosition())) return;
+  Tap();
+}
+
+void MuTong2::Tap() {
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  MuTong* mt = mutong.get();
+  if (!board || !mt) return;
+  if (board->RemoveParent && board->RemoveParent->childCount() > 0) return;
+  if (board->isReadyMove) return;
+  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->isMoveEnd) return;
+  if (ResolveHooks::gameStarted && !ResolveHooks::gameStarted()) return;
+  if (!Launcher::Instance || !Launcher::Instance->ready_1) return;
+  if (!mt->isSkill) return;
+  if (!mt->charged()) {
+    const bool may = !ResolveHooks::canUseSkill || ResolveHooks::canUseSkill();
+    if (may && !(ResolveHooks::dialogOpen && ResolveHooks::dialogOpen())) {
+      lastBucketAsked = mt->mtIndex;
+      if (!ResolveHooks::LevelWon() && ResolveHooks::openBucketPurchase) ResolveHooks::openBucketPurchase(mt->mtIndex);
+    }
+    return;
+  }
+  if (ResolveHooks::canUseBucketSkill && !ResolveHooks::canUseBucketSkill(mt->mtIndex)) return;
+  mt->UseSkill();
+  if (ResolveHooks::analytics)
+    ResolveHooks::analytics("usegang:" + std::to_string(LevelManager::Get().iNowSelectLevelIndex) + ":" + std::to_string(mt->mtIndex));
+  PlayCue("skill_use");
+  if (ResolveHooks::loadBucketBooster) ResolveHooks::loadBucketBooster(mt->mtIndex);
+}
+
+namespace {
+
+eng::GameObject* StaticBox(const std::string& name, eng::GameObject* parent, eng::Vec2 at, eng::Vec2 size, int layer, bool trigger) {
+  eng::GameObject* o = eng::GameObject::Create(name, parent);
+  o->SetLocalPosition({at.x, at.y, 0});
+  o->layer = layer;
+  auto* box = o->AddComponent<eng::BoxCollider2D>();
+  box->SetSize(size);
+  box->SetTrigger(trigger);
+  return o;
+}
+
+}  // namespace
+
+void BuildBuckets(eng::GameObject* parent, float y) {
+  if (!parent) {
+    eng::Camera* cam = eng::Camera::main();
+    parent = cam ? cam->gameObject() : nullptr;
+  }
+  fall::SetUpLayers();
+  eng::GameObject* root = eng::GameObject::Create("Buckets", parent);
+  root->SetLocalPosition({0, y, 0});
+  constexpr float kLeft = -3.6f, kWidth = 1.44f;
+  for (int i = 1; i <= 5; ++i) {
+    const float cx = kLeft + kWidth * (static_cast<float>(i) - 0.5f);
+    eng::GameObject* b = eng::GameObject::Create("Bucket" + std::to_string(i), root);
+    b->SetLocalPosition({cx, 0, 0});
+    // The bucket itself, behind the launcher that stands on the middle one.
+    eng::GameObject* look = eng::GameObject::Create("look", b);
+    look->SetLocalPosition({0, -0.35f, 0});
+    auto* picture = look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
+    picture->SetSortingLayer("Board");
+    picture->sortingOrder = -5;
+    MuTong* mt = b->AddComponent<MuTong>();
+    mt->mtIndex = i;
+    g_buckets[i - 1] = mt;
+    // The entry is deep enough that no falling speed steps over it in one physics step.
+    StaticBox("entry", b, {0, -0.2f, }, {kWidth - 0.1f, 1.6f}, fall::kFirstBucketLayer + i - 1, true);
+    eng::GameObject* holder = eng::GameObject::Create("maskObj", b);
+    eng::GameObject* fill = eng::GameObject::Create("mask", holder);
+    mt->maskObj = holder;
+    mt->mask = fill;
+    eng::GameObject* area = StaticBox("MT", b, {0, -0.2f}, {kWidth, 1.6f}, 0, true);
+    MuTong2* touch = area->AddComponent<MuTong2>();
+    touch->mutongindex = i;
+    touch->mutong = mt;
+    eng::GameObject* sparkle = eng::GameObject::Create("lizifly", area);
+    sparkle->SetActive(false);
+    touch->lizifly = sparkle;
+    mt->MT = area;
+    eng::GameObject* finger = eng::GameObject::Create("shouzhi", b);
+    mt->shouzhi = finger;
+  }
+  // Rims between the buckets and walls at the sides that keep every falling bubble in.
+  for (int i = 1; i < 5; ++i) StaticBox("rim", root, {kLeft + kWidth * static_cast<float>(i), 0.9f}, {0.08f, 0.6f}, fall::kRimLayer, false);
+  StaticBox("wallL", root, {kLeft - 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
+  StaticBox("wallR", root, {-kLeft + 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
+  StaticBox("floor", root, {0, -1.2f}, {7.6f, 0.2f}, fall::kRimLayer, false);
+}
+
+// ---- the won level ----
+
+int BonusThrow::iOverShootBubbleCount = 0;
+int BonusThrow::iiOverShootBubbleCountIndex = 0;
+bool BonusThrow::biiOverShootBubbleCountIndexstate = true;
+bool BonusThrow::bmoveaniState = true;
+void BonusThrow::Reset() {
+  iOverShootBubbleCount = 0;
+  iiOverShootBubbleCountIndex = 0;
+  biiOverShootBubbleCountIndexstate = true;
+  bmoveaniState = true;
+}
+
+namespace {
+
+eng::Routine BonusPop(eng::Ref<eng::GameObject> obj, int r) {
+  co_await eng::Wait(r / 100.0);
+  if (!obj) co_return;
+  LevelManager& lm = LevelManager::Get();
+  const int value = lm.ijiesuanScore;
+  AddLevelScore(value);
+  if (ResolveHooks::showScore) ResolveHooks::showScore(value, obj->position(), false);
+  lm.ijiesuanScore = std::min(SatAdd(lm.ijiesuanScore, 1000), kShownScoreCap);
+  PlayFXAt("fx_end_pop_boom", obj->position(), 1.63f);
+  co_await eng::Wait(0.03);
+  if (!obj) co_return;
+  obj->SetLocalScale(0.0f);
+  eng::Destroy(obj.get(), 1.6f);
+}
+
+void Throw(eng::GameObject* obj) {
+  if (!obj) return;
+  BubbleObj* b = obj->GetComponent<BubbleObj>();
+  if (!b) return;
+  // A launcher bubble's shot component must not fire it again.
+  for (eng::Component* c : obj->GetComponents<eng::Component>())
+    if (c != b && !dynamic_cast<eng::Collider2D*>(c) && !dynamic_cast<eng::Rigidbody2D*>(c)) c->SetEnabled(false);
+  ThrowBonusBubble(b, BonusThrow::iiOverShootBubbleCountIndex, BonusThrow::iOverShootBubbleCount);
+  BonusThrow::iiOverShootBubbleCountIndex = SatAdd(BonusThrow::iiOverShootBubbleCountIndex, 2);
+}
+
+eng::Vec3 Ready1() {
+  if (Launcher::Instance && Launcher::Instance->markers[0]) return Launcher::Instance->markers[0]->position();
+  if (eng::GameObject* o = eng::GameObject::Find("ready1")) return o->position();
+  return {0, -4, -20};
+}
+
+eng::Routine MoveThenThrow(eng::Ref<eng::GameObject> obj, float t) {
+  if (!obj) co_return;
+  eng::Tween::Move(obj.get(), Ready1(), t).SetEase(eng::Ease::Linear);
+  co_await eng::Wait(t);
+  Throw(obj.get());
+}
+
+eng::Routine Arrive(eng::Ref<eng::GameObject> obj) {
+  co_await eng::Wait(0.05);
+  BonusThrow::bmoveaniState = true;
+  int& idx = BonusThrow::iiOverShootBubbleCountIndex;
+  if (idx > 4) BonusThrow::biiOverShootBubbleCountIndexstate = false;
+  if (idx < -4) BonusThrow::biiOverShootBubbleCountIndexstate = true;
+  const int step = BonusThrow::biiOverShootBubbleCountIndexstate ? 2 : -2;
+  if (obj) {
+    BubbleObj* b = obj->GetComponent<BubbleObj>();
+    if (b) ThrowBonusBubble(b, idx, BonusThrow::iOverShootBubbleCount);
+  }
+  idx = SatAdd(idx, step);
+}
+
+eng::Routine WinDrop() {
+  co_await eng::Wait(0.1);
+  if (ResolveHooks::fireLoopStop) ResolveHooks::fireLoopStop();
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  if (board && board->BallParent) {
+    for (eng::GameObject* o : board->BallParent->children()) {
+      BubbleObj* b = o->GetComponent<BubbleObj>();
+      if (!b || b->isRemove) continue;
+      BubbleRemoval& r = RemovalOf(b);
+      r.bwin100fen = true;
+      r.isRemoveByDBHUO = true;
+      RemoveBubble(b, false, 0, false, true);
+    }
+    for (eng::GameObject* o : board->BallParent->children()) {
+      if (const BubbleObj* b = o->GetComponent<BubbleObj>(); b && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == o)
+        board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+      eng::Destroy(o);
+    }
+  }
+  if (RemoveController::Instance) {
+    RemoveController::Instance->isFallBubbleCheck = true;
+    RemoveController::Instance->checkFall(true);
+  }
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+}
+
+}  // namespace
+
+void StartBonusPop(BubbleObj* b, int r) { eng::StartRoutine(b->gameObject(), BonusPop(eng::Ref<eng::GameObject>(b->gameObject()), r)); }
+
+void WinFallBubble() { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), WinDrop()); }
+
+void moveani() {
+  BonusThrow::bmoveaniState = false;
+  PlayCue("b_shoot");
+  LevelManager& lm = LevelManager::Get();
+  lm.CutBubble();
+  Launcher* launcher = Launcher::Instance;
+  eng::Vec3 from = Ready1();
+  if (launcher && launcher->markers[1]) from = launcher->markers[1]->position();
+  eng::GameObject* ball = launcher ? launcher->createReadyBall(from) : eng::GameObject::Create("Ball");
+  if (!launcher) ball->SetPosition(from);
+  BUBBLEDATA data;
+  data.key = DrawObjectChanceKey();
+  data.row = data.col = -1;
+  data.s = 1;
+  data.i = 0;
+  ball->GetOrAddComponent<BubbleObj>()->InitData(data, true, false);
+  eng::Sequence::Create()
+      .Append(eng::Tween::Scale(ball, 0.7f, 0.01f))
+      .Append(eng::Tween::Scale(ball, 1.0f, 0.01f))
+      .SetLink(ball);
+  eng::Tween::Move(ball, Ready1(), 0.05f).SetEase(eng::Ease::Linear);
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), Arrive(eng::Ref<eng::GameObject>(ball)));
+}
+
+eng::Routine GameOverShootBubble() {
+  co_await eng::Wait(0.1);
+  LevelManager& lm = LevelManager::Get();
+  BonusThrow::iOverShootBubbleCount = lm.iBubbleCount;
+  BonusThrow::iiOverShootBubbleCountIndex = -5;
+  BonusThrow::biiOverShootBubbleCountIndexstate = true;
+  BonusThrow::bmoveaniState = true;
+  if (lm.iNowSelectLevelIndex > 10000) {
+    if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+    co_return;
+  }
+  if (Launcher* l = Launcher::Instance) {
+    eng::Ref<eng::GameObject> r3 = l->ready_3, r2 = l->ready_2, r1 = l->ready_1;
+    l->ready_3 = l->ready_2 = l->ready_1 = nullptr;
+    if (r3) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r3, 0.2f));
+    if (r2) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r2, 0.2f));
+    if (r3 || r2) co_await eng::Wait(0);
+    if (r1) Throw(r1.get());
+  }
+  PlayCue("FireworksShoot");
+  bool first = true;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (first) {
+      lm.iBubbleCountOver = lm.iBubbleCount;
+      first = false;
+    }
+    if (lm.iBubbleCount <= 0) {
+      if (ResolveHooks::winPanelIn) ResolveHooks::winPanelIn();
+      if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+      co_return;
+    }
+    if (BonusThrow::bmoveaniState) moveani();
+    co_await eng::Wait(0.001);
+  }
+}
+
+}  // namespace hexpop

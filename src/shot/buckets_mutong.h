@@ -1,0 +1,87 @@
+#pragma once
+// The five buckets under the board. Each scores every bubble that enters it and, when the level
+// gives it a booster, fills a charge gauge; a charged bucket touched loads its booster into the
+// launcher. The win drop and the bonus throw of a won level are here too.
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace hexpop {
+
+class BubbleObj;
+
+class MuTong : public eng::Component {
+ public:
+  static constexpr int kFullCharge = 800;
+  static constexpr float kGaugeTop = 0.66f;
+
+  void Start() override;
+  // A bubble enters at pos: the splash, then the charge of one entry.
+  void RuDai(eng::Vec3 pos);
+  // One entry's points and charge without a bubble (the energy flight).
+  void AddScore();
+  // Full at once (a bought or pre-level charge).
+  void AddSkill();
+  // The charge is spent.
+  void UseSkill();
+  bool charged() const { return mtScore >= iScore; }
+  // The gauge fill's local height.
+  float fillY() const { return mask ? mask->localPosition().y : 0; }
+
+  int mtIndex = 1;
+  bool isSkill = false;
+  int mtScore = 0;
+  int iScore = kFullCharge;
+  int iWinScore = 1000;
+  double time = -1;
+  int lastPoints = 0;  // points of the last entry
+  int entries = 0;
+  eng::Ref<eng::GameObject> mask, maskObj, jinenglightprefabe, MT, shouzhi;
+
+ private:
+  static eng::Routine Begin(MuTong* self);
+  void ShowReady();
+};
+
+// The touch area of a bucket.
+class MuTong2 : public eng::Component {
+ public:
+  void Update() override;
+  // The object under a screen point that carries this area's marker, or null.
+  eng::GameObject* TouchChecker(eng::Vec2 screen) const;
+  // What a release over the area does (also for scripted taps).
+  void Tap();
+
+  int mutongindex = 1;
+  eng::Ref<MuTong> mutong;
+  eng::Ref<eng::GameObject> lizifly;
+  static int lastBucketAsked;  // the uncharged bucket the purchase panel was opened for
+};
+
+// Five buckets under `parent` (the main camera's object when null), entries at local height
+// `y`, spanning the board's width, with rims between them and walls at the sides. Sets up the
+// falling layers.
+void BuildBuckets(eng::GameObject* parent = nullptr, float y = -5.3f);
+// Bucket 1..5 of the scene, or null.
+MuTong* Bucket(int index);
+
+// The win drop: every bubble left pops for 100, then the bonus throw.
+void WinFallBubble();
+// The bonus throw of the shots left (run by the win drop).
+eng::Routine GameOverShootBubble();
+// One more bonus bubble from the launcher.
+void moveani();
+// The growing bonus of one thrown bubble, after r / 100 s.
+void StartBonusPop(BubbleObj* b, int r);
+
+struct BonusThrow {
+  static int iOverShootBubbleCount;
+  static int iiOverShootBubbleCountIndex;
+  static bool biiOverShootBubbleCountIndexstate;  // true: the sweep goes up
+  static bool bmoveaniState;
+  static void Reset();
+};
+
+}  // namespace hexpop

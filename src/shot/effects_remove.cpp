@@ -1,0 +1,635 @@
+#include "shot/effects_remove.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/bubble_kinds.h"
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/level_manager.h"
+#include "board/map_move_spawner.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "shot/resolve_controller.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+namespace {
+
+int g_levelScore = 0;
+
+BubbleSpawner* Board() { return BubbleSpawner::Instance; }
+
+bool HasCell(const BubbleObj* b) { return b->mBubbleData.row >= 0 && b->mBubbleData.col >= 0; }
+
+BubbleObj* At(int row, int col) {
+  BubbleSpawner* board = Board();
+  return board ? board->BubbleObjAt(row, col) : nullptr;
+}
+
+bool IsBoss(const BubbleObj* b) { return b->mBubbleData.key == keys::kBoss; }
+
+// Where effects that outlive their bubble put their pictures.
+eng::GameObject* FxParent() {
+  BubbleSpawner* board = Board();
+  if (!board) return nullptr;
+  eng::GameObject* root = board->gameObject();
+  if (eng::GameObject* fx = root->FindChild("-Fx")) return fx;
+  return eng::GameObject::Create("-Fx", root);
+}
+
+eng::Vec3 CellPos(const BubbleObj* b) {
+  BubbleSpawner* board = Board();
+  if (!board || !grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return {0, 0, 0};
+  return board->GetSquare(b->mBubbleData.row, b->mBubbleData.col)->position();
+}
+
+void Hide(BubbleObj* b) { b->gameObject()->SetLocalScale(0.0f); }
+
+void SetScrollDelay(float t) {
+  if (MapMoveSpawner::Instance) MapMoveSpawner::Instance->delayTime = t;
+}
+
+// The boss first-hit rule of one area effect.
+struct AreaTake {
+  bool first = true;
+  void operator()(BubbleObj* b, bool BubbleRemoval::*cause, float delay) {
+    if (!b || b->isRemove) return;
+    if (cause) RemovalOf(b).*cause = true;
+    bool bskill = false;
+    if (first && IsBoss(b)) {
+      bskill = true;
+      first = false;
+    }
+    RemoveBubble(b, false, delay, bskill, true);
+  }
+};
+
+eng::Routine DelayedDestroy(eng::Ref<eng::GameObject> obj, float t) {
+  co_await eng::Wait(t);
+  if (obj) eng::Destroy(obj.get());
+}
+
+}  // namespace
+
+BubbleRemoval& RemovalOf(BubbleObj* b) { return *b->gameObject()->GetOrAddComponent<BubbleRemoval>(); }
+
+int LevelScore() { return g_levelScore; }
+void AddLevelScore(int v) {
+  g_levelScore = SatAdd(g_levelScore, v);
+  if (ResolveHooks::addLevelScore) ResolveHooks::addLevelScore(v);
+}
+void ResetLevelScore() { g_levelScore = 0; }
+
+void AddBubbleScore(BubbleObj* b, int score) {
+  if (!b) return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (score < 1 || !r.isAddScore || LevelManager::Get().bBossHuang) return;
+  int v = r.bwin100fen ? 100 : score;
+  v = std::min(v, kShownScoreCap);
+  r.scored = SatAdd(r.scored, v);
+  AddLevelScore(v);
+  if (ResolveHooks::showScore) ResolveHooks::showScore(v, b->gameObject()->position(), false);
+}
+
+void PlayFXAt(std::string_view name, eng::Vec3 at, float time) {
+  eng::GameObject* parent = FxParent();
+  eng::GameObject* fx = eng::GameObject::Create(std::string(name), parent);
+  fx->SetPosition({at.x, at.y, -20});
+  if (eng::ParticleEffects::Find(name)) fx->AddComponent<eng::ParticleEmitter>(name);
+  eng::Destroy(fx, time);
+}
+
+void PlayFX(BubbleObj* b, std::string_view name, float time, bool destroyBubble) {
+  if (!b) return;
+  eng::Vec3 at = CellPos(b);
+  // The lightning picture spans its row.
+  if (name == "fx_zap_remove") at.x = 0;
+  PlayFXAt(name, at, time);
+  if (destroyBubble) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DelayedDestroy(eng::Ref<eng::GameObject>(b->gameObject()), time));
+}
+
+void PlayRemoveCloud(BubbleObj* b) {
+  if (!b || b->overlay != "S") return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (r.fxCloudIsRemove) return;
+  b->overlay.clear();
+  r.fxCloudIsRemove = true;
+  PlayFXAt("fx_cloud_remove", b->gameObject()->position(), 0.876f);
+}
+
+void PlayRemoveGanran(BubbleObj* b) {
+  if (!b || !b->hasWeb || b->mBubbleData.key == keys::kGhost) return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (r.fxganranIsRemove) return;
+  PlayFX(b, "fx_ganran_remove", 1.0f, false);
+  b->hasWeb = false;
+  r.fxganranIsRemove = true;
+  PlayCue("b_spider_web_destroy");
+}
+
+std::vector<Cell> RingTwo(int row, int col) {
+  const std::vector<Cell> ring1 = grid::GetAround(row, col);
+  std::vector<Cell> out;
+  auto has = [](const std::vector<Cell>& v, Cell c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+  for (const Cell& f : ring1)
+    for (const Cell& n : grid::GetAround(f.row, f.col))
+      if (!(n == Cell{row, col}) && !has(ring1, n) && !has(out, n)) out.push_back(n);
+  return out;
+}
+
+std::vector<std::pair<Cell, int>> WoodStrip(int row, int col) {
+  std::vector<std::pair<Cell, int>> out;
+  for (int k = 1; k <= 5; ++k) {
+    const int r = row - k;
+    if (r < 0) break;
+    if (row % 2 != 0) {
+      if (r % 2 == 0) {
+        out.push_back({{r, col}, k});
+        out.push_back({{r, col + 1}, k});
+      } else {
+        out.push_back({{r, col}, k});
+      }
+    } else {
+      if (r % 2 != 0) {
+        if (col - 1 >= 0) out.push_back({{r, col - 1}, k});
+        out.push_back({{r, col}, k});
+      } else {
+        out.push_back({{r, col}, k});
+      }
+    }
+  }
+  return out;
+}
+
+void RemoveHuo(int row, int col) {
+  PlayCue("b_fire");
+  AreaTake take;
+  for (const Cell& c : grid::GetAround(row, col)) take(At(c.row, c.col), &BubbleRemoval::isRemoveByHuo, 0.5f);
+  for (const Cell& c : RingTwo(row, col)) take(At(c.row, c.col), &BubbleRemoval::isRemoveByHuo, 0.7f);
+}
+
+void RemoveShandian(int row, int col) {
+  (void)col;
+  PlayCue("b_lightning");
+  AreaTake take;
+  if (row < 0 || row >= grid::kRows) return;
+  for (int c = 0; c < grid::RowWidth(row); ++c) take(At(row, c), &BubbleRemoval::isRemoveByShangdian, 0.5f);
+}
+
+void RemoveBing(int row, int col) {
+  PlayCue("b_bingshuang");
+  AreaTake take;
+  for (const Cell& c : grid::GetAround(row, col)) {
+    BubbleObj* b = At(c.row, c.col);
+    if (b && !b->isReadyRemove) take(b, &BubbleRemoval::isRemoveByBing, 0.7f);
+  }
+}
+
+void RemoveMu(int row, int col) {
+  PlayCue("b_wood");
+  bool bossLeft = true;  // one hit on the boss per strip
+  for (const auto& [c, k] : WoodStrip(row, col)) {
+    if (!grid::IsValidPos(c)) continue;
+    BubbleObj* b = At(c.row, c.col);
+    if (!b || b->isRemove) continue;
+    RemovalOf(b).isRemoveByMuQiu = true;
+    bool bskill = false;
+    if (IsBoss(b) && bossLeft) {
+      bskill = true;
+      bossLeft = false;
+    }
+    RemoveBubble(b, false, 0.2f * static_cast<float>(k), bskill, true);
+  }
+  if (RemoveController::Instance) RemoveController::Instance->isFallBubbleCheck = true;
+}
+
+void RemoveBongbongbong(int row, int col) {
+  PlayCue("sfx_laser");
+  if (eng::Camera* cam = eng::Camera::main()) cam->Shake({0.1f, 0.3f, 0}, 0.6f, 55, 0);
+  AreaTake take;
+  for (const Cell& c : grid::GetAround(row, col)) take(At(c.row, c.col), &BubbleRemoval::isRemoveBybbb, 0.2f);
+}
+
+void RemoveZhadan(int row, int col) {
+  PlayCue("item_boom");
+  AreaTake take;
+  const int m = BoardMultiplier();
+  for (const Cell& c : grid::GetAround(row, col)) {
+    BubbleObj* b = At(c.row, c.col);
+    if (!b || b->isRemove) continue;
+    if (!IsBoss(b)) {
+      BubbleRemoval& r = RemovalOf(b);
+      r.isAddScore = true;
+      AddBubbleScore(b, 250 * m);
+      r.isAddScore = false;
+    }
+    take(b, &BubbleRemoval::isRemoveByzhadan, 0.5f);
+  }
+}
+
+void RemoveTriple(int row, int col) {
+  (void)col;
+  AreaTake take;
+  auto rowTake = [&](int r) {
+    for (int c = 0; c < grid::RowWidth(r); ++c) take(At(r, c), &BubbleRemoval::isRemoveBy3he, 0.5f);
+  };
+  for (int r = row; r <= row + 3 && r < grid::kRows; ++r) rowTake(r);
+  for (int r = row - 1; r >= row - 3 && r >= 0; --r) rowTake(r);
+}
+
+void RemoveQuad(int row, int col, const eng::GameObject* self) {
+  BubbleSpawner* board = Board();
+  if (!board || !board->BallParent) return;
+  int start = -1;
+  float lowest = 0;
+  for (eng::GameObject* o : board->BallParent->children()) {
+    const BubbleObj* b = o->GetComponent<BubbleObj>();
+    if (!b || o == self || (b->mBubbleData.row == row && b->mBubbleData.col == col) || !HasCell(b)) continue;
+    if (start < 0 || o->position().y < lowest) {
+      lowest = o->position().y;
+      start = b->mBubbleData.row;
+    }
+  }
+  if (start < 0) return;
+  AreaTake take;
+  int k = 1;
+  for (int r = start; r >= row - 11; --r) {
+    if (r < 0) break;
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      BubbleObj* b = At(r, c);
+      if (!b || b->isRemove) continue;
+      b->iRemoveIndex = k;
+      take(b, &BubbleRemoval::isRemoveBy4he, 0.5f);
+    }
+    ++k;
+  }
+}
+
+namespace {
+
+using AreaFn = void (*)(int, int);
+
+struct Single {
+  AreaFn fn;
+  const char* picture;
+  float time;
+};
+constexpr Single kFireFx{RemoveHuo, "fx_fire_remove", fxtime::kFire};
+constexpr Single kZapFx{RemoveShandian, "fx_zap_remove", fxtime::kLightning};
+constexpr Single kIceFx{RemoveBing, "fx_ice_remove", fxtime::kIce};
+constexpr Single kWoodFx{RemoveMu, "fx_wood_remove", fxtime::kWood};
+
+eng::Routine LaserAfterPicture(int row, int col) {
+  co_await eng::Wait(fxtime::kLaser);
+  RemoveBongbongbong(row, col);
+}
+
+eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, Single second, float after, int row, int col) {
+  co_await eng::Wait(after);
+  second.fn(row, col);
+  if (obj) {
+    if (BubbleObj* b = obj->GetComponent<BubbleObj>()) PlayFX(b, second.picture, second.time, true);
+  } else {
+    PlayFXAt(second.picture, BubbleSpawner::Instance ? BubbleSpawner::Instance->GetSquare(row, col)->position() : eng::Vec3{}, second.time);
+  }
+}
+
+void RunSingle(BubbleObj* b, const Single& s) {
+  SetScrollDelay(s.time);
+  Hide(b);
+  s.fn(b->mBubbleData.row, b->mBubbleData.col);
+  PlayFX(b, s.picture, s.time, true);
+}
+
+void RunDouble(BubbleObj* b, const Single& first, const Single* second, float total) {
+  SetScrollDelay(total);
+  if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+  Hide(b);
+  const int row = b->mBubbleData.row, col = b->mBubbleData.col;
+  first.fn(row, col);
+  PlayFX(b, first.picture, first.time, second == nullptr);
+  if (second) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), SecondEffect(eng::Ref<eng::GameObject>(b->gameObject()), *second, first.time, row, col));
+}
+
+}  // namespace
+
+bool CheckSkill(BubbleObj* b) {
+  const int a = AttrOf(b->mBubbleData.key);
+  const int row = b->mBubbleData.row, col = b->mBubbleData.col;
+  if (b->skillzhadan) {
+    if (a != attr::kBomb) return false;
+    SetScrollDelay(fxtime::kBomb);
+    Hide(b);
+    RemoveZhadan(row, col);
+    PlayFX(b, "fx_bomb_remove", fxtime::kBomb, true);
+    return true;
+  }
+  const bool F = b->skillhuo, W = b->skillmu, L = b->skilldian, I = b->skillbing;
+  const int n = b->ElementCount();
+  if (n == 0 || n == 1) {
+    const bool any = n == 0;
+    if (a == attr::kFire && (any || F)) RunSingle(b, kFireFx);
+    else if (a == attr::kLightning && (any || L)) RunSingle(b, kZapFx);
+    else if (a == attr::kIce && (any || I)) RunSingle(b, kIceFx);
+    else if (a == attr::kWood && (any || W)) RunSingle(b, kWoodFx);
+    else if (a == attr::kLaser && any) {
+      SetScrollDelay(fxtime::kLaser);
+      Hide(b);
+      PlayFX(b, "fx_fire_removejiguang", fxtime::kLaser, true);
+      eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), LaserAfterPicture(row, col));
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (n == 2) {
+    if (F && W) RunDouble(b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
+    else if (F && L) RunDouble(b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
+    else if (W && L) RunDouble(b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
+    else if (W && I) RunDouble(b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
+    else if (L && I) RunDouble(b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
+    else RunDouble(b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
+    return true;
+  }
+  BubbleRemoval& r = RemovalOf(b);
+  if (n == 3) {
+    SetScrollDelay(fxtime::kTriple);
+    if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+    PlayCue("skill_super_1", 0);
+    Hide(b);
+    PlayFX(b, "fx_3skill_bg", r.skill3hebgTime, true);
+    PlayFX(b, "fx_3skill_remove", 1.6f, true);
+    RemoveTriple(row, col);
+    return true;
+  }
+  SetScrollDelay(fxtime::kQuad);
+  if (ResolveHooks::task) {
+    ResolveHooks::task("Gang2Skill", 1, false);
+    ResolveHooks::task("Gang4Skill", 1, false);
+    ResolveHooks::task("Skill4", 1, true);
+  }
+  PlayCue("skill_super_2", 0);
+  Hide(b);
+  PlayFX(b, "fx_4skill_remove", 7.0f, true);
+  PlayFXAt("fx_4skill_bg", b->gameObject()->position(), 4.06f);
+  RemoveQuad(row, col, b->gameObject());
+  return true;
+}
+
+namespace {
+
+// The normal end of a pop: score, shot changes, and the pop picture unless an area effect's
+// picture already covers it.
+eng::Routine NormalPop(BubbleObj* b, BubbleRemoval& r, int score, float time) {
+  AddBubbleScore(b, score);
+  const int a = AttrOf(b->mBubbleData.key);
+  if (a == attr::kMinusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, -3);
+  if (a == attr::kPlusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, 3);
+  if (time != 0 && !r.isRemoveByShangdian && !r.isRemoveByMuQiu && !r.isRemoveByJingling && !r.isRemoveByzhadan) {
+    eng::Destroy(b->gameObject());
+    co_return;
+  }
+  if (r.isRemoveByMuQiu) {
+    if (!r.isRemoveByDBHUO && !r.isRemoveByShangdian) PlayCue("b_boom", 0.01);
+    PlayFX(b, "fx_muqiu_remove", 0.733f, true);
+  } else if (r.isRemoveByTiechi) {
+    PlayCue("b_spikey");
+    PlayFX(b, "fx_pop", 0.6f, true);
+  } else {
+    if (!r.isRemoveByJingling && !r.isRemoveByDBHUO && !r.isRemoveByShangdian) PlayCue("b_boom", 0.01);
+    PlayFX(b, "fx_pop", 0.6f, true);
+  }
+  co_await eng::Wait(0.6);
+}
+
+struct OwnRemoval {
+  int type;
+  const char* sound;
+  const char* picture;
+  float time;
+};
+constexpr std::array<OwnRemoval, 6> kOwnRemovals = {{
+    {kind::kIce, "b_ice", "fx_bing_remove", 0.867f},
+    {kind::kAir, "b_air", "fx_kongqi_remove", 0.5f},
+    {kind::kStone, "b_stone", "fx_shitou_remove", 0.933f},
+    {kind::kHangingPoint, "b_guadian", "fx_guadian_remove", 1.0f},
+    {kind::kSpike, nullptr, "fx_tieci", 0.93f},
+    {kind::kMagicElf, nullptr, "fx_mfjl_remove", 3.0f},
+}};
+
+eng::Routine ClearOwnOverlays(eng::Ref<eng::GameObject> obj, float t) {
+  if (t > 0) co_await eng::Wait(t);
+  if (!obj) co_return;
+  if (BubbleObj* b = obj->GetComponent<BubbleObj>()) {
+    PlayRemoveCloud(b);
+    PlayRemoveGanran(b);
+  }
+}
+
+eng::Routine GrowBack(eng::Ref<eng::GameObject> obj) {
+  co_await eng::Wait(0.5);
+  if (obj) obj->SetLocalScale(1.0f);
+}
+
+// The pop routine of one removed bubble; runs on the bubble, so it ends with it.
+eng::Routine PopRoutine(BubbleObj* b, float time, bool bBoss3Remove) {
+  co_await eng::Wait(time);
+  BubbleRemoval& r = RemovalOf(b);
+  r.popStarted = true;
+  const std::string key = b->mBubbleData.key;
+  if (key != keys::kGhost)
+    for (const Cell& c : grid::GetAround(b->mBubbleData.row, b->mBubbleData.col))
+      if (BubbleObj* n = At(c.row, c.col); n && !n->isRemove) {
+        PlayRemoveCloud(n);
+        PlayRemoveGanran(n);
+      }
+  if (key == keys::kDye) {
+    b->Ranse("");
+    co_await eng::Wait(0.3);
+  }
+  const float removetime = static_cast<float>(b->iRemoveIndex) * 0.05f;
+  eng::StartRoutine(b->gameObject(), ClearOwnOverlays(eng::Ref<eng::GameObject>(b->gameObject()), removetime - 0.02f));
+  if (ResolveHooks::saveKillBubble) ResolveHooks::saveKillBubble();
+
+  CheckSkill(b);
+  const int m = BoardMultiplier();
+  int score = r.SpecialCause() ? 250 * m : 10 * m;
+  if (r.isRemoveBy3he) {
+    PlayFX(b, "fx_3skill_ball", r.skill3heTime, false);
+    co_await eng::Wait(r.skill3heTime);
+  }
+  if (AttrOf(key) == attr::kSpider) co_await eng::Wait(0.333);
+  if (r.isRemoveBy4he) {
+    co_await eng::Wait(1.0);
+    PlayFX(b, "fx_4skill_ball", r.skill4heTime, false);
+    Hide(b);
+    co_await eng::Wait(r.skill4heTime);
+  }
+  const int a = AttrOf(key);
+  const int t = TypeOf(key);
+  if ((a >= attr::kFire && a <= attr::kWood) || b->ElementCount() > 0) {
+    co_await NormalPop(b, r, 250 * m, time);
+    co_return;
+  }
+  if (a == attr::kSmallElf || a == attr::kBigElf) {
+    AddBubbleScore(b, score);
+    Hide(b);
+    if (removetime > 0) co_await eng::Wait(removetime);
+    if (b->mBubbleData.i == 0) {
+      if (ResolveHooks::createFlyBubbleObj) ResolveHooks::createFlyBubbleObj(b, a);
+      PlayFXAt(a == attr::kSmallElf ? "fx_elfin_remove" : "fx_bigElf_remove", CellPos(b), 1.5f);
+    }
+    eng::Destroy(b->gameObject());
+    co_return;
+  }
+  if (!r.isRemoveByHuo && !r.isRemoveByBing) {
+    for (const OwnRemoval& o : kOwnRemovals) {
+      if (o.type != t) continue;
+      if (o.sound) PlayCue(o.sound);
+      Hide(b);
+      PlayFX(b, o.picture, o.time, true);
+      if (t == kind::kMagicElf) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GrowBack(eng::Ref<eng::GameObject>(b->gameObject())));
+      AddBubbleScore(b, score);
+      co_return;
+    }
+  }
+  if (bBoss3Remove && ResolveHooks::cutBossHp && b->bGetBoss()) ResolveHooks::cutBossHp(2);
+  if (t == kind::kBonus) score = 250 * m;
+  Hide(b);
+  if (removetime > 0) co_await eng::Wait(removetime);
+  co_await NormalPop(b, r, score, time);
+}
+
+}  // namespace
+
+void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill, bool bboss3Kill) {
+  if (!b || b->isRemove) return;
+  BubbleSpawner* board = Board();
+  if (IsBoss(b)) {
+    if (!ResolveHooks::LevelWon()) {
+      if (bskill) {
+        if (ResolveHooks::cutBossHp) ResolveHooks::cutBossHp(5);
+        if (ResolveHooks::bossAnim) ResolveHooks::bossAnim("hit");
+        if (ResolveHooks::showScore) ResolveHooks::showScore(5, b->gameObject()->position(), false);
+      }
+      return;
+    }
+    PlayCue("sfx_snails_scared");
+  }
+  BubbleRemoval& r = RemovalOf(b);
+  if (HasCell(b)) {
+    if (b->isTianChong && !isFallBubble && ResolveHooks::playTianChong) ResolveHooks::playTianChong(b, b->iTianChongIndex);
+    if (b->overlay == "L") {
+      b->overlay.clear();
+      PlayFX(b, "fx_suo_2_remove", 1.0f, false);
+      PlayCue("b_lock_destroy");
+      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->skillbbb || b->skillzhadan || r.isRemoveByJian ||
+                              r.isRemoveByTiechi || r.isRemoveBy3he || r.isRemoveBy4he || r.isRemoveByShangdian ||
+                              r.isRemoveByMuQiu || r.isRemoveByJingling || r.isRemoveByBing || r.isRemoveByHuo ||
+                              r.isRemoveByzhadan;
+      if (!goesAnyway) return;
+    }
+    if (b->overlay == "Suo") {
+      b->overlay.clear();
+      PlayFX(b, "fx_suo_1_remove", 1.0f, false);
+    }
+    if (b->overlay == "YunDian" && !isFallBubble) {
+      b->overlay.clear();
+      StartDots(b);
+    }
+    if (b->iDownType != 0 && !isFallBubble && ResolveHooks::energyFlight) ResolveHooks::energyFlight(b, b->iDownType);
+    if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble)
+      b->gameObject()->SetPosition(CellPos(b));
+    b->isRemove = true;
+    // A falling part of a large bubble no longer owns the cells around its old place.
+    if (!isFallBubble && MultiCell(b->mBubbleData.key)) {
+      const auto ring = grid::GetAround(b->mBubbleData.row, b->mBubbleData.col);
+      for (const Cell& c : ring) {
+        BubbleObj* n = At(c.row, c.col);
+        if (!n || n->isRemove) continue;
+        if (b->mBubbleData.i == 0) RemoveBubble(n, false, 0, false, true);
+        else if (n->mBubbleData.i == 0 && n->mBubbleData.key == b->mBubbleData.key) RemoveBubble(n, false, 0, false, true);
+      }
+    }
+  }
+  b->isRemove = true;
+  if (board && board->RemoveParent) b->gameObject()->SetParent(board->RemoveParent.get(), true);
+  if (!isFallBubble && HasCell(b)) {
+    if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())
+      board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+    if (auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
+    eng::StartRoutine(b->gameObject(), PopRoutine(b, delaytime, bboss3Kill));
+    return;
+  }
+  eng::Destroy(b->gameObject());
+}
+
+namespace {
+
+eng::Routine DotsRoutine(int sourceDown) {
+  co_await eng::Wait(0.01);
+  BubbleSpawner* board = Board();
+  if (!board || !board->BallParent) co_return;
+  eng::Random& rng = eng::Random::Global();
+  int mrow = 0;
+  for (eng::GameObject* o : board->BallParent->children())
+    if (const BubbleObj* b = o->GetComponent<BubbleObj>()) mrow = std::max(mrow, b->mBubbleData.row);
+  const int rr = rng.Range(0, 100);
+  std::vector<eng::Ref<eng::GameObject>> candidates, targets;
+  for (eng::GameObject* o : board->BallParent->children()) {
+    const BubbleObj* b = o->GetComponent<BubbleObj>();
+    if (!b || b->isRemove || !HasCell(b) || b->mBubbleData.row <= mrow - 11) continue;
+    const std::string& ov = b->overlay;
+    if (ov == "Men" || ov == "Men1" || ov == "L" || b->mBubbleData.key == keys::kHangingPoint) continue;
+    const int a = AttrOf(b->mBubbleData.key);
+    if (a == 2 || a == 3 || a == 4 || a == 5 || a == 6 || a == 8 || a == 9) continue;
+    candidates.emplace_back(o);
+    if (rr <= 50) {
+      const bool special = b->mBubbleData.key == keys::kNoPicture || (a >= 10 && a <= 13) || a == 31 || a == 100 ||
+                           b->iDownType != 0 || ov == "Suo" || a == 7;
+      if (sourceDown != 0 || special) targets.emplace_back(o);
+    } else if (a <= 1 && sourceDown == 0) {
+      targets.emplace_back(o);
+    }
+  }
+  if (targets.empty()) targets = candidates;
+  if (!targets.empty()) {
+    eng::Ref<eng::GameObject> target = targets[static_cast<size_t>(rng.Range(0, static_cast<int>(targets.size())))];
+    co_await eng::Wait(0.5);  // the dot's flight
+    if (target) {
+      BubbleObj* t = target->GetComponent<BubbleObj>();
+      if (t && !t->isRemove) {
+        PlayFXAt("fx_dost_remove", target->position(), 0.6f);
+        bool removed = false;
+        if (t->overlay == "S") {
+          PlayRemoveCloud(t);
+          RemoveBubble(t, false, 0, false, true);
+          removed = true;
+        } else if (t->overlay == "Suo") {
+          t->overlay.clear();
+          PlayFX(t, "fx_suo_1_remove", 1.0f, false);
+        } else if (t->overlay == "Men" || t->overlay == "Men1") {
+          t->SubDoor(false, false);
+        } else {
+          RemoveBubble(t, false, 0, false, true);
+          removed = true;
+        }
+        if (removed && RemoveController::Instance) RemoveController::Instance->FallBubble(false);
+      }
+    }
+  }
+  co_await eng::Wait(2.0);
+  if (RemoveController::Instance) RemoveController::Instance->FallBubble(false);
+}
+
+}  // namespace
+
+void StartDots(BubbleObj* source) { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(source->iDownType)); }
+
+}  // namespace hexpop

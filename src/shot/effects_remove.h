@@ -1,0 +1,93 @@
+#pragma once
+// The removal half of a bubble: every bubble that leaves the board other than by falling goes
+// through RemoveBubble, which takes it out of its cell at once and starts its pop routine: wait,
+// clear the overlays around it, fire its own element effect, score, play the pop picture and go.
+// The element effects (fire, lightning, ice, wood, laser, bomb and the stacked booster blasts)
+// remove the bubbles they reach through the same call, so a bubble already on its way out is
+// never taken, popped or scored a second time, however many effects reach it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/grid.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace hexpop {
+
+class BubbleObj;
+
+// Removal state a bubble carries beside its board state: why it goes, and how it scores.
+class BubbleRemoval : public eng::Component {
+ public:
+  bool isAddScore = true;
+  bool bwin100fen = false;  // the win drop: every score of this bubble counts 100
+  bool bmuBoss5 = true;     // a wood strip may still hit the boss
+  float skill3heTime = 1.3f, skill3hebgTime = 2.67f, skill4heTime = 1.3f;
+  // Causes.
+  bool isRemoveByHuo = false, isRemoveByShangdian = false, isRemoveByBing = false, isRemoveByMuQiu = false;
+  bool isRemoveBybbb = false, isRemoveByzhadan = false, isRemoveBy3he = false, isRemoveBy4he = false;
+  bool isRemoveByJingling = false, isRemoveByTiechi = false, isRemoveByJian = false, isRemoveByDBHUO = false;
+  bool fxCloudIsRemove = false, fxganranIsRemove = false;
+  // What this bubble has added to the level score (tests read it while the object lives).
+  int scored = 0;
+  bool popStarted = false;  // its pop routine has started (once per bubble)
+
+  // One of the causes that make a pop worth the special score.
+  bool SpecialCause() const {
+    return isRemoveByShangdian || isRemoveByMuQiu || isRemoveByBing || isRemoveByHuo || isRemoveBy3he || isRemoveBy4he;
+  }
+};
+BubbleRemoval& RemovalOf(BubbleObj* b);
+
+// Effect times (seconds): the length of each effect's picture and the wait before a chained one.
+namespace fxtime {
+inline constexpr float kFire = 1.52f, kLightning = 0.733f, kIce = 1.44f, kWood = 1.2f, kLaser = 1.16f, kBomb = 0.6f;
+inline constexpr float kTriple = 2.1f, kQuad = 2.5f;
+}  // namespace fxtime
+
+// Starts the removal of a bubble (see the top of this file). isFallBubble: it is falling and
+// goes at once (a bucket took it). bskill: the call may damage the boss. bboss3Kill: the pop
+// may hurt a boss next to it.
+void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill, bool bboss3Kill);
+
+// Scores one bubble: nothing below 1, while its isAddScore is off, or on a boss level; 100
+// after the win drop; capped at the shown maximum. Adds to the level tally.
+void AddBubbleScore(BubbleObj* b, int score);
+// The level's score as this layer counted it (saturating), and its reset at a level start.
+int LevelScore();
+void AddLevelScore(int v);
+void ResetLevelScore();
+
+// The effect picture `name` at the bubble (a copy that goes after `time`); with destroyBubble
+// the bubble object goes with it.
+void PlayFX(BubbleObj* b, std::string_view name, float time, bool destroyBubble);
+// A picture at a world point, gone after `time`.
+void PlayFXAt(std::string_view name, eng::Vec3 at, float time);
+void PlayRemoveCloud(BubbleObj* b);
+void PlayRemoveGanran(BubbleObj* b);
+
+// Ring 2 around a cell: every valid cell two steps away, occupied or not, in discovery order.
+std::vector<Cell> RingTwo(int row, int col);
+// The wood strip above a cell: for k = 1..5 the cells of row - k straight above, in order.
+std::vector<std::pair<Cell, int>> WoodStrip(int row, int col);
+
+// The area effects around a cell. Each takes only bubbles not yet being removed, sets its cause,
+// and damages the boss at most once.
+void RemoveHuo(int row, int col);
+void RemoveShandian(int row, int col);
+void RemoveBing(int row, int col);
+void RemoveMu(int row, int col);
+void RemoveBongbongbong(int row, int col);
+void RemoveZhadan(int row, int col);
+void RemoveTriple(int row, int col);
+void RemoveQuad(int row, int col, const eng::GameObject* self);
+
+// The dots overlay's effect: a dot flies from the source to a target in the lowest rows.
+void StartDots(BubbleObj* source);
+
+// The element dispatch of a popping bubble; true when an effect ran (it owns the bubble's end).
+bool CheckSkill(BubbleObj* b);
+
+}  // namespace hexpop

@@ -1,0 +1,113 @@
+#include "shot/falling_bubble.h"
+
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/level_manager.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "shot/buckets_mutong.h"
+#include "shot/effects_remove.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+void fall::SetUpLayers() {
+  for (int l = 0; l < 32; ++l) eng::Physics2D::SetLayerCollision(kLayer, l, l >= kFirstBucketLayer && l <= kRimLayer);
+}
+
+namespace {
+
+void SetUpBody(BubbleObj* b) {
+  eng::GameObject* o = b->gameObject();
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  if (board && board->FallParent) o->SetParent(board->FallParent.get(), true);
+  const eng::Vec3 p = o->position();
+  o->SetPosition({p.x, p.y, fall::kZ});
+  o->layer = fall::kLayer;
+  auto* rb = o->GetOrAddComponent<eng::Rigidbody2D>();
+  rb->SetBodyType(eng::RigidbodyType2D::Dynamic);
+  rb->SetGravityScale(1);
+  rb->SetMass(fall::kMass);
+  rb->SetLinearDrag(fall::kDrag);
+  rb->SetFreezeRotation(false);
+  auto* col = o->GetOrAddComponent<eng::CircleCollider2D>();
+  col->SetRadius(fall::kRadius);
+  col->SetTrigger(false);
+  col->SetMaterial({0.2f, 0.45f});
+  col->SetEnabled(true);
+  o->GetOrAddComponent<BubbleFall>()->SetEnabled(true);
+}
+
+eng::Routine LiftThenFall(eng::Ref<eng::GameObject> obj) {
+  co_await eng::Wait(0.2);
+  if (!obj) co_return;
+  BubbleObj* b = obj->GetComponent<BubbleObj>();
+  if (!b) co_return;
+  SetUpBody(b);
+  eng::Random& rng = eng::Random::Global();
+  const float x = static_cast<float>(rng.Range(0, 5) - rng.Range(0, 5));
+  auto* rb = obj->GetComponent<eng::Rigidbody2D>();
+  rb->SetVelocity(rb->velocity() + eng::Vec2{x, -fall::kDropSpeed});
+}
+
+}  // namespace
+
+void BubbleFall::Contact(eng::GameObject* other) {
+  if (!other || entered) return;
+  if (other->layer >= fall::kFirstBucketLayer && other->layer <= fall::kLastBucketLayer) {
+    BubbleObj* b = gameObject()->GetComponent<BubbleObj>();
+    MuTong* bucket = other->GetComponent<MuTong>();
+    if (!bucket && other->parent()) bucket = other->parent()->GetComponent<MuTong>();
+    entered = true;
+    if (bucket) bucket->RuDai(gameObject()->position());
+    if (b) RemoveBubble(b, true, 0, false, true);
+    else eng::Destroy(gameObject());
+  } else if (other->layer == fall::kRimLayer) {
+    PlayCue("b_bounce_bucket_hit");
+  }
+}
+
+void MakeBubbleFall(BubbleObj* b, bool bisFlyLevel) {
+  if (!b || b->isRemove) return;
+  b->isFall = true;
+  eng::Tween::KillTweensOf(b->gameObject());
+  PlayRemoveCloud(b);
+  PlayRemoveGanran(b);
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())
+    board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+  if (bisFlyLevel) {
+    eng::GameObject* o = b->gameObject();
+    if (board && board->FallParent) o->SetParent(board->FallParent.get(), true);
+    const eng::Vec3 p = o->position();
+    eng::Tween::Move(o, {p.x, p.y + 1.5f, fall::kZ}, 0.2f).SetEase(eng::Ease::OutSine);
+    eng::StartRoutine(o, LiftThenFall(eng::Ref<eng::GameObject>(o)));
+    return;
+  }
+  SetUpBody(b);
+  eng::Random& rng = eng::Random::Global();
+  const float x = static_cast<float>(rng.Range(0, 2) - rng.Range(0, 2));
+  auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>();
+  rb->SetVelocity(rb->velocity() + eng::Vec2{x, -fall::kDropSpeed});
+}
+
+void ThrowBonusBubble(BubbleObj* b, int ivelocity, int ivelocityCount) {
+  if (!b) return;
+  b->isFall = true;
+  SetUpBody(b);
+  float x;
+  if (ivelocityCount <= 2) {
+    eng::Random& rng = eng::Random::Global();
+    x = static_cast<float>(rng.Range(0, 5) - rng.Range(0, 5));
+  } else {
+    int v = ivelocity;
+    while (v > 5) v -= 5;
+    x = static_cast<float>(v);
+  }
+  auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>();
+  rb->SetVelocity(rb->velocity() + eng::Vec2{x, fall::kDropSpeed});
+  StartBonusPop(b, eng::Random::Global().Range(20, 90));
+}
+
+}  // namespace hexpop

@@ -1,0 +1,100 @@
+#pragma once
+// The resolution of a landed shot, one per game scene (RemoveController::Instance).
+//
+// Entry point: ResolveLandedShot(shot, key), which the shot's flight calls when the shot has
+// settled in its cell (key: the colour a magic elf shot took, else ""). It finds the
+// same-colour group around the shot, lets the shot react with special neighbours, keeps the
+// combo streak, recolours mirrors and sends every bubble to be popped. The fall runs later,
+// from Update, in two phases that each wait for the removal container to empty: first the
+// marking of what no longer hangs from the top row or a hanging point, then the fall itself.
+// The board counts as quiet again when BubbleSpawner::checkMove clears isCheckMove; the
+// launcher then lets the next shot go.
+//
+// InstallResolveHooks() connects the shot's hooks (ShotHooks) and the scroll's fall-check
+// arming to this resolution.
+#include <string>
+#include <vector>
+
+#include "board/grid.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace hexpop {
+
+class BubbleObj;
+class BubbleSpawner;
+
+class RemoveController : public eng::Component {
+ public:
+  static RemoveController* Instance;
+
+  ~RemoveController() override;
+  void Awake() override;
+  void Update() override;
+
+  // The resolution of one landing.
+  void CheckRemove(BubbleObj* shot, const std::string& mkey);
+  // The same-colour group including the shot, ring by ring (sets iRemoveIndex to the ring).
+  std::vector<Cell> findSameBubble(BubbleObj* shot);
+  // The group when it has at least three cells, else nothing.
+  std::vector<Cell> findClearBubble(BubbleObj* shot);
+  // Occupied cells not connected to the top row (everything when the top row is empty).
+  std::vector<Cell> checkFallBubble() const;
+  // Drops from the list the cells a hanging point holds (unchanged while isFallBubbleCheck).
+  std::vector<Cell> checkFallBubbleGuadian(const std::vector<Cell>& list) const;
+  // Pops the unsupported "down" kinds and marks the rest as falling.
+  void checkFall(bool fallBubble);
+  // The fall, now.
+  void FallBubble(bool opendoor);
+
+  bool isFallBubbleCheck = false;
+  bool isFallBubble = false;
+  float skillRemoveTime = 0;
+  int shootIndex = 0;
+  bool bBoss3Change = false;
+  bool bMoveNextBubble = true, binit = true;
+  // The last resolution, for the HUD and tests.
+  int lastGroupSize = 0;
+  int lastFallCount = 0;
+
+ private:
+  void DoFall(bool opendoor);
+  void PopShot(BubbleObj* shot, float delay);
+  void TrackScroll(float y, bool& moved, float& moveY);
+  static eng::Routine FindSuo(RemoveController* self);
+  static eng::Routine IEBossHuangChange3(RemoveController* self);
+
+  // The loose cells: not connected to the top row and not held by a hanging point.
+  std::vector<Cell> Unsupported() const;
+  // One look at every cell: its bubble when it holds one not being removed.
+  void Snapshot() const;
+  void SupportFromSnapshot(std::vector<Cell>& out) const;
+  void HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const;
+  struct KindCache {
+    std::string key;
+    int attributes;
+    bool down;
+  };
+  const KindCache& KindOf(const std::string& key) const;
+
+  // Scratch of the searches (one mark per cell), kept to spare the allocations.
+  mutable std::vector<int> mark_;
+  mutable int stamp_ = 0;
+  int NextStamp() const;
+  mutable std::vector<BubbleObj*> cells_;
+  mutable std::vector<Cell> queue_;
+  mutable std::vector<KindCache> kinds_;
+};
+
+// The shot's hand-over: resolves one landed shot (see RemoveController::CheckRemove).
+void ResolveLandedShot(BubbleObj* landed, const std::string& key = "");
+// Wires ShotHooks::checkRemove, removeBubble and addScore, and the scroll's fall-check arming.
+void InstallResolveHooks();
+
+// Draws that must not stall on an empty list: a key from the level's object chances, else a
+// colour on the board, else "A".
+std::string DrawObjectChanceKey();
+// A key of the same boss-renewal family as `key` (colours, the six, the four; others stay).
+std::string BossFamilyKey(const std::string& key);
+
+}  // namespace hexpop

@@ -1,0 +1,121 @@
+#include "shot/resolve_hooks.h"
+
+#include <limits>
+#include <map>
+
+#include "board/bubble_kinds.h"
+#include "board/bubble_spawner.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+
+namespace hexpop {
+
+int SatAdd(int a, int b) {
+  const int64_t s = static_cast<int64_t>(a) + b;
+  if (s > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (s < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(s);
+}
+
+int SatMul(int a, int b) {
+  const int64_t s = static_cast<int64_t>(a) * b;
+  if (s > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (s < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(s);
+}
+
+int RemovalMultiplier(int combo) { return combo < 5 ? 1 : combo <= 9 ? 2 : 3; }
+
+int BoardMultiplier() { return BubbleSpawner::Instance ? RemovalMultiplier(BubbleSpawner::Instance->Combo) : 1; }
+
+namespace {
+std::map<std::string, double, std::less<>>& Guards() {
+  static std::map<std::string, double, std::less<>> g;
+  return g;
+}
+}  // namespace
+
+void PlayCue(std::string_view key, double guard) {
+  if (!eng::Engine::Exists()) return;
+  eng::Audio& audio = eng::Engine::Get().audio();
+  const double now = audio.now();
+  auto& g = Guards();
+  auto it = g.find(key);
+  if (guard > 0 && it != g.end() && now - it->second < guard) return;
+  if (it == g.end()) g.emplace(std::string(key), now);
+  else it->second = now;
+  audio.PlaySound(key);
+}
+
+void ResetCueGuards() { Guards().clear(); }
+
+namespace {
+const BubbleKinds& K() { return BubbleKinds::Shared(); }
+}  // namespace
+
+int AttrOf(const std::string& key) { return K().Has(key) ? K().Attributes(key) : 0; }
+int TypeOf(const std::string& key) { return K().Has(key) ? K().Type(key) : kind::kFirstNonColour; }
+bool DownOf(const std::string& key) { return K().Has(key) && K().Down(key); }
+bool MultiCell(const std::string& key) { return K().Has(key) && K().IsMultiCell(key); }
+
+std::function<void(int)> ResolveHooks::addLevelScore;
+std::function<void(int, eng::Vec3, bool)> ResolveHooks::showScore;
+std::function<void(int, eng::Vec3, int)> ResolveHooks::showGameText;
+std::function<void(int)> ResolveHooks::bubbleCombo;
+std::function<void(int)> ResolveHooks::cutBossHp;
+std::function<void(std::string_view, bool)> ResolveHooks::character;
+std::function<bool()> ResolveHooks::levelWon;
+std::function<void()> ResolveHooks::saveKillBubble;
+std::function<void(BubbleObj*, int)> ResolveHooks::playTianChong;
+std::function<void(BubbleObj*, int)> ResolveHooks::createFlyBubbleObj;
+std::function<void(BubbleObj*, int)> ResolveHooks::changeShots;
+std::function<void(std::string_view, int, bool)> ResolveHooks::task;
+std::function<void(eng::Color)> ResolveHooks::tintBackground;
+std::function<void(std::string_view)> ResolveHooks::bossAnim;
+std::function<void()> ResolveHooks::winCheck;
+std::function<void()> ResolveHooks::winPanelIn;
+std::function<void(std::string_view)> ResolveHooks::analytics;
+std::function<bool()> ResolveHooks::canUseSkill;
+std::function<bool(int)> ResolveHooks::canUseBucketSkill;
+std::function<void(int)> ResolveHooks::loadBucketBooster;
+std::function<void(int)> ResolveHooks::openBucketPurchase;
+std::function<bool()> ResolveHooks::dialogOpen;
+std::function<bool()> ResolveHooks::gameStarted;
+std::function<void()> ResolveHooks::tutorialSkillReady;
+std::function<void()> ResolveHooks::tutorialSkillUsed;
+std::function<void()> ResolveHooks::fireLoopStart;
+std::function<void()> ResolveHooks::fireLoopStop;
+std::function<void(BubbleObj*, int)> ResolveHooks::energyFlight;
+
+void ResolveHooks::Reset() {
+  addLevelScore = nullptr;
+  showScore = nullptr;
+  showGameText = nullptr;
+  bubbleCombo = nullptr;
+  cutBossHp = nullptr;
+  character = nullptr;
+  levelWon = nullptr;
+  saveKillBubble = nullptr;
+  playTianChong = nullptr;
+  createFlyBubbleObj = nullptr;
+  changeShots = nullptr;
+  task = nullptr;
+  tintBackground = nullptr;
+  bossAnim = nullptr;
+  winCheck = nullptr;
+  winPanelIn = nullptr;
+  analytics = nullptr;
+  canUseSkill = nullptr;
+  canUseBucketSkill = nullptr;
+  loadBucketBooster = nullptr;
+  openBucketPurchase = nullptr;
+  dialogOpen = nullptr;
+  gameStarted = nullptr;
+  tutorialSkillReady = nullptr;
+  tutorialSkillUsed = nullptr;
+  fireLoopStart = nullptr;
+  fireLoopStop = nullptr;
+  energyFlight = nullptr;
+}
+
+}  // namespace hexpop

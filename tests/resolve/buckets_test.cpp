@@ -1,0 +1,215 @@
+// Falling bubbles entering the buckets, bucket charge and points, bucket taps, the win drop and
+// the bonus throw.
+#include <algorithm>
+#include <cmath>
+
+#include "board/launcher.h"
+#include "resolve/resolve_fixture.h"
+
+using namespace hexpop;
+using namespace hexpop::test;
+
+namespace {
+
+class Buckets : public ResolveBoard {
+ protected:
+  void WithBuckets(const std::vector<Put>& board, std::array<int, 5> gangs = {1, 1, 0, 1, 1}) {
+    Build(board, {}, gangs);
+    holder = eng::GameObject::Create("BucketHolder", root);
+    BuildBuckets(holder, -9.0f);
+    Frames(10);  // the buckets read their level flags after 0.1 s
+  }
+  int Entries() const {
+    int n = 0;
+    for (int i = 1; i <= 5; ++i) n += Bucket(i)->entries;
+    return n;
+  }
+  eng::GameObject* holder = nullptr;
+};
+
+TEST_F(Buckets, TheLevelFlagsDecideWhichBucketsCarryABooster) {
+  WithBuckets({{"C", 0, 0}}, {1, 0, 1, 0, 1});
+  EXPECT_TRUE(Bucket(1)->isSkill);
+  EXPECT_FALSE(Bucket(2)->isSkill);
+  EXPECT_TRUE(Bucket(3)->isSkill);
+  EXPECT_FALSE(Bucket(2)->maskObj->activeSelf()) << "no gauge without a booster";
+}
+
+TEST_F(Buckets, FallenBubblesEnterABucketAndScoreThere) {
+  WithBuckets({{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"C", 3, 0}, {"D", 0, 8}});
+  Land("A", 0, 2);
+  Settle();
+  ASSERT_EQ(Falling(), 3);
+  const int before = LevelScore();
+  Run(4.0);
+  EXPECT_EQ(Falling(), 0) << "every falling bubble ends in a bucket";
+  EXPECT_EQ(Entries(), 3);
+  EXPECT_EQ(LevelScore() - before, 3 * 100);
+  EXPECT_GE(Played("b_enter_buchet"), 1) << "entries close together share one sound";
+}
+
+TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
+  WithBuckets({{"C", 0, 0}});
+  spawner->Combo = 7;
+  MuTong* mt = Bucket(1);
+  for (int k = 1; k <= 10; ++k) {
+    mt->RuDai(mt->gameObject()->position());
+    EXPECT_EQ(mt->lastPoints, 200);
+    EXPECT_EQ(mt->charged(), k >= 4) << k;
+    EXPECT_EQ(static_cast<bool>(mt->jinenglightprefabe), k >= 4) << k;
+  }
+  EXPECT_EQ(mt->mtScore, 2000);
+  EXPECT_EQ(LevelScore(), 2000);
+  EXPECT_FLOAT_EQ(mt->fillY(), MuTong::kGaugeTop);
+}
+
+TEST_F(Buckets, GaugeRisesWithTheCharge) {
+  WithBuckets({{"C", 0, 0}});
+  MuTong* mt = Bucket(2);
+  mt->AddScore();
+  EXPECT_FLOAT_EQ(mt->fillY(), 100.0f / 800 * MuTong::kGaugeTop);
+  EXPECT_EQ(Played("b_enter_buchet_1"), 0);
+}
+
+TEST_F(Buckets, AfterTheWinEachBucketCountsItsOwnGrowingPoints) {
+  WithBuckets({{"C", 0, 0}});
+  ResolveHooks::levelWon = [] { return true; };
+  std::vector<int> got;
+  for (int k = 0; k < 3; ++k) {
+    Bucket(1)->AddScore();
+    got.push_back(Bucket(1)->lastPoints);
+  }
+  Bucket(5)->AddScore();
+  got.push_back(Bucket(5)->lastPoints);
+  EXPECT_EQ(got, (std::vector<int>{1000, 2000, 3000, 1000}));
+  EXPECT_FLOAT_EQ(Bucket(1)->fillY(), 0) << "after the win the gauge no longer moves";
+  EXPECT_FALSE(Bucket(1)->jinenglightprefabe);
+}
+
+TEST_F(Buckets, TappingAChargedBucketLoadsItsBooster) {
+  WithBuckets({{"C", 0, 0}});
+  Launcher* launcher = root->AddComponent<Launcher>();
+  launcher->ready_1 = eng::GameObject::Create("front", root);
+  int loaded = 0;
+  ResolveHooks::loadBucketBooster = [&](int i) { loaded = i; };
+  MuTong* mt = Bucket(4);
+  auto* area = mt->MT->GetComponent<MuTong2>();
+  area->Tap();
+  EXPECT_EQ(loaded, 0) << "not charged";
+  mt->AddSkill();
+  ASSERT_TRUE(mt->charged());
+  area->Tap();
+  EXPECT_EQ(loaded, 4);
+  EXPECT_EQ(mt->mtScore, 0);
+  EXPECT_FALSE(mt->jinenglightprefabe);
+  EXPECT_EQ(Played("skill_use"), 1);
+}
+
+TEST_F(Buckets, TapsAreRefusedWhileBusyOrWithoutABooster) {
+  WithBuckets({{"C", 0, 0}}, {1, 0, 0, 0, 0});
+  Launcher* launcher = root->AddComponent<Launcher>();
+  launcher->ready_1 = eng::GameObject::Create("front", root);
+  int asked = 0, loaded = 0;
+  ResolveHooks::openBucketPurchase = [&](int) { ++asked; };
+  ResolveHooks::loadBucketBooster = [&](int) { ++loaded; };
+  Bucket(2)->MT->GetComponent<MuTong2>()->Tap();
+  EXPECT_EQ(asked + loaded, 0) << "a bucket whose level flag is 0 does nothing";
+  ResolveHooks::dialogOpen = [] { return true; };
+  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  EXPECT_EQ(asked, 0) << "uncharged with a panel open";
+  ResolveHooks::dialogOpen = nullptr;
+  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  EXPECT_EQ(asked, 1) << "uncharged: the purchase panel";
+  Bucket(1)->AddSkill();
+  eng::GameObject::Create("popping", spawner->RemoveParent.get());
+  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  EXPECT_EQ(loaded, 0) << "not while a resolution runs";
+}
+
+TEST_F(Buckets, WinDropPopsEveryBubbleForAHundred) {
+  WithBuckets({{"C", 0, 0}, {"C", 0, 3}, {"D", 0, 5}, {"E", 1, 5}}, {0, 0, 0, 0, 0});
+  ResolveHooks::levelWon = [] { return true; };
+  lm.iBubbleCount = 0;
+  int checked = 0;
+  ResolveHooks::winCheck = [&] { ++checked; };
+  WinFallBubble();
+  Run(3.0);
+  EXPECT_EQ(OnBoard(), 0);
+  EXPECT_EQ(LevelScore(), 400);
+  EXPECT_EQ(Played("b_boom"), 0) << "the win drop pops silently";
+  EXPECT_EQ(checked, 1);
+}
+
+TEST_F(Buckets, BonusPopsGrowAndHoldAtTheCap) {
+  WithBuckets({{"C", 0, 0}});
+  lm.ijiesuanScore = 9000;
+  BubbleObj* a = Place("C", 3, 3);
+  BubbleObj* b = Place("C", 3, 7);
+  ThrowBonusBubble(a, 1, 10);
+  ThrowBonusBubble(b, 3, 10);
+  Run(0.2);
+  EXPECT_GT(a->gameObject()->GetComponent<eng::Rigidbody2D>()->velocity().y, 5) << "thrown upwards";
+  Run(1.5);
+  EXPECT_EQ(LevelScore(), 9000 + 9999);
+  EXPECT_EQ(lm.ijiesuanScore, 9999);
+}
+
+TEST_F(Buckets, BonusDrawsFallBackWhenTheLevelHasNoObjectChances) {
+  WithBuckets({{"D", 0, 0}});
+  lm.gemSpawnChance.clear();
+  const int colour = spawner->BubbleObjAt(0, 0)->mType;
+  EXPECT_EQ(TypeOf(DrawObjectChanceKey()), colour) << "a colour on the board";
+  lm.iBubbleCount = 1;
+  moveani();
+  Run(0.2);
+  EXPECT_EQ(lm.iBubbleCount, 0);
+  EXPECT_TRUE(BonusThrow::bmoveaniState);
+  RemoveBubble(spawner->BubbleObjAt(0, 0), false, 0, false, true);
+  Settle();
+  EXPECT_EQ(DrawObjectChanceKey(), "A") << "nothing on the board either";
+}
+
+TEST_F(Buckets, NoBonusThrowOnChallengeAndBossStages) {
+  WithBuckets({{"C", 0, 0}});
+  lm.iNowSelectLevelIndex = 10001;
+  lm.iBubbleCount = 5;
+  int checked = 0;
+  ResolveHooks::winCheck = [&] { ++checked; };
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  Run(1.0);
+  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_EQ(checked, 1);
+}
+
+TEST_F(Buckets, BonusThrowUsesEveryShotLeft) {
+  WithBuckets({{"C", 0, 0}});
+  lm.iBubbleCount = 4;
+  int panel = 0;
+  ResolveHooks::winPanelIn = [&] { ++panel; };
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  Run(3.0);
+  EXPECT_EQ(lm.iBubbleCount, 0);
+  EXPECT_EQ(lm.iBubbleCountOver, 4);
+  EXPECT_EQ(panel, 1);
+  EXPECT_GE(LevelScore(), 1000 + 2000 + 3000 + 4000) << "each bonus pop worth 1000 more";
+}
+
+TEST_F(Buckets, BonusBubblesSweepSideways) {
+  WithBuckets({{"C", 0, 0}});
+  lm.iBubbleCount = 10;
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  std::vector<int> xs;
+  std::vector<eng::GameObject*> seen;
+  for (int f = 0; f < 200 && xs.size() < 10; ++f) {
+    Frames(1);
+    for (eng::GameObject* o : spawner->FallParent->children()) {
+      if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+      seen.push_back(o);
+      // Read in the frame of the throw, before a physics step has slowed it.
+      xs.push_back(static_cast<int>(std::lround(o->GetComponent<eng::Rigidbody2D>()->velocity().x)));
+    }
+  }
+  EXPECT_EQ(xs, (std::vector<int>{-5, -3, -1, 1, 3, 5, 3, 1, -1, -3}));
+}
+
+}  // namespace

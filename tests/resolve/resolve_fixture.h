@@ -1,0 +1,139 @@
+#pragma once
+// A board built from a small level document, a resolution on it, and frames stepped headless
+// at the fixed step. Shots are "landed" by placing a bubble in a cell and handing it over, as
+// the flight does when it settles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board_test_util.h"
+#include "board/bubble_kinds.h"
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/level_manager.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "shot/buckets_mutong.h"
+#include "shot/effects_remove.h"
+#include "shot/falling_bubble.h"
+#include "shot/ready_bubble.h"
+#include "shot/resolve_controller.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop::test {
+
+inline constexpr int kResolveLevel = 21;
+
+struct Put {
+  std::string key;
+  int row, col, i = 0;
+};
+
+class ResolveBoard : public ::testing::Test {
+ public:
+  static std::vector<Put> Rows(int first, int last, const char* key = "A") {
+    std::vector<Put> v;
+    for (int r = first; r <= last; ++r)
+      for (int c = 0; c < grid::RowWidth(r); ++c) v.push_back({key, r, c});
+    return v;
+  }
+
+ protected:
+  void SetUp() override {
+    engine.resources().SetRoots({dir.path(), HEXPOP_SOURCE_ASSETS});
+    BubbleKinds::SetShared(nullptr);
+    lm.Reset();
+    lm.iNowSelectLevelIndex = kResolveLevel;
+    ResolveHooks::Reset();
+    ShotHooks::Reset();
+    ResetLevelScore();
+    ResetCueGuards();
+    BonusThrow::Reset();
+    eng::Physics2D::ResetSettings();
+    root = eng::GameObject::Create("GameScene");
+    BuildBoardContainers(root);
+  }
+  void TearDown() override {
+    lm.Reset();
+    BubbleKinds::SetShared(nullptr);
+    ResolveHooks::Reset();
+    ShotHooks::Reset();
+    eng::Physics2D::ResetSettings();
+  }
+
+  static nlohmann::json Entries(const std::vector<Put>& puts) {
+    nlohmann::json v = nlohmann::json::array();
+    for (const Put& p : puts) v.push_back(Entry(p.key, p.row, p.col, p.i));
+    return v;
+  }
+  // Builds the board of these bubbles and overlays. gangs: the bucket flags G1..G5.
+  void Build(const std::vector<Put>& bubbles, const std::vector<Put>& sub = {}, std::array<int, 5> gangs = {0, 0, 0, 0, 0},
+             nlohmann::json chances = nullptr) {
+    nlohmann::json d = ValidLevel();
+    d["bubble"] = Entries(bubbles);
+    d["sub"] = Entries(sub);
+    d["LevelType"] = {{"Type", 1}, {"Number", 0}};
+    d["Gang"] = {{"Gang1", gangs[0]}, {"Gang2", gangs[1]}, {"Gang3", gangs[2]}, {"Gang4", gangs[3]}, {"Gang5", gangs[4]}};
+    if (!chances.is_null()) d["ObjChance"] = chances;
+    dir.Write("Data/level/Level_" + std::to_string(kResolveLevel) + ".json", d.dump());
+    engine.resources().ClearCache();
+    spawner = root->AddComponent<BubbleSpawner>();
+    ASSERT_TRUE(spawner->Build()) << spawner->loadError;
+    rc = root->AddComponent<RemoveController>();
+    Frames(2);
+  }
+  // Places a shot of `key` (coloured as the board's keys are) in a cell and resolves it.
+  BubbleObj* Land(const std::string& key, int row, int col, const std::string& mkey = "") {
+    BubbleObj* b = Place(key, row, col);
+    b->BbossInit = false;
+    ResolveLandedShot(b, mkey);
+    return b;
+  }
+  BubbleObj* Place(const std::string& key, int row, int col) {
+    BUBBLEDATA d;
+    d.key = key;
+    d.row = row;
+    d.col = col;
+    spawner->SpawnerInitData(d);
+    return spawner->BubbleObjAt(row, col);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Tick(0.02);
+  }
+  void Run(double seconds) { Frames(static_cast<int>(seconds / 0.02 + 0.5)); }
+  // Runs until the resolution is over: no removal left, no fall phase due.
+  void Settle(double limit = 12) {
+    for (double t = 0; t < limit; t += 0.02) {
+      Frames(1);
+      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->isFallBubble && !spawner->isCheckMove) break;
+    }
+    Frames(2);
+  }
+  bool Occupied(int row, int col) const { return spawner->BubbleAt(row, col) != nullptr; }
+  int OnBoard() const {
+    int n = 0;
+    for (int r = 0; r < grid::kRows; ++r)
+      for (int c = 0; c < grid::RowWidth(r); ++c) n += Occupied(r, c);
+    return n;
+  }
+  int Falling() const { return spawner->FallParent->childCount(); }
+  int Played(std::string_view key) {
+    int n = 0;
+    for (const auto& p : engine.audio().played()) n += p.key == key;
+    return n;
+  }
+
+  eng::Engine engine;
+  ScratchDir dir;
+  LevelManager& lm = LevelManager::Get();
+  eng::GameObject* root = nullptr;
+  BubbleSpawner* spawner = nullptr;
+  RemoveController* rc = nullptr;
+};
+
+}  // namespace hexpop::test
