@@ -684,6 +684,11 @@ void MapUI::ChinaHaopingCheck() {
 void MapUI::Update() {
   eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back)) OnBack();
+  // The desktop's arrow keys page like the buttons.
+  if (UI::Instance().GetPanelCount() == 0) {
+    if (in.GetKeyDown(eng::Key::Left)) GoLeftMap();
+    if (in.GetKeyDown(eng::Key::Right)) GoRightMap();
+  }
   // A while without a tap: a finger points at the next level.
   if (in.GetPointerDown()) idle_ = 0;
   idle_ += eng::Time::unscaledDeltaTime();
