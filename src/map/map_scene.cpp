@@ -559,7 +559,9 @@ void MapUI::OnDestroy() {
 void MapUI::Start() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
-  int show = MapToShow(!g_visitedThisRun, um.iNowMapID, lm.iNowSelectLevelIndex, lm.bExit, lm.bLoseGame);
+  // Until a level has been played in this run the map opens on the profile's map.
+  const bool firstVisit = !g_visitedThisRun || lm.iLevelID == 0;
+  int show = MapToShow(firstVisit, um.iNowMapID, lm.iNowSelectLevelIndex, lm.bExit, lm.bLoseGame);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
   if (um.bOpenNewLevel) show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);

@@ -97,6 +97,29 @@ TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
   EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar);  // nothing left to play
 }
 
+TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
+  Profile(30, {}, 3);
+  OpenMap();
+  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 3);  // the profile's map at first
+  hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+  struct Case { int level; bool lost, exited; int map; } cases[] = {
+      {12, true, false, 1},   // lost on map 2
+      {10, false, false, 1},  // replayed and won the last of map 1: the next level's map
+      {10, false, true, 0},   // left it
+  };
+  for (const Case& c : cases) {
+    lm.iLevelID = c.level;
+    lm.iNowSelectLevelIndex = c.level;
+    lm.bLoseGame = c.lost;
+    lm.bExit = c.exited;
+    OpenMap();
+    EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.map) << c.level;
+    // A replayed win opens nothing by itself.
+    Seconds(1);
+    EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0) << c.level;
+  }
+}
+
 TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) {
   Profile(0);
   OpenMap();
