@@ -11,6 +11,7 @@
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
 #include "main/services.h"
+#include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/offscreen.h"
@@ -124,6 +125,7 @@ void RegisterScenes(eng::Engine& engine) {
   });
   AddGameScenePart("hud", [](eng::GameObject* root) { BuildGameUI(root); });
   RegisterAppScenes(engine);
+  RegisterMapScene(engine);
   ConnectPlayerData();
 }
 

@@ -50,7 +50,7 @@ TEST_P(SceneSmoke, BuildsRunsAndDraws) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke,
                          ::testing::Values(SceneCase{"gallery", 0, "Gallery"}, SceneCase{"LoginScene", 0, "Login"},
                                            SceneCase{"game", 1, "FirstLevel"}, SceneCase{"game", 80000, "BossLevel"},
-                                           SceneCase{"game", 9999, "EveryKindOfBubble"}),
+                                           SceneCase{"game", 9999, "EveryKindOfBubble"}, SceneCase{"MapScene", 0, "Map"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,296 @@
+#include "map/map_panels.h"
+
+#include <algorithm>
+
+#include "app/app_hooks.h"
+#include "app/button_animation.h"
+#include "app/notice_panel.h"
+#include "data/data_manager.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "map/map_layout.h"
+#include "map/map_scene.h"
+#include "platform/log.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+
+namespace {
+
+eng::Ref<MapPanelUI> g_list;
+
+eng::Image* Img(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
+  GameObject* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  auto* i = go->AddComponent<eng::Image>();
+  i->SetSprite(sprite);
+  return i;
+}
+
+eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at, float border) {
+  eng::Image* i = Img(parent, name, sprite, size, at);
+  i->type = eng::Image::Type::Sliced;
+  i->border = {border, border, border, border};
+  return i;
+}
+
+eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {},
+                 Color color = Color::Hex(0x5A2A00)) {
+  GameObject* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  auto* l = go->AddComponent<eng::Label>();
+  l->text = text;
+  l->font = "English_GROBOLD_SDF";
+  l->fontSize = font;
+  l->bestFit = true;
+  l->wrap = false;
+  l->color = color;
+  l->raycastTarget = false;
+  return l;
+}
+
+std::string Flag(int map, int index) { return "DB_MapReward" + std::to_string(map) + "_" + std::to_string(index); }
+
+std::string RewardIcon(int id) { return "Img/SigninUI/signin_icon_" + std::to_string(std::clamp(id, 1, 17)); }
+
+// The frame every map panel shares: the cream plate, the ribbon title and a close button.
+GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::string& title) {
+  eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
+  eng::Image* ribbon = Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {420, 96}, {0, size.y / 2 - 8}, 40);
+  ribbon->raycastTarget = false;
+  eng::Label* t = Text(ribbon->gameObject(), "TitleText", title, {340, 56}, 40, {0, 6}, Color::White());
+  t->SetOutline(Color::Hex(0x7A1040), 3);
+  eng::Image* close = Img(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
+  panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
+  return bg->gameObject();
+}
+
+}  // namespace
+
+MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
+  MapProgress p;
+  auto frac = [](int a, int b) { return b > 0 ? static_cast<float>(a) / static_cast<float>(b) : 0.0f; };
+  if (s >= t3) {
+    p.fill = 1;
+    p.stage = 3;
+  } else if (s >= t2) {
+    p.fill = 0.7f + 0.3f * frac(s - t2, t3 - t2);
+    p.stage = 2;
+    p.toGo = t3 - s;
+  } else if (s >= t1) {
+    p.fill = 0.4f + 0.3f * frac(s - t1, t2 - t1);
+    p.stage = 1;
+    p.toGo = t2 - s;
+  } else {
+    p.fill = 0.4f * frac(s, t1);
+    p.toGo = s == 0 ? 0 : t1 - s;
+  }
+  return p;
+}
+
+bool ClaimMapReward(int mapNumber, int index) {
+  DataManager& dm = DataManager::Instance();
+  if (!MapRewardClaimable(dm, UserManager::Instance(), mapNumber, index)) return false;
+  for (const MapRewardRow& r : MapRewards(dm, mapNumber)) {
+    if (r.index != index) continue;
+    SetKeyInt(Flag(mapNumber, index), 1);
+    GrantReward(r.rewardId, r.count);
+    if (GetKeyInt("DB_First_Reward", 0) == 0) SetKeyInt("DB_First_Reward", 1);
+    CallHook(Hooks().analytics, "MapStarReward:Reward_" + std::to_string(mapNumber) + "_" + std::to_string(index));
+    return true;
+  }
+  return false;
+}
+
+bool OpenLevelReward(int level) {
+  const std::string mark = "DB_LevelReward_" + std::to_string(level);
+  if (GetKeyInt(mark, 0) == 1) return false;
+  const eng::TextTable& t = DataManager::Instance().dDataLevelReward;
+  const std::string key = std::to_string(level);
+  auto id = t.TryGetInt(key, "RewardID");
+  auto count = t.TryGetInt(key, "RewardCount");
+  if (!id || !count) {
+    eng::Log::Error("LevelReward: no RewardID/RewardCount for level " + key);
+    return false;
+  }
+  SetKeyInt(mark, 1);
+  GrantReward(*id, *count);
+  if (MapUI* ui = MapUI::Instance()) {
+    ui->LoadMoney();
+    ui->LoadLove();
+  }
+  if (BtnManager* b = BtnManager::Instance())
+    if (LevelBtnScript* btn = b->Button(level)) btn->Show(btn->state);
+  ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
+             (*id == 2 ? std::string("coins") : *id == 3 ? std::string("diamonds") : *id == 1 ? std::string("lives") : std::string("boosters")));
+  return true;
+}
+
+void OpenMapRewards(int mapNumber) {
+  MapRewardUIPanel::iSelectMapRewardID = std::clamp(mapNumber, 1, kMapCount);
+  UI::Instance().OpenPanel(UIPanelType::MapRewardUI);
+}
+
+// ---------------------------------------------------------------- star rewards
+
+void MapRewardUIPanel::InitUI() { Refresh(); }
+
+void MapRewardUIPanel::Refresh() {
+  if (!list) return;
+  for (int i = list->childCount() - 1; i >= 0; --i) eng::Destroy(list->GetChild(i));
+  const int map = iSelectMapRewardID;
+  DataManager& dm = DataManager::Instance();
+  UserManager& um = UserManager::Instance();
+  const int stars = um.GetMapStar(map - 1);
+  if (GameObject* head = gameObject()->FindChild("bg/Stars"))
+    head->GetComponent<eng::Label>()->text = MapText("MapNameRemark" + std::to_string(map)) + ":  " + std::to_string(stars) + " stars";
+  float y = 150;
+  for (const MapRewardRow& r : MapRewards(dm, map)) {
+    eng::Image* row = Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
+    y -= 150;
+    Img(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
+    Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-92, 0});
+    Img(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {-14, 0})->raycastTarget = false;
+    Text(row->gameObject(), "Need", std::to_string(r.stars), {64, 44}, 32, {36, 0});
+    const bool taken = GetKeyInt(Flag(map, r.index), 0) == 1;
+    const bool claimable = MapRewardClaimable(dm, um, map, r.index);
+    eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey", {140, 72},
+                             {166, 0}, 46);
+    eng::Label* bt = Text(btn->gameObject(), "Text", taken ? "Taken" : "Claim", {120, 44}, 30, {0, 2}, Color::White());
+    bt->SetOutline(Color::Hex(0x203010), 2);
+    if (claimable) {
+      const int index = r.index;
+      BindButton(btn->gameObject(), [this, map, index] {
+        if (ClaimMapReward(map, index)) {
+          ShowNotice("Star reward claimed!");
+          if (MapUI* ui = MapUI::Instance()) {
+            ui->ResRewardMap();
+            ui->LoadMoney();
+          }
+        }
+        Refresh();
+      });
+    }
+  }
+}
+
+// ---------------------------------------------------------------- overview
+
+MapPanelUI* MapPanelUI::action() { return g_list.get(); }
+void MapPanelUI::Awake() { g_list = eng::Ref<MapPanelUI>(this); }
+void MapPanelUI::OnDestroy() {
+  if (g_list.get() == this) g_list.reset();
+}
+
+void MapPanelUI::InitUI() {
+  if (!MapObjList) return;
+  DataManager& dm = DataManager::Instance();
+  UserManager& um = UserManager::Instance();
+  constexpr float kCell = 162;
+  MapObjList->GetComponent<eng::RectTransform>()->SetSize({516, kCell * kMapCount});
+  LMapObjChina.clear();
+  for (int i = 0; i < kMapCount; ++i) {
+    const int n = i + 1;
+    eng::Image* e = Sliced(MapObjList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
+                           {0, kCell * kMapCount / 2 - kCell * (static_cast<float>(i) + 0.5f)}, 40);
+    eng::Image* pic = Img(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
+    Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {250, 40}, 30, {40, 44});
+    const int first = dm.LMapStarBtnID[static_cast<size_t>(i)] + 1;
+    const int last = first + dm.LMapBtnCount[static_cast<size_t>(i)] - 1;
+    Text(e->gameObject(), "Range",
+         ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last)), {280, 32}, 24,
+         {50, 8}, Color::Hex(0x8A5A30));
+    const int s = um.GetMapStar(i);
+    auto rewards = MapRewards(dm, n);
+    int t[3] = {1, 2, 3};
+    for (const MapRewardRow& r : rewards)
+      if (r.index >= 1 && r.index <= 3) t[r.index - 1] = r.stars;
+    const MapProgress p = MapProgressLine(s, t[0], t[1], t[2]);
+    eng::Image* frame = Sliced(e->gameObject(), "Line", "Img/ui/progress_frame", {220, 30}, {20, -36}, 14);
+    frame->raycastTarget = false;
+    eng::Image* fill = Sliced(frame->gameObject(), "Fill", "Img/ui/progress_fill", {212, 22}, {0, 0}, 10);
+    fill->type = eng::Image::Type::Filled;
+    fill->fillAmount = p.fill;
+    fill->raycastTarget = false;
+    Img(e->gameObject(), "Star", "Img/icon/star", {40, 40}, {150, -36})->raycastTarget = false;
+    Text(e->gameObject(), "StarCount", std::to_string(s), {60, 36}, 28, {196, -36});
+    eng::Image* gift = Img(e->gameObject(), "Reward", "Img/mapicon/box_" + std::to_string(std::min(p.stage, 2) + 1), {67, 73}, {200, 26});
+    eng::Image* dot = Img(gift->gameObject(), "RedDot", "Img/icon/red_dot", {28, 28}, {26, 28});
+    dot->raycastTarget = false;
+    dot->gameObject()->SetActive(false);
+    BindButton(pic->gameObject(), [this, i] {
+      CallHook(Hooks().analytics, "ClickGoMap");
+      MapUI* ui = MapUI::Instance();
+      if (!ui || ui->iMapIndex == i) return;
+      UI::Instance().ClosePanel();
+      ui->GoMap(i);
+    });
+    BindButton(gift->gameObject(), [n] {
+      CallHook(Hooks().analytics, "clickbtn:ClickMapRewardUIPanel:0");
+      OpenMapRewards(n);
+    });
+    LMapObjChina.emplace_back(e->gameObject());
+  }
+  UpdateAllMapObjChina_HongDian();
+  // Start the list at the map being shown.
+  if (MapUI* ui = MapUI::Instance()) {
+    const float y = std::max(0.0f, kCell * static_cast<float>(ui->iMapIndex) - kCell);
+    MapObjList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -y});
+  }
+}
+
+void MapPanelUI::UpdateAllMapObjChina_HongDian() {
+  DataManager& dm = DataManager::Instance();
+  UserManager& um = UserManager::Instance();
+  for (size_t i = 0; i < LMapObjChina.size(); ++i) {
+    if (!LMapObjChina[i]) continue;
+    bool any = false;
+    for (int k = 1; k <= 3; ++k) any = any || MapRewardClaimable(dm, um, static_cast<int>(i) + 1, k);
+    if (GameObject* d = LMapObjChina[i]->FindChild("Reward/RedDot")) d->SetActive(any);
+  }
+}
+
+// ---------------------------------------------------------------- templates
+
+namespace {
+
+void BuildMapList(GameObject* root, MapPanelUI* panel) {
+  GameObject* bg = Frame(root, panel, {600, 1000}, MapText("MapTitle1"));
+  Text(bg, "Subtitle", MapText("SetMapUITitle"), {460, 40}, 28, {0, 400});
+  GameObject* viewport = eng::CreateUiObject("Viewport", bg, {540, 820});
+  viewport->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});
+  eng::Image* well = viewport->AddComponent<eng::Image>();
+  well->SetSprite("Img/ui/panel_inner");
+  well->type = eng::Image::Type::Sliced;
+  well->border = {40, 40, 40, 40};
+  GameObject* content = eng::CreateUiObject("MapObjList", viewport, {516, 162});
+  auto* crt = content->GetComponent<eng::RectTransform>();
+  crt->SetAnchor({0.5f, 1});
+  crt->pivot = {0.5f, 1};
+  auto* sv = viewport->AddComponent<eng::ScrollView>();
+  sv->content = eng::Ref<eng::RectTransform>(crt);
+  sv->horizontal = false;
+  sv->vertical = true;
+  panel->MapObjList = eng::Ref<GameObject>(content);
+}
+
+void BuildMapReward(GameObject* root, MapRewardUIPanel* panel) {
+  GameObject* bg = Frame(root, panel, {600, 640}, "Star Rewards");
+  Text(bg, "Stars", "", {500, 44}, 32, {0, 230});
+  GameObject* list = eng::CreateUiObject("List", bg, {520, 460});
+  list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});
+  panel->list = eng::Ref<GameObject>(list);
+}
+
+}  // namespace
+
+void RegisterMapPanels() {
+  RegisterPanelTemplate<MapPanelUI>(MapPanelUI::kTemplatePath, BuildMapList);
+  RegisterPanelTemplate<MapRewardUIPanel>(MapRewardUIPanel::kTemplatePath, BuildMapReward);
+}
+
+}  // namespace hexpop

@@ -1,0 +1,57 @@
+#pragma once
+// The map's own panels: the map overview (every map with its stars and rewards, tap to go
+// there), the star rewards of one map, and the chest of a level button.
+#include <vector>
+
+#include "app/panel_stack.h"
+#include "platform/object.h"
+
+namespace eng {
+class Image;
+class Label;
+}
+
+namespace hexpop {
+
+// Registers the templates of the overview and the star-reward panel.
+void RegisterMapPanels();
+
+// The star-reward panel of a map (number 1..26).
+void OpenMapRewards(int mapNumber);
+// Claims a star reward: the taken mark and the grant are written in the same frame, so the
+// store commits both or neither; a taken or unreachable reward grants nothing. True when granted.
+bool ClaimMapReward(int mapNumber, int index);
+// The chest of a level button: grants the "LevelReward" row once and says what it was.
+bool OpenLevelReward(int level);
+
+// The overview's progress line of a map with s stars and thresholds t1..t3: fill and stage.
+struct MapProgress {
+  float fill = 0;
+  int stage = 0;
+  int toGo = 0;
+};
+MapProgress MapProgressLine(int s, int t1, int t2, int t3);
+
+class MapPanelUI : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/maplistPanel";
+  static MapPanelUI* action();
+  void Awake() override;
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnResume() override { UpdateAllMapObjChina_HongDian(); }
+  void UpdateAllMapObjChina_HongDian();
+  eng::Ref<eng::GameObject> MapObjList;
+  std::vector<eng::Ref<eng::GameObject>> LMapObjChina;
+};
+
+class MapRewardUIPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/MapRewardUIPanel";
+  static inline int iSelectMapRewardID = 1;
+  void InitUI() override;
+  void Refresh();
+  eng::Ref<eng::GameObject> list;
+};
+
+}  // namespace hexpop

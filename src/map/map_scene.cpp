@@ -1,0 +1,895 @@
+#include "map/map_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/app_hooks.h"
+#include "app/button_animation.h"
+#include "app/notice_panel.h"
+#include "app/panel_stack.h"
+#include "app/scene_flow.h"
+#include "board/game_scene.h"
+#include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/lives.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "map/map_panels.h"
+#include "map/play_panel.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+eng::Ref<MapUI> g_mapUI;
+eng::Ref<BtnManager> g_btns;
+eng::Ref<MapManagerUI> g_layer;
+bool g_visitedThisRun = false;
+
+constexpr Vec2 kScreen{720, 1280};
+constexpr float kButtonSize = 84;
+
+void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
+
+eng::Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
+  GameObject* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  auto* img = go->AddComponent<eng::Image>();
+  img->SetSprite(sprite);
+  return img;
+}
+
+eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {}) {
+  GameObject* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  auto* l = go->AddComponent<eng::Label>();
+  l->text = text;
+  l->font = "English_GROBOLD_SDF";
+  l->fontSize = font;
+  l->bestFit = true;
+  l->wrap = false;
+  l->raycastTarget = false;
+  return l;
+}
+
+GameObject* Anchored(GameObject* go, Vec2 anchor) {
+  auto* rt = go->GetComponent<eng::RectTransform>();
+  rt->SetAnchor(anchor);
+  return go;
+}
+
+bool IsUnder(const GameObject* obj, const GameObject* root) {
+  for (const GameObject* o = obj; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Round buttons and pills of the map share the press lock and its wobble.
+void OnTap(GameObject* obj, std::function<void()> fn) {
+  BaseUIAnimation::CreateButton(obj);
+  eng::EventTriggerListener::Get(obj)->onClick = [fn = std::move(fn)](GameObject* b) {
+    if (!BaseUIAnimation::TryPress(b)) return;
+    fn();
+  };
+}
+
+}  // namespace
+
+void ResetMapSceneForNewRun() {
+  g_visitedThisRun = false;
+  BtnManager::bGrilMoveing = false;
+}
+
+bool MapInputBlocked() {
+  if (BtnManager::bGrilMoveing) return true;
+  if (UI::Exists() && UI::Instance().GetPanelCount() > 0) return true;
+  if (MapUI* ui = MapUI::Instance(); ui && ui->bClickUI) return true;
+  return false;
+}
+
+void OpenLivesShop() {
+  ShowNotice("Out of lives! One comes back every 30 minutes. The lives shop opens soon.");
+}
+
+void GrantReward(int rewardId, int count) {
+  if (count <= 0) return;
+  switch (rewardId) {
+    case 1: Lives::AddLove(count); break;
+    case 2: AddKeyInt("DB_GB", count); break;
+    case 3: AddKeyInt("DB_GOLD", count); break;
+    case 4: case 5: case 6: case 7: case 8: case 9:
+      AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count);
+      break;
+    case 10: Lives::AddLoveInfinite(count); break;
+    case 11: Lives::AddLoveInfinite(count * 0.5); break;
+    case 12: Lives::AddLoveInfinite(count * 2.0); break;
+    case 13: AddKeyInt("DB_LotteryTicket", count); break;
+    case 17: AddKeyInt("DB_Skill_Count_0", count); break;
+    default: eng::Log::Warning("reward id " + std::to_string(rewardId) + " has no grant on the map yet"); break;
+  }
+}
+
+// ---------------------------------------------------------------- SimpleMove
+
+void SimpleMove::LateUpdate() {
+  MapManagerUI* m = MapManagerUI::Instance();
+  if (!m) return;
+  eng::Input& in = eng::Engine::Get().input();
+  const float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
+  if (in.GetPointerDown()) {
+    travel_ = 0;
+    velocity = {};
+    // Only a press on the map itself drags it; the bars and panels keep theirs.
+    const Vec2 screen = eng::PointerToScreen(in.pointerPosition(), static_cast<float>(eng::Screen::height()));
+    GameObject* hit = eng::EventSystem::Raycast(screen);
+    held_ = !MapInputBlocked() && (!hit || IsUnder(hit, gameObject()));
+    // A finger lands anywhere: the jump to the press is no drag.
+  } else if (held_ && in.GetPointer() && in.touchCount() < 2) {
+    const Vec2 d = in.pointerDelta();
+    travel_ += std::sqrt(d.x * d.x + d.y * d.y);
+    if (!MapInputBlocked()) {
+      m->SetPosition(m->position() + d);
+      // A short average, so one uneven frame doesn't fling the map.
+      velocity = velocity * 0.5f + (d * (1.0f / dt)) * 0.5f;
+    }
+  } else if (held_) {
+    held_ = false;
+  } else if (velocity.x != 0 || velocity.y != 0) {
+    if (MapInputBlocked()) {
+      velocity = {};
+    } else {
+      m->SetPosition(m->position() + velocity * dt);
+      velocity = velocity * std::pow(kDecelerationRate, dt);
+      if (std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y) < kStopSpeed) velocity = {};
+    }
+  }
+  // At a limit the glide along that axis ends there.
+  const Vec2 p = m->position(), lim = m->limit();
+  if (std::fabs(p.x) >= lim.x) velocity.x = 0;
+  if (std::fabs(p.y) >= lim.y) velocity.y = 0;
+}
+
+void SimpleMove::Clamp() {
+  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition(m->position());
+}
+
+// ---------------------------------------------------------------- SimpleRotateScale
+
+void SimpleRotateScale::ZoomBy(float factor) {
+  MapManagerUI* m = MapManagerUI::Instance();
+  if (!m || factor <= 0) return;
+  const float before = m->zoom();
+  m->SetZoom(before * factor);
+  // Zoom about the screen's centre: the point there stays there.
+  const float k = m->zoom() / before;
+  m->SetPosition(m->position() * k);
+}
+
+void SimpleRotateScale::LateUpdate() {
+  if (MapInputBlocked()) return;
+  eng::Input& in = eng::Engine::Get().input();
+  if (in.wheelDelta() != 0) ZoomBy(std::pow(kWheelStep, in.wheelDelta()));
+  if (in.touchCount() >= 2) {
+    const eng::Touch& a = in.GetTouch(0);
+    const eng::Touch& b = in.GetTouch(1);
+    const Vec2 now = a.position - b.position;
+    const Vec2 before = (a.position - a.deltaPosition) - (b.position - b.deltaPosition);
+    const float l0 = std::sqrt(before.x * before.x + before.y * before.y);
+    const float l1 = std::sqrt(now.x * now.x + now.y * now.y);
+    if (l0 > 1 && l1 > 1) ZoomBy(l1 / l0);
+  }
+}
+
+// ---------------------------------------------------------------- MapManagerUI
+
+MapManagerUI* MapManagerUI::Instance() { return g_layer.get(); }
+void MapManagerUI::Awake() { g_layer = eng::Ref<MapManagerUI>(this); }
+void MapManagerUI::OnDestroy() {
+  if (g_layer.get() == this) g_layer.reset();
+}
+
+float MapManagerUI::zoom() const { return layer ? layer->localScale().x : 1.0f; }
+
+void MapManagerUI::SetZoom(float z) {
+  if (!layer) return;
+  layer->SetLocalScale(std::clamp(z, kMinZoom, kMaxZoom));
+  SetPosition(position());
+}
+
+Vec2 MapManagerUI::position() const {
+  if (!layer) return {};
+  const Vec3 p = layer->localPosition();
+  return {p.x, p.y};
+}
+
+void MapManagerUI::SetPosition(Vec2 p) {
+  if (!layer) return;
+  const Vec2 lim = limit();
+  layer->SetLocalPosition({std::clamp(p.x, -lim.x, lim.x), std::clamp(p.y, -lim.y, lim.y), 0});
+}
+
+Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
+  const Vec2 lim = limit();
+  Vec2 want = layerPoint * -zoom();
+  // At the stock zoom the whole path is as wide as the screen: keep the painting centred.
+  if (zoom() <= kMinZoom + 1e-3f) want.x = 0;
+  return {std::clamp(want.x, -lim.x, lim.x), std::clamp(want.y, -lim.y, lim.y)};
+}
+
+void MapManagerUI::GoMap(int index) {
+  iMapIndex = std::clamp(index, 0, kMapCount - 1);
+  frame = FitPath(ButtonPathPoints(DataManager::Instance(), iMapIndex), kScreen);
+  if (layer) {
+    layer->GetComponent<eng::RectTransform>()->SetSize(frame.contentSize);
+    layer->SetLocalScale(1.0f);
+    layer->SetLocalPosition({0, 0, 0});
+    if (auto* mv = layer->GetComponent<SimpleMove>()) mv->Stop();
+  }
+  if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(iMapIndex + 1));
+  // Clouds hide the maps the player hasn't reached yet.
+  if (clouds) {
+    eng::Tween::KillTweensOf(clouds.get());
+    const bool cover = iMapIndex > UserManager::Instance().iNowMapID;
+    clouds->SetActive(cover);
+    if (cover) {
+      for (int i = 0; i < clouds->childCount(); ++i) {
+        GameObject* c = clouds->GetChild(i);
+        c->GetComponent<eng::Image>()->color.a = 0.96f;
+        c->SetLocalScale(1.0f);
+        eng::Tween::Scale(c, Vec3{1.04f, 1.03f, 1}, 2.0f + 0.3f * static_cast<float>(i))
+            .SetEase(eng::Ease::InOutSine)
+            .SetLoops(-1, eng::LoopType::Yoyo);
+      }
+    }
+  }
+}
+
+void MapManagerUI::PlayMapCloud() {
+  if (!clouds) return;
+  clouds->SetActive(true);
+  for (int i = 0; i < clouds->childCount(); ++i) {
+    GameObject* c = clouds->GetChild(i);
+    eng::Tween::KillTweensOf(c);
+    const float dir = (i % 2 == 0) ? -1.0f : 1.0f;
+    eng::Tween::LocalMoveBy(c, Vec3{dir * 700, 0, 0}, 1.4f).SetEase(eng::Ease::InSine);
+    eng::Tween::Fade(c->GetComponent<eng::Image>(), 0, 1.4f);
+  }
+  Sound("ui_info_swoop");
+}
+
+void MapManagerUI::Update() {
+  eng::Input& in = eng::Engine::Get().input();
+  if (!in.GetPointerDown()) return;
+  const double t = eng::Time::unscaledTime();
+  const Vec2 p = in.pointerPosition();
+  const bool second = std::fabs(p.x - lastPress_.x) < 50 && std::fabs(p.y - lastPress_.y) < 50 && t - lastPressTime_ < 0.25;
+  if (second && !MapInputBlocked() && zoom() > kMinZoom + 1e-3f) {
+    SetZoom(kMinZoom);
+    SetPosition({0, 0});
+    lastPressTime_ = -10;
+    return;
+  }
+  lastPress_ = p;
+  lastPressTime_ = t;
+}
+
+// ---------------------------------------------------------------- LevelBtnScript
+
+void LevelBtnScript::Show(const LevelButtonState& s) {
+  state = s;
+  iLevelIndexID = s.level;
+  istarNb = s.stars;
+  if (face) {
+    face->SetSprite(s.look == LevelLook::Locked    ? "Img/levelmap/level_btn_locked"
+                    : s.look == LevelLook::Current ? "Img/levelmap/level_btn_current"
+                                                   : "Img/levelmap/level_btn_open");
+  }
+  if (number) {
+    number->text = std::to_string(s.level);
+    number->fontSize = s.level > 99 ? 27 : 34;
+    number->gameObject()->SetActive(s.look != LevelLook::Locked);
+  }
+  if (stars) {
+    stars->SetActive(s.look == LevelLook::Open);
+    for (int k = 0; k < stars->childCount() && k < 3; ++k)
+      stars->GetChild(k)->GetComponent<eng::Image>()->SetSprite(k < s.stars ? "Img/levelmap/star_small"
+                                                                              : "Img/levelmap/star_small_empty");
+  }
+  if (chest) {
+    chest->GetComponent<eng::Image>()->SetSprite(
+        ChestPicture(DataManager::Instance(), s.level, s.level <= UserManager::Instance().iNowPassLevelID + 1));
+    chest->SetActive(GetKeyInt("DB_LevelReward_" + std::to_string(s.level), 0) != 1);
+  }
+}
+
+void LevelBtnScript::OpenPlayUI() {
+  Sound("ButtonClick");
+  if (BtnManager::bGrilMoveing) return;
+  if (auto* mv = MapManagerUI::Instance() ? MapManagerUI::Instance()->layer->GetComponent<SimpleMove>() : nullptr)
+    if (mv->travel() > SimpleMove::kTapSlop) return;  // that was a drag of the map
+  const int passed = UserManager::Instance().iNowPassLevelID;
+  if (iLevelIndexID > passed + 1 || iLevelIndexID < 1) {
+    // Locked: a small shake says no.
+    if (!eng::Tween::IsTweening(gameObject()))
+      eng::Tween::PunchPosition(gameObject(), Vec3{6, 0, 0}, 0.3f, 8);
+    return;
+  }
+  if (iLevelIndexID > kMaxLevelID) return;
+  if (UI::Instance().GetPanelCount() > 0) return;
+  if (!BaseUIAnimation::TryPress(gameObject())) return;
+  LevelManager::Get().iNowSelectLevelIndex = iLevelIndexID;
+  if (Lives::BuyLiveSale(eng::Engine::Get().random())) {
+    OpenLivesShop();
+    return;
+  }
+  UI::Instance().OpenPanel(UIPanelType::Play);
+}
+
+void LevelBtnScript::ClickLevelReward() {
+  const int n = iLevelIndexID;
+  if (UI::Instance().GetPanelCount() > 0 || BtnManager::bGrilMoveing) return;
+  if (!BaseUIAnimation::TryPress(chest.get())) return;
+  if (GetKeyInt("DB_LevelScore_" + std::to_string(n - 1), 0) <= 0 && n > 1) {
+    ShowNotice(ReplaceAll(MapText("MapUnBtnText"), "LEVELID", std::to_string(n - 1)));
+    return;
+  }
+  OpenLevelReward(n);
+}
+
+// ---------------------------------------------------------------- BtnManager
+
+BtnManager* BtnManager::Instance() { return g_btns.get(); }
+void BtnManager::Awake() { g_btns = eng::Ref<BtnManager>(this); }
+void BtnManager::OnDestroy() {
+  if (g_btns.get() == this) g_btns.reset();
+  bGrilMoveing = false;
+}
+
+LevelBtnScript* BtnManager::Button(int level) const {
+  for (const auto& b : buttons_)
+    if (b && b->iLevelIndexID == level) return b.get();
+  return nullptr;
+}
+
+Vec2 BtnManager::ButtonPoint(int level) const {
+  if (LevelBtnScript* b = Button(level)) {
+    const Vec3 p = b->gameObject()->localPosition();
+    return {p.x, p.y};
+  }
+  return {};
+}
+
+void BtnManager::GoMap(int index) {
+  iMapIndex = std::clamp(index, 0, kMapCount - 1);
+  CreateMapBtn();
+}
+
+void BtnManager::CreateMapBtn() {
+  for (auto& b : buttons_)
+    if (b) eng::Destroy(b->gameObject());
+  for (auto& [lvl, d] : dots_)
+    if (d) eng::Destroy(d->gameObject());
+  if (avatar) eng::Destroy(avatar.get());
+  buttons_.clear();
+  dots_.clear();
+  avatar.reset();
+  if (!btnLayer) return;
+
+  DataManager& dm = DataManager::Instance();
+  UserManager& um = UserManager::Instance();
+  MapManagerUI* layer = MapManagerUI::Instance();
+  const MapFrame frame = layer ? layer->frame : FitPath(ButtonPathPoints(dm, iMapIndex), kScreen);
+  const std::vector<Vec2> points = ButtonPathPoints(dm, iMapIndex);
+  const int first = FirstLevelOfMap(dm, iMapIndex);
+  const int passed = um.iNowPassLevelID;
+
+  // Buttons shrink a little on maps whose path packs them closer than a button's width.
+  float closest = 1e9f;
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t j = i + 1; j < points.size(); ++j) {
+      const Vec2 d = frame.Place(points[i]) - frame.Place(points[j]);
+      closest = std::min(closest, std::sqrt(d.x * d.x + d.y * d.y));
+    }
+  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.75f, 1.0f);
+
+  // Dots first, so the buttons draw over the path.
+  for (size_t k = 0; k < points.size(); ++k) {
+    const int n = first + static_cast<int>(k);
+    for (Vec2 d : DotPathPoints(dm, iMapIndex, n)) {
+      const bool done = um.GetLevelStar(n) > 0;
+      eng::Image* dot = AddImage(btnLayer.get(), "Dot_" + std::to_string(n),
+                                 done ? "Img/levelmap/path_dot_passed" : "Img/levelmap/path_dot", {20, 20}, frame.Place(d));
+      dot->raycastTarget = false;
+      dots_.emplace_back(n, eng::Ref<eng::Image>(dot));
+    }
+  }
+  for (size_t k = 0; k < points.size(); ++k) {
+    const int n = first + static_cast<int>(k);
+    GameObject* go = eng::CreateUiObject("LevelBtn_" + std::to_string(n), btnLayer.get(), {kButtonSize, kButtonSize});
+    go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(frame.Place(points[k]));
+    auto* btn = go->AddComponent<LevelBtnScript>();
+    btn->face = eng::Ref<eng::Image>(go->AddComponent<eng::Image>());
+    eng::Label* num = AddText(go, "Number", "", {70, 46}, 34, {0, 4});
+    num->SetOutline(Color::Hex(0x5A2A00), 3);
+    btn->number = eng::Ref<eng::Label>(num);
+    GameObject* stars = eng::CreateUiObject("Stars", go, {96, 34});
+    stars->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -42});
+    for (int s = 0; s < 3; ++s) {
+      eng::Image* st = AddImage(stars, "star" + std::to_string(s + 1), "Img/levelmap/star_small_empty", {30, 30},
+                                {static_cast<float>(s - 1) * 28, s == 1 ? -4.0f : 2.0f});
+      st->raycastTarget = false;
+    }
+    btn->stars = eng::Ref<GameObject>(stars);
+    if (dm.LevelRewardDataCache.count(std::to_string(n))) {
+      const Vec2 size = n == 251 ? Vec2{100, 110} : Vec2{56, 61};
+      eng::Image* c = AddImage(go, "RewardObj_" + std::to_string(n), "", size, {40, 40});
+      btn->chest = eng::Ref<GameObject>(c->gameObject());
+      eng::EventTriggerListener::Get(c->gameObject())->onClick = [btn](GameObject*) { btn->ClickLevelReward(); };
+    }
+    btn->Show(ButtonState(um, n));
+    go->SetLocalScale(btnScale);
+    if (n == passed + 1)
+      eng::Tween::Scale(go, btnScale * 1.08f, 0.7f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+    eng::EventTriggerListener::Get(go)->onClick = [btn](GameObject*) { btn->OpenPlayUI(); };
+    buttons_.emplace_back(btn);
+  }
+
+  // A win that opened a new level shows the old look until the walk has arrived.
+  if (um.bOpenNewLevel && Button(passed + 1)) {
+    LevelBtnScript* fresh = Button(passed + 1);
+    LevelButtonState locked = fresh->state;
+    locked.look = LevelLook::Locked;
+    fresh->Show(locked);
+    for (auto& [lvl, d] : dots_)
+      if (lvl == passed && d) d->SetSprite("Img/levelmap/path_dot");
+  }
+  if (passed < kMaxLevelID && Button(passed + 1)) {
+    const int at = um.bOpenNewLevel && Button(passed) ? passed : passed + 1;
+    PlaceAvatar(ButtonPoint(at));
+  }
+}
+
+void BtnManager::PlaceAvatar(Vec2 at) {
+  if (!btnLayer) return;
+  GameObject* a = eng::CreateUiObject("Avatar", btnLayer.get(), {1, 1});
+  a->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  eng::Image* girl = AddImage(a, "Girl", "Img/anim/girl/idle", {92, 92}, {0, 80});
+  girl->preserveAspect = true;
+  girl->raycastTarget = false;
+  eng::Tween::LocalMoveY(girl->gameObject(), 92, 0.6f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+  avatar = eng::Ref<GameObject>(a);
+}
+
+void BtnManager::StartNewLevelSequence() {
+  UserManager& um = UserManager::Instance();
+  const int to = um.iNowPassLevelID + 1;
+  if (!um.bOpenNewLevel || to > kMaxLevelID || !Button(to)) {
+    um.bOpenNewLevel = false;
+    return;
+  }
+  unlocking = to;
+  eng::StartRoutine(this, NewLevel(to - 1, to, um.bGoNextMap), "NewLevel");
+}
+
+eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
+  UserManager& um = UserManager::Instance();
+  MapManagerUI* layer = MapManagerUI::Instance();
+  bGrilMoveing = true;
+  const Vec2 start = Button(from) ? ButtonPoint(from) : ButtonPoint(to) + Vec2{0, 200};
+  if (avatar) avatar->GetComponent<eng::RectTransform>()->SetAnchoredPosition(start);
+  if (layer) layer->SetPosition(layer->CentreOn(start));
+  um.SetNowMapID(iMapIndex);
+  co_await eng::Wait(0.2f);
+  if (mapChanged && layer) {
+    layer->PlayMapCloud();
+    if (avatar) avatar->GetComponent<eng::RectTransform>()->SetAnchoredPosition(ButtonPoint(to));
+    co_await eng::Wait(1.4f);
+  } else {
+    // Along the dots after the old button, then onto the new one.
+    std::vector<Vec3> path;
+    const Vec3 a = avatar ? avatar->localPosition() : Vec3{start.x, start.y, 0};
+    path.push_back(a);
+    std::vector<eng::Ref<eng::Image>> passedDots;
+    for (auto& [lvl, d] : dots_)
+      if (lvl == from && d) {
+        path.push_back(d->gameObject()->localPosition());
+        passedDots.push_back(d);
+      }
+    const Vec2 end = ButtonPoint(to);
+    path.push_back({end.x, end.y, 0});
+    if (avatar) eng::Tween::LocalPath(avatar.get(), path, 1.8f).SetEase(eng::Ease::InOutSine);
+    for (size_t i = 0; i < passedDots.size(); ++i) {
+      auto dot = passedDots[i];
+      eng::Tween::DelayedCall(0.6f * static_cast<float>(i + 1) * 0.9f, [dot] {
+        if (dot) dot->SetSprite("Img/levelmap/path_dot_passed");
+      });
+    }
+    if (layer) {
+      const Vec2 from_pos = layer->position(), to_pos = layer->CentreOn(end);
+      eng::Tween::To(0, 1, 2.5f, [layer, from_pos, to_pos](float t) {
+        if (MapManagerUI::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
+      }).SetEase(eng::Ease::InOutSine).SetLink(layer);
+    }
+    co_await eng::Wait(1.8f);
+  }
+  // Unlocked.
+  bGrilMoveing = false;
+  if (LevelBtnScript* b = Button(to)) {
+    b->Show(ButtonState(um, to));
+    eng::Tween::PunchScale(b->gameObject(), Vec3{0.3f, 0.3f, 0}, 0.5f);
+  }
+  Sound("ui_level_unlocked");
+  LevelManager::Get().iNowSelectLevelIndex = to;
+  um.bOpenNewLevel = false;
+  um.bGoNextMap = false;
+  unlocking = 0;
+  if (mapChanged) co_return;
+  co_await eng::Wait(0.3f);
+  if (to > kMaxLevelID) co_return;
+  if (Lives::BuyLiveSale(eng::Engine::Get().random())) {
+    OpenLivesShop();
+    co_return;
+  }
+  if (UI::Instance().GetPanelCount() > 0) co_return;
+  // After the first levels the star rewards are shown once, on the way to level 5.
+  if (to == 5) {
+    OpenMapRewards(iMapIndex + 1);
+    co_return;
+  }
+  UI::Instance().OpenPanel(UIPanelType::Play);
+}
+
+// ---------------------------------------------------------------- MapUI
+
+MapUI* MapUI::Instance() { return g_mapUI.get(); }
+void MapUI::Awake() { g_mapUI = eng::Ref<MapUI>(this); }
+void MapUI::OnDestroy() {
+  if (g_mapUI.get() == this) g_mapUI.reset();
+}
+
+void MapUI::Start() {
+  LevelManager& lm = LevelManager::Get();
+  UserManager& um = UserManager::Instance();
+  // Until a level has been played in this run the map opens on the profile's map.
+  const bool firstVisit = !g_visitedThisRun || lm.iLevelID == 0;
+  int show = MapToShow(firstVisit, um.iNowMapID, lm.iNowSelectLevelIndex, lm.bExit, lm.bLoseGame);
+  // Back from a boss level, or a selection outside the campaign: the profile's map.
+  if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
+  if (um.bOpenNewLevel) show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
+  g_visitedThisRun = true;
+  GoMap(show);
+  LoadLove();
+  LoadMoney();
+  ChinaHaopingCheck();
+  if (um.bOpenNewLevel) {
+    if (BtnManager* b = BtnManager::Instance()) b->StartNewLevelSequence();
+  } else if (MapManagerUI* m = MapManagerUI::Instance(); m && BtnManager::Instance()) {
+    // Open on the next level to play when it is on this map.
+    const int next = std::min(um.iNowPassLevelID + 1, kMaxLevelID);
+    if (BtnManager::Instance()->Button(next)) m->SetPosition(m->CentreOn(BtnManager::Instance()->ButtonPoint(next)));
+    else m->SetPosition({0, -1e6f});
+  }
+}
+
+void MapUI::GoMap(int index) {
+  if (BtnManager::bGrilMoveing) return;
+  iMapIndex = std::clamp(index, 0, kMapCount - 1);
+  if (MapManagerUI* m = MapManagerUI::Instance()) m->GoMap(iMapIndex);
+  if (BtnManager* b = BtnManager::Instance()) b->GoMap(iMapIndex);
+  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition({0, -1e6f});  // the path's start
+  if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(iMapIndex + 1));
+  if (lockedNote) {
+    const bool clouded = iMapIndex > UserManager::Instance().iNowMapID;
+    lockedNote->SetActive(clouded);
+    if (clouded)
+      if (GameObject* t = lockedNote->FindChild("Text"))
+        t->GetComponent<eng::Label>()->text = "Finish " + MapText("MapNameRemark" + std::to_string(iMapIndex)) + " to clear the clouds";
+  }
+  if (leftBtn) leftBtn->SetActive(iMapIndex > 0);
+  if (rightBtn) rightBtn->SetActive(iMapIndex < kMapCount - 1);
+  ResRewardMap();
+}
+
+void MapUI::GoLeftMap() {
+  if (BtnManager::bGrilMoveing || iMapIndex <= 0) return;
+  Sound("ButtonClick");
+  GoMap(iMapIndex - 1);
+}
+
+void MapUI::GoRightMap() {
+  if (BtnManager::bGrilMoveing || iMapIndex >= kMapCount - 1) return;
+  Sound("ButtonClick");
+  GoMap(iMapIndex + 1);
+}
+
+void MapUI::LoadLove() {
+  const int infinite = Lives::GetLoveInfinite();
+  if (infinite > 0) {
+    if (loveCount) loveCount->text = "\xE2\x88\x9E";
+    if (loveTime) loveTime->text = Lives::InfiniteText(infinite);
+    return;
+  }
+  const LivesClock c = Lives::CalcTime();
+  if (loveCount) loveCount->text = std::to_string(c.lives);
+  if (loveTime) loveTime->text = c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext) : MapText("LoveFull");
+}
+
+void MapUI::LoadMoney() {
+  if (coins) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
+  if (gems) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
+}
+
+void MapUI::ResRewardMap() {
+  DataManager& dm = DataManager::Instance();
+  const int s = UserManager::Instance().GetMapStar(iMapIndex);
+  const int maximum = 3 * dm.LMapBtnCount[static_cast<size_t>(iMapIndex)];
+  if (starText) starText->text = std::to_string(s) + "/" + std::to_string(maximum);
+  if (starJar) starJar->SetSprite(StarJarPicture(s, maximum));
+  bool claimable = false;
+  for (int k = 1; k <= 3; ++k) claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), iMapIndex + 1, k);
+  if (rewardDot) rewardDot->gameObject()->SetActive(claimable);
+  bool anyMap = false;
+  for (int m = 1; m <= kMapCount && !anyMap; ++m)
+    for (int k = 1; k <= 3 && !anyMap; ++k) anyMap = MapRewardClaimable(dm, UserManager::Instance(), m, k);
+  if (listDot) listDot->SetActive(anyMap);
+  if (bossBtn) bossBtn->SetActive(bossShown());
+}
+
+bool MapUI::bossShown() const { return UserManager::Instance().iNowPassLevelID >= kBossOpensAfter; }
+
+void MapUI::OpenBoss() {
+  if (!bossShown() || BtnManager::bGrilMoveing || UI::Instance().GetPanelCount() > 0) return;
+  LevelManager::Get().iNowSelectLevelIndex = SceneManager::kBossLevelBase;
+  LevelManager::Get().bLoadOver = false;
+  SetGameSceneLevel(SceneManager::kBossLevelBase);
+  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+}
+
+void MapUI::ChangeScenceGame() {
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](int level) -> eng::Routine {
+    co_await eng::Wait(2.0f);
+    SetGameSceneLevel(level);
+    SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+  }(LevelManager::Get().iNowSelectLevelIndex));
+}
+
+void MapUI::OnBack() {
+  if (UI::Instance().GetPanelCount() > 0) {
+    UI::Instance().ClosePanel();
+    return;
+  }
+  // On the phone the host asks first and its answer quits; the desktop has nobody to ask.
+  eng::Engine::Get().RequestQuit();
+}
+
+void MapUI::ChinaHaopingCheck() {
+  // The player went to rate the game: thank them once.
+  if (GetKeyInt("DB_bHaoping", 0) != 1) return;
+  SetKeyInt("DB_bHaoping", 2);
+  GrantReward(8, 2);
+  GrantReward(1, 30);
+  GrantReward(2, 2500);
+  LoadLove();
+  LoadMoney();
+  ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");
+}
+
+void MapUI::Update() {
+  eng::Input& in = eng::Engine::Get().input();
+  if (in.GetKeyDown(eng::Key::Back)) OnBack();
+  // The desktop's arrow keys page like the buttons.
+  if (UI::Instance().GetPanelCount() == 0) {
+    if (in.GetKeyDown(eng::Key::Left)) GoLeftMap();
+    if (in.GetKeyDown(eng::Key::Right)) GoRightMap();
+  }
+  // A while without a tap: a finger points at the next level.
+  if (in.GetPointerDown()) idle_ = 0;
+  idle_ += eng::Time::unscaledDeltaTime();
+  const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked();
+  if (idleFinger && idleFinger->activeSelf() != showFinger) {
+    idleFinger->SetActive(showFinger);
+    BtnManager* b = BtnManager::Instance();
+    const int next = UserManager::Instance().iNowPassLevelID + 1;
+    if (showFinger && b && b->Button(next)) {
+      const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+      const Vec2 local = eng::UiLocalToCanvas(idleFinger->parent()).Inverse().Apply(c);
+      idleFinger->GetComponent<eng::RectTransform>()->SetAnchoredPosition(local + Vec2{30, -50});
+    } else if (showFinger) {
+      idleFinger->SetActive(false);
+    }
+  }
+  secondTimer_ += eng::Time::unscaledDeltaTime();
+  if (secondTimer_ >= 1) {
+    secondTimer_ = 0;
+    LoadLove();
+    LoadMoney();
+  }
+}
+
+// ---------------------------------------------------------------- the scene
+
+namespace {
+
+GameObject* RoundButton(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at) {
+  eng::Image* img = AddImage(parent, name, sprite, size, at);
+  return img->gameObject();
+}
+
+// A plate with an icon and a number, the shape of the top bar's counters.
+eng::Label* Counter(GameObject* bar, const std::string& name, const std::string& icon, float x, GameObject** area) {
+  eng::Image* plate = AddImage(bar, name, "Img/ui/panel_dark", {200, 64}, {x, 0});
+  plate->type = eng::Image::Type::Sliced;
+  plate->border = {40, 40, 40, 40};
+  *area = plate->gameObject();
+  eng::Image* ic = AddImage(plate->gameObject(), "Icon", icon, {70, 70}, {-82, 2});
+  ic->raycastTarget = false;
+  eng::Label* l = AddText(plate->gameObject(), "Text", "0", {120, 44}, 32, {14, 2});
+  l->SetOutline(Color::Hex(0x1A2A48), 2);
+  return l;
+}
+
+void BuildMapScene(eng::Scene&) {
+  // Opened straight from the command line the start-up hasn't read the tables yet.
+  if (!DataManager::Instance().loaded()) DataManager::Instance().LocalStaticLoadData();
+  SceneManager::Instance().InitSceneInfo();
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetPosition({0, 0, -10});
+  cam->AddComponent<eng::Camera>()->backgroundColor = Color::Hex(0x2a4a3a);
+
+  GameObject* canvas = MakePanelCanvas();
+  GameObject* view = eng::CreateUiObject("MapView", canvas);
+  view->GetComponent<eng::RectTransform>()->Stretch();
+  GameObject* layerObj = eng::CreateUiObject("MapLayer", view, kScreen);
+  eng::Image* painting = AddImage(layerObj, "Painting", "Img/map/map_1", kScreen);
+  painting->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
+  GameObject* btnLayer = eng::CreateUiObject("Btns", layerObj, {1, 1});
+  GameObject* clouds = eng::CreateUiObject("Clouds", layerObj);
+  clouds->GetComponent<eng::RectTransform>()->Stretch();
+  for (int i = 0; i < 3; ++i) {
+    eng::Image* c = AddImage(clouds, "cloud" + std::to_string(i + 1), "Img/anim/mapcloud/cloud_" + std::to_string(i + 1),
+                             {1100, 980}, {i == 1 ? 120.0f : -100.0f, 520.0f - 520.0f * static_cast<float>(i)});
+    c->raycastTarget = false;
+  }
+  auto* layer = layerObj->AddComponent<MapManagerUI>();
+  layer->layer = eng::Ref<GameObject>(layerObj);
+  layer->painting = eng::Ref<GameObject>(painting->gameObject());
+  layer->clouds = eng::Ref<GameObject>(clouds);
+  layerObj->AddComponent<SimpleMove>();
+  layerObj->AddComponent<SimpleRotateScale>();
+  auto* btns = btnLayer->AddComponent<BtnManager>();
+  btns->btnLayer = eng::Ref<GameObject>(btnLayer);
+
+  auto* ui = GameObject::Create("MapUI")->AddComponent<MapUI>();
+
+  // Top bar: lives, coins, diamonds.
+  GameObject* top = Anchored(eng::CreateUiObject("TopBar", canvas, {720, 110}), {0.5f, 1});
+  top->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -62});
+  eng::Image* shade = AddImage(top, "Shade", "", {720, 130}, {0, 10});
+  shade->color = Color(0.05f, 0.1f, 0.2f, 0.35f);
+  shade->raycastTarget = false;
+  GameObject *topLeft = nullptr, *topCenter = nullptr, *topRight = nullptr;
+  ui->loveCount = eng::Ref<eng::Label>(Counter(top, "TopLeft", "Img/icon/heart", -232, &topLeft));
+  ui->loveCount->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-44, 2});
+  ui->loveCount->gameObject()->GetComponent<eng::RectTransform>()->SetSize({40, 44});
+  eng::Label* lt = AddText(topLeft, "LoveTime", "", {96, 36}, 24, {36, 2});
+  lt->SetOutline(Color::Hex(0x1A2A48), 2);
+  ui->loveTime = eng::Ref<eng::Label>(lt);
+  ui->coins = eng::Ref<eng::Label>(Counter(top, "TopCenter", "Img/icon/coin", 0, &topCenter));
+  ui->gems = eng::Ref<eng::Label>(Counter(top, "TopRight", "Img/icon/gem", 232, &topRight));
+  for (GameObject* plate : {topCenter, topRight}) {
+    eng::Image* plus = AddImage(plate, "Plus", "Img/icon/btn_plus", {46, 46}, {92, 0});
+    plus->raycastTarget = false;
+  }
+  ui->TopLeftObj = eng::Ref<GameObject>(topLeft);
+  OnTap(topLeft, [] {
+    if (!MapInputBlocked()) OpenLivesShop();
+  });
+  OnTap(topCenter, [] {
+    if (!MapInputBlocked()) ShowNotice("The shop opens soon.");
+  });
+  OnTap(topRight, [] {
+    if (!MapInputBlocked()) ShowNotice("The shop opens soon.");
+  });
+
+  // Map name ribbon under the bar.
+  eng::Image* banner = AddImage(canvas, "MapName", "Img/levelmap/map_name_banner", {400, 90});
+  Anchored(banner->gameObject(), {0.5f, 1})->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -170});
+  banner->raycastTarget = false;
+  eng::Label* name = AddText(banner->gameObject(), "Text", "", {320, 50}, 34, {0, 8});
+  name->SetOutline(Color::Hex(0x6A1030), 3);
+  ui->mapName = eng::Ref<eng::Label>(name);
+
+  // Bottom row: previous map, star rewards, overview, next map; the boss entry above it.
+  eng::Image* low = AddImage(canvas, "BottomShade", "", {720, 150});
+  Anchored(low->gameObject(), {0.5f, 0})->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 75});
+  low->color = Color(0.05f, 0.1f, 0.2f, 0.3f);
+  low->raycastTarget = false;
+  GameObject* bottom = Anchored(eng::CreateUiObject("Bottom", canvas, {720, 140}), {0.5f, 0});
+  bottom->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 90});
+  GameObject* left = RoundButton(bottom, "LeftBtn", "Img/icon/btn_left", {104, 104}, {-290, 0});
+  GameObject* right = RoundButton(bottom, "RightBtn", "Img/icon/btn_right", {104, 104}, {290, 0});
+  OnTap(left, [] {
+    if (MapUI* u = MapUI::Instance(); u && UI::Instance().GetPanelCount() == 0) u->GoLeftMap();
+  });
+  OnTap(right, [] {
+    if (MapUI* u = MapUI::Instance(); u && UI::Instance().GetPanelCount() == 0) u->GoRightMap();
+  });
+  ui->leftBtn = eng::Ref<GameObject>(left);
+  ui->rightBtn = eng::Ref<GameObject>(right);
+
+  eng::Image* starPlate = AddImage(bottom, "RewardBtn", "Img/ui/panel_dark", {210, 84}, {-96, 0});
+  starPlate->type = eng::Image::Type::Sliced;
+  starPlate->border = {40, 40, 40, 40};
+  eng::Image* jar = AddImage(starPlate->gameObject(), "Jar", "Img/levelmap/level_starcatcher_0", {86, 86}, {-62, 6});
+  jar->raycastTarget = false;
+  eng::Label* st = AddText(starPlate->gameObject(), "Text", "0/30", {110, 44}, 30, {34, 0});
+  st->SetOutline(Color::Hex(0x1A2A48), 2);
+  eng::Image* dot = AddImage(starPlate->gameObject(), "RedDot", "Img/icon/red_dot", {32, 32}, {96, 34});
+  dot->raycastTarget = false;
+  ui->starJar = eng::Ref<eng::Image>(jar);
+  ui->starText = eng::Ref<eng::Label>(st);
+  ui->rewardDot = eng::Ref<eng::Image>(dot);
+  OnTap(starPlate->gameObject(), [] {
+    MapUI* u = MapUI::Instance();
+    if (!u || MapInputBlocked()) return;
+    OpenMapRewards(u->iMapIndex + 1);
+  });
+
+  eng::Image* overview = AddImage(bottom, "MapListBtn", "Img/icon/map", {100, 100}, {96, 0});
+  OnTap(overview->gameObject(), [] {
+    if (!MapInputBlocked()) UI::Instance().OpenPanel(UIPanelType::maplistPanel);
+  });
+  eng::Label* ovText = AddText(overview->gameObject(), "Text", "Maps", {100, 30}, 22, {0, -46});
+  ovText->SetOutline(Color::Hex(0x1A2A48), 2);
+  eng::Image* listDot = AddImage(overview->gameObject(), "RedDot", "Img/icon/red_dot", {32, 32}, {38, 38});
+  listDot->raycastTarget = false;
+  ui->listDot = eng::Ref<GameObject>(listDot->gameObject());
+
+  eng::Image* note = AddImage(canvas, "LockedNote", "Img/ui/panel_tip", {520, 120}, {0, 0});
+  note->type = eng::Image::Type::Sliced;
+  note->border = {40, 40, 40, 40};
+  note->raycastTarget = false;
+  eng::Label* noteText = AddText(note->gameObject(), "Text", "", {460, 80}, 30, {0, 0});
+  noteText->wrap = true;
+  noteText->color = Color::Hex(0x1A3C78);
+  note->gameObject()->SetActive(false);
+  ui->lockedNote = eng::Ref<GameObject>(note->gameObject());
+
+  eng::Image* finger = AddImage(canvas, "IdleFinger", "Img/icon/finger", {90, 90});
+  finger->raycastTarget = false;
+  eng::Tween::Scale(finger->gameObject(), 0.85f, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+  finger->gameObject()->SetActive(false);
+  ui->idleFinger = eng::Ref<GameObject>(finger->gameObject());
+
+  eng::Image* boss = AddImage(bottom, "BossBtn", "Img/ui/btn_red", {180, 76}, {250, 116});
+  boss->type = eng::Image::Type::Sliced;
+  boss->border = {46, 46, 46, 46};
+  eng::Label* bossText = AddText(boss->gameObject(), "Text", "Boss!", {150, 50}, 32, {0, 2});
+  bossText->SetOutline(Color::Hex(0x4A0A10), 3);
+  OnTap(boss->gameObject(), [] {
+    if (MapUI* u = MapUI::Instance()) u->OpenBoss();
+  });
+  ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
+
+  // The mask and the panels draw above the map.
+  canvas->FindChild("Mask")->SetAsLastSibling();
+}
+
+}  // namespace
+
+void RegisterMapScene(eng::Engine& engine) {
+  engine.RegisterScene(kMapSceneName, BuildMapScene);
+  RegisterPlayPanel();
+  RegisterMapPanels();
+}
+
+}  // namespace hexpop

@@ -1,0 +1,176 @@
+#pragma once
+// The map scene: the hub between levels. One map (chapter) is shown at a time, its painting
+// with the level buttons climbing along a path, the avatar on the next level, a top bar with
+// lives and both currencies, and buttons to page between maps, open the overview and the star
+// rewards. Tapping an open level opens the pre-play panel (play_panel.h).
+//
+//   RegisterMapScene(engine);   // "MapScene", replacing the frame's stand-in
+//
+// Four parts cooperate, each reachable through Instance() while the scene lives:
+//   MapUI         top bar, paging, map name, star summary, back key, boss entry
+//   BtnManager    level buttons, path dots, chests, the avatar and the unlock walk
+//   MapManagerUI  the map layer: stock zoom per map, double tap reset, cloud cover
+//   SimpleMove / SimpleRotateScale on the layer: drag with limits and inertia; pinch and wheel zoom
+#include <vector>
+
+#include "map/map_layout.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
+
+namespace eng {
+class Image;
+class Label;
+}
+
+namespace hexpop {
+
+inline constexpr const char* kMapSceneBuilderName = "MapScene";
+
+void RegisterMapScene(eng::Engine& engine);
+
+// Whether the next map scene is the first map visit of this run (the profile's map is shown).
+void ResetMapSceneForNewRun();
+
+// True while map input is taken by something else: a panel, the avatar's walk.
+bool MapInputBlocked();
+
+// Drag of the map layer: moves by the pointer's travel, stays inside the limits, and glides on
+// after the release, slowing down.
+class SimpleMove : public eng::Component {
+ public:
+  static constexpr float kDecelerationRate = 0.135f;  // velocity kept after one second
+  static constexpr float kStopSpeed = 8;              // px/s under which the glide ends
+  static constexpr float kTapSlop = 24;               // px of travel after which a press is no tap
+  void LateUpdate() override;
+  // The layer's position put back inside the limits of the current zoom.
+  void Clamp();
+  eng::Vec2 velocity{};
+  bool dragging() const { return held_; }
+  // Pointer travel since the last press (a level tap is refused past kTapSlop).
+  float travel() const { return travel_; }
+  void Stop() { velocity = {}; }
+
+ private:
+  bool held_ = false;
+  float travel_ = 0;
+};
+
+// Zoom of the map layer by a pinch of two touches, or the mouse wheel on the desktop.
+class SimpleRotateScale : public eng::Component {
+ public:
+  static constexpr float kWheelStep = 1.1f;
+  void LateUpdate() override;
+  void ZoomBy(float factor);
+};
+
+class MapManagerUI : public eng::Component {
+ public:
+  static MapManagerUI* Instance();
+  static constexpr float kMinZoom = 1, kMaxZoom = 2;
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  void GoMap(int index);
+  void PlayMapCloud();
+  float zoom() const;
+  void SetZoom(float z);
+  eng::Vec2 position() const;
+  void SetPosition(eng::Vec2 p);
+  // Moves the layer so that a point of the button layer is at the screen's centre (clamped).
+  eng::Vec2 CentreOn(eng::Vec2 layerPoint) const;
+  eng::Vec2 limit() const { return DragLimit(frame, zoom()); }
+
+  int iMapIndex = 0;
+  MapFrame frame;
+  eng::Ref<eng::GameObject> layer, painting, clouds;
+
+ private:
+  double lastPressTime_ = -10;
+  eng::Vec2 lastPress_{};
+};
+
+// One level button.
+class LevelBtnScript : public eng::Component {
+ public:
+  int iLevelIndexID = 0;
+  int istarNb = 0;
+  LevelButtonState state;
+  eng::Ref<eng::Image> face;
+  eng::Ref<eng::Label> number;
+  eng::Ref<eng::GameObject> stars, chest;
+  void Show(const LevelButtonState& s);
+  void OpenPlayUI();
+  void ClickLevelReward();
+};
+
+class BtnManager : public eng::Component {
+ public:
+  static BtnManager* Instance();
+  static inline bool bGrilMoveing = false;
+  void Awake() override;
+  void OnDestroy() override;
+  void GoMap(int index);
+  void CreateMapBtn();
+  LevelBtnScript* Button(int level) const;
+  const std::vector<eng::Ref<LevelBtnScript>>& buttons() const { return buttons_; }
+  // The layer point of a level's button on the shown map.
+  eng::Vec2 ButtonPoint(int level) const;
+  // After a win that opened a new level: the avatar walks there and the button unlocks.
+  void StartNewLevelSequence();
+  eng::Ref<eng::GameObject> avatar;
+  eng::Ref<eng::GameObject> btnLayer;
+  int iMapIndex = 0;
+  // The level the unlock sequence is opening (0: none running).
+  int unlocking = 0;
+
+ private:
+  eng::Routine NewLevel(int from, int to, bool mapChanged);
+  void PlaceAvatar(eng::Vec2 at);
+  std::vector<eng::Ref<LevelBtnScript>> buttons_;
+  std::vector<std::pair<int, eng::Ref<eng::Image>>> dots_;  // level the dot follows, dot
+};
+
+class MapUI : public eng::Component {
+ public:
+  static MapUI* Instance();
+  static constexpr int kBossOpensAfter = 30;
+  static constexpr float kIdleFingerSeconds = 10;
+  void Awake() override;
+  void OnDestroy() override;
+  void Start() override;
+  void Update() override;
+  void GoMap(int index);
+  void GoLeftMap();
+  void GoRightMap();
+  void LoadLove();
+  void LoadMoney();
+  void ResRewardMap();
+  void OnBack();
+  // Thanks a player who went to rate the game, once.
+  void ChinaHaopingCheck();
+  // The boss entry: level 80000 in the game scene.
+  void OpenBoss();
+  bool bossShown() const;
+  // Waits, then switches to the game scene with the selected level.
+  void ChangeScenceGame();
+
+  int iMapIndex = 0;
+  bool bClickUI = false;
+  eng::Ref<eng::Label> loveCount, loveTime, coins, gems, mapName, starText;
+  eng::Ref<eng::Image> starJar, rewardDot;
+  eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
+
+ private:
+  float secondTimer_ = 0;
+  float idle_ = 0;
+};
+
+// Opens the lives shop; until the shop exists, a notice says how lives come back.
+void OpenLivesShop();
+
+// Grants a reward id × count to the profile (lives, coins, diamonds, boosters, unlimited lives).
+void GrantReward(int rewardId, int count);
+
+}  // namespace hexpop

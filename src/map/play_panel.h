@@ -1,0 +1,67 @@
+#pragma once
+// The pre-play panel: the gate between the map and a level. It shows the level, its goal and
+// the stars already earned, the four pre-level booster tiles and the start button. Start needs a
+// life (or an unlimited period); a heart flies from the map's lives counter to the button, the
+// panel closes and the game scene loads the level. The life itself is spent by the game scene.
+#include <vector>
+
+#include "app/panel_stack.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+
+namespace eng {
+class Image;
+class Label;
+}
+
+namespace hexpop {
+
+void RegisterPlayPanel();
+
+// One pre-level booster tile (kinds 0..3).
+class PlaySkillSelect : public eng::Component {
+ public:
+  int iSkillType = 0;
+  bool bSelect = false;
+  eng::Ref<eng::Image> icon, tick, countBg;
+  eng::Ref<eng::Label> SkillCountText, UnSkillRemark;
+  // Unlocked kinds: stored, or the level is past the kind's lesson.
+  bool Unlocked() const;
+  int Count() const;
+  void LoadSKillType();
+  void ClickSelectSkill();
+  void LoadSelect(bool on);
+};
+
+class PlayPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/PlayPanel";
+  // The lesson levels of the booster tiles 1..4 (kinds 1, 2, 3, 0).
+  static constexpr int kGuideLevels[4] = {16, 28, 61, 81};
+  static PlayPanel* panel();
+  void Awake() override;
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnResume() override;
+  void OnExit() override;
+  void OnCloseButton() override;
+
+  void OnStartBtn() { StartBtn_(false); }
+  // b: start without the heart flight.
+  void StartBtn_(bool b);
+  int level() const { return level_; }
+
+  eng::Ref<eng::GameObject> SelectSkillFather, LoveMove, ChinaLoveImage, guideHand;
+  eng::Ref<eng::Label> PlayUILevelTitle, LevelRemarkText, PlayUIStarBtnText;
+  eng::Ref<eng::Image> star[3];
+  std::vector<eng::Ref<PlaySkillSelect>> skills;
+  int ClickGuide = 0;
+  bool bLoveFly = false;
+  bool isChangeScene = false;
+
+ private:
+  void StartGM(bool b);
+  int level_ = 0;
+};
+
+}  // namespace hexpop

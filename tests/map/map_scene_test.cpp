@@ -1,0 +1,503 @@
+// The map scene run headless on a real store: the buttons the table lays out, their states
+// from a stored profile (and after a restart), the drag with its limits and glide, the level
+// tap into the pre-play panel, the start with and without lives, the boss entry and the walk
+// to a newly opened level.
+#include <ctime>
+
+#include "data/lives.h"
+#include "map/map_fixture.h"
+#include "platform/ui/ui.h"
+
+namespace maptest {
+namespace {
+
+using hexpop::LevelLook;
+
+TEST_F(MapFixture, ButtonsSitWhereTheTableSaysForEveryKindOfMap) {
+  Profile(0);
+  OpenMap();
+  hexpop::DataManager& dm = hexpop::DataManager::Instance();
+  // Map index 0 (stored as is), 8 (stored shrunk) and 17 (the exception), each with its count.
+  for (int map : {0, 8, 17}) {
+    hexpop::MapUI::Instance()->GoMap(map);
+    Frame();
+    const int first = dm.LMapStarBtnID[map] + 1;
+    const int count = dm.LMapBtnCount[map];
+    ASSERT_EQ(static_cast<int>(hexpop::BtnManager::Instance()->buttons().size()), count) << "map " << map;
+    const hexpop::MapFrame& frame = hexpop::MapManagerUI::Instance()->frame;
+    const std::string col = "map" + std::to_string(map + 1);
+    for (int k = 0; k < count; ++k) {
+      // Read the cell here, independently of the scene's reader.
+      const std::string& cell = dm.dDataMapBtnConfig.Get(std::to_string(k + 1), col);
+      const size_t dash = cell.find('-');
+      float x = std::stof(cell.substr(0, dash)), y = std::stof(cell.substr(dash + 1));
+      if (map > 7 && map != 17) x *= 2.9f, y *= 2.9f;
+      const eng::Vec2 want = eng::Vec2{x - 696, y + 10 - 1182} * frame.pathScale + frame.pathOffset;
+      hexpop::LevelBtnScript* b = Button(first + k);
+      ASSERT_NE(b, nullptr) << "level " << first + k;
+      const eng::Vec3 at = b->gameObject()->localPosition();
+      EXPECT_NEAR(at.x, want.x, 0.01) << "level " << first + k;
+      EXPECT_NEAR(at.y, want.y, 0.01) << "level " << first + k;
+      // Inside the painting.
+      EXPECT_LE(std::abs(at.x), frame.contentSize.x / 2) << "level " << first + k;
+      EXPECT_LE(std::abs(at.y), frame.contentSize.y / 2) << "level " << first + k;
+    }
+  }
+}
+
+TEST_F(MapFixture, FirstLaunchOpensLevelOneOnlyWithTheAvatarOnIt) {
+  Profile(0);
+  OpenMap();
+  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 0);
+  EXPECT_EQ(Button(1)->state.look, LevelLook::Current);
+  for (int n = 2; n <= 10; ++n) EXPECT_EQ(Button(n)->state.look, LevelLook::Locked) << n;
+  hexpop::BtnManager* b = hexpop::BtnManager::Instance();
+  ASSERT_TRUE(b->avatar);
+  const eng::Vec3 a = b->avatar->localPosition();
+  EXPECT_NEAR(a.x, b->ButtonPoint(1).x, 0.01);
+  EXPECT_NEAR(a.y, b->ButtonPoint(1).y, 0.01);
+}
+
+TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
+  Profile(12, {{11, 2}, {12, 3}}, 1);
+  OpenMap();
+  auto check = [this] {
+    ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, 1);
+    EXPECT_EQ(Button(11)->state.look, LevelLook::Open);
+    EXPECT_EQ(Button(11)->istarNb, 2);
+    EXPECT_EQ(Button(12)->istarNb, 3);
+    EXPECT_EQ(Button(13)->state.look, LevelLook::Current);
+    EXPECT_EQ(Button(14)->state.look, LevelLook::Locked);
+    // Stars on the button pictures, not only in the state.
+    eng::GameObject* stars = Button(11)->stars.get();
+    EXPECT_TRUE(stars->activeSelf());
+    EXPECT_EQ(stars->GetChild(1)->GetComponent<eng::Image>()->sprite, "Img/levelmap/star_small");
+    EXPECT_EQ(stars->GetChild(2)->GetComponent<eng::Image>()->sprite, "Img/levelmap/star_small_empty");
+    EXPECT_FALSE(Button(13)->stars->activeSelf());
+    EXPECT_EQ(hexpop::MapUI::Instance()->starText->text, "5/30");
+  };
+  check();
+  Restart();
+  OpenMap();
+  check();
+}
+
+TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
+  Profile(599, {{599, 3}}, 25);
+  OpenMap();
+  ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, 25);
+  EXPECT_EQ(Button(600)->state.look, LevelLook::Current);
+  EXPECT_EQ(Button(576)->state.look, LevelLook::Open);  // the first of the last map
+  ASSERT_TRUE(hexpop::BtnManager::Instance()->avatar);
+  Restart();
+  Profile(600, {{600, 2}}, 25);
+  OpenMap();
+  EXPECT_EQ(Button(600)->state.look, LevelLook::Open);
+  EXPECT_EQ(Button(600)->istarNb, 2);
+  EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar);  // nothing left to play
+}
+
+TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
+  Profile(30, {}, 3);
+  OpenMap();
+  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 3);  // the profile's map at first
+  hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+  struct Case { int level; bool lost, exited; int map; } cases[] = {
+      {12, true, false, 1},   // lost on map 2
+      {10, false, false, 1},  // replayed and won the last of map 1: the next level's map
+      {10, false, true, 0},   // left it
+  };
+  for (const Case& c : cases) {
+    lm.iLevelID = c.level;
+    lm.iNowSelectLevelIndex = c.level;
+    lm.bLoseGame = c.lost;
+    lm.bExit = c.exited;
+    OpenMap();
+    EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.map) << c.level;
+    // A replayed win opens nothing by itself.
+    Seconds(1);
+    EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0) << c.level;
+  }
+}
+
+TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) {
+  Profile(0);
+  OpenMap();
+  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  ui->GoLeftMap();
+  EXPECT_EQ(ui->iMapIndex, 0);
+  EXPECT_FALSE(hexpop::MapManagerUI::Instance()->clouds->activeSelf());
+  ui->GoRightMap();
+  EXPECT_EQ(ui->iMapIndex, 1);
+  EXPECT_EQ(hexpop::BtnManager::Instance()->iMapIndex, 1);
+  EXPECT_EQ(hexpop::MapManagerUI::Instance()->iMapIndex, 1);
+  EXPECT_TRUE(hexpop::MapManagerUI::Instance()->clouds->activeSelf());
+  ui->GoMap(25);
+  ui->GoRightMap();
+  EXPECT_EQ(ui->iMapIndex, 25);
+  EXPECT_FALSE(ui->rightBtn->activeSelf());
+}
+
+TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
+  Profile(0);
+  OpenMap();
+  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  const eng::Vec2 lim = m->limit();
+  ASSERT_GT(lim.y, 50);  // the painting is taller than the screen
+  // Start from the middle of the range so both directions have room.
+  m->SetPosition({0, 0});
+  eng::Input& in = engine->input();
+  eng::Vec2 p{600, 700};  // open painting, right of the path
+  in.QueuePointerDown(p);
+  Frame();
+  for (int i = 0; i < 6; ++i) {
+    p.y -= 20;
+    in.QueuePointerMove(p);
+    Frame();
+  }
+  EXPECT_NEAR(m->position().y, -120, 1.0);
+  // A fast flick: released while moving, the map goes on and slows down.
+  for (int i = 0; i < 3; ++i) {
+    p.y += 30;
+    in.QueuePointerMove(p);
+    Frame();
+  }
+  in.QueuePointerUp(p);
+  Frame();
+  const float atRelease = m->position().y;
+  Frames(5);
+  const float later = m->position().y;
+  EXPECT_GT(later, atRelease + 5);
+  const float speed1 = later - atRelease;
+  Frames(5);
+  EXPECT_LT(m->position().y - later, speed1);  // slower in the second stretch
+  // It ends, and never past the limit.
+  Seconds(4);
+  const float rest = m->position().y;
+  Frames(10);
+  EXPECT_FLOAT_EQ(m->position().y, rest);
+  EXPECT_LE(std::abs(rest), lim.y + 1e-3f);
+
+  // A long drag hits the limit and stays there.
+  in.QueuePointerDown(p);
+  Frame();
+  for (int i = 0; i < 40; ++i) {
+    p.y -= 60;
+    in.QueuePointerMove(p);
+    Frame();
+  }
+  in.QueuePointerUp(p);
+  Frames(30);
+  EXPECT_FLOAT_EQ(m->position().y, -lim.y);
+  EXPECT_FLOAT_EQ(m->position().x, 0);  // the painting is no wider than the screen at zoom 1
+
+  // Zoomed in, the range grows; zoom is held to its bounds.
+  m->SetZoom(5);
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMaxZoom);
+  EXPECT_GT(m->limit().x, 0);
+  engine->input().QueueWheel(-50, {360, 640});
+  Frame();
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
+}
+
+TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
+  Profile(0);
+  OpenMap();
+  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  eng::Input& in = engine->input();
+  auto touch = [&](eng::InputEvent::Kind k, int id, eng::Vec2 at) {
+    eng::InputEvent e{k, at};
+    e.touch_id = id;
+    in.Queue(e);
+  };
+  touch(eng::InputEvent::TouchDown, 1, {260, 640});
+  touch(eng::InputEvent::TouchDown, 2, {460, 640});
+  Frame();
+  touch(eng::InputEvent::TouchMove, 1, {210, 640});
+  touch(eng::InputEvent::TouchMove, 2, {510, 640});
+  Frame();
+  EXPECT_NEAR(m->zoom(), 1.5f, 1e-3);
+  // Far apart: held at the top of the range; the drag range follows the zoom.
+  touch(eng::InputEvent::TouchMove, 1, {0, 640});
+  touch(eng::InputEvent::TouchMove, 2, {720, 640});
+  Frame();
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMaxZoom);
+  EXPECT_LE(std::abs(m->position().x), m->limit().x);
+  touch(eng::InputEvent::TouchUp, 1, {0, 640});
+  touch(eng::InputEvent::TouchUp, 2, {720, 640});
+  Frame();
+  // A double tap brings the stock zoom back.
+  Tap(eng::Vec2{600, 600});
+  Frames(3);
+  Tap(eng::Vec2{600, 600});
+  Frame();
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
+}
+
+TEST_F(MapFixture, DragOnTheTopBarDoesNotMoveTheMap) {
+  Profile(0);
+  OpenMap();
+  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  m->SetPosition({0, 0});
+  eng::Input& in = engine->input();
+  eng::Vec2 p = Centre(hexpop::MapUI::Instance()->TopLeftObj.get());
+  in.QueuePointerDown(p);
+  Frame();
+  for (int i = 0; i < 5; ++i) {
+    p.y -= 30;
+    in.QueuePointerMove(p);
+    Frame();
+  }
+  in.QueuePointerUp(p);
+  Frames(10);
+  EXPECT_FLOAT_EQ(m->position().y, 0);
+}
+
+TEST_F(MapFixture, TapOnAnOpenLevelOpensThePrePlayPanelAndALockedOneDoesNothing) {
+  Profile(2, {{1, 3}, {2, 1}});
+  OpenMap();
+  Tap(Button(5)->gameObject());
+  Frames(20);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  PassLock();
+  Tap(Button(2)->gameObject());
+  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  Frames(20);
+  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::Play);
+  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  EXPECT_EQ(p->level(), 2);
+  EXPECT_EQ(p->PlayUILevelTitle->text, "Level 2");
+  EXPECT_EQ(p->star[0]->sprite, "Img/icon/star");
+  EXPECT_EQ(p->star[1]->sprite, "Img/icon/star_empty");
+  // Opening clears every pre-level choice.
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Select_" + std::to_string(k), -1), 0);
+  // While it is open the map neither drags nor takes other level taps.
+  EXPECT_TRUE(hexpop::MapInputBlocked());
+}
+
+TEST_F(MapFixture, StartWithALifeGoesToTheGameSceneWithTheLevel) {
+  Profile(4);
+  OpenMap();
+  Tap(Button(5)->gameObject());
+  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  Frames(30);
+  PassLock();
+  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  const int lives = hexpop::Lives::Count();
+  p->OnStartBtn();
+  EXPECT_TRUE(p->bLoveFly);
+  p->OnStartBtn();  // a second press while the heart flies changes nothing
+  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+  EXPECT_EQ(hexpop::GameSceneLevel(), 5);
+  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 5);
+  // The life is the game scene's to spend.
+  EXPECT_EQ(hexpop::Lives::Count(), lives);
+  EXPECT_TRUE(Until([this] { return engine->activeScene().name() == hexpop::kGameSceneName; }, 600));
+}
+
+TEST_F(MapFixture, StartWithoutLivesOpensTheLivesShopAndStaysOnTheMap) {
+  Profile(4);
+  hexpop::SetKeyInt("DB_LoveCount", 0);
+  hexpop::SetKeyInt("DB_FullLoveTime", static_cast<int>(std::time(nullptr)) + 5 * 1800);
+  OpenMap();
+  Tap(Button(5)->gameObject());
+  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  Frames(30);
+  hexpop::PlayPanel::panel()->OnStartBtn();
+  Frames(60);
+  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::NoticePanel);
+  EXPECT_FALSE(hexpop::PlayPanel::panel()->bLoveFly);
+  EXPECT_NE(hexpop::SceneManager::Instance().ChangeSceneType, hexpop::EnumSceneType::GameScene);
+  EXPECT_EQ(engine->activeScene().name(), hexpop::kMapSceneName);
+}
+
+TEST_F(MapFixture, UnlimitedLivesStartEvenWithNoneStored) {
+  Profile(4);
+  hexpop::SetKeyInt("DB_LoveCount", 0);
+  hexpop::SetKeyInt("DB_FullLoveTime", static_cast<int>(std::time(nullptr)) + 5 * 1800);
+  hexpop::Lives::AddLoveInfinite(2);
+  OpenMap();
+  Tap(Button(5)->gameObject());
+  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  Frames(30);
+  hexpop::PlayPanel::panel()->StartBtn_(true);
+  EXPECT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+}
+
+TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
+  Profile(15);
+  hexpop::SetKeyInt("DB_Skill_Count_1", 2);
+  OpenMap();
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 16;
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::Play);
+  Frames(30);
+  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ClickGuide, 1);
+  p->OnStartBtn();
+  EXPECT_FALSE(p->bLoveFly);
+  hexpop::PlaySkillSelect* aim = nullptr;
+  for (auto& s : p->skills)
+    if (s->iSkillType == 1) aim = s.get();
+  ASSERT_NE(aim, nullptr);
+  aim->ClickSelectSkill();
+  EXPECT_EQ(p->ClickGuide, 0);
+  EXPECT_TRUE(aim->bSelect);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Select_1"), 1);
+  p->OnStartBtn();
+  EXPECT_TRUE(p->bLoveFly);
+}
+
+TEST_F(MapFixture, LockedLevelPanelClosesAtOnce) {
+  Profile(3);
+  OpenMap();
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 9;
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::Play);
+  Frames(40);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+}
+
+TEST_F(MapFixture, BossEntryAppearsOncePastLevelThirtyAndStartsTheBossLevel) {
+  Profile(29, {}, 2);
+  OpenMap();
+  EXPECT_FALSE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
+  Restart();
+  Profile(30, {}, 2);
+  OpenMap();
+  ASSERT_TRUE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
+  Tap(hexpop::MapUI::Instance()->bossBtn.get());
+  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 120));
+  EXPECT_EQ(hexpop::GameSceneLevel(), 80000);
+  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 80000);
+}
+
+TEST_F(MapFixture, AWinThatOpenedALevelWalksThereUnlocksItAndOpensItsPanel) {
+  Profile(3, {{1, 3}, {2, 3}, {3, 2}});
+  hexpop::UserManager::Instance().bOpenNewLevel = true;
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 3;
+  OpenMap();
+  EXPECT_TRUE(hexpop::BtnManager::bGrilMoveing);
+  EXPECT_EQ(Button(4)->state.look, LevelLook::Locked);  // until the avatar arrives
+  // Taps are refused during the walk.
+  Tap(Button(2)->gameObject());
+  Frames(5);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing; }, 200));
+  EXPECT_EQ(Button(4)->state.look, LevelLook::Current);
+  EXPECT_FALSE(hexpop::UserManager::Instance().bOpenNewLevel);
+  hexpop::BtnManager* b = hexpop::BtnManager::Instance();
+  const eng::Vec3 a = b->avatar->localPosition();
+  EXPECT_NEAR(a.x, b->ButtonPoint(4).x, 0.5);
+  EXPECT_NEAR(a.y, b->ButtonPoint(4).y, 0.5);
+  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  Frames(2);
+  EXPECT_EQ(hexpop::PlayPanel::panel()->level(), 4);
+}
+
+TEST_F(MapFixture, TheWayToLevelFiveShowsTheStarRewardsInstead) {
+  Profile(4, {{1, 3}, {2, 3}, {3, 2}, {4, 2}});
+  hexpop::UserManager::Instance().bOpenNewLevel = true;
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 4;
+  OpenMap();
+  ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::MapRewardUI; }, 300));
+  EXPECT_EQ(hexpop::PlayPanel::panel(), nullptr);
+}
+
+TEST_F(MapFixture, AnIdleMapPointsAtTheNextLevelAndATapHidesTheFinger) {
+  Profile(2, {{1, 3}, {2, 3}});
+  OpenMap();
+  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  Seconds(5);
+  EXPECT_FALSE(ui->idleFinger->activeSelf());
+  Seconds(6);
+  ASSERT_TRUE(ui->idleFinger->activeSelf());
+  const eng::Vec2 f = Centre(ui->idleFinger.get()), b = Centre(Button(3)->gameObject());
+  EXPECT_NEAR(f.x, b.x + 30, 1);
+  EXPECT_NEAR(f.y, b.y - 50, 1);
+  Tap(eng::Vec2{600, 600});
+  EXPECT_FALSE(ui->idleFinger->activeSelf());
+}
+
+TEST_F(MapFixture, RatingThanksArriveOnceOnTheMap) {
+  Profile(2);
+  hexpop::SetKeyInt("DB_bHaoping", 1);
+  const int coins = hexpop::GetKeyInt("DB_GB");
+  OpenMap();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_bHaoping"), 2);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 2500);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Count_5"), 2);
+  Restart();
+  OpenMap();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 2500);
+}
+
+TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
+  Profile(10, {{10, 3}}, 0);
+  hexpop::UserManager& um = hexpop::UserManager::Instance();
+  um.bOpenNewLevel = true;
+  um.bGoNextMap = true;
+  hexpop::LevelManager::Get().iNowSelectLevelIndex = 10;
+  OpenMap();
+  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 1);
+  ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing; }, 300));
+  EXPECT_EQ(um.iNowMapID, 1);
+  EXPECT_EQ(Button(11)->state.look, LevelLook::Current);
+  // A map change shows the new map; the panel doesn't open by itself.
+  Seconds(1);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+}
+
+TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
+  Profile(10, {{1, 3}, {2, 3}, {3, 3}, {4, 1}}, 0);
+  OpenMap();
+  const int coins = hexpop::GetKeyInt("DB_GB");
+  // Map 1's first reward needs 10 stars: exactly 10 makes it claimable.
+  EXPECT_TRUE(hexpop::MapRewardClaimable(hexpop::DataManager::Instance(), hexpop::UserManager::Instance(), 1, 1));
+  EXPECT_FALSE(hexpop::MapRewardClaimable(hexpop::DataManager::Instance(), hexpop::UserManager::Instance(), 1, 2));
+  EXPECT_TRUE(hexpop::ClaimMapReward(1, 1));
+  EXPECT_FALSE(hexpop::ClaimMapReward(1, 1));
+  EXPECT_FALSE(hexpop::ClaimMapReward(1, 2));
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 100);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_MapReward1_1"), 1);
+  // The chest of level 7 ("LevelReward": 300 coins), once.
+  EXPECT_TRUE(hexpop::OpenLevelReward(7));
+  EXPECT_FALSE(hexpop::OpenLevelReward(7));
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 400);
+  // Both marks are on disk after the frame, with the coins.
+  Restart();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 400);
+  EXPECT_FALSE(hexpop::OpenLevelReward(7));
+}
+
+TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
+  Profile(0);
+  OpenMap();
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::maplistPanel);
+  Frames(30);
+  hexpop::MapPanelUI* list = hexpop::MapPanelUI::action();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->LMapObjChina.size(), 26u);
+  list->LMapObjChina[4]->FindChild("Pic")->GetComponent<hexpop::BtnAnimationBase>()->action();
+  Frames(30);
+  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 4);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+}
+
+TEST_F(MapFixture, BackKeyClosesTheTopPanelFirst) {
+  Profile(0);
+  OpenMap();
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::maplistPanel);
+  Frames(30);
+  engine->input().QueueKey(eng::Key::Back, true);
+  Frame();
+  engine->input().QueueKey(eng::Key::Back, false);
+  Frames(30);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  EXPECT_FALSE(engine->quitRequested());
+  engine->input().QueueKey(eng::Key::Back, true);
+  Frame();
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+}  // namespace
+}  // namespace maptest
