@@ -15,6 +15,7 @@ BubbleSpawner* BubbleSpawner::Instance = nullptr;
 bool BubbleSpawner::IsWait = false;
 bool BubbleSpawner::longLineSwitch = false;
 bool BubbleSpawner::bLiuhai = false;
+bool BubbleSpawner::bLowerBoard = false;
 
 namespace {
 constexpr const char* kContainers[] = {"-Ball", "-BallFly", "-Box", "-Fall", "-Remove", "-ReadyBubble"};
@@ -66,7 +67,7 @@ bool BubbleSpawner::Build() {
     co_await eng::Wait(0);
     self->initEnd = true;
   }(this));
-  if (bLiuhai) {
+  if (bLiuhai || bLowerBoard) {
     if (LineParent) LineParent->SetLocalPosition({0, 5.77f, 0});
     for (eng::GameObject* c : {BallParent.get(), BoxParent.get(), FallParent.get(), RemoveParent.get(), TopBallFlyParent.get()})
       if (c) c->SetLocalPosition({0, -0.65f, 0});

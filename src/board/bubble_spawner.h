@@ -69,6 +69,9 @@ class BubbleSpawner : public eng::Component {
 
   // Screens with a notch: the board containers and the aim-guide layer sit lower.
   static bool bLiuhai;
+  // The play screen's top bar covers the first row: the board hangs as far lower as on a
+  // notched screen, while the bar itself stays at the top.
+  static bool bLowerBoard;
   eng::Ref<eng::GameObject> LineParent;  // "LineParent" when the scene has one
 
   bool initEnd = false, initMoveLevelUp = false, initReady = false, isReadyMove = false, gameMove = true;

@@ -104,6 +104,8 @@ void BuildGameScene(eng::Scene&) {
   auto* root = eng::GameObject::Create(game_scene::kRoot);
   eng::Camera* cam = BuildCamera(root);
   BuildBoardContainers(root);
+  // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
+  BubbleSpawner::bLowerBoard = level != kGalleryLevel && !GameSceneParts().empty();
   auto* board = root->AddComponent<BubbleSpawner>();
   if (!board->Build()) {
     ShowLoadError(root, level, board->loadError);
