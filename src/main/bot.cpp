@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -262,11 +263,9 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         break;
       }
     }
+    if (lm.bLoadFailed) throw std::runtime_error("level " + std::to_string(level) + ": " + lm.lastError);
     const BubbleSpawner* board = BubbleSpawner::Instance;
-    if (!board || !board->loadError.empty()) {
-      if (board && !board->loadError.empty()) throw std::runtime_error("level " + std::to_string(level) + ": " + board->loadError);
-      continue;
-    }
+    if (!board) continue;
     if (budgetSeen < 0 && !board->gameMove) budgetSeen = lm.iBubbleCount;
 
     switch (phase) {
@@ -411,7 +410,7 @@ std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool
     j["played"] = played;
     j["frames"] = frames;
     j["wall_ms"] = Round1(wallMs);
-    j["frames_per_wall_second"] = std::round(fps);
+    j["frames_per_wall_second"] = std::lround(fps);
     return j.dump();
   }
   std::ostringstream s;
@@ -442,31 +441,31 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     o.save_dir = tmpl;
   }
   int code = 0;
-  {
+  const int exceptionsBefore = eng::Log::Count(eng::LogLevel::Exception);
+  std::vector<LevelRun> runs;
+  const Clock clock;
+  for (int level = cfg.first; level <= cfg.last; ++level) {
+    // A fresh engine for every level: its clock starts at zero, so a level plays frame for
+    // frame the same alone or inside a range. The profile carries on from level to level.
     eng::Engine engine;
     if (!SetUpServices(engine, o)) {
       code = 2;
-    } else {
-      RegisterScenes(engine);
-      const int exceptionsBefore = eng::Log::Count(eng::LogLevel::Exception);
-      std::vector<LevelRun> runs;
-      const Clock clock;
-      for (int level = cfg.first; level <= cfg.last; ++level) {
-        try {
-          runs.push_back(PlayLevel(engine, level, cfg));
-        } catch (const std::exception& e) {
-          err << "hexpop: --bot: " << e.what() << "\n";
-          code = 1;
-          break;
-        }
-        out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
-      }
-      out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
-      if (eng::Log::Count(eng::LogLevel::Exception) > exceptionsBefore) {
-        err << "hexpop: --bot: the game raised an exception (see hexpop.log)\n";
-        code = 1;
-      }
+      break;
     }
+    RegisterScenes(engine);
+    try {
+      runs.push_back(PlayLevel(engine, level, cfg));
+    } catch (const std::exception& e) {
+      err << "hexpop: --bot: " << e.what() << "\n";
+      code = 1;
+      break;
+    }
+    out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
+  }
+  if (code != 2) out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
+  if (code == 0 && eng::Log::Count(eng::LogLevel::Exception) > exceptionsBefore) {
+    err << "hexpop: --bot: the game raised an exception (see hexpop.log)\n";
+    code = 1;
   }
   if (!scratch.empty()) {
     std::error_code ec;
