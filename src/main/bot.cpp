@@ -125,17 +125,34 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
   size_t bestWidth = 0;
   shot::PredictOptions opt;
   opt.offsetStep = board.offsetStep;
+  // The landing cell of every angle of the fan, in order; it doesn't depend on the colour.
+  // Every other angle is simulated; one between two that land alike is taken to land there
+  // too (a cell reached by one angle alone is a knife edge the chooser avoids anyway).
+  auto land = [&](float deg) {
+    const float rad = deg * kPi / 180.0f;
+    const shot::Landing l = shot::PredictLanding(board.snap, board.start, {std::cos(rad), std::sin(rad)}, opt);
+    return Cell{l.row, l.col};
+  };
+  std::vector<std::pair<float, Cell>> hits;
+  const int n = static_cast<int>(std::floor((fan.last - fan.first) / fan.step + 1e-4f)) + 1;
+  hits.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) hits.push_back({fan.first + fan.step * static_cast<float>(i), Cell{-1, -1}});
+  for (int i = 0; i < n; i += 2) hits[static_cast<size_t>(i)].second = land(hits[static_cast<size_t>(i)].first);
+  for (int i = 1; i < n; i += 2) {
+    auto& h = hits[static_cast<size_t>(i)];
+    if (i + 1 < n && hits[static_cast<size_t>(i - 1)].second == hits[static_cast<size_t>(i + 1)].second)
+      h.second = hits[static_cast<size_t>(i - 1)].second;
+    else
+      h.second = land(h.first);
+  }
   const int options = secondColour == kEmpty ? 1 : 2;
+  // A single-angle run is a knife edge: the pointer's rounding may land next door. Such runs
+  // are taken only when nothing wider exists.
+  for (const bool narrowToo : {false, true}) {
+  if (best.found) break;
   for (int which = 0; which < options; ++which) {
     const int colour = which == 0 ? frontColour : secondColour;
     if (which == 1 && colour == frontColour) break;  // the same colour: a swap changes nothing
-    // The landing cell of every angle of the fan, in order.
-    std::vector<std::pair<float, Cell>> hits;
-    for (float deg = fan.first; deg <= fan.last + 1e-4f; deg += fan.step) {
-      const float rad = deg * kPi / 180.0f;
-      const shot::Landing l = shot::PredictLanding(board.snap, board.start, {std::cos(rad), std::sin(rad)}, opt);
-      hits.push_back({deg, Cell{l.row, l.col}});
-    }
     std::map<int, LandingValue> values;  // by cell index
     for (size_t i = 0; i < hits.size();) {
       // A run of consecutive angles reaching the same cell.
@@ -148,8 +165,7 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
       const long score = it->second.Score();
       const size_t width = j - i + 1;
       const long bestScore = best.found ? best.value.Score() : 0;
-      // A single-angle run is a knife edge: the pointer's rounding may land next door.
-      const bool wideEnough = width >= 2 || hits.size() < 3;
+      const bool wideEnough = width >= 2 || narrowToo;
       if (wideEnough && (!best.found || score > bestScore || (score == bestScore && best.swap == (which == 1) && width > bestWidth))) {
         best.found = true;
         best.degrees = (hits[i].first + hits[j].first) / 2;
@@ -160,6 +176,7 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
       }
       i = j + 1;
     }
+  }
   }
   return best;
 }
@@ -243,6 +260,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   enum class Phase { Wait, SwapDown, SwapUp, Aim, Fired };
   Phase phase = Phase::Wait;
   AimChoice choice;
+  int chosenColour = kEmpty;
   bool swapped = false;  // this shot's colour was already chosen by a swap
   int step = 0;          // frames into the current phase
   int quiet = 0;         // settled frames with no shots left
@@ -294,6 +312,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         if (!ReadBoard(*board, aim)) break;
         const bool canSwap = !swapped && lm.iBubbleCount >= 2 && SwapPoint();
         choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
+        chosenColour = FrontColour(choice.swap ? 1 : 0);
         if (!choice.found) choice.degrees = 90;
         step = 0;
         if (choice.swap) {
@@ -310,10 +329,12 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         step = 0;
         break;
       case Phase::SwapUp:
-        // Once the bubbles have changed places, choose again with what is now in front.
+        // Once the bubbles have changed places the chosen aim holds for what is now in front;
+        // should the swap not have happened, choose again without one.
         if (++step > 2 && Settled()) {
           swapped = true;
-          phase = Phase::Wait;
+          step = 0;
+          phase = FrontColour(0) == chosenColour ? Phase::Aim : Phase::Wait;
         }
         break;
       case Phase::Aim: {
