@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "main/services.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "shot/ready_bubble.h"
 #include "shot/shot_scene.h"
@@ -244,6 +246,29 @@ std::optional<eng::Vec2> SwapPoint() {
   return cam->WorldToScreenPoint({p.x, p.y});
 }
 
+// The screen point `reach` pixels from the front launcher bubble at `degrees` (0 right, 90 up),
+// shortened to stay on the screen and below its top strip, where a shot is refused.
+std::optional<eng::Vec2> FingerPoint(float degrees, float reach) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return std::nullopt;
+  const eng::Vec3 p = Launcher::Instance->ready_1->position();
+  const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
+  const float rad = degrees * kPi / 180.0f;
+  const eng::Vec2 d{std::cos(rad), std::sin(rad)};
+  const float w = static_cast<float>(eng::Screen::width()), h = 0.94f * static_cast<float>(eng::Screen::height());
+  float len = reach;
+  if (d.x > 1e-6f) len = std::min(len, (w - 1 - from.x) / d.x);
+  if (d.x < -1e-6f) len = std::min(len, (1 - from.x) / d.x);
+  if (d.y > 1e-6f) len = std::min(len, (h - from.y) / d.y);
+  return from + d * std::max(len, 1.0f);
+}
+
+// How far the finger goes on the n-th try of one shot (the first is the game's own aim).
+float Reach(int refusals) {
+  static constexpr float kReach[] = {300, 2000, 160, 520};
+  return kReach[refusals % 4];
+}
+
 }  // namespace
 
 LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
@@ -261,6 +286,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   Phase phase = Phase::Wait;
   AimChoice choice;
   int chosenColour = kEmpty;
+  int refusals = 0;  // shots of this turn the game didn't take
   bool swapped = false;  // this shot's colour was already chosen by a swap
   int step = 0;          // frames into the current phase
   int quiet = 0;         // settled frames with no shots left
@@ -296,8 +322,11 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
           if (!lm.CheckBubble() && Settled(false)) {
             ++quiet;
             if (BotHooks::outcome) {
-              if (!declined && quiet >= 30 && BotHooks::declineOffer) declined = BotHooks::declineOffer();
-              if (quiet >= kOfferWaitFrames * (declined ? 4 : 1)) goto done;
+              // Out of shots: the offer of more is up, and the bot says no. Shots left but none
+              // allowed: the win sequence is running. Either way the play screen ends it.
+              if (lm.iBubbleCount <= 0 && !declined && quiet >= 30 && BotHooks::declineOffer)
+                declined = BotHooks::declineOffer();
+              if (quiet >= kEndWaitFrames) goto done;
             } else if (quiet >= 30) {
               run.won = BoardEmpty();
               goto done;
@@ -313,6 +342,8 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         const bool canSwap = !swapped && lm.iBubbleCount >= 2 && SwapPoint();
         choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
         chosenColour = FrontColour(choice.swap ? 1 : 0);
+        // Refused again and again along this line: lean off it a little, either side in turn.
+        if (refusals >= 4) choice.degrees += static_cast<float>((refusals - 2) / 2) * 1.5f * (refusals % 2 ? 1.0f : -1.0f);
         if (!choice.found) choice.degrees = 90;
         step = 0;
         if (choice.swap) {
@@ -338,13 +369,18 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         }
         break;
       case Phase::Aim: {
-        // A finger: down a little off the aim, drag onto it over a few frames, lift.
+        // A finger: down a little off the aim, drag onto it over a few frames, lift. The first
+        // try is the game's own scripted aim; when a shot is refused (the finger was over a
+        // button, say) the finger goes farther along the same line, or nearer.
         constexpr int kDrag = 4;
         const float off = choice.degrees < 90 ? 8.0f : -8.0f;
+        const float deg = choice.degrees + off * static_cast<float>(kDrag - std::min(step, kDrag)) / kDrag;
         if (step <= kDrag) {
-          HoldAim(choice.degrees + off * static_cast<float>(kDrag - step) / kDrag);
+          if (refusals == 0) HoldAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals))) input.GetPointer() ? input.QueuePointerMove(*at) : input.QueuePointerDown(*at);
         } else {
-          ReleaseAim(choice.degrees);
+          if (refusals == 0) ReleaseAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals))) input.QueuePointerUp(*at);
           phase = Phase::Fired;
           step = 0;
           break;
@@ -357,9 +393,11 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         if (rb && rb->move) {
           ++run.shots;
           swapped = false;
+          refusals = 0;
           phase = Phase::Wait;
         } else if (++step > 3) {
-          // Refused (the board wasn't ready after all): try again from the start.
+          // Refused: try again from the start, another way.
+          ++refusals;
           phase = Phase::Wait;
         }
         break;

@@ -45,7 +45,8 @@ struct BotHooks {
   static std::function<Outcome()> outcome;
   // The shots have run out and the board is quiet but the level hasn't ended: the offer of
   // more shots is presumably open. Decline it the way a player would; return whether anything
-  // was done. Empty: the bot waits kOfferWaitFrames and then counts the level as lost.
+  // was done. Either way, a level that no shot may be fired in and that hasn't ended after
+  // kEndWaitFrames settled frames counts as lost.
   static std::function<bool()> declineOffer;
   static void Reset();
 };
@@ -112,7 +113,7 @@ struct BotConfig {
   bool json = false;
   long frameCap = 60L * 60 * 20;  // twenty minutes of play a level
 };
-inline constexpr int kOfferWaitFrames = 120;
+inline constexpr int kEndWaitFrames = 60 * 30;
 
 // Plays one level in the engine (the scenes must be registered). Deterministic for a seed.
 LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg);
