@@ -14,6 +14,9 @@
 #include "main/bot.h"
 #include "main/options.h"
 #include "main/run.h"
+#include "board/launcher.h"
+#include "platform/camera.h"
+#include "shot/ready_bubble.h"
 #include "platform/engine.h"
 #include "test_support/temp_dir.h"
 
@@ -137,6 +140,7 @@ TEST(BotAim, ValuesPopsWithWhatFallsAboveBareGroupsAboveNeighbours) {
 class BotRun : public ::testing::Test {
  protected:
   void TearDown() override {
+    PlayGate::Reset();
     BotHooks::Reset();
     LevelManager::Get().Reset();
   }
@@ -170,6 +174,25 @@ TEST_F(BotRun, LevelOneEndsWithinTheCapAndRepeatsForASeed) {
   const LevelRun c = play();
   EXPECT_TRUE(c.won);
   EXPECT_EQ(FormatRun(c, false).substr(0, 40), "level 1: won shots 3/30 score 4520 stars");
+}
+
+TEST_F(BotRun, AShotRefusedUnderAButtonIsFiredFartherAlongTheLine) {
+  // A wide button around the launcher swallows every press within 350 px of it, which is
+  // where the game's own scripted aim puts the finger.
+  PlayGate::pointerOverUI = [] {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return false;
+    const eng::Vec3 p = Launcher::Instance->ready_1->position();
+    const eng::Vec2 at = cam->WorldToScreenPoint({p.x, p.y});
+    return (eng::Engine::Get().input().pointerPosition() - at).Length() < 350;
+  };
+  eng::Engine engine;
+  RegisterScenes(engine);
+  BotConfig cfg;
+  cfg.frameCap = 20000;
+  const LevelRun r = PlayLevel(engine, 1, cfg);
+  EXPECT_FALSE(r.capped);
+  EXPECT_EQ(r.shots, r.budget) << "every shot was fired in the end";
 }
 
 TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
