@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -28,6 +29,8 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render_world.h"
+#include "platform/sdl/sdl_backend.h"
 #include "shot/ready_bubble.h"
 #include "shot/shot_scene.h"
 
@@ -294,12 +297,14 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   Outcome last;
   long budgetSeen = -1;
 
+  bool open = true;  // false once the window was closed
   auto tick = [&] {
-    engine.Tick(kFrame);
+    if (cfg.frame) open = cfg.frame();
+    else engine.Tick(kFrame);
     ++run.frames;
   };
   tick();
-  for (; run.frames < cfg.frameCap; tick()) {
+  for (; open && run.frames < cfg.frameCap; tick()) {
     if (BotHooks::outcome) {
       last = BotHooks::outcome();
       if (last.ended) {
@@ -405,6 +410,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
     }
   }
   run.capped = run.frames >= cfg.frameCap;
+  run.closed = !open;
 done:
   // A shot fired in the last frame counts too.
   if (phase == Phase::Fired)
@@ -443,12 +449,14 @@ std::string FormatRun(const LevelRun& r, bool json) {
     j["stars"] = r.stars;
     j["frames"] = r.frames;
     if (r.capped) j["capped"] = true;
+    if (r.closed) j["closed"] = true;
     j["wall_ms"] = Round1(r.wallMs);
     return j.dump();
   }
   std::ostringstream s;
   s << "level " << r.level << ": " << (r.won ? "won" : "lost") << " shots " << r.shots << "/" << r.budget << " score "
-    << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "") << " wall "
+    << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "")
+    << (r.closed ? " (window closed)" : "") << " wall "
     << Fixed(r.wallMs / 1000, 2) << "s";
   return s.str();
 }
@@ -503,7 +511,48 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
   const int exceptionsBefore = eng::Log::Count(eng::LogLevel::Exception);
   std::vector<LevelRun> runs;
   const Clock clock;
-  for (int level = cfg.first; level <= cfg.last; ++level) {
+  bool windowFailed = false;
+  if (opts.botWindow) {
+    // One engine and one window for the whole range, each frame shown at real time.
+    eng::Engine engine;
+    if (!SetUpServices(engine, o)) {
+      code = 2;
+    } else {
+      eng::RegisterWorldPass();
+      RegisterScenes(engine);
+      std::unique_ptr<eng::SdlBackend> backend;
+      try {
+        backend = std::make_unique<eng::SdlBackend>(engine);
+      } catch (const std::exception& e) {
+        err << "hexpop: --bot --window: " << e.what() << "\n";
+        code = 1;
+        windowFailed = true;
+      }
+      if (backend) {
+        cfg.frame = [&] {
+          backend->PumpEvents(engine);
+          if (backend->quitRequested() || engine.quitRequested()) return false;
+          engine.Tick(backend->FrameDelta());
+          backend->Render(engine);
+          backend->EndFrame();
+          return true;
+        };
+        for (int level = cfg.first; level <= cfg.last; ++level) {
+          try {
+            runs.push_back(PlayLevel(engine, level, cfg));
+          } catch (const std::exception& e) {
+            err << "hexpop: --bot: " << e.what() << "\n";
+            code = 1;
+            break;
+          }
+          out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
+          if (runs.back().closed) break;
+        }
+        engine.SendQuit();
+      }
+    }
+  }
+  for (int level = cfg.first; !opts.botWindow && level <= cfg.last; ++level) {
     // A fresh engine for every level: its clock starts at zero, so a level plays frame for
     // frame the same alone or inside a range. The profile carries on from level to level.
     eng::Engine engine;
@@ -521,7 +570,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     }
     out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
   }
-  if (code != 2) out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
+  if (code != 2 && !windowFailed) out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
   if (code == 0 && eng::Log::Count(eng::LogLevel::Exception) > exceptionsBefore) {
     err << "hexpop: --bot: the game raised an exception (see hexpop.log)\n";
     code = 1;

@@ -102,6 +102,7 @@ struct LevelRun {
   int level = 0;
   bool won = false;
   bool capped = false;  // the frame cap ended it
+  bool closed = false;  // the window was closed during it
   int shots = 0, budget = 0, score = 0, stars = 0;
   long frames = 0;
   double wallMs = 0;
@@ -112,6 +113,9 @@ struct BotConfig {
   uint64_t seed = 1;
   bool json = false;
   long frameCap = 60L * 60 * 20;  // twenty minutes of play a level
+  // Runs one frame; false stops the run (the window was closed). Empty: one headless frame of
+  // exactly 1/60 s.
+  std::function<bool()> frame;
 };
 inline constexpr int kEndWaitFrames = 60 * 30;
 
@@ -122,7 +126,8 @@ std::string FormatRun(const LevelRun& r, bool json);
 std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool json);
 
 // The whole command: services (a throw-away profile unless --save DIR), scenes, the levels,
-// the lines. 0 when it ran (losses included), 2 for bad arguments, 1 on an internal error.
+// the lines. Headless, every level gets an engine of its own; with --window one engine plays
+// them all in a window at real time, so a person can watch. 0 when it ran (losses included), 2 for bad arguments, 1 on an internal error.
 int RunBot(const Options& opts, std::ostream& out, std::ostream& err);
 
 }  // namespace bot

@@ -87,6 +87,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--check-data") o.check_data = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--json") o.json = true;
+    else if (a == "--window") o.botWindow = true;
     else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -96,8 +97,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--bot needs --levels FIRST-LAST";
     return std::nullopt;
   }
-  if ((o.levelFirst != 0 || o.json) && !o.bot) {
-    error = std::string(o.json ? "--json" : "--levels") + " goes with --bot";
+  if ((o.levelFirst != 0 || o.json || o.botWindow) && !o.bot) {
+    error = std::string(o.json ? "--json" : o.botWindow ? "--window" : "--levels") + " goes with --bot";
     return std::nullopt;
   }
   return o;
@@ -133,6 +134,7 @@ Bot:
                         input; one result line per level, then a summary
   --levels A-B          the levels the bot plays (A-B, or one id)
   --json                the bot's lines as JSON objects, one a line
+  --window              the bot plays in a window at real time, to watch
                         (--seed N repeats a run; --save DIR keeps its profile,
                         else a temporary one is thrown away)
 

@@ -28,6 +28,7 @@ struct Options {
   bool bot = false;
   int levelFirst = 0, levelLast = 0;  // 0: no --levels given
   bool json = false;
+  bool botWindow = false;  // --window: the bot plays in a window at real time
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

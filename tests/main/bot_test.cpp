@@ -44,6 +44,7 @@ TEST(BotOptions, LevelsRangeAndFlags) {
       {{"--bot", "--levels", "1-"}, false, 0, 0, false, "--levels"},
       {{"--levels", "1-2"}, false, 0, 0, false, "--levels"},
       {{"--json", "--frames", "3"}, false, 0, 0, false, "--json"},
+      {{"--window"}, false, 0, 0, false, "--window"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -60,8 +61,12 @@ TEST(BotOptions, LevelsRangeAndFlags) {
     EXPECT_EQ(o->levelLast, c.last) << joined;
     EXPECT_EQ(o->json, c.json) << joined;
   }
+  std::string error;
+  auto w = ParseOptions({"--bot", "--levels", "1", "--window"}, error);
+  ASSERT_TRUE(w) << error;
+  EXPECT_TRUE(w->botWindow);
   const std::string help = HelpText();
-  for (const char* flag : {"--bot", "--levels A-B", "--json"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
+  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
 // A board with a full top row of colour 1 and whatever else a case adds; the launcher below
