@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/level_check.h"
+#include "main/bot.h"
 #include "main/options.h"
 #include "main/run.h"
 
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
     if (!opts->data_dir.empty()) dir = opts->data_dir;
     return hexpop::CheckDataCommand(dir, std::cout, std::cerr);
   }
+  if (opts->bot) return hexpop::bot::RunBot(*opts, std::cout, std::cerr);
   return hexpop::Run(*opts);
 }

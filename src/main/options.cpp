@@ -44,6 +44,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (error.empty()) error = "--level wants a level id, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--levels") {
+      // A-B, or one id A.
+      bool ok = value(v);
+      if (ok) {
+        const auto dash = v.find('-');
+        if (dash == std::string::npos) ok = ParseNumber(v, o.levelFirst) && (o.levelLast = o.levelFirst, true);
+        else ok = ParseNumber(v.substr(0, dash), o.levelFirst) && ParseNumber(v.substr(dash + 1), o.levelLast);
+        ok = ok && o.levelFirst >= 1 && o.levelLast >= o.levelFirst;
+      }
+      if (!ok) {
+        if (error.empty()) error = "--levels wants a range FIRST-LAST of level ids (1-35, or 12), not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--aim") {
       int deg = 0;
       if (!value(v) || !ParseNumber(v, deg) || deg <= 0 || deg >= 180) {
@@ -72,10 +85,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--windowed") o.windowed = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--check-data") o.check_data = true;
+    else if (a == "--bot") o.bot = true;
+    else if (a == "--json") o.json = true;
+    else if (a == "--window") o.botWindow = true;
     else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.bot && o.levelFirst == 0) {
+    error = "--bot needs --levels FIRST-LAST";
+    return std::nullopt;
+  }
+  if ((o.levelFirst != 0 || o.json || o.botWindow) && !o.bot) {
+    error = std::string(o.json ? "--json" : o.botWindow ? "--window" : "--levels") + " goes with --bot";
+    return std::nullopt;
   }
   return o;
 }
@@ -104,6 +128,15 @@ Headless:
   --level ID            the level to start with
   --aim DEGREES         hold the launcher's aim (90 is straight up), so the
                         screenshot shows the aim guide
+
+Bot:
+  --bot                 play levels headless through the game's own pointer
+                        input; one result line per level, then a summary
+  --levels A-B          the levels the bot plays (A-B, or one id)
+  --json                the bot's lines as JSON objects, one a line
+  --window              the bot plays in a window at real time, to watch
+                        (--seed N repeats a run; --save DIR keeps its profile,
+                        else a temporary one is thrown away)
 
 Other:
   --check-data          check every level document and the Bubble table

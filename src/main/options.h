@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the one hexpop binary.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct Options {
   int width = 0, height = 0;
   std::string screenshot;
   bool check_data = false;
+  // --bot --levels A-B [--json]: play the levels headless and print one result line each.
+  bool bot = false;
+  int levelFirst = 0, levelLast = 0;  // 0: no --levels given
+  bool json = false;
+  bool botWindow = false;  // --window: the bot plays in a window at real time
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

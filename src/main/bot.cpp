@@ -1,0 +1,585 @@
+#include "main/bot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "board/bubble_kinds.h"
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/game_scene.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "board/map_move_spawner.h"
+#include "main/run.h"
+#include "main/services.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render_world.h"
+#include "platform/sdl/sdl_backend.h"
+#include "shot/ready_bubble.h"
+#include "shot/shot_scene.h"
+
+namespace hexpop::bot {
+
+std::function<Outcome()> BotHooks::outcome;
+std::function<bool()> BotHooks::declineOffer;
+void BotHooks::Reset() {
+  outcome = nullptr;
+  declineOffer = nullptr;
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kPi = 3.14159265358979f;
+
+int ColourOf(const BubbleObj& b) {
+  if (b.isRemove || b.isFall || b.hasWeb || b.hidden()) return kNoMatch;
+  if (b.mType < 0 || b.mType >= kind::kFirstNonColour) return kNoMatch;
+  return b.mType;
+}
+
+template <class F>
+void ForAround(Cell c, F&& f) {
+  for (const Cell& n : grid::RawAround(c.row, c.col))
+    if (grid::IsValidPos(n)) f(n);
+}
+
+}  // namespace
+
+bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
+  const Launcher* launcher = Launcher::Instance;
+  if (!launcher || !launcher->ready_1) return false;
+  SnapshotBoard(board, out.snap);
+  out.offsetStep = board.offsetStep;
+  const eng::Vec3 p = launcher->ready_1->position();
+  out.start = {p.x, p.y};
+  out.colour.fill(kEmpty);
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (const BubbleObj* b = board.BubbleObjAt(r, c)) out.At(r, c) = ColourOf(*b);
+  return true;
+}
+
+long LandingValue::Score() const {
+  if (pops()) return 100'000'000L + 1000L * (group + 2L * dropped) - row;
+  return 1000L * group - row;
+}
+
+LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
+  LandingValue v;
+  v.row = cell.row;
+  if (!grid::IsValidPos(cell) || colour < 0) return v;
+  std::vector<char> inGroup(board.colour.size(), 0);
+  std::vector<Cell> group{cell};
+  inGroup[static_cast<size_t>(grid::Index(cell.row, cell.col))] = 1;
+  for (size_t i = 0; i < group.size(); ++i)
+    ForAround(group[i], [&](Cell n) {
+      const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+      if (!inGroup[k] && board.colour[k] == colour) {
+        inGroup[k] = 1;
+        group.push_back(n);
+      }
+    });
+  v.group = static_cast<int>(group.size());
+  if (!v.pops()) return v;
+
+  // What still hangs from the top row once the group is gone.
+  std::vector<char> held(board.colour.size(), 0);
+  std::vector<Cell> queue;
+  auto occupied = [&](Cell n) {
+    const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+    return !inGroup[k] && board.colour[k] != kEmpty;
+  };
+  for (int c = 0; c < grid::RowWidth(0); ++c)
+    if (occupied({0, c})) {
+      held[static_cast<size_t>(c)] = 1;
+      queue.push_back({0, c});
+    }
+  for (size_t i = 0; i < queue.size(); ++i)
+    ForAround(queue[i], [&](Cell n) {
+      const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+      if (!held[k] && occupied(n)) {
+        held[k] = 1;
+        queue.push_back(n);
+      }
+    });
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (occupied({r, c}) && !held[static_cast<size_t>(grid::Index(r, c))]) ++v.dropped;
+  return v;
+}
+
+AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, const AimFan& fan) {
+  AimChoice best;
+  size_t bestWidth = 0;
+  shot::PredictOptions opt;
+  opt.offsetStep = board.offsetStep;
+  // The landing cell of every angle of the fan, in order; it doesn't depend on the colour.
+  // Every other angle is simulated; one between two that land alike is taken to land there
+  // too (a cell reached by one angle alone is a knife edge the chooser avoids anyway).
+  auto land = [&](float deg) {
+    const float rad = deg * kPi / 180.0f;
+    const shot::Landing l = shot::PredictLanding(board.snap, board.start, {std::cos(rad), std::sin(rad)}, opt);
+    return Cell{l.row, l.col};
+  };
+  std::vector<std::pair<float, Cell>> hits;
+  const int n = static_cast<int>(std::floor((fan.last - fan.first) / fan.step + 1e-4f)) + 1;
+  hits.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) hits.push_back({fan.first + fan.step * static_cast<float>(i), Cell{-1, -1}});
+  for (int i = 0; i < n; i += 2) hits[static_cast<size_t>(i)].second = land(hits[static_cast<size_t>(i)].first);
+  for (int i = 1; i < n; i += 2) {
+    auto& h = hits[static_cast<size_t>(i)];
+    if (i + 1 < n && hits[static_cast<size_t>(i - 1)].second == hits[static_cast<size_t>(i + 1)].second)
+      h.second = hits[static_cast<size_t>(i - 1)].second;
+    else
+      h.second = land(h.first);
+  }
+  const int options = secondColour == kEmpty ? 1 : 2;
+  // A single-angle run is a knife edge: the pointer's rounding may land next door. Such runs
+  // are taken only when nothing wider exists.
+  for (const bool narrowToo : {false, true}) {
+  if (best.found) break;
+  for (int which = 0; which < options; ++which) {
+    const int colour = which == 0 ? frontColour : secondColour;
+    if (which == 1 && colour == frontColour) break;  // the same colour: a swap changes nothing
+    std::map<int, LandingValue> values;  // by cell index
+    for (size_t i = 0; i < hits.size();) {
+      // A run of consecutive angles reaching the same cell.
+      size_t j = i;
+      while (j + 1 < hits.size() && hits[j + 1].second == hits[i].second) ++j;
+      const Cell cell = hits[i].second;
+      const int k = grid::Index(cell.row, cell.col);
+      auto it = values.find(k);
+      if (it == values.end()) it = values.emplace(k, ValueOf(board, cell, colour)).first;
+      const long score = it->second.Score();
+      const size_t width = j - i + 1;
+      const long bestScore = best.found ? best.value.Score() : 0;
+      const bool wideEnough = width >= 2 || narrowToo;
+      if (wideEnough && (!best.found || score > bestScore || (score == bestScore && best.swap == (which == 1) && width > bestWidth))) {
+        best.found = true;
+        best.degrees = (hits[i].first + hits[j].first) / 2;
+        best.swap = which == 1;
+        best.cell = cell;
+        best.value = it->second;
+        bestWidth = width;
+      }
+      i = j + 1;
+    }
+  }
+  }
+  return best;
+}
+
+namespace {
+
+struct Clock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double Ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+ReadyBubble* FrontShot() {
+  Launcher* l = Launcher::Instance;
+  if (!l || !l->ready_1) return nullptr;
+  return l->ready_1->GetComponent<ReadyBubble>();
+}
+
+int FrontColour(int slot) {
+  Launcher* l = Launcher::Instance;
+  if (!l) return kEmpty;
+  const eng::Ref<eng::GameObject>& obj = slot == 0 ? l->ready_1 : l->ready_2;
+  if (!obj) return kEmpty;
+  const BubbleObj* b = obj->GetComponent<BubbleObj>();
+  return b ? ColourOf(*b) : kEmpty;
+}
+
+bool Gates() {
+  return !PlayGate::Yes(PlayGate::dialogOpen) && !PlayGate::Yes(PlayGate::hudDialogOpen) &&
+         !PlayGate::Yes(PlayGate::pathSearchBusy) && !PlayGate::Yes(PlayGate::paused) &&
+         PlayGate::Yes(PlayGate::gameStarted, true) && !PlayGate::Yes(PlayGate::boosterBeingApplied) &&
+         !PlayGate::Yes(PlayGate::bossChanging) && PlayGate::Yes(PlayGate::tutorialAllowsShot, true);
+}
+
+// Settled: no shot in the air, nothing popping or falling, no scroll and (with `launcher`) no
+// launcher bubble moving. With no shots left the launcher never finishes bringing one forward.
+bool Settled(bool launcher = true) {
+  const BubbleSpawner* board = BubbleSpawner::Instance;
+  if (!board || board->gameMove || !board->IsQuiet() || board->isCheckMove || (launcher && board->isReadyMove)) return false;
+  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->isMoveEnd) return false;
+  const ReadyBubble* rb = FrontShot();
+  return !(rb && rb->enabled() && rb->move);
+}
+
+bool CanShoot() {
+  const ReadyBubble* rb = FrontShot();
+  return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CheckBubble() && eng::Camera::main();
+}
+
+bool BoardEmpty() {
+  const BubbleSpawner* board = BubbleSpawner::Instance;
+  if (!board) return false;
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (board->BubbleAt(r, c)) return false;
+  return true;
+}
+
+std::optional<eng::Vec2> SwapPoint() {
+  eng::GameObject* btn = eng::GameObject::Find("ChangeBtn");
+  eng::Camera* cam = eng::Camera::main();
+  if (!btn || !cam) return std::nullopt;
+  const eng::Vec3 p = btn->position();
+  return cam->WorldToScreenPoint({p.x, p.y});
+}
+
+// The screen point `reach` pixels from the front launcher bubble at `degrees` (0 right, 90 up),
+// shortened to stay on the screen and below its top strip, where a shot is refused.
+std::optional<eng::Vec2> FingerPoint(float degrees, float reach) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return std::nullopt;
+  const eng::Vec3 p = Launcher::Instance->ready_1->position();
+  const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
+  const float rad = degrees * kPi / 180.0f;
+  const eng::Vec2 d{std::cos(rad), std::sin(rad)};
+  const float w = static_cast<float>(eng::Screen::width()), h = 0.94f * static_cast<float>(eng::Screen::height());
+  float len = reach;
+  if (d.x > 1e-6f) len = std::min(len, (w - 1 - from.x) / d.x);
+  if (d.x < -1e-6f) len = std::min(len, (1 - from.x) / d.x);
+  if (d.y > 1e-6f) len = std::min(len, (h - from.y) / d.y);
+  return from + d * std::max(len, 1.0f);
+}
+
+// How far the finger goes on the n-th try of one shot (the first is the game's own aim).
+float Reach(int refusals) {
+  static constexpr float kReach[] = {300, 2000, 160, 520};
+  return kReach[refusals % 4];
+}
+
+}  // namespace
+
+LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
+  LevelRun run;
+  run.level = level;
+  const Clock clock;
+  // Each level draws from its own seed, so a level plays the same alone or inside a range.
+  engine.random().Seed(cfg.seed * 1'000'003ULL + static_cast<uint64_t>(level));
+  SetGameSceneLevel(level);
+  engine.LoadSceneNow(kGameScene);
+  LevelManager& lm = LevelManager::Get();
+  eng::Input& input = engine.input();
+
+  enum class Phase { Wait, SwapDown, SwapUp, Aim, Fired };
+  Phase phase = Phase::Wait;
+  AimChoice choice;
+  int chosenColour = kEmpty;
+  int refusals = 0;  // shots of this turn the game didn't take
+  bool swapped = false;  // this shot's colour was already chosen by a swap
+  int step = 0;          // frames into the current phase
+  int quiet = 0;         // settled frames with no shots left
+  bool declined = false;
+  Outcome last;
+  long budgetSeen = -1;
+
+  bool open = true;  // false once the window was closed
+  auto tick = [&] {
+    if (cfg.frame) open = cfg.frame();
+    else engine.Tick(kFrame);
+    ++run.frames;
+  };
+  tick();
+  for (; open && run.frames < cfg.frameCap; tick()) {
+    if (BotHooks::outcome) {
+      last = BotHooks::outcome();
+      if (last.ended) {
+        run.won = last.won;
+        break;
+      }
+    }
+    if (lm.bLoadFailed) throw std::runtime_error("level " + std::to_string(level) + ": " + lm.lastError);
+    const BubbleSpawner* board = BubbleSpawner::Instance;
+    if (!board) continue;
+    if (budgetSeen < 0 && !board->gameMove) budgetSeen = lm.iBubbleCount;
+
+    switch (phase) {
+      case Phase::Wait: {
+        if (!BotHooks::outcome && Settled(false) && BoardEmpty()) {
+          run.won = true;
+          goto done;
+        }
+        if (!CanShoot()) {
+          if (!lm.CheckBubble() && Settled(false)) {
+            ++quiet;
+            if (BotHooks::outcome) {
+              // Out of shots: the offer of more is up, and the bot says no. Shots left but none
+              // allowed: the win sequence is running. Either way the play screen ends it.
+              if (lm.iBubbleCount <= 0 && !declined && quiet >= 30 && BotHooks::declineOffer)
+                declined = BotHooks::declineOffer();
+              if (quiet >= kEndWaitFrames) goto done;
+            } else if (quiet >= 30) {
+              run.won = BoardEmpty();
+              goto done;
+            }
+          } else {
+            quiet = 0;
+          }
+          break;
+        }
+        quiet = 0;
+        AimBoard aim;
+        if (!ReadBoard(*board, aim)) break;
+        const bool canSwap = !swapped && lm.iBubbleCount >= 2 && SwapPoint();
+        choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
+        chosenColour = FrontColour(choice.swap ? 1 : 0);
+        // Refused again and again along this line: lean off it a little, either side in turn.
+        if (refusals >= 4) choice.degrees += static_cast<float>((refusals - 2) / 2) * 1.5f * (refusals % 2 ? 1.0f : -1.0f);
+        if (!choice.found) choice.degrees = 90;
+        step = 0;
+        if (choice.swap) {
+          if (auto at = SwapPoint()) input.QueuePointerDown(*at);
+          phase = Phase::SwapDown;
+        } else {
+          phase = Phase::Aim;
+        }
+        break;
+      }
+      case Phase::SwapDown:
+        if (auto at = SwapPoint()) input.QueuePointerUp(*at);
+        phase = Phase::SwapUp;
+        step = 0;
+        break;
+      case Phase::SwapUp:
+        // Once the bubbles have changed places the chosen aim holds for what is now in front;
+        // should the swap not have happened, choose again without one.
+        if (++step > 2 && Settled()) {
+          swapped = true;
+          step = 0;
+          phase = FrontColour(0) == chosenColour ? Phase::Aim : Phase::Wait;
+        }
+        break;
+      case Phase::Aim: {
+        // A finger: down a little off the aim, drag onto it over a few frames, lift. The first
+        // try is the game's own scripted aim; when a shot is refused (the finger was over a
+        // button, say) the finger goes farther along the same line, or nearer.
+        constexpr int kDrag = 4;
+        const float off = choice.degrees < 90 ? 8.0f : -8.0f;
+        const float deg = choice.degrees + off * static_cast<float>(kDrag - std::min(step, kDrag)) / kDrag;
+        if (step <= kDrag) {
+          if (refusals == 0) HoldAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals))) input.GetPointer() ? input.QueuePointerMove(*at) : input.QueuePointerDown(*at);
+        } else {
+          if (refusals == 0) ReleaseAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals))) input.QueuePointerUp(*at);
+          phase = Phase::Fired;
+          step = 0;
+          break;
+        }
+        ++step;
+        break;
+      }
+      case Phase::Fired: {
+        const ReadyBubble* rb = FrontShot();
+        if (rb && rb->move) {
+          ++run.shots;
+          swapped = false;
+          refusals = 0;
+          phase = Phase::Wait;
+        } else if (++step > 3) {
+          // Refused: try again from the start, another way.
+          ++refusals;
+          phase = Phase::Wait;
+        }
+        break;
+      }
+    }
+  }
+  run.capped = run.frames >= cfg.frameCap;
+  run.closed = !open;
+done:
+  // A shot fired in the last frame counts too.
+  if (phase == Phase::Fired)
+    if (const ReadyBubble* rb = FrontShot(); rb && rb->move) ++run.shots;
+  run.budget = run.shots + std::max(0, lm.iBubbleCount);
+  if (BotHooks::outcome) {
+    run.score = last.score;
+    run.stars = last.stars;
+    if (last.shots >= 0) run.shots = last.shots;
+    if (last.budget >= 0) run.budget = last.budget;
+  }
+  run.wallMs = clock.Ms();
+  return run;
+}
+
+namespace {
+
+double Round1(double x) { return std::round(x * 10) / 10; }
+
+std::string Fixed(double x, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  return buf;
+}
+
+}  // namespace
+
+std::string FormatRun(const LevelRun& r, bool json) {
+  if (json) {
+    nlohmann::ordered_json j;
+    j["level"] = r.level;
+    j["won"] = r.won;
+    j["shots"] = r.shots;
+    j["budget"] = r.budget;
+    j["score"] = r.score;
+    j["stars"] = r.stars;
+    j["frames"] = r.frames;
+    if (r.capped) j["capped"] = true;
+    if (r.closed) j["closed"] = true;
+    j["wall_ms"] = Round1(r.wallMs);
+    return j.dump();
+  }
+  std::ostringstream s;
+  s << "level " << r.level << ": " << (r.won ? "won" : "lost") << " shots " << r.shots << "/" << r.budget << " score "
+    << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "")
+    << (r.closed ? " (window closed)" : "") << " wall "
+    << Fixed(r.wallMs / 1000, 2) << "s";
+  return s.str();
+}
+
+std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool json) {
+  long frames = 0;
+  int won = 0;
+  for (const LevelRun& r : runs) {
+    frames += r.frames;
+    won += r.won ? 1 : 0;
+  }
+  const double fps = wallMs > 0 ? frames / (wallMs / 1000) : 0;
+  const int played = static_cast<int>(runs.size());
+  if (json) {
+    nlohmann::ordered_json j;
+    j["summary"] = true;
+    j["won"] = won;
+    j["played"] = played;
+    j["frames"] = frames;
+    j["wall_ms"] = Round1(wallMs);
+    j["frames_per_wall_second"] = std::lround(fps);
+    return j.dump();
+  }
+  std::ostringstream s;
+  s << "summary: levels " << played << " won " << won << " win rate "
+    << Fixed(played ? 100.0 * won / played : 0, 0) << "% frames " << frames << " wall " << Fixed(wallMs / 1000, 2)
+    << "s (" << Fixed(fps, 0) << " frames/s, " << Fixed(fps / 60, 0) << "x real time)";
+  return s.str();
+}
+
+int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
+  BotConfig cfg;
+  cfg.first = opts.levelFirst;
+  cfg.last = opts.levelLast;
+  cfg.seed = opts.seed_given ? opts.seed : 1;
+  cfg.json = opts.json;
+
+  // Without --save the profile lives in a folder of its own that goes away at the end.
+  Options o = opts;
+  std::filesystem::path scratch;
+  if (o.save_dir.empty()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hexpop-bot-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      err << "hexpop: --bot: can't make a temporary profile folder under " << std::filesystem::temp_directory_path()
+          << "\n";
+      return 1;
+    }
+    scratch = tmpl;
+    o.save_dir = tmpl;
+  }
+  int code = 0;
+  const int exceptionsBefore = eng::Log::Count(eng::LogLevel::Exception);
+  std::vector<LevelRun> runs;
+  const Clock clock;
+  bool windowFailed = false;
+  if (opts.botWindow) {
+    // One engine and one window for the whole range, each frame shown at real time.
+    eng::Engine engine;
+    if (!SetUpServices(engine, o)) {
+      code = 2;
+    } else {
+      eng::RegisterWorldPass();
+      RegisterScenes(engine);
+      std::unique_ptr<eng::SdlBackend> backend;
+      try {
+        backend = std::make_unique<eng::SdlBackend>(engine);
+      } catch (const std::exception& e) {
+        err << "hexpop: --bot --window: " << e.what() << "\n";
+        code = 1;
+        windowFailed = true;
+      }
+      if (backend) {
+        cfg.frame = [&] {
+          backend->PumpEvents(engine);
+          if (backend->quitRequested() || engine.quitRequested()) return false;
+          engine.Tick(backend->FrameDelta());
+          backend->Render(engine);
+          backend->EndFrame();
+          return true;
+        };
+        for (int level = cfg.first; level <= cfg.last; ++level) {
+          try {
+            runs.push_back(PlayLevel(engine, level, cfg));
+          } catch (const std::exception& e) {
+            err << "hexpop: --bot: " << e.what() << "\n";
+            code = 1;
+            break;
+          }
+          out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
+          if (runs.back().closed) break;
+        }
+        engine.SendQuit();
+      }
+    }
+  }
+  for (int level = cfg.first; !opts.botWindow && level <= cfg.last; ++level) {
+    // A fresh engine for every level: its clock starts at zero, so a level plays frame for
+    // frame the same alone or inside a range. The profile carries on from level to level.
+    eng::Engine engine;
+    if (!SetUpServices(engine, o)) {
+      code = 2;
+      break;
+    }
+    RegisterScenes(engine);
+    try {
+      runs.push_back(PlayLevel(engine, level, cfg));
+    } catch (const std::exception& e) {
+      err << "hexpop: --bot: " << e.what() << "\n";
+      code = 1;
+      break;
+    }
+    out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
+  }
+  if (code != 2 && !windowFailed) out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
+  if (code == 0 && eng::Log::Count(eng::LogLevel::Exception) > exceptionsBefore) {
+    err << "hexpop: --bot: the game raised an exception (see hexpop.log)\n";
+    code = 1;
+  }
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return code;
+}
+
+}  // namespace hexpop::bot

@@ -1,0 +1,235 @@
+// The bot: its command line, the aim it picks on a small board, and real runs of level 1
+// through the game scene and the pointer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/level_manager.h"
+#include "main/bot.h"
+#include "main/options.h"
+#include "main/run.h"
+#include "board/launcher.h"
+#include "platform/camera.h"
+#include "shot/ready_bubble.h"
+#include "platform/engine.h"
+#include "test_support/temp_dir.h"
+
+using namespace hexpop;
+using namespace hexpop::bot;
+
+namespace {
+
+TEST(BotOptions, LevelsRangeAndFlags) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    int first, last;
+    bool json;
+    std::string named;  // the flag the error must name
+  } cases[] = {
+      {{"--bot", "--levels", "1-10"}, true, 1, 10, false, ""},
+      {{"--bot", "--levels", "12"}, true, 12, 12, false, ""},
+      {{"--levels", "1-35", "--bot", "--json", "--seed", "3"}, true, 1, 35, true, ""},
+      {{"--bot"}, false, 0, 0, false, "--levels"},
+      {{"--bot", "--levels"}, false, 0, 0, false, "--levels"},
+      {{"--bot", "--levels", "0-3"}, false, 0, 0, false, "--levels"},
+      {{"--bot", "--levels", "5-2"}, false, 0, 0, false, "--levels"},
+      {{"--bot", "--levels", "a-b"}, false, 0, 0, false, "--levels"},
+      {{"--bot", "--levels", "1-"}, false, 0, 0, false, "--levels"},
+      {{"--levels", "1-2"}, false, 0, 0, false, "--levels"},
+      {{"--json", "--frames", "3"}, false, 0, 0, false, "--json"},
+      {{"--window"}, false, 0, 0, false, "--window"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    std::string error;
+    auto o = ParseOptions(c.args, error);
+    ASSERT_EQ(o.has_value(), c.ok) << joined << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.named), std::string::npos) << joined << ": \"" << error << "\"";
+      continue;
+    }
+    EXPECT_TRUE(o->bot) << joined;
+    EXPECT_EQ(o->levelFirst, c.first) << joined;
+    EXPECT_EQ(o->levelLast, c.last) << joined;
+    EXPECT_EQ(o->json, c.json) << joined;
+  }
+  std::string error;
+  auto w = ParseOptions({"--bot", "--levels", "1", "--window"}, error);
+  ASSERT_TRUE(w) << error;
+  EXPECT_TRUE(w->botWindow);
+  const std::string help = HelpText();
+  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+// A board with a full top row of colour 1 and whatever else a case adds; the launcher below
+// the middle, where the game keeps it.
+struct Fixture {
+  struct Put {
+    int row, col, colour;
+  };
+  static AimBoard Make(const std::vector<Put>& extra) {
+    AimBoard b;
+    std::vector<Put> all;
+    for (int c = 0; c < grid::RowWidth(0); ++c) all.push_back({0, c, 1});
+    all.insert(all.end(), extra.begin(), extra.end());
+    b.snap.Reset();
+    for (const Put& p : all) {
+      const eng::Vec2 at = grid::GetPosByRowAndCol(p.row, p.col);
+      b.snap.AddBubble({at.x, at.y, p.row, p.col, false, false, false});
+      b.snap.SetCell(p.row, p.col, true, false, false);
+      b.At(p.row, p.col) = p.colour;
+    }
+    b.snap.Finish();
+    b.start = {0, -4.3f};
+    return b;
+  }
+};
+
+bool Touches(Cell a, Cell b) {
+  for (const Cell& n : grid::GetAround(a.row, a.col))
+    if (n == b) return true;
+  return false;
+}
+
+TEST(BotAim, LandsBesideTheTwoOfItsColourAndSwapsWhenOnlyTheOtherBubbleMatches) {
+  // Two colour-2 bubbles hang off the left of row 1 with a gap between them: only the gap
+  // makes a group of three. Everything else is colour 1.
+  const AimBoard board = Fixture::Make({{1, 1, 2}, {1, 3, 2}, {1, 6, 1}, {1, 7, 1}});
+  struct Case {
+    int front, second;
+    bool swap;
+  } cases[] = {{2, 3, false}, {3, 2, true}, {2, kEmpty, false}};
+  for (const Case& c : cases) {
+    const AimChoice choice = ChooseAim(board, c.front, c.second);
+    ASSERT_TRUE(choice.found);
+    EXPECT_EQ(choice.swap, c.swap) << c.front << "/" << c.second;
+    EXPECT_EQ(choice.value.group, 3) << c.front << "/" << c.second;
+    // The angle itself must get there: the same prediction the shot makes.
+    const float rad = choice.degrees * 3.14159265f / 180.0f;
+    shot::PredictOptions opt;
+    opt.offsetStep = board.offsetStep;
+    const shot::Landing l = shot::PredictLanding(board.snap, board.start, {std::cos(rad), std::sin(rad)}, opt);
+    const Cell at{l.row, l.col};
+    EXPECT_EQ(at, choice.cell);
+    EXPECT_TRUE(Touches(at, {1, 1}) && Touches(at, {1, 3})) << "landed at " << at.row << "," << at.col;
+    EXPECT_GT(choice.degrees, 90) << "the pair is on the left";
+  }
+}
+
+TEST(BotAim, ValuesPopsWithWhatFallsAboveBareGroupsAboveNeighbours) {
+  // A stalk of colour 2 hangs from the top row and holds a colour-1 bubble below it.
+  const AimBoard board = Fixture::Make({{1, 3, 2}, {2, 3, 2}, {3, 3, 1}});
+  const LandingValue drop = ValueOf(board, {2, 2}, 2);
+  EXPECT_EQ(drop.group, 3);
+  EXPECT_EQ(drop.dropped, 1);
+  const LandingValue pair = ValueOf(board, {4, 3}, 1);
+  EXPECT_EQ(pair.group, 2);
+  EXPECT_EQ(pair.dropped, 0);
+  const LandingValue lone = ValueOf(board, {5, 9}, 1);
+  EXPECT_EQ(lone.group, 1);
+  EXPECT_GT(drop.Score(), pair.Score());
+  EXPECT_GT(pair.Score(), lone.Score());
+  // A shot that isn't a colour joins no group.
+  EXPECT_EQ(ValueOf(board, {2, 2}, kNoMatch).group, 0);
+}
+
+// Level 1 of the shipped data, played through the real scene.
+class BotRun : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    PlayGate::Reset();
+    BotHooks::Reset();
+    LevelManager::Get().Reset();
+  }
+};
+
+TEST_F(BotRun, LevelOneEndsWithinTheCapAndRepeatsForASeed) {
+  BotConfig cfg;
+  cfg.seed = 5;
+  cfg.frameCap = 20000;
+  auto play = [&] {
+    eng::Engine engine;
+    RegisterScenes(engine);
+    return PlayLevel(engine, 1, cfg);
+  };
+  const LevelRun a = play();
+  EXPECT_FALSE(a.capped) << "frames " << a.frames;
+  EXPECT_LE(a.frames, cfg.frameCap);
+  EXPECT_GT(a.shots, 0);
+  EXPECT_LE(a.shots, a.budget);
+  const std::string line = FormatRun(a, false);
+  EXPECT_EQ(line.rfind("level 1: ", 0), 0u) << line;
+  EXPECT_NE(line.find("shots " + std::to_string(a.shots) + "/" + std::to_string(a.budget)), std::string::npos) << line;
+
+  const LevelRun b = play();
+  EXPECT_EQ(b.frames, a.frames);
+  EXPECT_EQ(b.shots, a.shots);
+  EXPECT_EQ(b.won, a.won);
+
+  // The play screen's word decides, once it is connected.
+  BotHooks::outcome = [] { return Outcome{true, true, 4520, 2, 3, 30}; };
+  const LevelRun c = play();
+  EXPECT_TRUE(c.won);
+  EXPECT_EQ(FormatRun(c, false).substr(0, 40), "level 1: won shots 3/30 score 4520 stars");
+}
+
+TEST_F(BotRun, AShotRefusedUnderAButtonIsFiredFartherAlongTheLine) {
+  // A wide button around the launcher swallows every press within 350 px of it, which is
+  // where the game's own scripted aim puts the finger.
+  PlayGate::pointerOverUI = [] {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return false;
+    const eng::Vec3 p = Launcher::Instance->ready_1->position();
+    const eng::Vec2 at = cam->WorldToScreenPoint({p.x, p.y});
+    return (eng::Engine::Get().input().pointerPosition() - at).Length() < 350;
+  };
+  eng::Engine engine;
+  RegisterScenes(engine);
+  BotConfig cfg;
+  cfg.frameCap = 20000;
+  const LevelRun r = PlayLevel(engine, 1, cfg);
+  EXPECT_FALSE(r.capped);
+  EXPECT_EQ(r.shots, r.budget) << "every shot was fired in the end";
+}
+
+TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
+  testing_support::TempDir save;
+  Options o;
+  o.bot = true;
+  o.json = true;
+  o.levelFirst = o.levelLast = 1;
+  o.save_dir = save.path().string();
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string first, summary, extra;
+  ASSERT_TRUE(std::getline(lines, first));
+  ASSERT_TRUE(std::getline(lines, summary));
+  EXPECT_FALSE(std::getline(lines, extra));
+  const auto j = nlohmann::json::parse(first);
+  for (const char* key : {"level", "won", "shots", "budget", "score", "stars", "frames", "wall_ms"})
+    EXPECT_TRUE(j.contains(key)) << key;
+  EXPECT_EQ(j["level"], 1);
+  const auto s = nlohmann::json::parse(summary);
+  EXPECT_EQ(s["summary"], true);
+  EXPECT_EQ(s["played"], 1);
+  EXPECT_EQ(s["frames"], j["frames"]);
+  EXPECT_TRUE(s.contains("frames_per_wall_second"));
+  EXPECT_TRUE(std::filesystem::exists(save.path() / "prefs.db")) << "the profile went where --save said";
+
+  // A level without a document is an internal error, after the summary.
+  o.levelFirst = o.levelLast = 601;
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunBot(o, out2, err2), 1);
+  EXPECT_NE(err2.str().find("601"), std::string::npos) << err2.str();
+}
+
+}  // namespace
