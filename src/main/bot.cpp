@@ -24,7 +24,11 @@
 #include "board/level_manager.h"
 #include "board/map_move_spawner.h"
 #include "main/run.h"
+#include "data/data_manager.h"
 #include "main/services.h"
+#include "play/game_ui.h"
+#include "play/pass_level.h"
+#include "play/play_hooks.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -487,7 +491,38 @@ std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool
   return s.str();
 }
 
+// The play screen says when a level has ended and how; the bot declines the offer of more shots
+// the way a player who gives up would.
+void ConnectPlayScreen() {
+  if (!BotHooks::outcome)
+    BotHooks::outcome = [] {
+      Outcome o;
+      if (!PassLevel::action) return o;
+      const LevelResult r = PassLevel::action->Result();
+      o.ended = r.outcome != LevelOutcome::Playing;
+      o.won = r.outcome == LevelOutcome::Won;
+      o.score = r.score;
+      o.stars = r.stars;
+      o.shots = r.shotsUsed;
+      o.budget = r.budget;
+      return o;
+    };
+  if (!BotHooks::declineOffer)
+    BotHooks::declineOffer = [] {
+      if (!GameUI::action || !GameUI::action->offerOpen()) return false;
+      GameUI::action->DeclineMoreShots();
+      return true;
+    };
+}
+
+// The tables a win or loss writes through (the title screen loads them in the game); once per run.
+void EnsurePlayerTables() {
+  static const bool loaded = DataManager::Instance().LocalStaticLoadData();
+  (void)loaded;
+}
+
 int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
+  ConnectPlayScreen();
   BotConfig cfg;
   cfg.first = opts.levelFirst;
   cfg.last = opts.levelLast;
@@ -520,6 +555,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     } else {
       eng::RegisterWorldPass();
       RegisterScenes(engine);
+      EnsurePlayerTables();
       std::unique_ptr<eng::SdlBackend> backend;
       try {
         backend = std::make_unique<eng::SdlBackend>(engine);
@@ -561,6 +597,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
       break;
     }
     RegisterScenes(engine);
+    EnsurePlayerTables();
     try {
       runs.push_back(PlayLevel(engine, level, cfg));
     } catch (const std::exception& e) {
