@@ -193,11 +193,13 @@ TEST_F(BotRun, AShotRefusedUnderAButtonIsFiredFartherAlongTheLine) {
   };
   eng::Engine engine;
   RegisterScenes(engine);
+  ConnectPlayScreen();
   BotConfig cfg;
   cfg.frameCap = 20000;
   const LevelRun r = PlayLevel(engine, 1, cfg);
   EXPECT_FALSE(r.capped);
-  EXPECT_EQ(r.shots, r.budget) << "every shot was fired in the end";
+  EXPECT_GT(r.shots, 0);
+  EXPECT_TRUE(r.won || r.shots == r.budget) << "the shots kept being fired until the level ended";
 }
 
 TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
@@ -218,6 +220,8 @@ TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
   for (const char* key : {"level", "won", "shots", "budget", "score", "stars", "frames", "wall_ms"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["level"], 1);
+  EXPECT_EQ(j["won"], true) << "the bot plays the first level to its win";
+  EXPECT_GE(j["stars"].get<int>(), 1);
   const auto s = nlohmann::json::parse(summary);
   EXPECT_EQ(s["summary"], true);
   EXPECT_EQ(s["played"], 1);
