@@ -27,6 +27,7 @@ struct State {
   double press_time = 0;
   Vec2 press_screen{}, press_canvas{}, last_canvas{};
   bool over_ui = false;
+  Vec2 idle_pointer{};  // the pointer position the last frame saw
   std::vector<EventSystem::TextEvent> text;
   std::vector<uint64_t> text_stamp;  // the Process count when each was queued
   uint64_t processed = 0;
@@ -232,6 +233,15 @@ void EventSystem::Process(Engine& e) {
   s.text_stamp.erase(s.text_stamp.begin(), s.text_stamp.begin() + static_cast<std::ptrdiff_t>(stale));
   ++s.processed;
   Input& in = e.input();
+  // A still pointer with nothing pressed, released, held, scrolled or selected: no event can be
+  // due, so the canvases aren't walked (most frames of play, and nearly all of the bot's).
+  // Pointer-over-UI keeps its last answer until the pointer moves or presses.
+  const Vec2 pointer = in.pointerPosition();
+  const bool moved = pointer.x != s.idle_pointer.x || pointer.y != s.idle_pointer.y;
+  s.idle_pointer = pointer;
+  if (!moved && !in.GetPointerDown() && !in.GetPointer() && !in.GetPointerUp() && in.wheelDelta() == 0 &&
+      !s.pressed && !s.selected.get())
+    return;
   Vec2 out = UiSystem::OutputSize();
   UiSystem::Collect(out, s.nodes);
   Vec2 sp = PointerToScreen(in.pointerPosition(), out.y);
