@@ -232,7 +232,7 @@ void GameUI::InitLevel() {
   iNowStar = 0;
   for (auto* s : {&Star1, &Star2, &Star3}) Show(*s, false);
   SetScoreText();
-  Sound().PlayMusic("music_level", 1, 0.5f);
+  Sound().PlayMusic("music_play", 1, 0.5f);
   LoadBubbleCount(false);
   ResSkillCount(100);
   Show(ComboViewObj, false);
@@ -390,7 +390,7 @@ void GameUI::BubbleCombo(int iCombo) {
       iNoComboCount += 1;
     else
       iNoComboCount = 0;
-    Sound().PlayMusic("music_level", 1, 0.5f);
+    Sound().PlayMusic("music_play", 1, 0.5f);
     ComboEffect(false);
     Show(ComboViewObj, false);
     return;

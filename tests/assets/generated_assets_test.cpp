@@ -399,3 +399,23 @@ TEST(GeneratedAssets, FilesTheInstallRulesNameAreGenerated) {
     }
   }
 }
+
+// Sound keys are passed without their "Audio/" root: every key the code plays by its literal
+// name must have a clip, or the player hears nothing and the log fills.
+TEST(GeneratedAssets, EverySoundTheCodePlaysByNameHasAClip) {
+  std::vector<std::pair<std::string, std::string>> missing;
+  for (auto& e : fs::recursive_directory_iterator(fs::path(HEXPOP_SOURCE_ROOT) / "src")) {
+    if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
+    const std::string text = Slurp(e.path());
+    for (const char* call : {"PlaySound(\"", "PlayMusic(\"", "PlaySoundDelayed(\"", "StartLoop(\"", "PlayCue(\""}) {
+      const size_t len = std::string(call).size();
+      for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        const size_t end = text.find('"', at + len);
+        if (end == std::string::npos) break;
+        const std::string key = text.substr(at + len, end - at - len);
+        if (!Generated("Audio/" + key)) missing.emplace_back(e.path().filename().string(), key);
+      }
+    }
+  }
+  for (auto& [file, key] : missing) ADD_FAILURE() << file << " plays \"" << key << "\", which has no clip";
+}
