@@ -133,7 +133,9 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   eng::GameObject* ball = createBall(GetSquare(data.row, data.col)->position());
   BubbleArray[At(data.row, data.col)] = ball;
   ResolveBoardKey(data, lm.gemSpawnChance, randomindex, BubbleKinds::Shared(), eng::Random::Global());
-  ball->GetOrAddComponent<BubbleObj>()->InitData(data, false, lm.bBossHuang);
+  BubbleObj* bubble = ball->GetOrAddComponent<BubbleObj>();
+  if (bubbleObjs_.size() == BubbleArray.size()) bubbleObjs_[At(data.row, data.col)] = bubble;
+  bubble->InitData(data, false, lm.bBossHuang);
 }
 
 void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
