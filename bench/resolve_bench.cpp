@@ -80,8 +80,8 @@ hexpop::BubbleObj* PlaceShot() {
   return board->BubbleObjAt(kShot.row, kShot.col);
 }
 
-// The shot's whole resolution logic: group, reactions, combo, pops started, the fall marking
-// and the fall itself (bodies made). The pop animations run in later frames and are not timed.
+// The shot's whole resolution: group, reactions, combo, pops started, the fall marking and the
+// fall itself (bodies made). The pop animations run in later frames and are not timed.
 void BM_ResolveShot_FullBoard(benchmark::State& state) {
   Scratch scratch;
   eng::Engine engine;
@@ -89,7 +89,7 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
   lm.Reset();
   int group = 0, fell = 0;
-  double tGroup = 0, tMark = 0, tFall = 0;
+  double tGroup = 0, tMark = 0, tFall = 0, tLogic = 0, tObjects = 0;
   using Clock = std::chrono::steady_clock;
   auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
   for (auto _ : state) {
@@ -97,6 +97,7 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
     eng::GameObject* root = BuildBoard(state);
     hexpop::BubbleObj* shot = PlaceShot();
     hexpop::RemoveController* rc = hexpop::RemoveController::Instance;
+    rc->logicSeconds = rc->objectSeconds = 0;
     state.ResumeTiming();
     const auto t0 = Clock::now();
     rc->CheckRemove(shot, "");
@@ -110,6 +111,8 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
     tMark += us(t1, t2);
     tFall += us(t2, t3);
     state.PauseTiming();
+    tLogic += rc->logicSeconds * 1e6;
+    tObjects += rc->objectSeconds * 1e6;
     group = rc->lastGroupSize;
     fell = rc->lastFallCount;
     eng::DestroyImmediate(root);
@@ -123,6 +126,10 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   state.counters["group_us"] = tGroup / n;
   state.counters["mark_us"] = tMark / n;
   state.counters["fall_us"] = tFall / n;
+  // The same time split by kind: logic (searches, marking, scoring decisions), which the bare
+  // flood fill below bounds, and object work (the group's pops started, the bodies made).
+  state.counters["logic_us"] = tLogic / n;
+  state.counters["objects_us"] = tObjects / n;
   lm.Reset();
 }
 BENCHMARK(BM_ResolveShot_FullBoard)->Unit(benchmark::kMicrosecond);

@@ -48,6 +48,7 @@ bool BubbleSpawner::Build() {
 
   FindContainers();
   BubbleArray.assign(static_cast<size_t>(rows * cols), nullptr);
+  bubbleObjs_.assign(static_cast<size_t>(rows * cols), nullptr);
   BubbleFlyArray.assign(static_cast<size_t>(rows * cols), nullptr);
   squares.assign(static_cast<size_t>(rows * cols), nullptr);
   skillBingCount = 0;
@@ -133,7 +134,9 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   eng::GameObject* ball = createBall(GetSquare(data.row, data.col)->position());
   BubbleArray[At(data.row, data.col)] = ball;
   ResolveBoardKey(data, lm.gemSpawnChance, randomindex, BubbleKinds::Shared(), eng::Random::Global());
-  ball->GetOrAddComponent<BubbleObj>()->InitData(data, false, lm.bBossHuang);
+  BubbleObj* bubble = ball->GetOrAddComponent<BubbleObj>();
+  if (bubbleObjs_.size() == BubbleArray.size()) bubbleObjs_[At(data.row, data.col)] = bubble;
+  bubble->InitData(data, false, lm.bBossHuang);
 }
 
 void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
@@ -173,7 +176,15 @@ eng::GameObject* BubbleSpawner::BubbleAt(int row, int col) const {
 
 BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
   eng::GameObject* o = BubbleAt(row, col);
-  return o ? o->GetComponent<BubbleObj>() : nullptr;
+  if (!o) return nullptr;
+  const size_t at = At(row, col);
+  if (at >= bubbleObjs_.size()) return o->GetComponent<BubbleObj>();
+  // A live cached component owned by the same object is that object's bubble.
+  eng::Ref<BubbleObj>& cached = bubbleObjs_[at];
+  if (BubbleObj* b = cached.get(); b && b->gameObject() == o) return b;
+  BubbleObj* b = o->GetComponent<BubbleObj>();
+  cached = b;
+  return b;
 }
 
 void BubbleSpawner::SetBubbleAt(int row, int col, eng::GameObject* obj) {

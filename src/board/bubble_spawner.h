@@ -100,6 +100,9 @@ class BubbleSpawner : public eng::Component {
   static size_t At(int row, int col) { return static_cast<size_t>(row * cols + col); }
 
   std::vector<eng::Ref<eng::GameObject>> BubbleArray, squares, BubbleFlyArray;
+  // The bubble component of each cell's object as last looked up: the resolution asks for it
+  // cell by cell, and a component search per ask dominated its searches.
+  mutable std::vector<eng::Ref<BubbleObj>> bubbleObjs_;
   bool built_ = false;
 };
 

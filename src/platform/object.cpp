@@ -58,6 +58,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     raw->active_in_hierarchy_ = parent->active_in_hierarchy_;
+    raw->slot_ = static_cast<int>(parent->children_.size());
     parent->children_.push_back(std::move(obj));
   } else {
     Scene& s = e.activeScene();
@@ -68,6 +69,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 }
 
 std::vector<GameObject*> GameObject::children() const {
+  Compact();
   std::vector<GameObject*> out;
   out.reserve(children_.size());
   for (auto& c : children_) out.push_back(c.get());
@@ -97,8 +99,20 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
         break;
       }
   };
-  if (parent_) take(parent_->children_);
-  else if (scene_) take(scene_->roots_);
+  if (parent_) {
+    auto& list = parent_->children_;
+    const size_t at = static_cast<size_t>(slot_);
+    if (slot_ >= 0 && at < list.size() && list[at].get() == this) {
+      self = std::move(list[at]);
+      ++parent_->holes_;
+    } else {
+      parent_->Compact();
+      take(list);
+    }
+  } else if (scene_) {
+    take(scene_->roots_);
+  }
+  slot_ = -1;
   if (!world_dirty_) MarkWorldDirty();
   parent_ = nullptr;
   scene_ = nullptr;
@@ -118,6 +132,7 @@ void GameObject::SetParent(GameObject* new_parent, bool world_position_stays) {
   if (!self) return;
   if (new_parent) {
     parent_ = new_parent;
+    slot_ = static_cast<int>(new_parent->children_.size());
     new_parent->children_.push_back(std::move(self));
   } else {
     scene_ = home ? home : &Engine::Get().activeScene();
@@ -136,6 +151,7 @@ void GameObject::SetParent(GameObject* new_parent, bool world_position_stays) {
 
 int GameObject::GetSiblingIndex() const {
   if (!parent_ && !scene_) return -1;
+  if (parent_) parent_->Compact();
   const auto& list = parent_ ? parent_->children_ : scene_->roots_;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return static_cast<int>(i);
@@ -150,6 +166,8 @@ void GameObject::SetSiblingIndex(int index) {
   list.erase(list.begin() + cur);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, std::move(self));
+  if (parent_)
+    for (size_t i = 0; i < list.size(); ++i) list[i]->slot_ = static_cast<int>(i);
 }
 
 void GameObject::SetAsLastSibling() {
@@ -163,6 +181,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const GameObject* next = nullptr;
+    cur->Compact();
     for (auto& c : cur->children_)
       if (c->name == part) {
         next = c.get();
@@ -177,6 +196,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 }
 
 GameObject* GameObject::FindDeep(std::string_view n) const {
+  Compact();
   for (auto& c : children_) {
     if (c->name == n) return c.get();
     if (GameObject* g = c->FindDeep(n)) return g;
@@ -242,7 +262,9 @@ void GameObject::RefreshActive(bool parent_active) {
   active_in_hierarchy_ = now;
   if (now) ActivateComponents();
   else DeactivateComponents();
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+  Compact();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (GameObject* c = children_[i].get()) c->RefreshActive(now);
 }
 
 void GameObject::ActivateComponents() {
@@ -312,7 +334,19 @@ Affine2 GameObject::LocalToWorld() const {
 void GameObject::MarkWorldDirty() {
   world_dirty_ = true;
   for (auto& c : children_)
-    if (!c->world_dirty_) c->MarkWorldDirty();
+    if (c && !c->world_dirty_) c->MarkWorldDirty();
+}
+
+void GameObject::CompactNow() const {
+  size_t n = 0;
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]) {
+      if (i != n) children_[n] = std::move(children_[i]);
+      children_[n]->slot_ = static_cast<int>(n);
+      ++n;
+    }
+  children_.resize(n);
+  holes_ = 0;
 }
 
 Vec3 GameObject::position() const {

@@ -120,8 +120,11 @@ class GameObject final : public Object {
 
   // ---- hierarchy (sibling order is the container order the game walks) ----
   GameObject* parent() const { return parent_; }
-  int childCount() const { return static_cast<int>(children_.size()); }
-  GameObject* GetChild(int i) const { return children_.at(static_cast<size_t>(i)).get(); }
+  int childCount() const { return static_cast<int>(children_.size()) - holes_; }
+  GameObject* GetChild(int i) const {
+    Compact();
+    return children_.at(static_cast<size_t>(i)).get();
+  }
   std::vector<GameObject*> children() const;
   // Re-parenting appends the object as the last child. worldPositionStays keeps the world
   // position, rotation and scale (as far as they can be kept).
@@ -196,8 +199,10 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (auto& ch : children_)
-      if (T* t = ch->GetComponentInChildren<T>(include_inactive)) return t;
+    Compact();
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (GameObject* ch = children_[i].get())
+        if (T* t = ch->GetComponentInChildren<T>(include_inactive)) return t;
     return nullptr;
   }
   template <class T>
@@ -205,7 +210,9 @@ class GameObject final : public Object {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& ch : children_) ch->GetComponentsInChildren(out, include_inactive);
+    Compact();
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (GameObject* ch = children_[i].get()) ch->GetComponentsInChildren(out, include_inactive);
   }
   template <class T>
   T* GetComponentInParent() const {
@@ -234,10 +241,21 @@ class GameObject final : public Object {
   }
   // A dirty object's descendants are all dirty too, so marking stops at the first dirty one.
   void MarkWorldDirty();
+  // Closes the holes that detached children leave (see children_).
+  void Compact() const {
+    if (holes_ != 0) CompactNow();
+  }
+  void CompactNow() const;
 
   Scene* scene_ = nullptr;  // set on roots; children ask their root
   GameObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  // A detached child leaves an empty slot (a hole) instead of shifting its later siblings, so
+  // taking hundreds of children out of a large container is not quadratic; the holes are
+  // closed, order kept, the next time anything reads the children. slot_ is the object's index
+  // in its parent's children_ while that is exact.
+  mutable std::vector<std::unique_ptr<GameObject>> children_;
+  mutable int holes_ = 0;
+  mutable int slot_ = -1;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 local_pos_{};
   float local_rot_ = 0;

@@ -1,6 +1,7 @@
 #include "shot/resolve_controller.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "board/bubble_kinds.h"
 #include "board/bubble_obj.h"
@@ -48,6 +49,19 @@ void ForAround(int row, int col, F&& f) {
   for (const Cell& n : grid::RawAround(row, col))
     if (grid::IsValidPos(n)) f(n);
 }
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Books the time of a scope to one total, less what nested scopes booked to the other (what
+// they booked to this one is part of the scope's time already).
+struct Timed {
+  double& total;
+  const double& other;
+  Clock::time_point start = Clock::now();
+  double totalAtStart = total, otherAtStart = other;
+  ~Timed() { total = totalAtStart + Seconds(start, Clock::now()) - (other - otherAtStart); }
+};
 
 float CameraY() {
   eng::Camera* cam = eng::Camera::main();
@@ -124,8 +138,7 @@ void RemoveController::Snapshot() const {
   if (!board) return;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (eng::GameObject* o = board->BubbleAt(r, c))
-        if (BubbleObj* b = o->GetComponent<BubbleObj>(); b && !b->isRemove) cells_[static_cast<size_t>(grid::Index(r, c))] = b;
+      if (BubbleObj* b = board->BubbleObjAt(r, c); b && !b->isRemove) cells_[static_cast<size_t>(grid::Index(r, c))] = b;
 }
 
 void RemoveController::SupportFromSnapshot(std::vector<Cell>& out) const {
@@ -212,6 +225,7 @@ std::vector<Cell> RemoveController::Unsupported() const {
 void RemoveController::checkFall(bool fallBubble) {
   BubbleSpawner* board = Board();
   if (!board) return;
+  Timed timed{logicSeconds, objectSeconds};
   std::vector<Cell> loose = Unsupported();
   bool popped = false;
   for (const Cell& c : loose)
@@ -229,6 +243,7 @@ void RemoveController::checkFall(bool fallBubble) {
 void RemoveController::DoFall(bool opendoor) {
   BubbleSpawner* board = Board();
   if (!board) return;
+  Timed timed{logicSeconds, objectSeconds};
   const std::vector<Cell> loose = Unsupported();
   const int n = static_cast<int>(loose.size());
   lastFallCount = n;
@@ -243,11 +258,14 @@ void RemoveController::DoFall(bool opendoor) {
     }
     Character("happy", true);
   }
-  for (const Cell& c : loose) {
-    BubbleObj* b = board->BubbleObjAt(c.row, c.col);
-    if (!b) continue;
-    if (KindOf(b->mBubbleData.key).down) RemoveBubble(b, false, 0, false, true);
-    else MakeBubbleFall(b, false);
+  {
+    Timed bodies{objectSeconds, logicSeconds};
+    for (const Cell& c : loose) {
+      BubbleObj* b = board->BubbleObjAt(c.row, c.col);
+      if (!b) continue;
+      if (KindOf(b->mBubbleData.key).down) RemoveBubble(b, false, 0, false, true);
+      else MakeBubbleFall(b, false);
+    }
   }
   checkFall(false);
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
@@ -282,6 +300,7 @@ void RemoveController::TrackScroll(float y, bool& moved, float& moveY) {
 void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   BubbleSpawner* board = Board();
   if (!shot || !board) return;
+  Timed timed{logicSeconds, objectSeconds};
   LevelManager& lm = LevelManager::Get();
   board->isCheckMove = true;
   eng::StartRoutine(board, board->checkMove());
@@ -488,8 +507,11 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
     });
   }
 
-  for (const Cell& c : group)
-    if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemoveBubble(b, false, 0, false, true);
+  {
+    Timed pops{objectSeconds, logicSeconds};
+    for (const Cell& c : group)
+      if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemoveBubble(b, false, 0, false, true);
+  }
 
   if (camMove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveCamera(camY);
   else isFallBubbleCheck = true;

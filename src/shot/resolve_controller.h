@@ -56,6 +56,10 @@ class RemoveController : public eng::Component {
   // The last resolution, for the HUD and tests.
   int lastGroupSize = 0;
   int lastFallCount = 0;
+  // Where the resolutions' time went, in seconds, summed until reset (benchmarks read it):
+  // logic is the searches, the marking and the scoring decisions; objects is the per-object
+  // work that follows from them, starting the group's pops and making the falling bodies.
+  double logicSeconds = 0, objectSeconds = 0;
 
  private:
   void DoFall(bool opendoor);
