@@ -3,8 +3,9 @@
 namespace hexpop {
 
 eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
-                     float font_size) {
+                     float font_size, eng::Vec2 at) {
   auto* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
   auto* l = go->AddComponent<eng::Label>();
   l->text = text;
   l->font = "English_GROBOLD_SDF";
@@ -12,6 +13,15 @@ eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std
   l->bestFit = true;
   l->raycastTarget = false;
   return l;
+}
+
+eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                     eng::Vec2 at) {
+  auto* go = eng::CreateUiObject(name, parent, size);
+  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
+  auto* img = go->AddComponent<eng::Image>();
+  img->SetSprite(sprite);
+  return img;
 }
 
 eng::Image* AddSliced(eng::GameObject* go, const std::string& picture) {

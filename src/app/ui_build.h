@@ -7,9 +7,13 @@
 
 namespace hexpop {
 
-// A best-fit label in the display face; it takes no pointer events.
+// A best-fit label in the display face at `at` in its parent; it takes no pointer events.
 eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
-                     float font_size);
+                     float font_size, eng::Vec2 at = {});
+
+// A picture of `size` at `at` in its parent.
+eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                     eng::Vec2 at = {});
 
 // A sliced picture on `go` (its borders are the generator's for that picture).
 eng::Image* AddSliced(eng::GameObject* go, const std::string& picture);

@@ -5,6 +5,7 @@
 #include "app/app_hooks.h"
 #include "app/button_animation.h"
 #include "app/notice_panel.h"
+#include "app/ui_build.h"
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -23,16 +24,8 @@ namespace {
 
 eng::Ref<MapPanelUI> g_list;
 
-eng::Image* Img(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* i = go->AddComponent<eng::Image>();
-  i->SetSprite(sprite);
-  return i;
-}
-
 eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at, float border) {
-  eng::Image* i = Img(parent, name, sprite, size, at);
+  eng::Image* i = AddImage(parent, name, sprite, size, at);
   i->type = eng::Image::Type::Sliced;
   i->border = {border, border, border, border};
   return i;
@@ -40,16 +33,9 @@ eng::Image* Sliced(GameObject* parent, const std::string& name, const std::strin
 
 eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {},
                  Color color = Color::Hex(0x5A2A00)) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font;
-  l->bestFit = true;
+  eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->wrap = false;
   l->color = color;
-  l->raycastTarget = false;
   return l;
 }
 
@@ -64,7 +50,7 @@ GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::stri
   ribbon->raycastTarget = false;
   eng::Label* t = Text(ribbon->gameObject(), "TitleText", title, {340, 56}, 40, {0, 6}, Color::White());
   t->SetOutline(Color::Hex(0x7A1040), 3);
-  eng::Image* close = Img(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
+  eng::Image* close = AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
   return bg->gameObject();
 }
@@ -152,9 +138,9 @@ void MapRewardUIPanel::Refresh() {
   for (const MapRewardRow& r : MapRewards(dm, map)) {
     eng::Image* row = Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
     y -= 150;
-    Img(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
+    AddImage(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
     Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-92, 0});
-    Img(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {-14, 0})->raycastTarget = false;
+    AddImage(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {-14, 0})->raycastTarget = false;
     Text(row->gameObject(), "Need", std::to_string(r.stars), {64, 44}, 32, {36, 0});
     const bool taken = GetKeyInt(Flag(map, r.index), 0) == 1;
     const bool claimable = MapRewardClaimable(dm, um, map, r.index);
@@ -197,7 +183,7 @@ void MapPanelUI::InitUI() {
     const int n = i + 1;
     eng::Image* e = Sliced(MapObjList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
                            {0, kCell * kMapCount / 2 - kCell * (static_cast<float>(i) + 0.5f)}, 40);
-    eng::Image* pic = Img(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
+    eng::Image* pic = AddImage(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
     Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {250, 40}, 30, {40, 44});
     const int first = dm.LMapStarBtnID[static_cast<size_t>(i)] + 1;
     const int last = first + dm.LMapBtnCount[static_cast<size_t>(i)] - 1;
@@ -216,10 +202,10 @@ void MapPanelUI::InitUI() {
     fill->type = eng::Image::Type::Filled;
     fill->fillAmount = p.fill;
     fill->raycastTarget = false;
-    Img(e->gameObject(), "Star", "Img/icon/star", {40, 40}, {150, -36})->raycastTarget = false;
+    AddImage(e->gameObject(), "Star", "Img/icon/star", {40, 40}, {150, -36})->raycastTarget = false;
     Text(e->gameObject(), "StarCount", std::to_string(s), {60, 36}, 28, {196, -36});
-    eng::Image* gift = Img(e->gameObject(), "Reward", "Img/mapicon/box_" + std::to_string(std::min(p.stage, 2) + 1), {67, 73}, {200, 26});
-    eng::Image* dot = Img(gift->gameObject(), "RedDot", "Img/icon/red_dot", {28, 28}, {26, 28});
+    eng::Image* gift = AddImage(e->gameObject(), "Reward", "Img/mapicon/box_" + std::to_string(std::min(p.stage, 2) + 1), {67, 73}, {200, 26});
+    eng::Image* dot = AddImage(gift->gameObject(), "RedDot", "Img/icon/red_dot", {28, 28}, {26, 28});
     dot->raycastTarget = false;
     dot->gameObject()->SetActive(false);
     BindButton(pic->gameObject(), [this, i] {

@@ -9,6 +9,7 @@
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
+#include "app/ui_build.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
@@ -40,24 +41,10 @@ constexpr float kButtonSize = 84;
 
 void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
 
-eng::Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* img = go->AddComponent<eng::Image>();
-  img->SetSprite(sprite);
-  return img;
-}
-
+// Map texts stay on one line and shrink to fit.
 eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font;
-  l->bestFit = true;
+  eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->wrap = false;
-  l->raycastTarget = false;
   return l;
 }
 

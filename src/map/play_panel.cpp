@@ -6,6 +6,7 @@
 #include "app/button_animation.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
+#include "app/ui_build.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
@@ -36,25 +37,10 @@ constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/ski
 constexpr float kTileX[4] = {-186, -62, 62, 186};
 constexpr float kGuideHandX[4] = {-56, 74, 194, -180};
 
-eng::Image* Img(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* i = go->AddComponent<eng::Image>();
-  i->SetSprite(sprite);
-  return i;
-}
-
 eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {},
                  Color color = Color::Hex(0x5A2A00)) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
-  auto* l = go->AddComponent<eng::Label>();
-  l->text = text;
-  l->font = "English_GROBOLD_SDF";
-  l->fontSize = font;
-  l->bestFit = true;
+  eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->color = color;
-  l->raycastTarget = false;
   return l;
 }
 
@@ -246,11 +232,11 @@ void PlayPanel::OnCloseButton() {
 namespace {
 
 void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
-  eng::Image* bg = Img(root, "bg", "Img/ui/panel_main", {620, 820}, {0, 20});
+  eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_main", {620, 820}, {0, 20});
   bg->type = eng::Image::Type::Sliced;
   bg->border = {72, 72, 72, 72};
   GameObject* b = bg->gameObject();
-  eng::Image* ribbon = Img(b, "Title", "Img/ui/panel_title", {460, 110}, {0, 400});
+  eng::Image* ribbon = AddImage(b, "Title", "Img/ui/panel_title", {460, 110}, {0, 400});
   ribbon->type = eng::Image::Type::Sliced;
   ribbon->border = {40, 40, 40, 40};
   ribbon->raycastTarget = false;
@@ -260,13 +246,13 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
 
   for (int k = 0; k < 3; ++k) {
     const float x = static_cast<float>(k - 1) * 110;
-    eng::Image* s = Img(b, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star_empty", k == 1 ? Vec2{120, 120} : Vec2{96, 96},
+    eng::Image* s = AddImage(b, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star_empty", k == 1 ? Vec2{120, 120} : Vec2{96, 96},
                         {x, k == 1 ? 270.0f : 250.0f});
     s->raycastTarget = false;
     panel->star[k] = eng::Ref<eng::Image>(s);
   }
 
-  eng::Image* goal = Img(b, "Goal", "Img/ui/panel_inner", {520, 120}, {0, 120});
+  eng::Image* goal = AddImage(b, "Goal", "Img/ui/panel_inner", {520, 120}, {0, 120});
   goal->type = eng::Image::Type::Sliced;
   goal->border = {40, 40, 40, 40};
   eng::Label* remark = Text(goal->gameObject(), "LevelRemarkText_Text", "", {480, 96}, 30);
@@ -278,19 +264,19 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
   panel->SelectSkillFather = eng::Ref<GameObject>(father);
   for (int kind = 0; kind < 4; ++kind) {
-    eng::Image* tile = Img(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118},
+    eng::Image* tile = AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118},
                            {kTileX[kind], 0});
     auto* t = tile->gameObject()->AddComponent<PlaySkillSelect>();
     t->iSkillType = kind;
-    eng::Image* icon = Img(tile->gameObject(), "Icon", kTileIcon[kind], {92, 90});
+    eng::Image* icon = AddImage(tile->gameObject(), "Icon", kTileIcon[kind], {92, 90});
     icon->raycastTarget = false;
     t->icon = eng::Ref<eng::Image>(icon);
-    eng::Image* cb = Img(tile->gameObject(), "SkillNumberBg", "Img/hud/skill_count_bg", {44, 44}, {42, -42});
+    eng::Image* cb = AddImage(tile->gameObject(), "SkillNumberBg", "Img/hud/skill_count_bg", {44, 44}, {42, -42});
     cb->raycastTarget = false;
     t->countBg = eng::Ref<eng::Image>(cb);
     eng::Label* cnt = Text(cb->gameObject(), "SkillCountText", "0", {40, 36}, 25, {0, 1}, Color::White());
     t->SkillCountText = eng::Ref<eng::Label>(cnt);
-    eng::Image* tick = Img(tile->gameObject(), "SkillSelect", "Img/icon/check", {56, 56}, {36, -36});
+    eng::Image* tick = AddImage(tile->gameObject(), "SkillSelect", "Img/icon/check", {56, 56}, {36, -36});
     tick->raycastTarget = false;
     t->tick = eng::Ref<eng::Image>(tick);
     eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {96, 56}, 18, {0, -4}, Color::White());
@@ -300,15 +286,15 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
     panel->BindButton(tile->gameObject(), [t] { t->ClickSelectSkill(); });
     panel->skills.emplace_back(t);
   }
-  eng::Image* hand = Img(b, "guide_hand", "Img/icon/finger", {90, 90}, {0, -80});
+  eng::Image* hand = AddImage(b, "guide_hand", "Img/icon/finger", {90, 90}, {0, -80});
   hand->raycastTarget = false;
   hand->gameObject()->SetActive(false);
   panel->guideHand = eng::Ref<GameObject>(hand->gameObject());
 
-  eng::Image* start = Img(b, "StartBtn", "Img/ui/btn_green", {330, 120}, {0, -280});
+  eng::Image* start = AddImage(b, "StartBtn", "Img/ui/btn_green", {330, 120}, {0, -280});
   start->type = eng::Image::Type::Sliced;
   start->border = {46, 46, 46, 46};
-  eng::Image* heart = Img(start->gameObject(), "ChinaLoveImage_Image", "Img/icon/heart", {70, 70}, {-110, 4});
+  eng::Image* heart = AddImage(start->gameObject(), "ChinaLoveImage_Image", "Img/icon/heart", {70, 70}, {-110, 4});
   heart->raycastTarget = false;
   panel->ChinaLoveImage = eng::Ref<GameObject>(heart->gameObject());
   eng::Label* st = Text(start->gameObject(), "PlayUIStarBtnText_Text", "Play", {200, 70}, 50, {26, 4}, Color::White());
@@ -316,12 +302,12 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   panel->PlayUIStarBtnText = eng::Ref<eng::Label>(st);
   panel->BindButton(start->gameObject(), [panel] { panel->OnStartBtn(); });
 
-  eng::Image* fly = Img(b, "LoveMove_Image", "Img/icon/heart", {70, 70});
+  eng::Image* fly = AddImage(b, "LoveMove_Image", "Img/icon/heart", {70, 70});
   fly->raycastTarget = false;
   fly->gameObject()->SetActive(false);
   panel->LoveMove = eng::Ref<GameObject>(fly->gameObject());
 
-  eng::Image* close = Img(b, "CloseButton", "Img/icon/btn_close", {84, 84}, {280, 390});
+  eng::Image* close = AddImage(b, "CloseButton", "Img/icon/btn_close", {84, 84}, {280, 390});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
 }
 
