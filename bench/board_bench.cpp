@@ -12,22 +12,14 @@
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "board/level_manager.h"
+#include "bench_boards.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 
 namespace {
 
 std::string FullBoardDocument() {
-  hexpop::LevelDocument d;
-  d.ballNumber = 200;
-  d.star[0] = 10000;
-  d.star[1] = 20000;
-  d.star[2] = 30000;
-  d.levelType = 1;
-  const char* colours[] = {"A", "B", "C", "D", "E"};
-  for (const char* c : colours) d.palette.push_back({c, 20});
-  for (int r = 0; r < hexpop::grid::kRows; ++r)
-    for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) d.bubble.push_back({colours[(r * 7 + c * 3) % 5], r, c, 0, 0});
+  hexpop::LevelDocument d = benchboards::FullBoardLevel();
   d.bubble[0].key = "AJ";
   d.levelCount = 1;
   for (int k = 0; k < 20; ++k) d.sub.push_back({"S", 10 + k, 3, 0, 0});

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "bench_boards.h"
 #include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_data.h"
@@ -56,16 +57,7 @@ void BM_LandingPrediction_FullBoard(benchmark::State& state) {
 BENCHMARK(BM_LandingPrediction_FullBoard)->Unit(benchmark::kMicrosecond);
 
 std::string FullBoardDocument() {
-  hexpop::LevelDocument d;
-  d.ballNumber = 200;
-  d.star[0] = 10000;
-  d.star[1] = 20000;
-  d.star[2] = 30000;
-  d.levelType = 1;
-  const char* colours[] = {"A", "B", "C", "D", "E"};
-  for (const char* c : colours) d.palette.push_back({c, 20});
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < RowWidth(r); ++c) d.bubble.push_back({colours[(r * 7 + c * 3) % 5], r, c, 0, 0});
+  hexpop::LevelDocument d = benchboards::FullBoardLevel();
   return hexpop::WriteLevelDocument(d);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The full board the benchmarks share: all 150 rows filled in five colours, so the figures of
+// parsing, building, aiming and resolving are taken on the same board.
+#include "board/grid.h"
+#include "board/level_data.h"
+
+namespace benchboards {
+
+inline hexpop::LevelDocument FullBoardLevel() {
+  hexpop::LevelDocument d;
+  d.ballNumber = 200;
+  d.star[0] = 10000;
+  d.star[1] = 20000;
+  d.star[2] = 30000;
+  d.levelType = 1;
+  const char* colours[] = {"A", "B", "C", "D", "E"};
+  for (const char* c : colours) d.palette.push_back({c, 20});
+  for (int r = 0; r < hexpop::grid::kRows; ++r)
+    for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) d.bubble.push_back({colours[(r * 7 + c * 3) % 5], r, c, 0, 0});
+  return d;
+}
+
+}  // namespace benchboards
