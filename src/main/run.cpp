@@ -95,13 +95,9 @@ int RunScreenshot(eng::Engine& engine, const Options& opts) {
 
 // No --frames, no --screenshot: the window, until the player closes it.
 int RunWindow(eng::Engine& engine, const Options& opts) {
-  eng::SdlWindowOptions wo;
-  if (opts.width > 0) wo.width = opts.width;
-  if (opts.height > 0) wo.height = opts.height;
-  wo.fullscreen = opts.fullscreen && !opts.windowed;
   std::unique_ptr<eng::SdlBackend> backend;
   try {
-    backend = std::make_unique<eng::SdlBackend>(engine, wo);
+    backend = std::make_unique<eng::SdlBackend>(engine, WindowOptions(opts));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hexpop: %s (for a picture without a display: --screenshot FILE --frames N)\n", e.what());
     return 1;
@@ -114,6 +110,17 @@ int RunWindow(eng::Engine& engine, const Options& opts) {
 }
 
 }  // namespace
+
+eng::SdlWindowOptions WindowOptions(const Options& opts) {
+  eng::SdlWindowOptions wo;
+  if (opts.width > 0) wo.width = opts.width;
+  if (opts.height > 0) wo.height = opts.height;
+  wo.fullscreen = opts.fullscreen && !opts.windowed;
+  const std::filesystem::path data = opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  wo.screenshot_dir = (data / "screenshots").string();
+  wo.capture_dir = opts.capture_dir;
+  return wo;
+}
 
 void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
