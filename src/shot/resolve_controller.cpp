@@ -125,11 +125,11 @@ std::vector<Cell> RemoveController::findClearBubble(BubbleObj* shot) {
   return g;
 }
 
-const RemoveController::KindCache& RemoveController::KindOf(const std::string& key) const {
+RemoveController::Kind RemoveController::KindOf(const std::string& key) const {
   for (const KindCache& k : kinds_)
-    if (k.key == key) return k;
-  kinds_.push_back({key, AttrOf(key), DownOf(key)});
-  return kinds_.back();
+    if (k.key == key) return k.kind;
+  kinds_.push_back({key, {AttrOf(key), DownOf(key)}});
+  return kinds_.back().kind;
 }
 
 void RemoveController::Snapshot() const {
