@@ -9,6 +9,9 @@
 #include "board/bubble_spawner.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "board/game_scene.h"
+#include "data/lives.h"
+#include "data/store.h"
 #include "data/user_manager.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -46,6 +49,14 @@ std::function<void()> PlayHooks::bossReward;
 std::function<void(std::string_view, std::string_view)> PlayHooks::analytics;
 std::function<bool()> PlayHooks::acceptPress;
 std::function<std::string(std::string_view)> PlayHooks::text;
+std::function<void(std::function<void()>)> PlayHooks::winBanner;
+std::function<void()> PlayHooks::openOffer;
+std::function<bool()> PlayHooks::offerOpen;
+std::function<void()> PlayHooks::declineOffer;
+std::function<void()> PlayHooks::winPresentation;
+std::function<void(int, std::function<void()>)> PlayHooks::boosterTip;
+std::function<bool()> PlayHooks::dialogOpen;
+std::function<void()> PlayHooks::challengeWon;
 
 void PlayHooks::Reset() {
   levelEnded = {};
@@ -62,6 +73,14 @@ void PlayHooks::Reset() {
   analytics = {};
   acceptPress = {};
   text = {};
+  winBanner = {};
+  openOffer = {};
+  offerOpen = {};
+  declineOffer = {};
+  winPresentation = {};
+  boosterTip = {};
+  dialogOpen = {};
+  challengeWon = {};
 }
 
 namespace {
@@ -178,6 +197,7 @@ void GameUI::BackKey() {
     DeclineMoreShots();
     return;
   }
+  if (CheckOpenUI()) return;  // a result dialog answers through its own buttons
   PauseBtn();
 }
 
@@ -519,6 +539,10 @@ eng::Routine GameUI::OfferRoutine(GameUI* self) {
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().iNowSelectLevelIndex));
   self->KillNowBuyBubble();
   self->LoadBubbleCount(true);
+  if (PlayHooks::openOffer) {
+    PlayHooks::openOffer();
+    co_return;
+  }
   if (!self->OfferPanel) co_return;
   GameObject* p = self->OfferPanel.get();
   p->SetActive(true);
@@ -529,7 +553,10 @@ eng::Routine GameUI::OfferRoutine(GameUI* self) {
   Sound().PlaySound("ui_info_swoop");
 }
 
-bool GameUI::offerOpen() const { return OfferPanel && OfferPanel->activeSelf(); }
+bool GameUI::offerOpen() const {
+  if (PlayHooks::offerOpen) return PlayHooks::offerOpen();
+  return OfferPanel && OfferPanel->activeSelf();
+}
 
 void GameUI::AcceptMoreShots() {
   if (!offerOpen()) return;
@@ -543,6 +570,10 @@ void GameUI::AcceptMoreShots() {
 
 void GameUI::DeclineMoreShots() {
   if (!offerOpen()) return;
+  if (PlayHooks::declineOffer) {
+    PlayHooks::declineOffer();
+    return;
+  }
   Show(OfferPanel, false);
   if (PassLevel::action) PassLevel::action->LevelLost();
 }
@@ -682,7 +713,7 @@ void GameUI::BuyGang(int iType) {
 
 void GameUI::PauseBtn() {
   if (!BubbleSpawner::IsWait && BubbleSpawner::Instance && BubbleSpawner::Instance->isCheckMove) return;
-  if (offerOpen() || readyOpen_ || PassLevel::bWin) return;
+  if (CheckOpenUI() || readyOpen_ || PassLevel::bWin) return;
   Sound().PlaySound("ButtonClick");
   if (PauseBtnObj) eng::Tween::PunchScale(PauseBtnObj.get(), {0.2f, 0.2f, 0}, 0.2f);
   LevelManager::Get().bRstart = true;
@@ -690,7 +721,7 @@ void GameUI::PauseBtn() {
   if (PlayHooks::openPause) PlayHooks::openPause();
 }
 
-bool GameUI::CheckOpenUI() const { return offerOpen(); }
+bool GameUI::CheckOpenUI() const { return offerOpen() || (PlayHooks::dialogOpen && PlayHooks::dialogOpen()); }
 
 // ---- the build ----
 
@@ -995,6 +1026,14 @@ GameUI* BuildGameUI(GameObject* root) {
   if (BubbleSpawner::bLiuhai)
     for (const char* name : {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
       if (GameObject* o = canvasObj->FindChild(name)) Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
+
+  // The level costs its life as its play screen comes up. The attempt's number is stored with
+  // it, so the win of this attempt is granted once (PassLevel::RecordWin).
+  if (LevelManager::Get().iNowSelectLevelIndex != kGalleryLevel) {
+    StoreTransaction spend;
+    Lives::CutLove();
+    AddKeyInt(kLevelAttemptKey, 1);
+  }
 
   // The level record, the board, the launcher and the shot call the play screen from here on.
   LevelHooks& h = LevelManager::Get().hooks;

@@ -57,6 +57,24 @@ struct PlayHooks {
   static std::function<bool()> acceptPress;
   // A localised text by key. Empty: the built-in English texts.
   static std::function<std::string(std::string_view key)> text;
+
+  // The result screens (built above the play screen). Empty: the play screen's own stand-ins
+  // (a banner and an offer on the HUD) and the win recorded at once.
+  // The win banner; calls whenGone once it has closed, which starts the win drop.
+  static std::function<void(std::function<void()> whenGone)> winBanner;
+  // The offer of more shots, its state and its refusal (the back key, the bot).
+  static std::function<void()> openOffer;
+  static std::function<bool()> offerOpen;
+  static std::function<void()> declineOffer;
+  // The win presentation of a map level; it records the win (PassLevel::RecordWin).
+  static std::function<void()> winPresentation;
+  // The booster tip of a first win of levels 13, 17 and 27 (an edition without it leaves this
+  // empty); `then` goes on with the win.
+  static std::function<void(int level, std::function<void()> then)> boosterTip;
+  // The fourth challenge stage was won (the challenge's result dialog).
+  static std::function<void()> challengeWon;
+  // Whether a result dialog is up (no shot, no pause under it).
+  static std::function<bool()> dialogOpen;
   static void Reset();
 };
 
