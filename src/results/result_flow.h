@@ -42,6 +42,8 @@ struct ResultState {
 // Registers the panel templates and the game scene part "results".
 void RegisterResultFlows(eng::Engine& engine);
 void RegisterResultPanels();
+// "results-win" and "results-lose": a level that goes straight to that screen (pictures).
+void RegisterResultPreviews(eng::Engine& engine);
 // The part itself: panel canvas, win presentation, the play screen's hooks.
 void BuildResultFlows(eng::GameObject* root);
 

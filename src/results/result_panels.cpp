@@ -654,8 +654,9 @@ void BuildResultFlows(GameObject* root) {
     PlayHooks::boosterTip = {};
 }
 
-void RegisterResultFlows(eng::Engine&) {
+void RegisterResultFlows(eng::Engine& engine) {
   RegisterResultPanels();
+  RegisterResultPreviews(engine);
   AddGameScenePart("results", [](GameObject* root) { BuildResultFlows(root); });
 }
 

@@ -91,8 +91,8 @@ void WinPanmove::Start() {
   eng::Image* ribbon = AddImage(Movepanel1.get(), "Title", "Img/ui/panel_title", {460, 100}, {0, 304});
   ribbon->type = eng::Image::Type::Sliced;
   ribbon->border = {40, 40, 40, 40};
-  LevelTexten = AddLabel(ribbon->gameObject(), "LevelTexten", "", {220, 60}, 42, {-40, 6});
-  LevelNumberen = AddLabel(ribbon->gameObject(), "LevelNumberen", "", {110, 60}, 42, {110, 6});
+  LevelTexten = AddLabel(ribbon->gameObject(), "LevelTexten", "", {200, 60}, 42, {-50, 6});
+  LevelNumberen = AddLabel(ribbon->gameObject(), "LevelNumberen", "", {100, 60}, 42, {114, 6});
   for (eng::Label* l : {LevelTexten.get(), LevelNumberen.get()}) {
     l->wrap = false;
     l->color = Color::White();
