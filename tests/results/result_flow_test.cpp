@@ -4,6 +4,7 @@
 #include "results_fixture.h"
 
 #include "board/launcher.h"
+#include "data/game_clock.h"
 #include "data/store.h"
 #include "platform/audio.h"
 #include "platform/ui/ui.h"
@@ -30,6 +31,8 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
   pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 1), 1);
   ASSERT_TRUE(WaitTop(UIPanelType::TipWin));
+  Seconds(1.2);
+  EXPECT_EQ(Top(), UIPanelType::TipWin) << "the banner stands 1.3 s";
   EXPECT_EQ(drops, 0) << "the drop waits for the banner";
   EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
   for (int i = 0; i < 200 && drops == 0; ++i) Frames(1);
@@ -368,7 +371,43 @@ TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
   EXPECT_EQ(Stored("DB_Skill_Count_1"), -1);
 }
 
-// ---- challenge rewards ----
+// ---- challenge results ----
+
+// The rewards of a challenge are granted once however often its dialog opens; the day's third
+// challenge can't be started from it, the second one costs 50 diamonds.
+TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
+  StartResults(20, 2);
+  const std::string day = Util::getInterNetTime();
+  SetKeyInt("DB_DareCount" + day, 1);
+  SetKeyInt("DB_GOLD", 120);
+  lm.dareIndex = 1;  // one stage cleared: 15 diamonds
+  for (int i = 0; i < 2; ++i) {
+    DareResultUI* d = OpenDareResult(true);
+    Frames(2);
+    EXPECT_TRUE(d->BuyImg->activeSelf()) << "another challenge today costs diamonds";
+    eng::Destroy(d->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(Stored("DB_GOLD"), 135);
+  DareResultUI* d = OpenDareResult(true);
+  Frames(2);
+  d->ClickStart();
+  EXPECT_EQ(Stored("DB_GOLD"), 85);
+  EXPECT_EQ(Stored("DB_DareCount" + day), 2);
+  EXPECT_EQ(lm.dareIndex, 0);
+  ASSERT_EQ(lm.dareLevels.size(), 4u);
+  EXPECT_EQ(lm.iNowSelectLevelIndex, 10000 + lm.dareLevels[0]);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  Frames(1);
+  // The day's two are used: the button leads to the map and costs nothing.
+  SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+  DareResultUI* third = OpenDareResult(false);
+  Frames(2);
+  EXPECT_FALSE(third->BuyImg->activeSelf());
+  third->ClickStart();
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_EQ(Stored("DB_GOLD"), 85);
+}
 
 TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
   eng::Random rng(7);
