@@ -215,22 +215,11 @@ void PassLevel::FlyOver() {
     drop();
     return;
   }
-  if (PlayHooks::winBanner) {
-    if (GameUI* ui = GameUI::action) ui->WinCombo();
-    eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
-    PlayHooks::winBanner(drop);
-    return;
-  }
-  if (GameUI* ui = GameUI::action) {
-    ui->ShowWinBanner();
-    ui->WinCombo();
-  }
+  if (GameUI* ui = GameUI::action) ui->WinCombo();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
-  eng::Tween::DelayedCall(1.6f, [drop] {
-    if (GameUI::action) GameUI::action->CloseWinBanner();
-    drop();
-  }).SetLink(gameObject());
+  if (PlayHooks::winBanner) PlayHooks::winBanner(drop);
+  else drop();
 }
 
 void PassLevel::StartWinCheck() {

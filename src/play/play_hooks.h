@@ -27,16 +27,11 @@ struct ChallengeCarry {
 };
 
 struct PlayHooks {
-  static constexpr int kRewardShots = 0;
   // The level has ended (won after its win check, or lost when the offer was declined).
   static std::function<void(const LevelResult&)> levelEnded;
   // The board's win drop and the bonus of the remaining shots; it must call
   // PassLevel::StartWinCheck() when done. Empty: the win check starts at once.
   static std::function<void()> winDrop;
-  // Grants through the reward service (reward id, count; kRewardShots for shots in play);
-  // answers whether it granted.
-  // Empty: nothing is granted, so the offer of more shots can only be declined.
-  static std::function<bool(int rewardId, int count)> grantReward;
   // A rewarded video for more shots; calls done(true) when its reward arrives. Empty: none.
   static std::function<void(std::function<void(bool)> done)> rewardedVideo;
   // An in-play booster button was pressed (kind 4, 5 or 6).
@@ -58,8 +53,8 @@ struct PlayHooks {
   // A localised text by key. Empty: the built-in English texts.
   static std::function<std::string(std::string_view key)> text;
 
-  // The result screens (built above the play screen). Empty: the play screen's own stand-ins
-  // (a banner and an offer on the HUD) and the win recorded at once.
+  // The result screens (built above the play screen). Empty: no banner (the drop starts at
+  // once), no offer (shots out is a loss), the win recorded at once.
   // The win banner; calls whenGone once it has closed, which starts the win drop.
   static std::function<void(std::function<void()> whenGone)> winBanner;
   // The offer of more shots, its state and its refusal (the back key, the bot).
