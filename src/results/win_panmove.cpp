@@ -81,7 +81,7 @@ void WinPanmove::Start() {
   GameObject* layer = eng::CreateUiObject("layer", root);
   Rect(layer)->Stretch();
   Movebg1 = Strip(layer, "Movebg1", {0.5f, 0}, {720, 600}, kBg[0].from, kBackdrop);
-  Movebg2 = Strip(layer, "Movebg2", {0.5f, 0.5f}, {720, 600}, kBg[1].from, Color::Hex(0xA8CCF0));
+  Movebg2 = Strip(layer, "Movebg2", {0.5f, 0.5f}, {720, 600}, kBg[1].from, kBackdrop);
   Movebg3 = Strip(layer, "Movebg3", {0.5f, 1}, {720, 600}, kBg[2].from, kBackdrop);
 
   eng::Image* board = AddImage(layer, "Movepanel1", "Img/ui/panel_main", {600, 620}, {0, 1400});
