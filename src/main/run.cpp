@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/render_world.h"
+#include "results/result_flow.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "play/game_ui.h"
@@ -131,6 +132,7 @@ void RegisterScenes(eng::Engine& engine) {
     BuildBuckets();
   });
   AddGameScenePart("hud", [](eng::GameObject* root) { BuildGameUI(root); });
+  RegisterResultFlows(engine);
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectPlayerData();
