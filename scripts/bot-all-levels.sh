@@ -22,7 +22,7 @@ while getopts "b:j:s:o:h" opt; do
     j) jobs="$OPTARG" ;;
     s) seeds="$OPTARG" ;;
     o) out_dir="$OPTARG" ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
