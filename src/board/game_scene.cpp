@@ -9,7 +9,9 @@
 #include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_manager.h"
+#include "data/lives.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui/ui.h"
@@ -107,6 +109,9 @@ void BuildGameScene(eng::Scene&) {
   // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
   BubbleSpawner::bLowerBoard = level != kGalleryLevel && !GameSceneParts().empty();
   auto* board = root->AddComponent<BubbleSpawner>();
+  // A started level costs a life (a win gives it back); the gallery sheet is no level, and a
+  // scene without a profile has no lives to spend.
+  if (level != kGalleryLevel && eng::Engine::Get().prefs()) board->spendLife = [] { Lives::CutLove(); };
   if (!board->Build()) {
     ShowLoadError(root, level, board->loadError);
     return;

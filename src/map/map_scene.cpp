@@ -671,6 +671,7 @@ void MapUI::ChinaHaopingCheck() {
 }
 
 void MapUI::Update() {
+  interactive = true;
   eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back)) OnBack();
   // The desktop's arrow keys page like the buttons.

@@ -158,6 +158,8 @@ class MapUI : public eng::Component {
 
   int iMapIndex = 0;
   bool bClickUI = false;
+  // True from the first frame the map answers the player (buttons built, input taken).
+  bool interactive = false;
   eng::Ref<eng::Label> loveCount, loveTime, coins, gems, mapName, starText;
   eng::Ref<eng::Image> starJar, rewardDot;
   eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;

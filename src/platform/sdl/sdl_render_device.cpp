@@ -136,6 +136,7 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be read: " + IMG_GetError());
     return 0;
   }
+  const bool opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
   SDL_FreeSurface(loaded);
   if (!surface) {
@@ -160,7 +161,7 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  textures_.push_back({tex, half, w, h});
+  textures_.push_back({tex, half, w, h, opaque});
   id = static_cast<TextureId>(textures_.size());
   return id;
 }
@@ -262,7 +263,10 @@ void SdlRenderDevice::FillRect(Rect r, Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect fr{a.x, a.y, r.w * lb_.scale, r.h * lb_.scale};
+  // An opaque fill (a camera's background) needs no blending, and full-screen blending is slow.
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &fr);
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
@@ -317,6 +321,7 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
       if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_SetTextureBlendMode(tex, info.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
     }
@@ -333,6 +338,7 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
     if (info.half && du > 0 && dv > 0 && edge_u < kHalfBelow * du && edge_v < kHalfBelow * dv) tex = info.half;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }

@@ -64,6 +64,9 @@ class SdlRenderDevice : public RenderDevice {
     // the full one and lets the software renderer blit without scaling.
     SDL_Texture* half = nullptr;
     int w = 0, h = 0;
+    // No pixel lets anything through (paintings, backgrounds): drawn untinted, it is copied
+    // instead of blended, which the software renderer does several times faster.
+    bool opaque = false;
   };
   SDL_Texture* Native(TextureId t) const;
   void ApplyClip();
