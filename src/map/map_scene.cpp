@@ -543,7 +543,10 @@ void MapUI::OnDestroy() {
   if (g_mapUI.get() == this) g_mapUI.reset();
 }
 
-void MapUI::Start() {
+namespace {
+
+// The map the scene opens on.
+int OpeningMap() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
@@ -552,6 +555,29 @@ void MapUI::Start() {
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
   if (um.bOpenNewLevel) show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
+  return std::clamp(show, 0, kMapCount - 1);
+}
+
+// What the map shows in its first frame, for the loading scene to read ahead.
+std::vector<std::string> OpeningPictures() {
+  const int map = OpeningMap();
+  std::vector<std::string> p{"Img/map/map_" + std::to_string(map + 1)};
+  if (map > UserManager::Instance().iNowMapID)
+    for (int i = 1; i <= 3; ++i) p.push_back("Img/anim/mapcloud/cloud_" + std::to_string(i));
+  for (const char* s : {"Img/levelmap/level_btn_locked", "Img/levelmap/level_btn_current", "Img/levelmap/level_btn_open",
+                        "Img/levelmap/star_small", "Img/levelmap/star_small_empty", "Img/levelmap/path_dot",
+                        "Img/levelmap/path_dot_passed", "Img/anim/girl/idle", "Img/ui/panel_dark", "Img/icon/heart",
+                        "Img/icon/coin", "Img/icon/gem", "Img/icon/btn_plus", "Img/levelmap/map_name_banner",
+                        "Img/icon/btn_left", "Img/icon/btn_right", "Img/icon/map", "Img/icon/red_dot", "Img/ui/btn_red"})
+    p.emplace_back(s);
+  return p;
+}
+
+}  // namespace
+
+void MapUI::Start() {
+  UserManager& um = UserManager::Instance();
+  const int show = OpeningMap();
   g_visitedThisRun = true;
   GoMap(show);
   LoadLove();
@@ -876,6 +902,7 @@ void BuildMapScene(eng::Scene&) {
 
 void RegisterMapScene(eng::Engine& engine) {
   engine.RegisterScene(kMapSceneName, BuildMapScene);
+  SetScenePictures(kMapSceneName, OpeningPictures);
   RegisterPlayPanel();
   RegisterMapPanels();
 }
