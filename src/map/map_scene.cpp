@@ -386,7 +386,7 @@ void BtnManager::CreateMapBtn() {
       const Vec2 d = frame.Place(points[i]) - frame.Place(points[j]);
       closest = std::min(closest, std::sqrt(d.x * d.x + d.y * d.y));
     }
-  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.75f, 1.0f);
+  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.6f, 1.0f);
 
   // Dots first, so the buttons draw over the path.
   for (size_t k = 0; k < points.size(); ++k) {
