@@ -39,18 +39,32 @@ SDL_Surface* HalfSize(SDL_Surface* rgba) {
   auto* dst = static_cast<uint8_t*>(out->pixels);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint32_t r = 0, g = 0, b = 0, a = 0;
+      uint32_t px[4], a = 0;
       for (int k = 0; k < 4; ++k) {
-        const uint32_t p =
-            *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
-                                               static_cast<size_t>(2 * x + k % 2) * 4);
-        const uint32_t pa = p >> 24;
-        r += ((p >> 16) & 0xFF) * pa;
-        g += ((p >> 8) & 0xFF) * pa;
-        b += (p & 0xFF) * pa;
-        a += pa;
+        px[k] = *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
+                                                   static_cast<size_t>(2 * x + k % 2) * 4);
+        a += px[k] >> 24;
       }
-      const uint32_t out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      uint32_t out_px;
+      if (a == 4 * 255) {
+        // Opaque (most pixels of most pictures): the weighted mean is the plain one, no division.
+        uint32_t r = 0, g = 0, b = 0;
+        for (uint32_t p : px) {
+          r += (p >> 16) & 0xFF;
+          g += (p >> 8) & 0xFF;
+          b += p & 0xFF;
+        }
+        out_px = 0xFF000000u | ((r >> 2) << 16) | ((g >> 2) << 8) | (b >> 2);
+      } else {
+        uint32_t r = 0, g = 0, b = 0;
+        for (uint32_t p : px) {
+          const uint32_t pa = p >> 24;
+          r += ((p >> 16) & 0xFF) * pa;
+          g += ((p >> 8) & 0xFF) * pa;
+          b += (p & 0xFF) * pa;
+        }
+        out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      }
       *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x) * 4) = out_px;
     }
   SDL_UnlockSurface(rgba);
