@@ -193,6 +193,9 @@ void SdlRenderDevice::Prefetch(const std::string& path) {
   if (!res) return;
   auto file = res->Resolve(path, ResourceKind::Image);
   if (!file) return;  // LoadTexture reports it when the picture is wanted
+  // SDL_image sets its PNG reader up on first use, which is not safe to race: do it here, on
+  // the main thread, before any worker reads.
+  if (workers_.empty()) IMG_Init(IMG_INIT_PNG);
   std::lock_guard lock(jobs_mutex_);
   if (stopping_ || jobs_.count(path)) return;
   auto job = std::make_shared<Job>();
