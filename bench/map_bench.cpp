@@ -90,7 +90,7 @@ void BM_MapOpen(benchmark::State& state) {
     state.SkipWithError("mkdtemp failed");
     return;
   }
-  int frames = 0, buttons = 0;
+  int frames = 0, buttons = 0, positions = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = MakeEngine(profile.folder);
@@ -110,12 +110,15 @@ void BM_MapOpen(benchmark::State& state) {
       break;
     }
     buttons = hexpop::BtnManager::Instance() ? static_cast<int>(hexpop::BtnManager::Instance()->buttons().size()) : 0;
+    positions = 0;
+    for (const auto& page : hexpop::MapManagerUI::Instance()->pages) positions += static_cast<int>(page.points.size());
     backend.reset();
     engine.reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = frames;
-  state.counters["buttons"] = buttons;
+  state.counters["buttons"] = buttons;      // made for the map shown
+  state.counters["positions"] = positions;  // laid out for every map
 }
 BENCHMARK(BM_MapOpen)->Unit(benchmark::kMillisecond);
 

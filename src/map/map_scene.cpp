@@ -179,7 +179,18 @@ void SimpleRotateScale::LateUpdate() {
 // ---------------------------------------------------------------- MapManagerUI
 
 MapManagerUI* MapManagerUI::Instance() { return g_layer.get(); }
-void MapManagerUI::Awake() { g_layer = eng::Ref<MapManagerUI>(this); }
+void MapManagerUI::Awake() {
+  g_layer = eng::Ref<MapManagerUI>(this);
+  pages.clear();
+  for (int m = 0; m < kMapCount; ++m) {
+    Page p;
+    p.points = ButtonPathPoints(DataManager::Instance(), m);
+    p.frame = FitPath(p.points, kScreen);
+    pages.push_back(std::move(p));
+  }
+}
+
+const MapManagerUI::Page& MapManagerUI::PageOf(int map) { return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))]; }
 void MapManagerUI::OnDestroy() {
   if (g_layer.get() == this) g_layer.reset();
 }
@@ -214,7 +225,7 @@ Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
 
 void MapManagerUI::GoMap(int index) {
   iMapIndex = std::clamp(index, 0, kMapCount - 1);
-  frame = FitPath(ButtonPathPoints(DataManager::Instance(), iMapIndex), kScreen);
+  frame = PageOf(iMapIndex).frame;
   if (layer) {
     layer->GetComponent<eng::RectTransform>()->SetSize(frame.contentSize);
     layer->SetLocalScale(1.0f);
@@ -374,8 +385,8 @@ void BtnManager::CreateMapBtn() {
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   MapManagerUI* layer = MapManagerUI::Instance();
-  const MapFrame frame = layer ? layer->frame : FitPath(ButtonPathPoints(dm, iMapIndex), kScreen);
-  const std::vector<Vec2> points = ButtonPathPoints(dm, iMapIndex);
+  const std::vector<Vec2> points = layer ? layer->PageOf(iMapIndex).points : ButtonPathPoints(dm, iMapIndex);
+  const MapFrame frame = layer ? layer->frame : FitPath(points, kScreen);
   const int first = FirstLevelOfMap(dm, iMapIndex);
   const int passed = um.iNowPassLevelID;
 
