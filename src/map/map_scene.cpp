@@ -38,6 +38,8 @@ bool g_visitedThisRun = false;
 
 constexpr Vec2 kScreen{720, 1280};
 constexpr float kButtonSize = 84;
+// The path climbs from the bottom of the painting: the layer as high as it goes shows its start.
+constexpr Vec2 kPathStart{0, 1e6f};
 
 void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
 
@@ -597,10 +599,14 @@ void MapUI::Start() {
   if (um.bOpenNewLevel) {
     if (BtnManager* b = BtnManager::Instance()) b->StartNewLevelSequence();
   } else if (MapManagerUI* m = MapManagerUI::Instance(); m && BtnManager::Instance()) {
-    // Open on the next level to play when it is on this map.
+    // Open on the next level to play when it is on this map, else on the level just played,
+    // else at the path's start.
+    BtnManager* b = BtnManager::Instance();
     const int next = std::min(um.iNowPassLevelID + 1, kMaxLevelID);
-    if (BtnManager::Instance()->Button(next)) m->SetPosition(m->CentreOn(BtnManager::Instance()->ButtonPoint(next)));
-    else m->SetPosition({0, -1e6f});
+    const int played = LevelManager::Get().iNowSelectLevelIndex;
+    if (b->Button(next)) m->SetPosition(m->CentreOn(b->ButtonPoint(next)));
+    else if (b->Button(played)) m->SetPosition(m->CentreOn(b->ButtonPoint(played)));
+    else m->SetPosition(kPathStart);
   }
 }
 
@@ -609,7 +615,7 @@ void MapUI::GoMap(int index) {
   iMapIndex = std::clamp(index, 0, kMapCount - 1);
   if (MapManagerUI* m = MapManagerUI::Instance()) m->GoMap(iMapIndex);
   if (BtnManager* b = BtnManager::Instance()) b->GoMap(iMapIndex);
-  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition({0, -1e6f});  // the path's start
+  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition(kPathStart);
   if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(iMapIndex + 1));
   if (lockedNote) {
     const bool clouded = iMapIndex > UserManager::Instance().iNowMapID;

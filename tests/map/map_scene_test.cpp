@@ -538,6 +538,23 @@ TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
   }
 }
 
+// Paging to a map shows where its path starts, its first level clear of the top bar and the
+// bottom row.
+TEST_F(MapFixture, PagingShowsTheStartOfTheMapsPath) {
+  Profile(600, {}, 25);
+  OpenMap();
+  hexpop::DataManager& dm = hexpop::DataManager::Instance();
+  for (int map : {0, 1, 4, 8, 17, 25}) {
+    hexpop::MapUI::Instance()->GoMap(map);
+    Frame();
+    const int first = dm.LMapStarBtnID[static_cast<size_t>(map)] + 1;
+    ASSERT_TRUE(Button(first)) << "map " << map;
+    const eng::Vec2 c = Centre(Button(first)->gameObject());
+    EXPECT_GT(c.y, 150) << "map " << map << ": level " << first << " is under the bottom row";
+    EXPECT_LT(c.y, 1130) << "map " << map << ": level " << first << " is under the top bar";
+  }
+}
+
 TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   Profile(10, {{1, 3}, {2, 3}, {3, 3}, {4, 1}}, 0);
   OpenMap();
