@@ -92,6 +92,33 @@ TEST_F(BotFromMap, ALockedLevelEndsTheRunWithItsReason) {
   EXPECT_NE(err.str().find("level 3 is locked"), std::string::npos) << err.str();
 }
 
+TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging) {
+  // A returning player whose next level is the top of the fifth map: the map opens there.
+  {
+    eng::SqlitePrefs p(save.path());
+    p.SetInt("168DB_FirstLoginGame", 1);
+    p.SetInt("168DB_iNowPassLevelID", 74);
+    p.SetInt("168DB_iNowMapID", 4);
+    for (int l = 1; l <= 74; ++l) {
+      p.SetInt("168DB_LevelStar_" + std::to_string(l), 1);
+      p.SetInt("168DB_LevelScore_" + std::to_string(l), 10);
+    }
+    p.Commit();
+  }
+  struct Case {
+    int level;
+    const char* why;
+  } cases[] = {{52, "the bottom of the same map: a drag"}, {3, "four maps back: paging"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ResetAppState();
+    ResetMapSceneForNewRun();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBot(FromMap(c.level, c.level), out, err), 0) << err.str() << out.str();
+    EXPECT_EQ(out.str().rfind("level " + std::to_string(c.level) + ": won", 0), 0u) << out.str();
+  }
+}
+
 TEST(BotTapPoint, OnlyWhatATapWouldReach) {
   ResetAppState();
   eng::Engine engine;
