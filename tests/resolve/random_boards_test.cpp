@@ -2,7 +2,9 @@
 // take a run of shots each; after every resolution the board must still be consistent: each
 // occupied cell holds a live bubble that knows its cell, and no board bubble lost its cell.
 // Crashes the hand-made cases missed (a shot popped before its group was taken) showed up here.
-#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/random.h"
 #include "resolve/resolve_fixture.h"
