@@ -6,7 +6,7 @@
 #   scripts/bot-all-levels.sh [-b BUILD_DIR] [-j JOBS] [-s "SEEDS"] [-o OUT_DIR] [IDS...]
 #
 # Without IDS it plays 1-600, the challenge stages 10001-10014, the boss 80000 (a variant drawn
-# by the seed) and 9999 (the gallery sheet: nothing to shoot, it runs to the frame cap).
+# by the seed) and 9999 (the gallery sheet: nothing to shoot; only crashes and errors count).
 # Per-run output lands in OUT_DIR/<id>-s<seed>.{out,err,rc}; the summary goes to stdout and to
 # OUT_DIR/summary.txt. Exit status 1 when any run crashed or logged an error.
 set -uo pipefail
@@ -85,6 +85,8 @@ for r in "${runs[@]}"; do
     first="$(cat "$base.out" "$base.err" | grep -m1 '\[error\]')"
     errors+=("$id seed $seed: $n error line(s), first: $first")
   fi
+  # The gallery sheet has no launcher: it always runs to the cap and counts as nothing.
+  if [ "$id" = 9999 ]; then continue; fi
   grep -q '(frame cap)' "$base.out" 2>/dev/null && caps+=("$id/$seed")
   if grep -q "^level $id: lost" "$base.out" 2>/dev/null; then losses+=("$id/$seed")
   elif grep -q ": won" "$base.out" 2>/dev/null; then won=$((won + 1)); fi
