@@ -91,10 +91,14 @@ void BoardSnapshot::Finish() {
     return;
   }
   double ymax = -std::numeric_limits<double>::infinity(), ymin = std::numeric_limits<double>::infinity();
+  double xmax = -std::numeric_limits<double>::infinity(), xmin = std::numeric_limits<double>::infinity();
   for (const Bubble& b : bubbles_) {
     ymax = std::max(ymax, b.y);
     ymin = std::min(ymin, b.y);
+    xmax = std::max(xmax, b.x);
+    xmin = std::min(xmin, b.x);
   }
+  span_ = {xmin, ymin, xmax, ymax};
   by0_ = ymax + kBucket;
   nbx_ = kBucketsX;
   nby_ = static_cast<int>((by0_ - ymin) / kBucket) + 2;
@@ -115,6 +119,8 @@ void BoardSnapshot::Finish() {
 void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out) const {
   out.clear();
   if (nbx_ == 0) return;
+  // Most of a shot's flight is the climb below the board, where nothing is in reach.
+  if (y + reach < span_[1] || y - reach > span_[3] || x + reach < span_[0] || x - reach > span_[2]) return;
   const int x0 = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
   const int x1 = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
   const int y0 = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);

@@ -79,6 +79,7 @@ class BoardSnapshot {
   int max_row_ = 0;
   // Buckets of bubble indices on a coarse grid of 0.8 units.
   double bx0_ = -4, by0_ = 0;
+  std::array<double, 4> span_{};  // the bubbles' centres: x min, y min, x max, y max
   int nbx_ = 0, nby_ = 0;
   std::vector<int> bucket_start_, bucket_items_;
 };
