@@ -175,11 +175,11 @@ void Engine::FlushStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn, bool require_started) {
+void Engine::ForEachBehaviour(Fn&& fn, bool require_started, unsigned char hook) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (!c || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    if (!c || !c->enabled_ || (c->no_hooks_ & hook) || !c->owner_->activeInHierarchy()) continue;
     if (require_started && !c->started_) continue;
     fn(c);
   }
@@ -402,7 +402,7 @@ void Engine::RunFixedStep() {
   auto& t = time_;
   t.inFixedStep = true;
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+  ForEachBehaviour([](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); }, true, Component::kNoFixedUpdate);
   for (Scene* s : {kept_.get(), active_.get()})
     if (PhysicsWorld* w = s->physicsIfAny()) w->Step(t.fixedDeltaTime);
   routines_.ResumeFixedStep();
@@ -473,10 +473,10 @@ void Engine::Tick(double real_dt) {
   }
 
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "Update", [&] { c->Update(); }); });
+  ForEachBehaviour([](Component* c) { Guard(c, "Update", [&] { c->Update(); }); }, true, Component::kNoUpdate);
   routines_.ResumeFrame(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
   tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
-  ForEachBehaviour([](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  ForEachBehaviour([](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); }, true, Component::kNoLateUpdate);
   ProcessDestroys(t.deltaTime);
   if (prefs_) prefs_->Commit();
 }

@@ -196,7 +196,7 @@ class Engine {
   void ProcessDestroys(float dt);
   void CompactBehaviours();
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn, bool require_started = true);
+  void ForEachBehaviour(Fn&& fn, bool require_started = true, unsigned char hook = 0);
   void Broadcast(const std::function<void(Component*)>& fn);
 
   TimeState time_;
