@@ -51,6 +51,7 @@ struct Walk {
       else rect = {parent_rect.x - pos.x, parent_rect.y - pos.y, parent_rect.w, parent_rect.h};
     }
     for (auto& c : go->components()) {
+      if (CanvasGroup::liveCount() == 0) break;
       auto* g = dynamic_cast<CanvasGroup*>(c.get());
       if (!g || !g->enabled()) continue;
       if (g->ignoreParentGroups) { alpha = 1; blocks = true; interactable = true; }
@@ -160,6 +161,7 @@ void UiSystem::EnsureInstalled(Engine& e) {
 }
 
 bool UiInteractable(const GameObject* obj) {
+  if (CanvasGroup::liveCount() == 0) return true;
   for (const GameObject* o = obj; o; o = o->parent()) {
     for (auto& c : o->components()) {
       auto* g = dynamic_cast<CanvasGroup*>(c.get());
