@@ -181,6 +181,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   // refiltered or moved, which bumps the generation.
   std::vector<uint64_t> static_overlaps;
   uint64_t statics_gen = 1, statics_seen = 0;
+  // Set by whatever may leave Box2D work for the next step (new or moved proxies, refiltered
+  // contacts, switched bodies); with it clear and every body asleep or static, a step would
+  // change nothing and is left out.
+  bool box2d_touched = true;
+  float last_dt = 0;
   uint32_t next_id = 1;
   uint64_t matrix_seen = 0;
   bool stepping = false;
@@ -190,7 +195,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     world.SetContactFilter(this);
   }
 
-  void StaticsChanged() { ++statics_gen; }
+  void StaticsChanged() {
+    ++statics_gen;
+    box2d_touched = true;
+  }
+
+  bool StepWouldDoNothing(float dt) const {
+    if (box2d_touched || dt != last_dt) return false;
+    for (const Rigidbody2D* rb : bodies) {
+      const b2Body* b = rb->body_;
+      if (b->GetType() != b2_staticBody && b->IsEnabled() && b->IsAwake()) return false;
+    }
+    return true;
+  }
 
   Collider2D* Lookup(uint32_t id) const {
     auto it = colliders.find(id);
@@ -658,6 +675,7 @@ void PhysicsWorld::SyncTransforms() {
     float a = go->rotation() * kDeg2Rad;
     if (p != rb->body_->GetPosition() || a != rb->body_->GetAngle()) {
       if (rb->body_->GetType() == b2_staticBody) I.StaticsChanged();
+      I.box2d_touched = true;
       rb->body_->SetTransform(p, a);
       rb->body_->SetAwake(true);
     }
@@ -689,14 +707,19 @@ void PhysicsWorld::Step(float dt) {
       b->SetTransform(rb->has_move_ ? B(rb->move_target_) : b->GetPosition(),
                       rb->has_move_rot_ ? rb->move_rot_target_ * kDeg2Rad : b->GetAngle());
       if (b->GetType() == b2_staticBody) I.StaticsChanged();
+      I.box2d_touched = true;
       b->SetAwake(true);
     }
     rb->has_move_ = rb->has_move_rot_ = false;
   }
 
-  I.stepping = true;
-  I.world.Step(dt, 8, 3);
-  I.stepping = false;
+  if (!I.StepWouldDoNothing(dt)) {
+    I.stepping = true;
+    I.world.Step(dt, 8, 3);
+    I.stepping = false;
+    I.box2d_touched = false;
+    I.last_dt = dt;
+  }
 
   for (auto& [rb, v] : swept)
     if (rb->body_) rb->body_->SetLinearVelocity(v);

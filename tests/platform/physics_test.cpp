@@ -501,6 +501,41 @@ TEST_F(PhysicsTest, StaticPairsFollowMovesAndReshapes) {
   EXPECT_EQ(zoneSaw(), (Seen{"zone TriggerEnter ball", "zone TriggerExit ball"}));
 }
 
+// A ball left to fall asleep on a floor must notice whatever ends its contact, even though
+// nothing in the world is awake when it happens. (A static floor moved or shrunk under a sleeping
+// body leaves it asleep, as Box2D does.)
+TEST_F(PhysicsTest, ASleepingBodyFallsWhenItsFloorGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* floor)> disturb;
+  };
+  const Case cases[] = {
+      {"the pair is ignored", [](GameObject*) { Physics2D::IgnoreLayerCollision(9, 17); }},
+      {"the floor changes layer", [](GameObject* f) {
+         Physics2D::IgnoreLayerCollision(9, 18);
+         f->layer = 18;
+       }},
+      {"the floor's collider is switched off", [](GameObject* f) { f->GetComponent<BoxCollider2D>()->SetEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Physics2D::ResetSettings();
+    auto* floor = Box("floor", {0.5f, 0}, {4, 1}, false, 17);
+    auto* ball = Ball("ball", {0, 0.9f}, 9);
+    auto* rb = ball->GetComponent<Rigidbody2D>();
+    for (int i = 0; i < 200 && rb->IsAwake(); ++i) Step();
+    ASSERT_FALSE(rb->IsAwake()) << "settles and sleeps";
+    const float rest = ball->position().y;
+    Step(5);
+    EXPECT_EQ(ball->position().y, rest);
+    c.disturb(floor);
+    Step(20);
+    EXPECT_LT(ball->position().y, rest - 0.3f);
+    DestroyImmediate(floor);
+    DestroyImmediate(ball);
+  }
+}
+
 TEST_F(PhysicsTest, WorldIsPerSceneAndGoesWithIt) {
   e.RegisterScene("level", [](Scene&) {});
   e.LoadSceneNow("level");
