@@ -199,6 +199,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     ++statics_gen;
     box2d_touched = true;
   }
+  // A change to this body's colliders: static pairs start over only for a static body.
+  void BodyChanged(const b2Body* b) {
+    if (b->GetType() == b2_staticBody) StaticsChanged();
+    else box2d_touched = true;
+  }
 
   bool StepWouldDoNothing(float dt) const {
     if (box2d_touched || dt != last_dt) return false;
@@ -374,7 +379,7 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   c->id_ = I.next_id++;
   c->fixture_ = body->CreateFixture(&fd);
   I.colliders[c->id_] = c;
-  I.StaticsChanged();
+  I.BodyChanged(body);
   if (rb) ApplyMass(rb, body);
 }
 
@@ -454,6 +459,7 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
   Rigidbody2D* rb = c->rb_;
   Vec2 v_self = VelocityOf(c);
   b2Body* body = c->fixture_->GetBody();
+  I.BodyChanged(body);
   if (c->own_body_) {
     I.world.DestroyBody(c->own_body_);
   } else {
@@ -461,7 +467,6 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
     if (rb) ApplyMass(rb, body);
   }
   I.colliders.erase(id);
-  I.StaticsChanged();
   c->fixture_ = nullptr;
   c->own_body_ = nullptr;
   c->rb_ = nullptr;
@@ -491,7 +496,7 @@ void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
     ShapeFor(c, c->synced_scale_, c->radius_, c->size_, nullptr, static_cast<b2PolygonShape*>(shape));
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
-  impl_->StaticsChanged();
+  impl_->BodyChanged(body);
   if (c->rb_) ApplyMass(c->rb_, body);
 }
 
@@ -531,7 +536,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
   def.gravityScale = rb->gravity_scale_;
   def.enabled = rb->simulated_;
   rb->body_ = I.world.CreateBody(&def);
-  I.StaticsChanged();
+  I.box2d_touched = true;  // no colliders on it yet
   rb->world_ = this;
   rb->synced_version_ = ChainVersion(go);
   rb->last_pos_ = V(def.position);
@@ -563,7 +568,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, Leave leave) {
   // Detach the fixtures without telling anyone yet, then end their pairs once the body is gone.
   for (auto& ref : moved)
     if (Collider2D* c = ref.get()) RemoveCollider(c, leave);
-  I.StaticsChanged();
+  I.box2d_touched = true;  // its colliders have gone already
   if (rb->body_) {
     I.world.DestroyBody(rb->body_);
     rb->body_ = nullptr;
@@ -649,7 +654,7 @@ void PhysicsWorld::SyncTransforms() {
     if (layer != c->synced_layer_ || refilter_all) {
       c->synced_layer_ = layer;
       c->fixture_->Refilter();
-      I.StaticsChanged();
+      I.BodyChanged(c->fixture_->GetBody());
     }
     uint64_t v = ChainVersion(go);
     if (v == c->synced_version_) continue;
