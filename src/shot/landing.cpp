@@ -15,6 +15,14 @@ struct P2 {
   double x, y;
 };
 double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+// Dist(...) < r, decided by the square (hypot is slow) except within a hair of r, where hypot's
+// own answer is kept.
+bool Within(double ax, double ay, double bx, double by, double r) {
+  const double dx = ax - bx, dy = ay - by, d2 = dx * dx + dy * dy, r2 = r * r;
+  if (d2 > r2 * (1 + 1e-9)) return false;
+  if (d2 < r2 * (1 - 1e-9)) return true;
+  return std::hypot(dx, dy) < r;
+}
 }  // namespace
 
 double FoldX(double x, float offsetStep) {
@@ -212,7 +220,7 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
     board.Near(vx, vy, kEdgeContactRadius, near);
     for (int i : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(i)];
-      if (Dist(b.x, b.y, vx, vy) >= ContactRadius(b, vx)) continue;
+      if (!Within(b.x, b.y, vx, vy, ContactRadius(b, vx))) continue;
       if (opt.arrow) {
         if (px >= 3.4 || px <= -3.4 || vy >= arrowTop) {
           out.hitRow = b.row;
@@ -279,7 +287,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
     for (int k : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(k)];
       const double r = opt.radius > 0 ? opt.radius : ContactRadius(b, vx);
-      if (Dist(b.x, b.y, vx, vy) >= r) continue;
+      if (!Within(b.x, b.y, vx, vy, r)) continue;
       contact = k;
       if (!b.passThrough) atBubble = true;
     }
