@@ -70,6 +70,9 @@ Engine::Engine() {
   kept_ = std::make_unique<Scene>("DontDestroyOnLoad");
   tweens_ = std::make_unique<TweenManager>();
   resources_ = std::make_unique<Resources>();
+  fixed_hooks_.bit = Component::kNoFixedUpdate;
+  update_hooks_.bit = Component::kNoUpdate;
+  late_hooks_.bit = Component::kNoLateUpdate;
   audio_ = std::make_unique<SilentAudio>();
 }
 
@@ -125,12 +128,16 @@ void Engine::Post(std::function<void()> fn) {
 void Engine::RegisterBehaviour(Component* c) {
   c->slot_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(c);
+  fixed_hooks_.stale = update_hooks_.stale = late_hooks_.stale = true;
 }
 
 void Engine::UnregisterBehaviour(Component* c) {
   if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[static_cast<size_t>(c->slot_)] == c) {
     behaviours_[static_cast<size_t>(c->slot_)] = nullptr;
     ++behaviour_holes_;
+    fixed_hooks_.stale = update_hooks_.stale = late_hooks_.stale = true;
+    // The list being walked is rebuilt only afterwards: it must not keep the leaving one.
+    if (walking_) std::replace(walking_->items.begin(), walking_->items.end(), c, static_cast<Component*>(nullptr));
   }
   c->slot_ = -1;
 }
@@ -175,17 +182,37 @@ void Engine::FlushStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn, bool require_started, unsigned char hook) {
+void Engine::ForEachBehaviour(Fn&& fn) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (!c || !c->enabled_ || (c->no_hooks_ & hook) || !c->owner_->activeInHierarchy()) continue;
-    if (require_started && !c->started_) continue;
+    if (!c || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
     fn(c);
   }
 }
 
-void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehaviour(fn, false); }
+template <class Fn>
+void Engine::ForEachHook(HookList& list, Fn&& fn) {
+  if (list.stale) {
+    list.items.clear();
+    for (Component* c : behaviours_)
+      if (c && !(c->no_hooks_ & list.bit)) list.items.push_back(c);
+    list.stale = false;
+  }
+  // Components that join during the walk wait for the next one, as they haven't started.
+  HookList* outer = walking_;
+  walking_ = &list;
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->enabled_ || !c->started_ || !c->owner_->activeInHierarchy()) continue;
+    fn(c);
+    if (list.items[i] == c && (c->no_hooks_ & list.bit)) list.stale = true;
+  }
+  walking_ = outer;
+}
+
+void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehaviour(fn); }
 
 void Engine::SendPause(bool paused) {
   Broadcast([&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
@@ -402,7 +429,7 @@ void Engine::RunFixedStep() {
   auto& t = time_;
   t.inFixedStep = true;
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); }, true, Component::kNoFixedUpdate);
+  ForEachHook(fixed_hooks_, [](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
   for (Scene* s : {kept_.get(), active_.get()})
     if (PhysicsWorld* w = s->physicsIfAny()) w->Step(t.fixedDeltaTime);
   routines_.ResumeFixedStep();
@@ -473,10 +500,10 @@ void Engine::Tick(double real_dt) {
   }
 
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "Update", [&] { c->Update(); }); }, true, Component::kNoUpdate);
+  ForEachHook(update_hooks_, [](Component* c) { Guard(c, "Update", [&] { c->Update(); }); });
   routines_.ResumeFrame(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
   tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
-  ForEachBehaviour([](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); }, true, Component::kNoLateUpdate);
+  ForEachHook(late_hooks_, [](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); });
   ProcessDestroys(t.deltaTime);
   if (prefs_) prefs_->Commit();
 }
