@@ -375,14 +375,17 @@ void Engine::ProcessDestroys(float dt) {
   // A hook of a destroyed object may destroy more: repeat until nothing is due.
   for (int round = 0; round < 16; ++round) {
     bool any = false;
-    auto comps = std::move(destroy_comps_);
-    destroy_comps_.clear();
+    // The lists are walked from scratch copies that keep their memory: timed destroys wait
+    // here for many frames.
+    auto& comps = destroy_comps_scratch_;
+    comps.clear();
+    comps.swap(destroy_comps_);
     for (auto& d : comps) {
       Component* c = d.comp.get();
       if (!c) continue;
       if (round == 0 && time_.frameCount > d.since_frame) d.remaining -= dt;
       if (d.remaining > 1e-6f && !c->destroy_pending_) {
-        destroy_comps_.push_back(d);
+        destroy_comps_.push_back(std::move(d));
         continue;
       }
       any = true;
@@ -397,19 +400,22 @@ void Engine::ProcessDestroys(float dt) {
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
     }
-    auto objs = std::move(destroy_objs_);
-    destroy_objs_.clear();
+    auto& objs = destroy_objs_scratch_;
+    objs.clear();
+    objs.swap(destroy_objs_);
     for (auto& d : objs) {
       GameObject* go = d.obj.get();
       if (!go) continue;
       if (round == 0 && time_.frameCount > d.since_frame) d.remaining -= dt;
       if (d.remaining > 1e-6f && !go->destroy_pending_) {
-        destroy_objs_.push_back(d);
+        destroy_objs_.push_back(std::move(d));
         continue;
       }
       any = true;
       DestroyNow(go);
     }
+    objs.clear();
+    comps.clear();
     if (!any) break;
     // Only newly queued zero-delay destroys are handled in later rounds.
     bool pending_now = false;

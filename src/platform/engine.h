@@ -225,8 +225,8 @@ class Engine {
   std::vector<Ref<GameObject>> awake_queue_;
   struct TimedDestroyObj { Ref<GameObject> obj; float remaining; int since_frame; };
   struct TimedDestroyComp { Ref<Component> comp; float remaining; int since_frame; };
-  std::vector<TimedDestroyObj> destroy_objs_;
-  std::vector<TimedDestroyComp> destroy_comps_;
+  std::vector<TimedDestroyObj> destroy_objs_, destroy_objs_scratch_;
+  std::vector<TimedDestroyComp> destroy_comps_, destroy_comps_scratch_;
   int batch_depth_ = 0;
   int live_objects_ = 0;
 
