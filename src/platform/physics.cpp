@@ -172,6 +172,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
   b2World world{b2Vec2(0, -9.81f)};
   std::map<uint32_t, Collider2D*> colliders;  // by id: join order, for deterministic walks
+  std::vector<Collider2D*> triggers;          // the trigger colliders among them, by id
   std::vector<Rigidbody2D*> bodies;
   std::map<uint64_t, Pair> touching;
   std::vector<Event> events;
@@ -379,6 +380,7 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   c->id_ = I.next_id++;
   c->fixture_ = body->CreateFixture(&fd);
   I.colliders[c->id_] = c;
+  if (c->is_trigger_) I.triggers.push_back(c);
   I.BodyChanged(body);
   if (rb) ApplyMass(rb, body);
 }
@@ -467,6 +469,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
     if (rb) ApplyMass(rb, body);
   }
   I.colliders.erase(id);
+  // Looked up whatever the flag says now: SetTrigger flips it before the collider leaves.
+  if (auto t = std::find(I.triggers.begin(), I.triggers.end(), c); t != I.triggers.end()) I.triggers.erase(t);
   c->fixture_ = nullptr;
   c->own_body_ = nullptr;
   c->rb_ = nullptr;
@@ -755,8 +759,7 @@ void PhysicsWorld::Step(float dt) {
   const bool statics_same = I.statics_seen == I.statics_gen;
   if (!statics_same) I.static_overlaps.clear();
   I.statics_seen = I.statics_gen;
-  for (auto& [id, c] : I.colliders) {
-    if (!c->is_trigger_) continue;
+  for (Collider2D* c : I.triggers) {
     b2Body* body = c->fixture_->GetBody();
     if (!body->IsEnabled()) continue;
     const b2Shape* shape = c->fixture_->GetShape();

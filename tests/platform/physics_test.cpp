@@ -499,6 +499,15 @@ TEST_F(PhysicsTest, StaticPairsFollowMovesAndReshapes) {
   Ball("ball", {0, 2});
   Step(60);
   EXPECT_EQ(zoneSaw(), (Seen{"zone TriggerEnter ball", "zone TriggerExit ball"}));
+  // The zone stops being a trigger, and becomes one again.
+  auto* zone = GameObject::Find("zone")->GetComponent<BoxCollider2D>();
+  zone->SetTrigger(false);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerExit post"});
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{}) << "solid statics never meet";
+  zone->SetTrigger(true);
+  Step();
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerEnter post"});
 }
 
 // A ball left to fall asleep on a floor must notice whatever ends its contact, even though
