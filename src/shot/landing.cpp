@@ -125,14 +125,26 @@ void BoardSnapshot::Finish() {
 }
 
 void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out) const {
-  out.clear();
-  if (nbx_ == 0) return;
+  NearWindow window = kFreshWindow;
+  Near(x, y, reach, out, window);
+}
+
+void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out, NearWindow& window) const {
+  // {0, -1, ...}: no buckets at all, never the window of a filled list.
+  constexpr NearWindow kNone{0, -1, 0, -1};
+  NearWindow w = kNone;
   // Most of a shot's flight is the climb below the board, where nothing is in reach.
-  if (y + reach < span_[1] || y - reach > span_[3] || x + reach < span_[0] || x - reach > span_[2]) return;
-  const int x0 = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
-  const int x1 = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
-  const int y0 = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);
-  const int y1 = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kBucket)), 0, nby_ - 1);
+  if (nbx_ != 0 && !(y + reach < span_[1] || y - reach > span_[3] || x + reach < span_[0] || x - reach > span_[2])) {
+    w[0] = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
+    w[1] = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
+    w[2] = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);
+    w[3] = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kBucket)), 0, nby_ - 1);
+  }
+  if (w == window && w != kNone) return;
+  window = w;
+  out.clear();
+  if (w == kNone) return;
+  const int x0 = w[0], x1 = w[1], y0 = w[2], y1 = w[3];
   for (int iy = y0; iy <= y1; ++iy)
     for (int ix = x0; ix <= x1; ++ix) {
       const size_t k = static_cast<size_t>(iy * nbx_ + ix);
@@ -207,6 +219,7 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
   P2 old2{FoldX(px, opt.offsetStep), py};
   std::vector<int> near;
   near.reserve(16);
+  BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
   const auto& bubbles = board.bubbles();
   for (int step = 1; step <= maxSteps; ++step) {
     const P2 old = old2;
@@ -217,7 +230,7 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
     out.steps = step;
     out.point = {static_cast<float>(vx), static_cast<float>(vy)};
 
-    board.Near(vx, vy, kEdgeContactRadius, near);
+    board.Near(vx, vy, kEdgeContactRadius, near, window);
     for (int i : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(i)];
       if (!Within(b.x, b.y, vx, vy, ContactRadius(b, vx))) continue;
@@ -274,6 +287,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
   P2 old2{FoldX(start.x, opt.offsetStep), start.y};
   std::vector<int> near;
   near.reserve(16);
+  BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
   const auto& bubbles = list.bubbles();
   for (int i = 0; i < kGuideSteps; ++i) {
     const double px = start.x + (i + 1) * dx / 10.0, py = start.y + (i + 1) * dy / 10.0;
@@ -283,7 +297,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
 
     int contact = -1;
     bool atBubble = false;
-    list.Near(vx, vy, reach, near);
+    list.Near(vx, vy, reach, near, window);
     for (int k : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(k)];
       const double r = opt.radius > 0 ? opt.radius : ContactRadius(b, vx);

@@ -69,6 +69,11 @@ class BoardSnapshot {
 
   // Indices of the bubbles within `reach` of (x, y) in bounding-box terms, ascending.
   void Near(double x, double y, double reach, std::vector<int>& out) const;
+  // The same for a walk of small steps: `window` remembers which buckets `out` was filled from
+  // (start it as kFreshWindow), and while a step stays in them `out` is left as it is.
+  using NearWindow = std::array<int, 4>;
+  static constexpr NearWindow kFreshWindow{-1, -1, -1, -1};
+  void Near(double x, double y, double reach, std::vector<int>& out, NearWindow& window) const;
 
  private:
   static constexpr unsigned char kOcc = 1, kPass = 2, kGhost = 4;
