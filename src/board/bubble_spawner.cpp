@@ -51,6 +51,8 @@ bool BubbleSpawner::Build() {
   bubbleObjs_.assign(static_cast<size_t>(rows * cols), nullptr);
   BubbleFlyArray.assign(static_cast<size_t>(rows * cols), nullptr);
   squares.assign(static_cast<size_t>(rows * cols), nullptr);
+  states_.assign(static_cast<size_t>(rows * cols), CellState{});
+  keyKinds_.clear();
   skillBingCount = 0;
   skillBingsquares.assign(3, nullptr);
 
@@ -137,6 +139,7 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   BubbleObj* bubble = ball->GetOrAddComponent<BubbleObj>();
   if (bubbleObjs_.size() == BubbleArray.size()) bubbleObjs_[At(data.row, data.col)] = bubble;
   bubble->InitData(data, false, lm.bBossHuang);
+  PlaceState(At(data.row, data.col), bubble);
 }
 
 void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
@@ -175,6 +178,9 @@ eng::GameObject* BubbleSpawner::BubbleAt(int row, int col) const {
 }
 
 BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
+  if (!grid::IsValidPos(row, col)) return nullptr;
+  if (!states_.empty())
+    if (BubbleObj* b = states_[At(row, col)].bubble) return b;
   eng::GameObject* o = BubbleAt(row, col);
   if (!o) return nullptr;
   const size_t at = At(row, col);
@@ -191,6 +197,72 @@ void BubbleSpawner::SetBubbleAt(int row, int col, eng::GameObject* obj) {
   assert(grid::IsValidPos(row, col));
   if (!grid::IsValidPos(row, col)) return;
   BubbleArray[At(row, col)] = obj;
+  PlaceState(At(row, col), obj ? obj->GetComponent<BubbleObj>() : nullptr);
+}
+
+const BubbleSpawner::KeyKind& BubbleSpawner::KindOfKey(const std::string& key) const {
+  for (const KeyKind& k : keyKinds_)
+    if (k.key == key) return k;
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  const bool known = kinds.Has(key);
+  keyKinds_.push_back({key, known ? kinds.Attributes(key) : 0, known && kinds.Down(key)});
+  return keyKinds_.back();
+}
+
+BubbleSpawner::CellState BubbleSpawner::StateOf(const BubbleObj* b) const {
+  CellState s;
+  if (!b) return s;
+  s.bubble = const_cast<BubbleObj*>(b);
+  s.type = b->mType;
+  const KeyKind& k = KindOfKey(b->mBubbleData.key);
+  s.attributes = k.attributes;
+  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->bMenOpen;
+  if (b->isRemove) s.flags |= kRemoving;
+  if (b->overlay == "L" || b->hasWeb || closedDoor) s.flags |= kNoMatch;
+  if (k.down) s.flags |= kDown;
+  return s;
+}
+
+void BubbleSpawner::PlaceState(size_t at, BubbleObj* b) {
+  if (at >= states_.size()) return;
+  states_[at] = StateOf(b);
+}
+
+void BubbleSpawner::SyncCell(const BubbleObj* b) {
+  if (!b || states_.empty() || !grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return;
+  CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
+  if (s.bubble == b) s = StateOf(b);
+}
+
+void BubbleSpawner::ForgetBubble(const BubbleObj* b) {
+  if (!b || states_.empty()) return;
+  if (grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) {
+    CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
+    if (s.bubble == b) {
+      s = CellState{};
+      return;
+    }
+  }
+  // Placed somewhere its record doesn't say: look for it rather than leave a dangling cell.
+  for (CellState& s : states_)
+    if (s.bubble == b) s = CellState{};
+}
+
+std::string BubbleSpawner::CheckCellStates() const {
+  if (states_.empty()) return "";
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const CellState& s = states_[At(r, c)];
+      eng::GameObject* o = BubbleArray[At(r, c)].get();
+      BubbleObj* b = o ? o->GetComponent<BubbleObj>() : nullptr;
+      const std::string at = "cell (" + std::to_string(r) + ", " + std::to_string(c) + "): ";
+      if (s.bubble != b) return at + (b ? "holds a bubble its state misses" : "state names a bubble the cell lacks");
+      const CellState want = StateOf(b);
+      if (s.type != want.type) return at + "type " + std::to_string(s.type) + ", bubble " + std::to_string(want.type);
+      if (s.attributes != want.attributes) return at + "attributes " + std::to_string(s.attributes) + ", bubble " + std::to_string(want.attributes);
+      if (s.flags != want.flags) return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
+    }
+  return "";
 }
 
 bool BubbleSpawner::IsQuiet() const {

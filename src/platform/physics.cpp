@@ -104,6 +104,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   uint32_t next_id = 1;
   uint64_t matrix_seen = 0;
   bool stepping = false;
+  // Box2D keeps every proxy made or moved since the last step in a move buffer, and destroying
+  // a proxy scans that whole buffer: a thousand bodies made and dropped between two steps cost
+  // millions of compares. Once fixtures were added and the buffer is long, the pairs are found
+  // ahead of the step, as the step itself would do first thing, and the buffer empties.
+  static constexpr int kFlushMoves = 256;
+  int pending_moves = 0;
+  bool new_fixtures = false;
+  void Moved(int proxies = 1) { pending_moves += proxies; }
+  void BeforeProxiesGo() {
+    if (!new_fixtures || pending_moves < kFlushMoves || world.IsLocked()) return;
+    // The manager is only handed out const; the world that owns it is not.
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    pending_moves = 0;
+  }
 
   Impl() {
     world.SetContactListener(this);
@@ -274,6 +288,8 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   c->world_ = this;
   c->id_ = I.next_id++;
   c->fixture_ = body->CreateFixture(&fd);
+  I.new_fixtures = true;
+  I.Moved();
   I.colliders[c->id_] = c;
   if (rb) ApplyMass(rb, body);
 }
@@ -354,6 +370,7 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
   Rigidbody2D* rb = c->rb_;
   Vec2 v_self = VelocityOf(c);
   b2Body* body = c->fixture_->GetBody();
+  I.BeforeProxiesGo();
   if (c->own_body_) {
     I.world.DestroyBody(c->own_body_);
   } else {
@@ -390,6 +407,7 @@ void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
     ShapeFor(c, c->synced_scale_, c->radius_, c->size_, nullptr, static_cast<b2PolygonShape*>(shape));
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+  impl_->Moved(body->GetFixtureList() ? 1 : 0);
   if (c->rb_) ApplyMass(c->rb_, body);
 }
 
@@ -461,6 +479,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, Leave leave) {
   for (auto& ref : moved)
     if (Collider2D* c = ref.get()) RemoveCollider(c, leave);
   if (rb->body_) {
+    I.BeforeProxiesGo();
     I.world.DestroyBody(rb->body_);
     rb->body_ = nullptr;
     rb->world_ = nullptr;
@@ -485,6 +504,7 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D* rb) {
     if (Collider2D* c = ref.get()) RemoveCollider(c, Leave::Both);
   if (!rb->body_) return;
   rb->body_->SetType(t);
+  impl_->Moved();
   for (auto& ref : cols)
     if (Collider2D* c = ref.get()) AddCollider(c);
   ApplyMass(rb, rb->body_);
@@ -600,6 +620,10 @@ void PhysicsWorld::Step(float dt) {
   I.stepping = true;
   I.world.Step(dt, 8, 3);
   I.stepping = false;
+  // A step with time ends by finding the pairs of everything that moved; one without still
+  // starts by it when fixtures were added.
+  if (dt > 0 || I.new_fixtures) I.pending_moves = 0;
+  I.new_fixtures = false;
 
   for (auto& [rb, v] : swept)
     if (rb->body_) rb->body_->SetLinearVelocity(v);

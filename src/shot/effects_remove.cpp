@@ -129,6 +129,7 @@ void PlayRemoveGanran(BubbleObj* b) {
   if (r.fxganranIsRemove) return;
   PlayFX(b, "fx_ganran_remove", 1.0f, false);
   b->hasWeb = false;
+  b->SyncCell();
   r.fxganranIsRemove = true;
   PlayCue("b_spider_web_destroy");
 }
@@ -527,6 +528,7 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     if (b->isTianChong && !isFallBubble && ResolveHooks::playTianChong) ResolveHooks::playTianChong(b, b->iTianChongIndex);
     if (b->overlay == "L") {
       b->overlay.clear();
+      b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
       const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->skillbbb || b->skillzhadan || r.isRemoveByJian ||
@@ -547,6 +549,7 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble)
       b->gameObject()->SetPosition(CellPos(b));
     b->isRemove = true;
+    b->SyncCell();
     // A falling part of a large bubble no longer owns the cells around its old place.
     if (!isFallBubble && MultiCell(b->mBubbleData.key)) {
       const auto ring = grid::GetAround(b->mBubbleData.row, b->mBubbleData.col);
@@ -559,6 +562,7 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     }
   }
   b->isRemove = true;
+  b->SyncCell();
   if (board && board->RemoveParent) b->gameObject()->SetParent(board->RemoveParent.get(), true);
   if (!isFallBubble && HasCell(b)) {
     if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())

@@ -70,24 +70,16 @@ class RemoveController : public eng::Component {
 
   // The loose cells: not connected to the top row and not held by a hanging point.
   std::vector<Cell> Unsupported() const;
-  // One look at every cell: its bubble when it holds one not being removed.
-  void Snapshot() const;
-  void SupportFromSnapshot(std::vector<Cell>& out) const;
-  void HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const;
-  struct KindCache {
-    std::string key;
-    int attributes;
-    bool down;
-  };
-  const KindCache& KindOf(const std::string& key) const;
+  // The searches over the board's cell states: what the top row holds up, and of a list what
+  // no hanging point holds.
+  void SupportSearch(std::vector<Cell>& out) const;
+  void HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const;
 
   // Scratch of the searches (one mark per cell), kept to spare the allocations.
   mutable std::vector<int> mark_;
   mutable int stamp_ = 0;
   int NextStamp() const;
-  mutable std::vector<BubbleObj*> cells_;
   mutable std::vector<Cell> queue_;
-  mutable std::vector<KindCache> kinds_;
 };
 
 // The shot's hand-over: resolves one landed shot (see RemoveController::CheckRemove).
