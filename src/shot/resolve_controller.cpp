@@ -451,6 +451,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   // Feedback.
   const int g = static_cast<int>(group.size());
+  bool groupScored = false;  // the group text scores the group, so its bubbles score nothing
   const int elements = shot->skillhuo + shot->skillmu + shot->skilldian + shot->skillbing;
   if (elements >= 3) {
     PlayCue("combo1");
@@ -459,7 +460,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   } else {
     if (g >= 7) {
       PlayCue("combo1");
-      for (const Cell& c : group) RemovalOf(board->BubbleObjAt(c.row, c.col)).isAddScore = false;
+      groupScored = true;
       const int score = SatMul(g, 10 * m);
       const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
       Text(g <= 16 ? 7 : 8, {x, -80, 0}, score);
@@ -514,6 +515,10 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   {
     Timed pops{objectSeconds, logicSeconds};
+    // All of them before any pops: a large bubble's pop takes group members around it along.
+    if (groupScored)
+      for (const Cell& c : group)
+        if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemovalOf(b).isAddScore = false;
     for (const Cell& c : group)
       if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemoveBubble(b, false, 0, false, true);
   }
