@@ -261,14 +261,20 @@ void RemoveController::DoFall(bool opendoor) {
     }
     Character("happy", true);
   }
+  // The board first, cell by cell in order (a large bubble's pop takes the cells around it
+  // that are still there), then the bodies of all that fall.
+  std::vector<BubbleObj*> falling;
+  falling.reserve(loose.size());
+  for (const Cell& c : loose) {
+    const BubbleSpawner::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
+    if (!st.bubble) continue;
+    BubbleObj* b = st.bubble;
+    if (st.flags & BubbleSpawner::kDown) RemoveBubble(b, false, 0, false, true);
+    else if (TakeOffBoard(b)) falling.push_back(b);
+  }
   {
     Timed bodies{objectSeconds, logicSeconds};
-    for (const Cell& c : loose) {
-      const BubbleSpawner::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
-      if (!st.bubble) continue;
-      if (st.flags & BubbleSpawner::kDown) RemoveBubble(st.bubble, false, 0, false, true);
-      else MakeBubbleFall(st.bubble, false);
-    }
+    for (BubbleObj* b : falling) StartFall(b, false);
   }
   checkFall(false);
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
