@@ -31,10 +31,15 @@ void SetUpBody(BubbleObj* b) {
   rb->SetMass(fall::kMass);
   rb->SetLinearDrag(fall::kDrag);
   rb->SetFreezeRotation(false);
-  auto* col = o->GetOrAddComponent<eng::CircleCollider2D>();
-  col->SetRadius(fall::kRadius);
+  const eng::PhysicsMaterial2D material{0.2f, 0.45f};
+  auto* col = o->GetComponent<eng::CircleCollider2D>();
+  if (col) {
+    col->SetRadius(fall::kRadius);
+    col->SetMaterial(material);
+  } else {
+    col = o->AddComponent<eng::CircleCollider2D>(fall::kRadius, material);
+  }
   col->SetTrigger(false);
-  col->SetMaterial({0.2f, 0.45f});
   col->SetEnabled(true);
   o->GetOrAddComponent<BubbleFall>()->SetEnabled(true);
 }
