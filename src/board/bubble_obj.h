@@ -107,6 +107,9 @@ class BubbleObj : public eng::Component {
   static std::function<void(int)> bucketGainsCharge;
 
   BUBBLEDATA mBubbleData;
+  // The shot layer's removal state of this bubble (a component of its object), once made:
+  // every pop asks for it, and a component search per ask showed in the resolution's time.
+  eng::Component* removal = nullptr;
   int mType = 0;
   bool isReadyRemove = false, isRemove = false, isFall = false, isCheck = false;
   int iRemoveIndex = 0;

@@ -265,18 +265,26 @@ void RemoveController::DoFall(bool opendoor) {
   // that are still there), then the bodies of all that fall.
   std::vector<BubbleObj*> falling;
   falling.reserve(loose.size());
+  bool popped = false;
   for (const Cell& c : loose) {
     const BubbleSpawner::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
     if (!st.bubble) continue;
     BubbleObj* b = st.bubble;
-    if (st.flags & BubbleSpawner::kDown) RemoveBubble(b, false, 0, false, true);
-    else if (TakeOffBoard(b)) falling.push_back(b);
+    if (st.flags & BubbleSpawner::kDown) {
+      RemoveBubble(b, false, 0, false, true);
+      popped = true;
+    } else if (TakeOffBoard(b)) {
+      falling.push_back(b);
+    }
   }
   {
     Timed bodies{objectSeconds, logicSeconds};
     for (BubbleObj* b : falling) StartFall(b, false);
   }
-  checkFall(false);
+  // Taking away only what hung from nothing leaves everything else held as it was, so only a
+  // pop (a large bubble takes its ring along) can loosen more.
+  if (popped) checkFall(false);
+  else isFallBubble = false;
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
   if (MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveLevelUp();
 }
@@ -520,13 +528,22 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   }
 
   {
-    Timed pops{objectSeconds, logicSeconds};
-    // All of them before any pops: a large bubble's pop takes group members around it along.
-    if (groupScored)
-      for (const Cell& c : group)
-        if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemovalOf(b).isAddScore = false;
+    // The removal state of every member first: a large bubble's pop takes group members around
+    // it along.
+    Timed removalState{objectSeconds, logicSeconds};
+    for (const Cell& c : group)
+      if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) {
+        BubbleRemoval& r = RemovalOf(b);
+        if (groupScored) r.isAddScore = false;
+      }
+  }
+  {
+    // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
+    PopBatch batch(group.size());
     for (const Cell& c : group)
       if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemoveBubble(b, false, 0, false, true);
+    Timed pops{objectSeconds, logicSeconds};
+    batch.Flush();
   }
 
   if (camMove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveCamera(camY);
