@@ -135,6 +135,7 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* ball = createBall(GetSquare(data.row, data.col)->position());
   BubbleArray[At(data.row, data.col)] = ball;
+  if (!states_.empty()) states_[At(data.row, data.col)] = CellState{};
   ResolveBoardKey(data, lm.gemSpawnChance, randomindex, BubbleKinds::Shared(), eng::Random::Global());
   BubbleObj* bubble = ball->GetOrAddComponent<BubbleObj>();
   if (bubbleObjs_.size() == BubbleArray.size()) bubbleObjs_[At(data.row, data.col)] = bubble;
@@ -174,6 +175,7 @@ eng::GameObject* BubbleSpawner::GetSquare(int row, int col) const {
 
 eng::GameObject* BubbleSpawner::BubbleAt(int row, int col) const {
   if (!grid::IsValidPos(row, col) || BubbleArray.empty()) return nullptr;
+  if (!states_.empty() && (states_[At(row, col)].flags & kVacated)) return nullptr;
   return BubbleArray[At(row, col)].get();
 }
 
@@ -196,8 +198,17 @@ BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
 void BubbleSpawner::SetBubbleAt(int row, int col, eng::GameObject* obj) {
   assert(grid::IsValidPos(row, col));
   if (!grid::IsValidPos(row, col)) return;
-  BubbleArray[At(row, col)] = obj;
-  PlaceState(At(row, col), obj ? obj->GetComponent<BubbleObj>() : nullptr);
+  const size_t at = At(row, col);
+  if (!obj && at < states_.size()) {
+    // Emptying a cell is a flag: dropping the reference itself costs a shared count's update
+    // on a cold line, a thousand times in the frame of a large fall. The next bubble placed
+    // here replaces it.
+    states_[at] = CellState{};
+    states_[at].flags = kVacated;
+    return;
+  }
+  BubbleArray[at] = obj;
+  PlaceState(at, obj ? obj->GetComponent<BubbleObj>() : nullptr);
 }
 
 const BubbleSpawner::KeyKind& BubbleSpawner::KindOfKey(const std::string& key) const {
@@ -236,16 +247,11 @@ void BubbleSpawner::SyncCell(const BubbleObj* b) {
 
 void BubbleSpawner::ForgetBubble(const BubbleObj* b) {
   if (!b || states_.empty()) return;
-  if (grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) {
-    CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
-    if (s.bubble == b) {
-      s = CellState{};
-      return;
-    }
-  }
-  // Placed somewhere its record doesn't say: look for it rather than leave a dangling cell.
-  for (CellState& s : states_)
-    if (s.bubble == b) s = CellState{};
+  // A bubble only ever holds the cell its record names (SetBubble and the spawner place it
+  // there), so that is the one cell that can still name it.
+  if (!grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return;
+  CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
+  if (s.bubble == b) s = CellState{};
 }
 
 std::string BubbleSpawner::CheckCellStates() const {
@@ -253,14 +259,14 @@ std::string BubbleSpawner::CheckCellStates() const {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       const CellState& s = states_[At(r, c)];
-      eng::GameObject* o = BubbleArray[At(r, c)].get();
+      eng::GameObject* o = BubbleAt(r, c);
       BubbleObj* b = o ? o->GetComponent<BubbleObj>() : nullptr;
       const std::string at = "cell (" + std::to_string(r) + ", " + std::to_string(c) + "): ";
       if (s.bubble != b) return at + (b ? "holds a bubble its state misses" : "state names a bubble the cell lacks");
       const CellState want = StateOf(b);
       if (s.type != want.type) return at + "type " + std::to_string(s.type) + ", bubble " + std::to_string(want.type);
       if (s.attributes != want.attributes) return at + "attributes " + std::to_string(s.attributes) + ", bubble " + std::to_string(want.attributes);
-      if (s.flags != want.flags) return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
+      if ((s.flags & ~kVacated) != want.flags) return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
     }
   return "";
 }

@@ -61,6 +61,7 @@ class BubbleSpawner : public eng::Component {
     kRemoving = 1,  // on its way out (isRemove): it holds nothing up any more
     kNoMatch = 2,   // a chain, a web or a closed door keeps it out of groups
     kDown = 4,      // its key pops instead of falling
+    kVacated = 8,   // emptied by SetBubbleAt: the cell's old reference is kept but reads empty
   };
   // By grid::Index; empty until the board is built.
   const std::vector<CellState>& cellStates() const { return states_; }
