@@ -57,8 +57,10 @@ class RemoveController : public eng::Component {
   int lastGroupSize = 0;
   int lastFallCount = 0;
   // Where the resolutions' time went, in seconds, summed until reset (benchmarks read it):
-  // logic is the searches, the marking and the scoring decisions; objects is the per-object
-  // work that follows from them, starting the group's pops and making the falling bodies.
+  // logic is everything the resolution does to the board and its bubbles' state (searches,
+  // marking, cells emptied, scoring decisions, reactions); objects is only the objects' side of
+  // the group's pops (removal components, the move into the removal container, pop routines
+  // started) and of the fall (bodies made).
   double logicSeconds = 0, objectSeconds = 0;
 
  private:
