@@ -190,6 +190,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   uint32_t next_id = 1;
   uint64_t matrix_seen = 0;
   bool stepping = false;
+  // Box2D keeps every proxy made or moved since the last step in a move buffer, and destroying
+  // a proxy scans that whole buffer: a thousand bodies made and dropped between two steps cost
+  // millions of compares. Once fixtures were added and the buffer is long, the pairs are found
+  // ahead of the step, as the step itself would do first thing, and the buffer empties.
+  static constexpr int kFlushMoves = 256;
+  int pending_moves = 0;
+  bool new_fixtures = false;
+  void Moved(int proxies = 1) { pending_moves += proxies; }
+  void BeforeProxiesGo() {
+    if (!new_fixtures || pending_moves < kFlushMoves || world.IsLocked()) return;
+    // The manager is only handed out const; the world that owns it is not.
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    pending_moves = 0;
+  }
 
   Impl() {
     world.SetContactListener(this);
@@ -379,6 +393,8 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   c->world_ = this;
   c->id_ = I.next_id++;
   c->fixture_ = body->CreateFixture(&fd);
+  I.new_fixtures = true;
+  I.Moved();
   I.colliders[c->id_] = c;
   if (c->is_trigger_) I.triggers.push_back(c);
   I.BodyChanged(body);
@@ -462,6 +478,7 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
   Vec2 v_self = VelocityOf(c);
   b2Body* body = c->fixture_->GetBody();
   I.BodyChanged(body);
+  I.BeforeProxiesGo();
   if (c->own_body_) {
     I.world.DestroyBody(c->own_body_);
   } else {
@@ -501,6 +518,7 @@ void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
   impl_->BodyChanged(body);
+  impl_->Moved(body->GetFixtureList() ? 1 : 0);
   if (c->rb_) ApplyMass(c->rb_, body);
 }
 
@@ -574,6 +592,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, Leave leave) {
     if (Collider2D* c = ref.get()) RemoveCollider(c, leave);
   I.box2d_touched = true;  // its colliders have gone already
   if (rb->body_) {
+    I.BeforeProxiesGo();
     I.world.DestroyBody(rb->body_);
     rb->body_ = nullptr;
     rb->world_ = nullptr;
@@ -599,6 +618,7 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D* rb) {
   if (!rb->body_) return;
   impl_->StaticsChanged();
   rb->body_->SetType(t);
+  impl_->Moved();
   for (auto& ref : cols)
     if (Collider2D* c = ref.get()) AddCollider(c);
   ApplyMass(rb, rb->body_);
@@ -728,6 +748,10 @@ void PhysicsWorld::Step(float dt) {
     I.stepping = false;
     I.box2d_touched = false;
     I.last_dt = dt;
+    // A step with time ends by finding the pairs of everything that moved; one without still
+    // starts by it when fixtures were added.
+    if (dt > 0 || I.new_fixtures) I.pending_moves = 0;
+    I.new_fixtures = false;
   }
 
   for (auto& [rb, v] : swept)

@@ -566,3 +566,31 @@ TEST_F(PhysicsTest, WorldIsPerSceneAndGoesWithIt) {
 }
 
 }  // namespace
+
+// Hundreds of bodies made and dropped between two steps (a fall cut short by the level's end)
+// must leave the pairs of the bodies that stay exactly as they would be without them.
+TEST_F(PhysicsTest, BodiesMadeAndDroppedBetweenStepsLeaveTheOthersPairsAlone) {
+  auto run = [&](int dropped) {
+    g_events.clear();
+    const auto start = Engine::Get().time().fixedStepCount;
+    auto* floor = Box("floor", {0, 0}, {4, 1}, false);
+    auto* resting = Ball("resting", {0, 0.79f});
+    auto* falling = Ball("falling", {1, 2});
+    std::vector<GameObject*> extra;
+    for (int i = 0; i < dropped; ++i) extra.push_back(Ball("extra", {20.0f + static_cast<float>(i % 20), static_cast<float>(i / 20)}));
+    for (GameObject* o : extra) DestroyImmediate(o);
+    Step(40);
+    // Steps counted from this run's start.
+    std::vector<std::string> events;
+    for (const std::string& ev : g_events) {
+      const size_t at = ev.rfind('@');
+      events.push_back(ev.substr(0, at + 1) + std::to_string(std::stoll(ev.substr(at + 1)) - static_cast<long long>(start)));
+    }
+    for (GameObject* o : {floor, resting, falling}) DestroyImmediate(o);
+    Step();
+    return events;
+  };
+  const std::vector<std::string> alone = run(0);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(run(600), alone);
+}
