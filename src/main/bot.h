@@ -63,9 +63,22 @@ inline constexpr int kNoMatch = -1;  // occupied, but never part of a colour gro
 struct AimBoard {
   shot::BoardSnapshot snap;
   std::array<int, grid::kRows * grid::kCols> colour;
+  // The elves still to free: a small elf, or the centre of a big one (its ring is in `colour`).
+  std::array<char, grid::kRows * grid::kCols> elf;
+  // A hanging point holds what touches it like the top row does, and goes when a shot lands
+  // beside it; a few other kinds just go.
+  static constexpr char kTakenBeside = 1, kAnchor = 2;
+  std::array<char, grid::kRows * grid::kCols> beside;
   eng::Vec2 start{};  // the front launcher bubble, world units
   float offsetStep = shot::kDefaultOffsetStep;
-  AimBoard() { colour.fill(kEmpty); }
+  AimBoard() {
+    colour.fill(kEmpty);
+    elf.fill(0);
+    beside.fill(0);
+  }
+  char Beside(int row, int col) const { return beside[static_cast<size_t>(grid::Index(row, col))]; }
+  bool Elf(int row, int col) const { return elf[static_cast<size_t>(grid::Index(row, col))] != 0; }
+  void SetElf(int row, int col) { elf[static_cast<size_t>(grid::Index(row, col))] = 1; }
   int& At(int row, int col) { return colour[static_cast<size_t>(grid::Index(row, col))]; }
   int At(int row, int col) const { return colour[static_cast<size_t>(grid::Index(row, col))]; }
 };
@@ -78,11 +91,18 @@ struct LandingValue {
   int group = 0;    // same-colour cells connected to the landed shot, the shot included
   int dropped = 0;  // bubbles no longer hanging from the top row once a group of 3+ pops
   int row = 0;
+  int taken = 0;    // bubbles beside the landing that go because of it (see AimBoard::beside)
+  int freed = 0;    // elves popped or cut loose (a loose elf is freed where it hangs)
+  // Bubbles still between the open space below the board and the elves left, summed over
+  // the elves: what the level still asks to be dug through.
+  int cover = 0;
   bool pops() const { return group >= 3; }
-  // Popping first (bigger group plus what falls), then bubbles of its colour beside it, then
-  // a landing nearer the top.
+  // Elves freed first, then less cover over the rest, then popping (bigger group plus what
+  // falls), then bubbles of its colour beside it, then a landing nearer the top.
   long Score() const;
 };
+// The cover of the board as it stands (see LandingValue::cover).
+int CoverOf(const AimBoard& board);
 LandingValue ValueOf(const AimBoard& board, Cell cell, int colour);
 
 struct AimChoice {

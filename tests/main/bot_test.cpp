@@ -75,11 +75,15 @@ struct Fixture {
   struct Put {
     int row, col, colour;
   };
+  // A later entry for a cell replaces an earlier one.
   static AimBoard Make(const std::vector<Put>& extra) {
     AimBoard b;
     std::vector<Put> all;
     for (int c = 0; c < grid::RowWidth(0); ++c) all.push_back({0, c, 1});
-    all.insert(all.end(), extra.begin(), extra.end());
+    for (const Put& p : extra) {
+      std::erase_if(all, [&](const Put& q) { return q.row == p.row && q.col == p.col; });
+      all.push_back(p);
+    }
     b.snap.Reset();
     for (const Put& p : all) {
       const eng::Vec2 at = grid::GetPosByRowAndCol(p.row, p.col);
@@ -139,6 +143,52 @@ TEST(BotAim, ValuesPopsWithWhatFallsAboveBareGroupsAboveNeighbours) {
   EXPECT_GT(pair.Score(), lone.Score());
   // A shot that isn't a colour joins no group.
   EXPECT_EQ(ValueOf(board, {2, 2}, kNoMatch).group, 0);
+}
+
+TEST(BotAim, FreesElvesFirstAndKnowsWhatHangsFromAHangingPoint) {
+  // An elf of colour 3 in the top row beside one more of its colour; a bigger colour-2 group
+  // elsewhere holds a bubble below it; a hanging point holds one bubble of its own.
+  AimBoard board = Fixture::Make({{0, 4, 3}, {0, 5, 3}, {1, 7, 2}, {1, 8, 2}, {1, 9, 2}, {2, 8, 1},
+                                  {5, 2, kNoMatch}, {6, 2, 1}});
+  board.SetElf(0, 5);
+  board.beside[static_cast<size_t>(grid::Index(5, 2))] = AimBoard::kAnchor;
+  struct Case {
+    Cell at;
+    int colour;
+    int group, dropped, freed, taken;
+  } cases[] = {
+      {{1, 4}, 3, 3, 0, 1, 0},  // pops the elf with its neighbour
+      {{2, 9}, 2, 4, 1, 0, 0},  // pops four, the colour-1 bubble under them falls
+      {{5, 3}, 3, 1, 2, 0, 1},  // takes the hanging point: its bubble and the shot fall
+      {{7, 2}, 3, 1, 0, 0, 0},  // under the hanging point's bubble: nothing happens
+  };
+  std::vector<long> scores;
+  for (const Case& c : cases) {
+    const LandingValue v = ValueOf(board, c.at, c.colour);
+    EXPECT_EQ(v.group, c.group) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.dropped, c.dropped) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.freed, c.freed) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.taken, c.taken) << c.at.row << "," << c.at.col;
+    scores.push_back(v.Score());
+  }
+  EXPECT_GT(scores[0], scores[1]) << "freeing the elf beats a bigger pop";
+  EXPECT_GT(scores[2], scores[3]) << "taking the hanging point beats a bare landing";
+}
+
+TEST(BotAim, CoverCountsTheThinnestWallOverEachElf) {
+  // The elf at (0, 5) is reached through (1, 4) or (1, 5); walling both off below leaves one
+  // bubble to dig through, not four.
+  AimBoard open = Fixture::Make({{2, 0, 2}});
+  open.SetElf(0, 5);
+  EXPECT_EQ(CoverOf(open), 0);
+  AimBoard walled = Fixture::Make({{1, 4, 2}, {1, 5, 2}, {2, 4, 2}, {2, 5, 2}});
+  walled.SetElf(0, 5);
+  EXPECT_EQ(CoverOf(walled), 1);
+  // A colour-2 shot under the wall pops it all and bares the elf.
+  EXPECT_EQ(ValueOf(walled, {3, 4}, 2).cover, 0);
+  EXPECT_EQ(ValueOf(walled, {3, 4}, 3).cover, 1);
+  AimBoard none = Fixture::Make({{1, 4, 2}});
+  EXPECT_EQ(CoverOf(none), 0) << "no elves, nothing to dig";
 }
 
 // Level 1 of the shipped data, played through the real scene.
