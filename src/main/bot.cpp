@@ -410,6 +410,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   for (; open && run.frames < cfg.frameCap; tick()) {
     if (BotHooks::outcome) {
       last = BotHooks::outcome();
+      if ((last.decided || (last.ended && last.won)) && run.winScore < 0) run.winScore = last.score;
       if (last.ended) {
         run.won = last.won;
         break;
@@ -550,6 +551,7 @@ std::string FormatRun(const LevelRun& r, bool json) {
     j["budget"] = r.budget;
     j["score"] = r.score;
     j["stars"] = r.stars;
+    if (r.winScore >= 0) j["win_score"] = r.winScore;
     j["frames"] = r.frames;
     if (r.capped) j["capped"] = true;
     if (r.closed) j["closed"] = true;
@@ -600,6 +602,7 @@ void ConnectPlayScreen() {
       const LevelResult r = PassLevel::action->Result();
       o.ended = r.outcome != LevelOutcome::Playing;
       o.won = r.outcome == LevelOutcome::Won;
+      o.decided = PassLevel::bWin;
       o.score = r.score;
       o.stars = r.stars;
       o.shots = r.shotsUsed;

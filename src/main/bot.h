@@ -37,6 +37,7 @@ struct Outcome {
   int stars = 0;
   int shots = -1;      // shots used and budget; -1: the bot counts them itself
   int budget = -1;
+  bool decided = false;  // won, with the win sequence (and its bonus) still to come
 };
 
 // What the bot asks of parts it doesn't own. Empty hooks fall back as described above.
@@ -128,6 +129,7 @@ struct LevelRun {
   bool capped = false;  // the frame cap ended it
   bool closed = false;  // the window was closed during it
   int shots = 0, budget = 0, score = 0, stars = 0;
+  int winScore = -1;  // the score when the win was decided, before the bonus of shots left; -1: no win
   long frames = 0;
   double wallMs = 0;
 };

@@ -286,4 +286,40 @@ TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
   EXPECT_NE(err2.str().find("601"), std::string::npos) << err2.str();
 }
 
+// The tutorial stretch of the map is what every player meets first: the bot must win all of it
+// on seed 1, and a second run of the same seed must play every level the same way.
+TEST_F(BotRun, WinsTheFirstThirtyFiveLevelsOnSeedOneTheSameWayTwice) {
+  auto run = [] {
+    Options o;
+    o.bot = true;
+    o.json = true;
+    o.seed = 1;
+    o.seed_given = true;
+    o.levelFirst = 1;
+    o.levelLast = 35;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line);
+      j.erase("wall_ms");
+      j.erase("frames_per_wall_second");
+      lines.push_back(j);
+    }
+    return lines;
+  };
+  const std::vector<nlohmann::json> first = run();
+  ASSERT_EQ(first.size(), 36u) << "a line a level and the summary";
+  for (size_t i = 0; i < 35; ++i) {
+    EXPECT_EQ(first[i]["level"], static_cast<int>(i) + 1);
+    EXPECT_EQ(first[i]["won"], true) << first[i].dump();
+    EXPECT_GE(first[i]["stars"].get<int>(), 1) << first[i].dump();
+  }
+  EXPECT_EQ(first.back()["won"], 35);
+  const std::vector<nlohmann::json> second = run();
+  ASSERT_EQ(second.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(second[i], first[i]);
+}
+
 }  // namespace
