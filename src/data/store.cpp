@@ -85,3 +85,26 @@ int32_t AddKeyInt(std::string_view key, int64_t delta, int32_t def) {
 }
 
 }  // namespace hexpop
+
+namespace hexpop {
+
+StoreTransaction::StoreTransaction() : prefs_(&Store()) { prefs_->BeginBatch(); }
+StoreTransaction::~StoreTransaction() { prefs_->EndBatch(); }
+
+bool GrantOnce(std::string_view mark, const std::function<void()>& grant, int32_t value) {
+  StoreTransaction t;
+  if (HasKey(mark)) {
+    // An int key reads the same whatever the default; a mark of another type would read as
+    // unset and let the grant repeat.
+    if (GetKeyInt(mark, 0) != GetKeyInt(mark, 1)) {
+      eng::Log::Error("store: grant mark \"" + std::string(mark) + "\" holds no number; nothing granted");
+      return false;
+    }
+    if (GetKeyInt(mark) == value) return false;
+  }
+  if (grant) grant();
+  SetKeyInt(mark, value);
+  return true;
+}
+
+}  // namespace hexpop

@@ -10,6 +10,7 @@
 // strictly: decimal digits with an optional leading '-', nothing around them, in range.
 // Counters and currencies saturate at the 32-bit limits instead of wrapping.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,24 @@ void SetKeyString(std::string_view key, std::string_view v);
 bool HasKey(std::string_view key);
 // Adds delta to a counter or balance (saturating) and returns the stored result.
 int32_t AddKeyInt(std::string_view key, int64_t delta, int32_t def = 0);
+
+// Grants and the marks that say they were made: inside one StoreTransaction they reach the
+// disk in one commit, at its end, so a kill of the game leaves both or neither. Nests.
+class StoreTransaction {
+ public:
+  StoreTransaction();
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+ private:
+  eng::Prefs* prefs_;
+};
+
+// Runs `grant` unless the game key `mark` already holds `value`, then stores `value` there,
+// both in one transaction. True when it granted. A dialog opened twice, a second press or a
+// restart after a kill finds the mark and grants nothing.
+bool GrantOnce(std::string_view mark, const std::function<void()>& grant, int32_t value = 1);
 
 // The store wrapper: names unchanged (callers add the prefix themselves).
 class TestScript : public eng::Singleton<TestScript> {

@@ -82,7 +82,9 @@ const std::vector<StoreKey>& StoreKeys() {
       K("DB_FirstLanguage"), K("DB_FirstLanguage2"), K("DB_AgreeServer"), K("DB_MACCODE", S),
       K("DB_HideSettingBtnUI"), K("DB_newUser1218"), K("DB_NewUser50"), K("DB_ThisLoginEnterGame"),
       K("DB_ThisLoginPlay"), Fam("DB_ToDayGetBubble"), K("DB_InitFistLoginGameDay"),
-      K("DB_InitFistLoginGameDayT", S), Fam("DB_DareCount"),
+      K("DB_InitFistLoginGameDayT", S), Fam("DB_DareCount"), Fam("DB_DareRewarded"), Fam("NowBuyBubbleUIPanel"),
+      // The level attempt (one per start) and the last attempt whose win was granted.
+      K("DB_LevelAttempt"), K("DB_WinGrantedAttempt"),
       // The host bridge's own keys, stored under their bare names.
       Bare("payId", S), Bare("payCode", S), Bare("payName", S), Bare("_productId", S), Bare("No_Ads"),
       Bare("__last_time__", S), Bare("r_amount", F), Bare("IsClearAd"),

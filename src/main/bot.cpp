@@ -660,7 +660,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
       EnsurePlayerTables();
       std::unique_ptr<eng::SdlBackend> backend;
       try {
-        backend = std::make_unique<eng::SdlBackend>(engine);
+        backend = std::make_unique<eng::SdlBackend>(engine, WindowOptions(o));
       } catch (const std::exception& e) {
         err << "hexpop: --bot --window: " << e.what() << "\n";
         code = 1;

@@ -82,6 +82,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.lang)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--capture") {
+      if (!value(o.capture_dir)) return std::nullopt;
     } else if (a == "--windowed") o.windowed = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--check-data") o.check_data = true;
@@ -114,6 +116,8 @@ Play:
   --fullscreen          play full screen (F11 or Alt+Enter toggles)
   --size WxH            window size in pixels (default 540x960)
   --lang CODE           language of the texts
+  --capture DIR         write a PNG of the window to DIR once a second
+                        (F12 saves one to the data folder at any time)
 
 Data:
   --data DIR            read assets from DIR before the built-in ones

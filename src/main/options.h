@@ -23,6 +23,7 @@ struct Options {
   bool fullscreen = false;
   int width = 0, height = 0;
   std::string screenshot;
+  std::string capture_dir;  // --capture DIR: in a window, a PNG of it each second
   bool check_data = false;
   // --bot --levels A-B [--json]: play the levels headless and print one result line each.
   bool bot = false;

@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/render_world.h"
+#include "results/result_flow.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "play/game_ui.h"
@@ -95,13 +96,9 @@ int RunScreenshot(eng::Engine& engine, const Options& opts) {
 
 // No --frames, no --screenshot: the window, until the player closes it.
 int RunWindow(eng::Engine& engine, const Options& opts) {
-  eng::SdlWindowOptions wo;
-  if (opts.width > 0) wo.width = opts.width;
-  if (opts.height > 0) wo.height = opts.height;
-  wo.fullscreen = opts.fullscreen && !opts.windowed;
   std::unique_ptr<eng::SdlBackend> backend;
   try {
-    backend = std::make_unique<eng::SdlBackend>(engine, wo);
+    backend = std::make_unique<eng::SdlBackend>(engine, WindowOptions(opts));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hexpop: %s (for a picture without a display: --screenshot FILE --frames N)\n", e.what());
     return 1;
@@ -115,6 +112,17 @@ int RunWindow(eng::Engine& engine, const Options& opts) {
 
 }  // namespace
 
+eng::SdlWindowOptions WindowOptions(const Options& opts) {
+  eng::SdlWindowOptions wo;
+  if (opts.width > 0) wo.width = opts.width;
+  if (opts.height > 0) wo.height = opts.height;
+  wo.fullscreen = opts.fullscreen && !opts.windowed;
+  const std::filesystem::path data = opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  wo.screenshot_dir = (data / "screenshots").string();
+  wo.capture_dir = opts.capture_dir;
+  return wo;
+}
+
 void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine);
@@ -124,6 +132,7 @@ void RegisterScenes(eng::Engine& engine) {
     BuildBuckets();
   });
   AddGameScenePart("hud", [](eng::GameObject* root) { BuildGameUI(root); });
+  RegisterResultFlows(engine);
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectPlayerData();

@@ -403,6 +403,7 @@ void SqlitePrefs::Changed(std::string_view key, const PrefValue* v) {
 }
 
 void SqlitePrefs::Commit() {
+  if (inBatch()) return;
   MemoryPrefs::Commit();
   if (dirty_.empty()) return;
   std::string err;

@@ -30,6 +30,18 @@ class Prefs {
   virtual void DeleteKey(std::string_view key) = 0;
   // Writes everything set so far to disk now (pause, quit, and the end of every frame).
   virtual void Commit() = 0;
+
+  // A batch: the writes made until the matching EndBatch go to disk together, in the commit
+  // EndBatch runs, and no commit asked for in between (a pause, a scene change) splits them.
+  // Batches nest; the outermost end commits.
+  void BeginBatch() { ++batch_; }
+  void EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) Commit();
+  }
+  bool inBatch() const { return batch_ > 0; }
+
+ private:
+  int batch_ = 0;
 };
 
 using PrefValue = std::variant<int32_t, float, std::string>;
@@ -45,7 +57,9 @@ class MemoryPrefs : public Prefs {
   void SetString(std::string_view key, std::string_view v) override { Put(key, PrefValue(std::string(v))); }
   bool HasKey(std::string_view key) override { return values_.find(key) != values_.end(); }
   void DeleteKey(std::string_view key) override;
-  void Commit() override { ++commits_; }
+  void Commit() override {
+    if (!inBatch()) ++commits_;
+  }
 
   const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
   int commitCount() const { return commits_; }

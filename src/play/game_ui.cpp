@@ -9,6 +9,9 @@
 #include "board/bubble_spawner.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "board/game_scene.h"
+#include "data/lives.h"
+#include "data/store.h"
 #include "data/user_manager.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -34,7 +37,6 @@ int ChallengeCarry::iDareScore = 0;
 
 std::function<void(const LevelResult&)> PlayHooks::levelEnded;
 std::function<void()> PlayHooks::winDrop;
-std::function<bool(int, int)> PlayHooks::grantReward;
 std::function<void(std::function<void(bool)>)> PlayHooks::rewardedVideo;
 std::function<void(int)> PlayHooks::boosterPressed;
 std::function<void(int)> PlayHooks::applyPreLevelBooster;
@@ -46,11 +48,18 @@ std::function<void()> PlayHooks::bossReward;
 std::function<void(std::string_view, std::string_view)> PlayHooks::analytics;
 std::function<bool()> PlayHooks::acceptPress;
 std::function<std::string(std::string_view)> PlayHooks::text;
+std::function<void(std::function<void()>)> PlayHooks::winBanner;
+std::function<void()> PlayHooks::openOffer;
+std::function<bool()> PlayHooks::offerOpen;
+std::function<void()> PlayHooks::declineOffer;
+std::function<void()> PlayHooks::winPresentation;
+std::function<void(int, std::function<void()>)> PlayHooks::boosterTip;
+std::function<bool()> PlayHooks::dialogOpen;
+std::function<void()> PlayHooks::challengeWon;
 
 void PlayHooks::Reset() {
   levelEnded = {};
   winDrop = {};
-  grantReward = {};
   rewardedVideo = {};
   boosterPressed = {};
   applyPreLevelBooster = {};
@@ -62,6 +71,14 @@ void PlayHooks::Reset() {
   analytics = {};
   acceptPress = {};
   text = {};
+  winBanner = {};
+  openOffer = {};
+  offerOpen = {};
+  declineOffer = {};
+  winPresentation = {};
+  boosterTip = {};
+  dialogOpen = {};
+  challengeWon = {};
 }
 
 namespace {
@@ -150,11 +167,6 @@ std::string HudText(std::string_view key) {
       {"KillBubble8", "Amazing! +LEVELID"},
       {"KillBubble9", "Great drop!"},
       {"KillBubble10", "Avalanche!"},
-      {"TipWin", "Level Complete!"},
-      {"OutOfShots", "Out of shots!"},
-      {"MoreShotsOffer", "Keep playing with 5 more shots?"},
-      {"PlayOn", "+5 Shots"},
-      {"GiveUp", "Give up"},
       {"Boss", "BOSS"},
   };
   auto it = kTexts.find(key);
@@ -178,6 +190,7 @@ void GameUI::BackKey() {
     DeclineMoreShots();
     return;
   }
+  if (CheckOpenUI()) return;  // a result dialog answers through its own buttons
   PauseBtn();
 }
 
@@ -519,32 +532,18 @@ eng::Routine GameUI::OfferRoutine(GameUI* self) {
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().iNowSelectLevelIndex));
   self->KillNowBuyBubble();
   self->LoadBubbleCount(true);
-  if (!self->OfferPanel) co_return;
-  GameObject* p = self->OfferPanel.get();
-  p->SetActive(true);
-  if (GameObject* card = p->FindChild("card")) {
-    card->SetLocalScale({0.6f, 0.6f, 1});
-    eng::Tween::Scale(card, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
+  if (PlayHooks::openOffer) {
+    PlayHooks::openOffer();
+    co_return;
   }
-  Sound().PlaySound("ui_info_swoop");
+  // No offer to make: the shots are out and the level is lost.
+  if (PassLevel::action) PassLevel::action->LevelLost();
 }
 
-bool GameUI::offerOpen() const { return OfferPanel && OfferPanel->activeSelf(); }
-
-void GameUI::AcceptMoreShots() {
-  if (!offerOpen()) return;
-  // The purchase belongs to the shop; here only the reward service can grant the shots.
-  const bool granted = PlayHooks::grantReward && PlayHooks::grantReward(PlayHooks::kRewardShots, kMoreShots);
-  if (!granted) return;
-  Show(OfferPanel, false);
-  buyBuShuCount += 1;
-  GrantShots(kMoreShots);
-}
+bool GameUI::offerOpen() const { return PlayHooks::offerOpen && PlayHooks::offerOpen(); }
 
 void GameUI::DeclineMoreShots() {
-  if (!offerOpen()) return;
-  Show(OfferPanel, false);
-  if (PassLevel::action) PassLevel::action->LevelLost();
+  if (offerOpen() && PlayHooks::declineOffer) PlayHooks::declineOffer();
 }
 
 // ---- boss ----
@@ -595,31 +594,6 @@ eng::Routine GameUI::ReadyRoutine(GameUI* self) {
   self->readyOpen_ = false;
   if (PassLevel::action) PassLevel::action->bGameStart = true;
   self->InitUserSkillAni();
-}
-
-void GameUI::ShowWinBanner() {
-  if (!WinBanner) return;
-  // Nothing of the play's own prompts stays over the win.
-  Show(ComboViewObj, false);
-  Show(TipBubbleObj, false);
-  KillNowBuyBubble();
-  GameObject* b = WinBanner.get();
-  if (eng::Label* l = b->GetComponentInChildren<eng::Label>()) l->SetText(Text("TipWin"));
-  const int stars = LevelManager::Get().iNowStar;
-  for (int k = 0; k < 3; ++k)
-    if (GameObject* s = b->FindChild("star" + std::to_string(k)))
-      if (auto* img = s->GetComponent<eng::Image>()) img->SetSprite(k < stars ? "Img/icon/star" : "Img/icon/star_empty");
-  b->SetActive(true);
-  b->SetLocalScale({0.2f, 0.2f, 1});
-  eng::Tween::Scale(b, 1.0f, 0.4f).SetEase(eng::Ease::OutBack);
-  MakeEffect("fx_completeObj", b, {}, "UI", 0);
-  Sound().PlaySound("ui_win");
-}
-
-void GameUI::CloseWinBanner() {
-  if (!WinBanner || !WinBanner->activeSelf()) return;
-  eng::Ref<GameObject> ref = WinBanner;
-  eng::Tween::Scale(WinBanner.get(), 0.0f, 0.25f).SetEase(eng::Ease::InBack).OnComplete([ref] { Show(ref, false); });
 }
 
 // ---- boosters ----
@@ -682,7 +656,7 @@ void GameUI::BuyGang(int iType) {
 
 void GameUI::PauseBtn() {
   if (!BubbleSpawner::IsWait && BubbleSpawner::Instance && BubbleSpawner::Instance->isCheckMove) return;
-  if (offerOpen() || readyOpen_ || PassLevel::bWin) return;
+  if (CheckOpenUI() || readyOpen_ || PassLevel::bWin) return;
   Sound().PlaySound("ButtonClick");
   if (PauseBtnObj) eng::Tween::PunchScale(PauseBtnObj.get(), {0.2f, 0.2f, 0}, 0.2f);
   LevelManager::Get().bRstart = true;
@@ -690,7 +664,7 @@ void GameUI::PauseBtn() {
   if (PlayHooks::openPause) PlayHooks::openPause();
 }
 
-bool GameUI::CheckOpenUI() const { return offerOpen(); }
+bool GameUI::CheckOpenUI() const { return offerOpen() || (PlayHooks::dialogOpen && PlayHooks::dialogOpen()); }
 
 // ---- the build ----
 
@@ -845,44 +819,6 @@ void BuildCentre(GameUI* ui, GameObject* canvas) {
   ready->SetActive(false);
   ui->ReadyBanner = ready;
 
-  GameObject* win = Ui("TipWin", centre, {600, 170}, {0.5f, 0.5f}, {0, 0});
-  Pic(win, "Img/ui/panel_title", true)->border = {80, 60, 80, 60};
-  Text(win, "text", "Level Complete!", {540, 110}, 70, Color::Hex(0xFFFFFF), Color::Hex(0xFFC93A), 5);
-  for (int k = 0; k < 3; ++k) {
-    GameObject* s = Ui("star" + std::to_string(k), win, {70, 70}, {0.5f, 1}, {-80.0f + 80.0f * static_cast<float>(k), k == 1 ? 14.0f : 0.0f});
-    Pic(s, "Img/icon/star");
-  }
-  win->SetActive(false);
-  ui->WinBanner = win;
-}
-
-void BuildOffer(GameUI* ui, GameObject* canvas) {
-  GameObject* offer = Ui("NowBuyBubbleUI", canvas, {720, 1280}, {0.5f, 0.5f}, {0, 0});
-  Rect(offer)->Stretch();
-  auto* dim = offer->AddComponent<eng::Image>();
-  dim->color = Color(0, 0, 0, 0.6f);  // catches presses meant for the board
-  GameObject* card = Ui("card", offer, {580, 470}, {0.5f, 0.5f}, {0, 40});
-  Pic(card, "Img/ui/panel_main", true)->border = {72, 72, 72, 72};
-  GameObject* title = Ui("title", card, {440, 100}, {0.5f, 1}, {0, -10});
-  Pic(title, "Img/ui/panel_title", true)->border = {80, 40, 80, 40};
-  Text(title, "text", HudText("OutOfShots"), {400, 70}, 48, Color::Hex(0xFFFFFF), Color::Hex(0xFFE3A0), 4);
-  GameObject* shots = Ui("shots", card, {124, 124}, {0.5f, 0.5f}, {0, 40});
-  Pic(shots, "Img/hud/shots_badge");
-  Text(shots, "n", "+5", {100, 64}, 52);
-  eng::Label* body = Text(card, "text", HudText("MoreShotsOffer"), {480, 60}, 30, Color::Hex(0x7A4010), Color::Hex(0x5A2A00), 0);
-  body->outline = false;
-  body->shadow = false;
-  Rect(body->gameObject())->SetAnchoredPosition({0, -50});
-  GameObject* yes = MakeButton("PlayOn", card, {230, 96}, {0.5f, 0}, {-122, 80}, "Img/ui/btn_green", [] {
-    if (GameUI::action) GameUI::action->AcceptMoreShots();
-  }, true);
-  Text(yes, "t", HudText("PlayOn"), {200, 60}, 36, Color::White(), Color::Hex(0xE8FFD0), 3);
-  GameObject* no = MakeButton("GiveUp", card, {230, 96}, {0.5f, 0}, {122, 80}, "Img/ui/btn_red", [] {
-    if (GameUI::action) GameUI::action->DeclineMoreShots();
-  }, true);
-  Text(no, "t", HudText("GiveUp"), {200, 60}, 36, Color::White(), Color::Hex(0xFFE0D8), 3);
-  offer->SetActive(false);
-  ui->OfferPanel = offer;
 }
 
 // The resolution reports scores, combos, elves, boss hits, shot changes and the end of the win
@@ -986,7 +922,6 @@ GameUI* BuildGameUI(GameObject* root) {
   BuildTopBar(ui, pass, canvasObj);
   BuildCentre(ui, canvasObj);
   BuildSideButtons(ui, canvasObj);
-  BuildOffer(ui, canvasObj);
 
   // Narrow and tall screens see at least the board's width; a notch pushes the top bar down.
   const play::ScreenFit fit = play::FitScreen(eng::Screen::width(), eng::Screen::height(), cam ? cam->orthographicSize : 6.4f, true);
@@ -995,6 +930,14 @@ GameUI* BuildGameUI(GameObject* root) {
   if (BubbleSpawner::bLiuhai)
     for (const char* name : {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
       if (GameObject* o = canvasObj->FindChild(name)) Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
+
+  // The level costs its life as its play screen comes up. The attempt's number is stored with
+  // it, so the win of this attempt is granted once (PassLevel::RecordWin).
+  if (LevelManager::Get().iNowSelectLevelIndex != kGalleryLevel) {
+    StoreTransaction spend;
+    Lives::CutLove();
+    AddKeyInt(kLevelAttemptKey, 1);
+  }
 
   // The level record, the board, the launcher and the shot call the play screen from here on.
   LevelHooks& h = LevelManager::Get().hooks;

@@ -1,8 +1,8 @@
 #pragma once
 // The play screen around the board: score digits and the score bar with its three stars, shots
 // left, level number, objective icon and count, combo banner, boss health, the three in-play
-// booster buttons, the pause button, the low-shots tip and the +5-shots button, the ready
-// banner, the win banner and the offer of more shots. It drives the level's frame from the
+// booster buttons, the pause button, the low-shots tip and the +5-shots button and the ready
+// banner (the result screens are built above it and reached through PlayHooks). It drives the level's frame from the
 // ready banner to the last shot; the win itself is the objective tracker's (PassLevel).
 #include <array>
 #include <functional>
@@ -53,10 +53,10 @@ class GameUI : public eng::Component {
   void ShowTipBubbleObj();
   void CreateNowBuyBubble();
   void KillNowBuyBubble();
-  // No shot left on a quiet board: after a moment, unless the level was won, the offer.
+  // No shot left on a quiet board: after a moment, unless the level was won, the offer of more
+  // shots (PlayHooks::openOffer; none connected: the level is lost).
   void OpenBuyBubbleUI();
-  // The offer's two answers.
-  void AcceptMoreShots();
+  // The offer refused (the back key, the bot) and whether it is up.
   void DeclineMoreShots();
   bool offerOpen() const;
   // Adds shots bought or granted during play.
@@ -67,8 +67,6 @@ class GameUI : public eng::Component {
   // The ready banner: opens, waits, closes; on closing the level starts.
   void OpenReadyBanner();
   bool readyBannerOpen() const;
-  void ShowWinBanner();
-  void CloseWinBanner();
   // Pre-level boosters chosen on the map, applied as the ready banner closes.
   void InitUserSkillAni();
   void ResSkillCount(int i);
@@ -105,8 +103,8 @@ class GameUI : public eng::Component {
   eng::Ref<eng::Image> LevelGameBossHp;
   eng::Ref<eng::GameObject> BossHpFrame;
   eng::Ref<eng::Label> BubbleCountText, LEVELTEXT, LEVELNBTEXT, ComboText, BubbleBuyTipText;
-  eng::Ref<eng::GameObject> ComboViewObj, TipBubbleObj, BuyBubbleBtnObj, PauseBtnObj, SkillFather, ReadyBanner, WinBanner,
-      OfferPanel, PopupParent;
+  eng::Ref<eng::GameObject> ComboViewObj, TipBubbleObj, BuyBubbleBtnObj, PauseBtnObj, SkillFather, ReadyBanner,
+      PopupParent;
   eng::Ref<eng::Image> ComboOneNumberObj, ComboTwoNumberObj1, ComboTwoNumberObj2;
   eng::Ref<eng::GameObject> _BuyBubbleBtnObj, _fx_combleObj;
   std::array<eng::Ref<eng::GameObject>, 3> LSelectSkillObj;

@@ -215,16 +215,11 @@ void PassLevel::FlyOver() {
     drop();
     return;
   }
-  if (GameUI* ui = GameUI::action) {
-    ui->ShowWinBanner();
-    ui->WinCombo();
-  }
+  if (GameUI* ui = GameUI::action) ui->WinCombo();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
-  eng::Tween::DelayedCall(1.6f, [drop] {
-    if (GameUI::action) GameUI::action->CloseWinBanner();
-    drop();
-  }).SetLink(gameObject());
+  if (PlayHooks::winBanner) PlayHooks::winBanner(drop);
+  else drop();
 }
 
 void PassLevel::StartWinCheck() {
@@ -259,11 +254,20 @@ eng::Routine PassLevel::IECheckWin(PassLevel* self) {
     const bool more = lm.dareIndex < 4 && lm.dareIndex < static_cast<int>(lm.dareLevels.size());
     if (more) lm.iNowSelectLevelIndex = lm.dareLevels[static_cast<size_t>(lm.dareIndex)] + 10000;
     self->End(LevelOutcome::Won, more);
+    if (!more && PlayHooks::challengeWon) PlayHooks::challengeWon();
     co_return;
   }
   if (level == 13 || level == 17 || level == 27) {
-    // The booster tip of a first win gives way to the win presentation in this edition.
-    StoreSetInt("DB_iMaxGuide_" + std::to_string(level), 1);
+    const std::string key = "DB_iMaxGuide_" + std::to_string(level);
+    const bool first = StoreGetInt(key) == 0;
+    StoreSetInt(key, 1);
+    if (first && PlayHooks::boosterTip) {
+      eng::Ref<PassLevel> ref(self);
+      PlayHooks::boosterTip(level, [ref] {
+        if (ref) ref->huangbosswin();
+      });
+      co_return;
+    }
   }
   self->huangbosswin();
 }
@@ -281,9 +285,23 @@ void PassLevel::huangbosswin() {
       if (GameUI::action) GameUI::action->BossReward();
       if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
     }
+  } else if (PlayHooks::winPresentation) {
+    PlayHooks::winPresentation();
+    return;
   }
-  WInData();
+  RecordWin();
+}
+
+bool PassLevel::RecordWin(const std::function<void()>& alsoGrant) {
+  if (outcome_ != LevelOutcome::Playing) return false;
+  const int attempt = GetKeyInt(kLevelAttemptKey, 0);
+  const bool granted = GrantOnce(kWinGrantedKey, [&] {
+    WInData();
+    if (alsoGrant) alsoGrant();
+  }, attempt);
+  if (!granted) eng::Log::Warning("level attempt " + std::to_string(attempt) + ": its win was granted before; nothing granted again");
   End(LevelOutcome::Won);
+  return granted;
 }
 
 void PassLevel::WInData() {
@@ -313,6 +331,11 @@ void PassLevel::SaveUserTask() {
 void PassLevel::LevelLost() {
   if (outcome_ != LevelOutcome::Playing || bWin) return;
   SwitchoverElfAni("cry", false);
+  RecordLoss();
+}
+
+void PassLevel::RecordLoss() {
+  if (outcome_ != LevelOutcome::Playing || bWin) return;
   LevelManager& lm = LevelManager::Get();
   lm.iFailureAll += 1;
   UserLevelManager::Instance().Gamelose(lm.iNowSelectLevelIndex);

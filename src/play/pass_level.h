@@ -3,6 +3,7 @@
 // flying elf's exit, the boss's health), decides the moment of the win and runs the win
 // sequence once, drives the launcher girl's animations, applies the shot-changing bubbles and,
 // after the win bonus, records the win and tells how the level ended.
+#include <functional>
 #include <string>
 
 #include "platform/math.h"
@@ -16,6 +17,11 @@ class Label;
 }  // namespace eng
 
 namespace hexpop {
+
+// The number of the level attempt (one per level start, stored with the life it cost) and the
+// last attempt whose win was granted.
+inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
+inline constexpr const char* kWinGrantedKey = "DB_WinGrantedAttempt";
 
 class PassLevel : public eng::Component {
  public:
@@ -47,8 +53,16 @@ class PassLevel : public eng::Component {
   // After the win drop and bonus: waits for the board to settle, then records the win and
   // reports the end. Only the first call after a win does anything.
   void StartWinCheck();
-  // The continue offer was declined: the level is lost.
+  // The continue offer was declined and no result screen is connected: the girl cries and the
+  // loss is recorded.
   void LevelLost();
+  // The loss's bookkeeping (the player-level record, the end report); once per level.
+  void RecordLoss();
+  // The win's grants (progress, stars, score, the life back, task counters) and `alsoGrant`,
+  // in one store transaction marked with this attempt, then the end report. A second call, or
+  // a call for an attempt whose grant a killed run already committed, grants nothing. True
+  // when it granted.
+  bool RecordWin(const std::function<void()>& alsoGrant = {});
 
   // The girl's cues.
   void BubbleFire();

@@ -27,16 +27,11 @@ struct ChallengeCarry {
 };
 
 struct PlayHooks {
-  static constexpr int kRewardShots = 0;
   // The level has ended (won after its win check, or lost when the offer was declined).
   static std::function<void(const LevelResult&)> levelEnded;
   // The board's win drop and the bonus of the remaining shots; it must call
   // PassLevel::StartWinCheck() when done. Empty: the win check starts at once.
   static std::function<void()> winDrop;
-  // Grants through the reward service (reward id, count; kRewardShots for shots in play);
-  // answers whether it granted.
-  // Empty: nothing is granted, so the offer of more shots can only be declined.
-  static std::function<bool(int rewardId, int count)> grantReward;
   // A rewarded video for more shots; calls done(true) when its reward arrives. Empty: none.
   static std::function<void(std::function<void(bool)> done)> rewardedVideo;
   // An in-play booster button was pressed (kind 4, 5 or 6).
@@ -57,6 +52,24 @@ struct PlayHooks {
   static std::function<bool()> acceptPress;
   // A localised text by key. Empty: the built-in English texts.
   static std::function<std::string(std::string_view key)> text;
+
+  // The result screens (built above the play screen). Empty: no banner (the drop starts at
+  // once), no offer (shots out is a loss), the win recorded at once.
+  // The win banner; calls whenGone once it has closed, which starts the win drop.
+  static std::function<void(std::function<void()> whenGone)> winBanner;
+  // The offer of more shots, its state and its refusal (the back key, the bot).
+  static std::function<void()> openOffer;
+  static std::function<bool()> offerOpen;
+  static std::function<void()> declineOffer;
+  // The win presentation of a map level; it records the win (PassLevel::RecordWin).
+  static std::function<void()> winPresentation;
+  // The booster tip of a first win of levels 13, 17 and 27 (an edition without it leaves this
+  // empty); `then` goes on with the win.
+  static std::function<void(int level, std::function<void()> then)> boosterTip;
+  // The fourth challenge stage was won (the challenge's result dialog).
+  static std::function<void()> challengeWon;
+  // Whether a result dialog is up (no shot, no pause under it).
+  static std::function<bool()> dialogOpen;
   static void Reset();
 };
 

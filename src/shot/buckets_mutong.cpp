@@ -180,6 +180,7 @@ void BuildBuckets(eng::GameObject* parent, float y) {
   eng::GameObject* root = eng::GameObject::Create("Buckets", parent);
   root->SetLocalPosition({0, y, 0});
   constexpr float kLeft = -3.6f, kWidth = 1.44f;
+  constexpr float kEntryHeight = 1.1f, kEntryCentre = 0.1f - kEntryHeight / 2;
   for (int i = 1; i <= 5; ++i) {
     const float cx = kLeft + kWidth * (static_cast<float>(i) - 0.5f);
     eng::GameObject* b = eng::GameObject::Create("Bucket" + std::to_string(i), root);
@@ -193,8 +194,10 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     MuTong* mt = b->AddComponent<MuTong>();
     mt->mtIndex = i;
     g_buckets[i - 1] = mt;
-    // The entry is deep enough that no falling speed steps over it in one physics step.
-    StaticBox("entry", b, {0, -0.2f, }, {kWidth - 0.1f, 1.6f}, fall::kFirstBucketLayer + i - 1, true);
+    // The entry is deep enough that no falling speed steps over it in one physics step, and its
+    // top stays under the bucket's mouth: the launcher stands on the middle bucket, and a bonus
+    // bubble thrown from it must fly up instead of counting as caught.
+    StaticBox("entry", b, {0, kEntryCentre}, {kWidth - 0.1f, kEntryHeight}, fall::kFirstBucketLayer + i - 1, true);
     eng::GameObject* holder = eng::GameObject::Create("maskObj", b);
     eng::GameObject* fill = eng::GameObject::Create("mask", holder);
     mt->maskObj = holder;

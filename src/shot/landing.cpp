@@ -23,6 +23,13 @@ double FoldX(double x, float offsetStep) {
   const double wl = static_cast<double>(3.6f - offsetStep);
   const double w = 3.6 - static_cast<double>(offsetStep);
   if (x >= -wl && x <= w) return x;
+  // A flat shot from far below the board bounces more than four times; the fold repeats every
+  // 8W, so bring it back within four bounces rather than let the shot fly on outside the walls,
+  // where it meets no bubble and ends at the top row, in whatever cell is nearest (or none).
+  if (std::isfinite(x) && w > 0) {
+    while (x >= 9 * w) x -= 8 * w;
+    while (x <= -9 * w) x += 8 * w;
+  }
   if (x > w) {
     if (x < 3 * w) return 2 * w - x;
     if (x > 3 * w && x < 5 * w) return x - 4 * w;

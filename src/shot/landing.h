@@ -23,8 +23,9 @@ inline constexpr float kDefaultOffsetStep = 0.32f;
 inline constexpr int kGuideDots = 30;
 inline constexpr int kGuideSteps = 300;
 
-// The fold of an unfolded x back between the walls at +-W, W = 3.6 - offsetStep, for up to four
-// bounces. Points exactly on 3W, 5W, 7W or beyond 9W are left alone.
+// The fold of an unfolded x back between the walls at +-W, W = 3.6 - offsetStep, for any number
+// of bounces. Points exactly on a turning point (3W, 5W, 7W, and those 8W further on) are left
+// alone.
 double FoldX(double x, float offsetStep = kDefaultOffsetStep);
 inline eng::Vec3 MoveToPos(eng::Vec3 p, float offsetStep = kDefaultOffsetStep) {
   return {static_cast<float>(FoldX(p.x, offsetStep)), p.y, p.z};

@@ -125,11 +125,11 @@ std::vector<Cell> RemoveController::findClearBubble(BubbleObj* shot) {
   return g;
 }
 
-const RemoveController::KindCache& RemoveController::KindOf(const std::string& key) const {
+RemoveController::Kind RemoveController::KindOf(const std::string& key) const {
   for (const KindCache& k : kinds_)
-    if (k.key == key) return k;
-  kinds_.push_back({key, AttrOf(key), DownOf(key)});
-  return kinds_.back();
+    if (k.key == key) return k.kind;
+  kinds_.push_back({key, {AttrOf(key), DownOf(key)}});
+  return kinds_.back().kind;
 }
 
 void RemoveController::Snapshot() const {
@@ -376,7 +376,16 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   // The group.
   const std::vector<Cell> group = findClearBubble(shot);
   lastGroupSize = static_cast<int>(group.size());
-  for (const Cell& c : group) board->BubbleObjAt(c.row, c.col)->isReadyRemove = true;
+  // The group is held by its bubbles, not its cells: the reactions below may pop one of them
+  // (the shot itself, most often) and empty its cell before the group is scored and popped.
+  // Popped bubbles stay alive until the end of the frame, which this resolution never leaves.
+  std::vector<BubbleObj*> members;
+  members.reserve(group.size());
+  for (const Cell& c : group) {
+    BubbleObj* b = board->BubbleObjAt(c.row, c.col);
+    b->isReadyRemove = true;
+    members.push_back(b);
+  }
 
   // Special neighbours react to the landing.
   bool reaction = false, hanging = false;
@@ -456,7 +465,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   } else {
     if (g >= 7) {
       PlayCue("combo1");
-      for (const Cell& c : group) RemovalOf(board->BubbleObjAt(c.row, c.col)).isAddScore = false;
+      for (BubbleObj* b : members) RemovalOf(b).isAddScore = false;
       const int score = SatMul(g, 10 * m);
       const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
       Text(g <= 16 ? 7 : 8, {x, -80, 0}, score);
@@ -469,8 +478,8 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   // Rescue texts.
   int elves = 0;
-  for (const Cell& c : group) {
-    const int a = KindOf(board->BubbleObjAt(c.row, c.col)->mBubbleData.key).attributes;
+  for (const BubbleObj* b : members) {
+    const int a = KindOf(b->mBubbleData.key).attributes;
     if (a == attr::kSmallElf || a == attr::kBigElf) ++elves;
   }
   if (elves >= 6) {
@@ -496,9 +505,10 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   if (Launcher::Instance) Launcher::Instance->SetBubbleCheck();
 
   // Mirrors take the colour of the group beside them.
-  for (const Cell& c : group) {
-    BubbleObj* gb = board->BubbleObjAt(c.row, c.col);
-    if (!gb || gb->mType >= kind::kFirstNonColour) continue;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const Cell& c = group[i];
+    const BubbleObj* gb = members[i];
+    if (gb->mType >= kind::kFirstNonColour) continue;
     const std::string key = ColourKey(gb->mType);
     ForAround(c.row, c.col, [&](Cell n) {
       if (BubbleObj* mb = board->BubbleObjAt(n.row, n.col);
@@ -509,8 +519,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   {
     Timed pops{objectSeconds, logicSeconds};
-    for (const Cell& c : group)
-      if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) RemoveBubble(b, false, 0, false, true);
+    for (BubbleObj* b : members) RemoveBubble(b, false, 0, false, true);
   }
 
   if (camMove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveCamera(camY);

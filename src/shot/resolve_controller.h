@@ -74,12 +74,16 @@ class RemoveController : public eng::Component {
   void Snapshot() const;
   void SupportFromSnapshot(std::vector<Cell>& out) const;
   void HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const;
-  struct KindCache {
-    std::string key;
+  struct Kind {
     int attributes;
     bool down;
   };
-  const KindCache& KindOf(const std::string& key) const;
+  // By value: a lookup may grow the cache, which would leave a reference into it dangling.
+  Kind KindOf(const std::string& key) const;
+  struct KindCache {
+    std::string key;
+    Kind kind;
+  };
 
   // Scratch of the searches (one mark per cell), kept to spare the allocations.
   mutable std::vector<int> mark_;

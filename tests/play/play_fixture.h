@@ -106,6 +106,23 @@ class PlayScene : public ShotScene {
   void RunUntilEnded(int n = 2000) {
     for (int i = 0; i < n && ends == 0; ++i) Frames(1);
   }
+  // An offer of more shots that stands until it is refused (the result screens' own is built
+  // above the play library).
+  void ConnectOffer() {
+    PlayHooks::openOffer = [this] {
+      ++offers;
+      offerUp = true;
+    };
+    PlayHooks::offerOpen = [this] { return offerUp; };
+    PlayHooks::declineOffer = [this] {
+      offerUp = false;
+      if (pass()) pass()->LevelLost();
+    };
+  }
+  bool WaitOffer(int frames = 200) {
+    for (int i = 0; i < frames && !offerUp; ++i) Frames(1);
+    return offerUp;
+  }
   std::string ShotsLabel() const { return ui->BubbleCountText->text; }
   bool Active(const eng::Ref<eng::GameObject>& o) const { return o && o->activeInHierarchy(); }
   static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
@@ -114,6 +131,8 @@ class PlayScene : public ShotScene {
   GameUI* ui = nullptr;
   int ends = 0;
   LevelResult result;
+  int offers = 0;
+  bool offerUp = false;
 };
 
 }  // namespace hexpop::test

@@ -116,21 +116,30 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
     ++drops;
     pass()->StartWinCheck();
   };
+  int banners = 0;
+  std::function<void()> bannerGone;
+  PlayHooks::winBanner = [&](std::function<void()> gone) {
+    ++banners;
+    bannerGone = std::move(gone);
+  };
   for (int i = 0; i < 3; ++i) pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, i), 1);
   EXPECT_TRUE(PassLevel::bWin);
   EXPECT_FALSE(lm.CheckBubble());
   EXPECT_FALSE(pass()->winSequenceStarted());
   for (int i = 0; i < 200 && !pass()->winSequenceStarted(); ++i) Frames(1);
   EXPECT_EQ(pass()->mubiaoCountText->text, "3/3");
-  EXPECT_TRUE(Active(ui->WinBanner));
+  EXPECT_EQ(banners, 1);
+  EXPECT_EQ(drops, 0) << "the drop waits for the banner";
   // More landings and a boss hit after the win.
   pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 4), 1);
   ui->CutHp(1000);
   pass()->FlyOver();
+  EXPECT_EQ(banners, 1);
+  ASSERT_TRUE(bannerGone);
+  bannerGone();
   RunUntilEnded();
   Frames(300);
   EXPECT_EQ(drops, 1);
-  EXPECT_FALSE(Active(ui->WinBanner)) << "the banner gives way to the drop";
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(result.level, test::kLevel);
@@ -174,24 +183,24 @@ TEST_F(Play, BossHealthToZeroWins) {
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
 }
 
-// Out of shots on a quiet board: the offer opens; without a reward service "play on" grants
-// nothing, "give up" loses the level and counts the failure.
-TEST_F(Play, OutOfShotsOfferDeclinedLosesTheLevel) {
+// Out of shots on a quiet board: the offer opens and holds the shots back; refusing it loses
+// the level and counts the failure.
+TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   PlayLevel(3, 2);  // the smallest budget a level gets
   Start();
+  ConnectOffer();
   for (int i = 0; i < 3; ++i) Shoot();
   EXPECT_EQ(lm.iBubbleCount, 0);
   EXPECT_FALSE(lm.CheckBubble());
   SettleBoard();
-  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
-  ASSERT_TRUE(ui->offerOpen());
+  ASSERT_TRUE(WaitOffer(60));
+  EXPECT_TRUE(ui->offerOpen());
   EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
-  ui->AcceptMoreShots();
-  EXPECT_TRUE(ui->offerOpen()) << "nothing grants the shots";
   EXPECT_EQ(ends, 0);
   ui->DeclineMoreShots();
   EXPECT_FALSE(ui->offerOpen());
   Frames(2);
+  EXPECT_EQ(offers, 1);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Lost);
   EXPECT_EQ(result.shotsUsed, 3);
@@ -200,9 +209,20 @@ TEST_F(Play, OutOfShotsOfferDeclinedLosesTheLevel) {
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
 }
 
+TEST_F(Play, WithNoOfferConnectedShotsOutLoseTheLevel) {
+  PlayLevel(3, 2);
+  Start();
+  for (int i = 0; i < 3; ++i) Shoot();
+  SettleBoard();
+  RunUntilEnded(120);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+}
+
 TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
   PlayLevel(3, 2);
   Start();
+  ConnectOffer();
   int pauses = 0;
   PlayHooks::openPause = [&] { ++pauses; };
   engine.input().QueueKey(eng::Key::Back, true);
@@ -212,8 +232,7 @@ TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
   EXPECT_EQ(pauses, 1);
   for (int i = 0; i < 3; ++i) Shoot();
   SettleBoard();
-  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
-  ASSERT_TRUE(ui->offerOpen());
+  ASSERT_TRUE(WaitOffer(60));
   engine.input().QueueKey(eng::Key::Back, true);
   Frames(2);
   EXPECT_EQ(ends, 1);
@@ -221,36 +240,15 @@ TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
   EXPECT_EQ(pauses, 1);
 }
 
-TEST_F(Play, OfferAcceptedThroughTheRewardServiceGivesFiveShots) {
-  PlayLevel(3, 2);
-  Start();
-  int granted = 0;
-  PlayHooks::grantReward = [&](int, int n) {
-    granted += n;
-    return true;
-  };
-  for (int i = 0; i < 3; ++i) Shoot();
-  SettleBoard();
-  for (int i = 0; i < 60 && !ui->offerOpen(); ++i) Frames(1);
-  ASSERT_TRUE(ui->offerOpen());
-  ui->AcceptMoreShots();
-  EXPECT_FALSE(ui->offerOpen());
-  EXPECT_EQ(granted, 5);
-  EXPECT_EQ(lm.iBubbleCount, 5);
-  EXPECT_TRUE(lm.CheckBubble());
-  Shoot();
-  EXPECT_EQ(lm.iBubbleCount, 4);
-  EXPECT_EQ(ends, 0);
-}
-
 TEST_F(Play, NoOfferOnceTheLevelIsWon) {
   PlayLevel(3, 1);
   Start();
+  ConnectOffer();
   for (int i = 0; i < 3; ++i) Shoot();
   pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
   SettleBoard();
   Frames(60);
-  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_EQ(offers, 0);
 }
 
 }  // namespace
@@ -288,6 +286,7 @@ TEST_F(Play, ShotChangingBubbles) {
 TEST_F(Play, MinusThreeToZeroOffersOnlyAfterItsAnimation) {
   PlayLevel(20, 2);
   Start();
+  ConnectOffer();
   lm.iBubbleCount = 2;
   pass()->UseBushu(spawner->BubbleAt(0, 3));
   spawner->isCheckMove = true;
@@ -392,8 +391,13 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   lm.iNowSelectLevelIndex = 10000 + lm.dareLevels[static_cast<size_t>(c.dareIndex)];
   ui->AddScore(420);
   lm.iBubbleCount = 7;
+  int banners = 0;
+  PlayHooks::winBanner = [&](std::function<void()> gone) {
+    ++banners;
+    gone();
+  };
   ui->CutHp(1000);
-  EXPECT_FALSE(Active(ui->WinBanner));
+  EXPECT_EQ(banners, 0) << "a challenge stage has no banner";
   RunUntilEnded();
   ASSERT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);

@@ -218,3 +218,44 @@ TEST(EffectCells, WoodStripAndRingTwo) {
 }
 
 }  // namespace
+
+// A neighbour that pops the shot goes off before the group is scored and popped, so the group
+// has to be held by its bubbles: the shot's cell is already empty by then.
+struct ShotTakenCase {
+  const char* name;
+  const char* neighbour;  // beside the shot, reacting to it
+  const char* key;        // the group's key
+  int size;               // the shot and size - 1 bubbles in row 0 before it
+  int text;               // the feedback text the group shows, -1 for none
+};
+class ShotTakenByANeighbour : public ResolveBoard, public ::testing::WithParamInterface<ShotTakenCase> {};
+
+TEST_P(ShotTakenByANeighbour, TheGroupStillPopsAndCounts) {
+  const ShotTakenCase& c = GetParam();
+  std::vector<int> texts;
+  ResolveHooks::showGameText = [&](int type, eng::Vec3, int) { texts.push_back(type); };
+  std::vector<Put> board;
+  for (int col = 0; col < c.size - 1; ++col) board.push_back({c.key, 0, col});
+  board.push_back({c.neighbour, 0, c.size});
+  board.push_back({"C", 0, 10});
+  Build(board);
+  Land(c.key, 0, c.size - 1);
+  EXPECT_EQ(rc->lastGroupSize, c.size);
+  Settle();
+  Run(1.0);
+  for (int col = 0; col < c.size; ++col) EXPECT_FALSE(Occupied(0, col)) << "col " << col;
+  if (c.text >= 0) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << "text " << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolve, ShotTakenByANeighbour,
+    ::testing::Values(ShotTakenCase{"Spike", "K", "A", 3, -1}, ShotTakenCase{"PopsWithTheShot", "PS", "A", 3, -1},
+                      ShotTakenCase{"Dye", "RS", "A", 3, -1}, ShotTakenCase{"Fill", "FL", "A", 3, -1},
+                      ShotTakenCase{"Fire", "L", "A", 3, -1},
+                      // Seven or more: the group's own score is switched off for the text's.
+                      ShotTakenCase{"SevenBesideASpike", "K", "A", 7, 7},
+                      // Three elves rescued: the rescue text counts the shot too.
+                      ShotTakenCase{"ElvesBesideASpike", "K", "AJ", 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,8 @@
 
 #include "board/game_scene.h"
 #include "main/run.h"
+#include "platform/physics.h"
+#include "shot/falling_bubble.h"
 #include "platform/engine.h"
 #include "platform/headless/offscreen.h"
 #include "platform/log.h"
@@ -52,5 +54,28 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke,
                                            SceneCase{"game", 1, "FirstLevel"}, SceneCase{"game", 80000, "BossLevel"},
                                            SceneCase{"game", 9999, "EveryKindOfBubble"}, SceneCase{"MapScene", 0, "Map"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The launcher stands on the middle bucket. Every bonus bubble is thrown upwards from its first
+// slot; if a bucket's entry reached that slot, each throw would count as caught at once.
+TEST(GameSceneLayout, NoBucketEntryReachesTheLauncherSlot) {
+  eng::Engine e;
+  e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+  eng::RegisterWorldPass();
+  hexpop::RegisterScenes(e);
+  hexpop::SetGameSceneLevel(1);
+  e.LoadSceneNow("game");
+  for (int i = 0; i < 240; ++i) e.Tick(1.0 / 60);  // the launcher area has slid in
+  const eng::LayerMask entries = eng::Physics2D::Mask(
+      {hexpop::fall::kFirstBucketLayer, hexpop::fall::kFirstBucketLayer + 1, hexpop::fall::kFirstBucketLayer + 2,
+       hexpop::fall::kFirstBucketLayer + 3, hexpop::fall::kLastBucketLayer});
+  eng::GameObject* slot = eng::GameObject::Find("ready1");
+  ASSERT_NE(slot, nullptr);
+  const eng::Vec3 p = slot->position();
+  EXPECT_EQ(eng::Physics2D::OverlapCircle({p.x, p.y}, hexpop::fall::kRadius, entries), nullptr);
+}
 
 }  // namespace

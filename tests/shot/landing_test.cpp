@@ -46,7 +46,7 @@ const double kW = 3.6 - static_cast<double>(0.32f);
 
 }  // namespace
 
-TEST(WallFold, FoldsUpToFourBouncesAndLeavesTheExactTurningPointsAlone) {
+TEST(WallFold, FoldsEveryBounceAndLeavesTheExactTurningPointsAlone) {
   struct Case {
     double x, folded;
   } cases[] = {
@@ -58,13 +58,17 @@ TEST(WallFold, FoldsUpToFourBouncesAndLeavesTheExactTurningPointsAlone) {
       {25, 25 - 8 * kW},             // four
       {3 * kW, 3 * kW},              // exactly 3W: left alone
       {5 * kW, 5 * kW},
-      {30, 30},                      // beyond 9W: left alone
+      {30, 2 * kW - (30 - 8 * kW)},  // five bounces: as one, eight walls on
+      {-30, -2 * kW - (-30 + 8 * kW)},
+      {9 * kW, kW},
+      {60, 2 * kW - (60 - 16 * kW)},  // nine
+      {11 * kW, 3 * kW},              // a turning point after the repeat is left alone too
       {-3.5, -2 * kW + 3.5},
       {-10, -10 + 4 * kW},
       {-17, -6 * kW + 17},
       {-25, -25 + 8 * kW},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FoldX(c.x), c.folded) << "x = " << c.x;
+  for (const Case& c : cases) EXPECT_NEAR(FoldX(c.x), c.folded, 1e-12) << "x = " << c.x;
   EXPECT_NEAR(FoldX(1.0, 0.0f), 1.0, 1e-12);
   EXPECT_NEAR(FoldX(3.7, 0.0f), 3.5, 1e-6) << "a board setting moves the walls";
 }
@@ -100,6 +104,30 @@ TEST(Landing, CellsForAimsOnFixtureBoards) {
     EXPECT_EQ(l.hitCol, c.hitCol) << c.what;
     EXPECT_EQ(l.top, c.hitRow == -1) << c.what;
     EXPECT_FALSE(l.capped) << c.what;
+  }
+}
+
+// With the board scrolled far up, the flattest aim bounces more than four times before it
+// gets there; it must still meet the board inside the walls and take a free cell.
+TEST(Landing, AFlatShotFromFarBelowStillMeetsTheBoard) {
+  const float side = std::sqrt(1.0f - kMinAimY * kMinAimY);
+  struct Case {
+    const char* what;
+    std::vector<Put> board;
+    float dirX;
+  } cases[] = {
+      {"full top row, to the left", Rows(0, 0), -side},
+      {"full top row, to the right", Rows(0, 0), side},
+      {"one free top cell", [] { auto v = Rows(0, 0); v.erase(v.begin() + 4); return v; }(), -side},
+      {"empty board", {}, side},
+  };
+  for (const Case& c : cases) {
+    const BoardSnapshot b = Board(c.board);
+    const Landing l = PredictLanding(b, {0, -14}, {c.dirX, kMinAimY});
+    EXPECT_FALSE(l.capped) << c.what;
+    EXPECT_LE(std::fabs(l.point.x), kW + 1e-6) << c.what << ": the shot ended outside the walls";
+    ASSERT_TRUE(grid::IsValidPos(l.row, l.col)) << c.what;
+    EXPECT_FALSE(b.Occupied(l.row, l.col)) << c.what << ": lands in (" << l.row << ", " << l.col << ")";
   }
 }
 

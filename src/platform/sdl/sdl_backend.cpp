@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "platform/engine.h"
 #include "platform/letterbox.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/render_passes.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "platform/ui/events.h"
@@ -74,6 +78,8 @@ SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("no display to open the window on: ") + SDL_GetError());
   video_flags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  screenshot_dir_ = o.screenshot_dir;
+  capture_dir_ = o.capture_dir;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) video_flags_ |= SDL_INIT_GAMECONTROLLER;
   else Log::Info(std::string("no gamepad support: ") + SDL_GetError());
 
@@ -217,6 +223,10 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
       const bool down = ev.type == SDL_KEYDOWN;
       const SDL_Keycode k = ev.key.keysym.sym;
       const bool alt_enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT);
+      if (k == SDLK_F12) {
+        if (down && !ev.key.repeat && !screenshot_dir_.empty()) shot_pending_ = true;
+        break;
+      }
       if (alt_enter || k == SDLK_F11) {
         if (down && !ev.key.repeat) SetFullscreen(!fullscreen_);
         if (alt_enter) break;  // not a shot
@@ -316,7 +326,38 @@ void SdlBackend::Render(Engine& e) {
     device_->RefreshOutput();
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
+  // Read back before the present: the back buffer's content is undefined after it.
+  if (shot_pending_) {
+    shot_pending_ = false;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char name[64];
+    std::snprintf(name, sizeof name, "hexpop-%04d%02d%02d-%02d%02d%02d-%d.png", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, frames_drawn_);
+    SaveWindowPicture(screenshot_dir_, name);
+  }
+  const int per_second = period_ > 0 ? static_cast<int>(1.0 / period_ + 0.5) : 60;
+  if (!capture_dir_.empty() && frames_drawn_ % per_second == 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", frames_drawn_ / per_second);
+    SaveWindowPicture(capture_dir_, name);
+  }
+  ++frames_drawn_;
   SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::SaveWindowPicture(const std::string& dir, const std::string& name) {
+  std::string error;
+  try {
+    EnsureFolder(dir);
+  } catch (const std::exception& ex) {
+    Log::Warning(std::string("screenshot: ") + ex.what());
+    return;
+  }
+  const std::string file = (std::filesystem::path(dir) / name).string();
+  if (SavePng(*device_, file, &error)) Log::Info("screenshot: " + file);
+  else Log::Warning("screenshot: " + error);
 }
 
 void SdlBackend::EndFrame() {

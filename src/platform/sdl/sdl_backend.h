@@ -28,6 +28,11 @@ struct SdlWindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   double fps = 60;
+  // F12 writes the window's picture here as a PNG (empty: F12 does nothing).
+  std::string screenshot_dir;
+  // When set, the window's picture is also written here once a second, so a run can be
+  // looked at afterwards frame by frame (a scripted run under a virtual display).
+  std::string capture_dir;
 };
 
 class SdlBackend : public Backend {
@@ -60,6 +65,7 @@ class SdlBackend : public Backend {
 
  private:
   void SetPaused(Engine& e, bool paused);
+  void SaveWindowPicture(const std::string& dir, const std::string& name);
   void Stick(Engine& e, int axis, int value);
 
   SDL_Window* window_ = nullptr;
@@ -73,6 +79,9 @@ class SdlBackend : public Backend {
   bool accelerated_ = false;
   bool vsync_ = false;
   std::string renderer_name_;
+  std::string screenshot_dir_, capture_dir_;
+  bool shot_pending_ = false;
+  int frames_drawn_ = 0;
   double period_ = 1.0 / 60;
   uint64_t freq_ = 1, last_ = 0, next_slot_ = 0;
   long long primary_finger_ = -1;

@@ -1,0 +1,241 @@
+#pragma once
+// What happens between the end of play and the way back to the map: the win and fail banners,
+// the offer of more shots, the win presentation, the lose dialog, the pause dialog, the booster
+// tip of a few first wins and the challenge's two result dialogs.
+//
+// The play screen calls these through its PlayHooks; BuildResultFlows (the game scene part
+// "results", after "hud") builds the panel canvas and the presentation and connects the hooks.
+// Every grant is made with its mark in one store transaction (GrantOnce), so a second press, a
+// dialog opened again or a restart after a kill never grants twice.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/panel_stack.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace eng {
+class Engine;
+class Image;
+class Label;
+class Random;
+}  // namespace eng
+
+namespace hexpop {
+
+// Bookkeeping of the result flows kept in memory for the run (the map reads the restart flags;
+// the loss streak feeds the failure assistance).
+struct ResultState {
+  static inline int iFailure = 0;             // losses in a row on one level
+  static inline int iLastFailureLevelID = 0;  // the level of that streak
+  static inline bool bRstart2 = false, bRstart3 = false, bRstart4 = false, bRstart5 = false, bRstart6 = false;
+  // This build is the edition without the booster tip; tests of the other edition turn it on.
+  static inline bool boosterTipEdition = false;
+  // The shop a short diamond balance opens (empty: a notice stands in for it).
+  static inline std::function<void()> openDiamondShop;
+  static void Reset();
+};
+
+// Registers the panel templates and the game scene part "results".
+void RegisterResultFlows(eng::Engine& engine);
+void RegisterResultPanels();
+// "results-win" and "results-lose": a level that goes straight to that screen (pictures).
+void RegisterResultPreviews(eng::Engine& engine);
+// The part itself: panel canvas, win presentation, the play screen's hooks.
+void BuildResultFlows(eng::GameObject* root);
+
+// A localised text (English), LEVELID replaced by `level` when given; the id when missing.
+std::string ResultText(std::string_view id, int level = -1);
+// Coins the win presentation credits for a number of stars in this edition.
+int WinCoins(int stars);
+// The diamonds five more shots cost ("SystemConfig", row "BuyBubble1", column "V").
+int BubblePrice();
+
+class TipWinPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/TipWinPanel";
+  static constexpr float kShowSeconds = 1.3f;
+  static inline TipWinPanel* panel = nullptr;
+  // What runs when the banner has gone (the board's win drop).
+  static inline std::function<void()> whenGone;
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnExit() override;
+
+ private:
+  static eng::Routine CloseLater(TipWinPanel* self);
+};
+
+class TipFailPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/TipFailPanel";
+  static constexpr float kShowSeconds = 1.0f;
+  static inline TipFailPanel* panel = nullptr;
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnExit() override;
+
+ private:
+  static eng::Routine CloseLater(TipFailPanel* self);
+};
+
+class NowBuyBubbleUIPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/NowBuyBubbleUIPanel";
+  static constexpr int kShots = 5;
+  static inline NowBuyBubbleUIPanel* panel = nullptr;
+  // The level still offers its one video continue (set as the play screen starts).
+  static inline bool adbuy = true;
+
+  int iBubblePrice = 0;
+  bool isBuy = false;
+
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnUpdate() override;
+  void OnResume() override { isBuy = false; }
+  void OnExit() override;
+  void OnCloseButton() override;
+  void OnPayBubble();
+  void OnPayBubblead();
+  // The video's reward.
+  void AdReward();
+  // Five shots onto the launcher: both slots reloaded when none was left, else added.
+  static void AddShots();
+
+  eng::Ref<eng::Label> mygold, price;
+  eng::Ref<eng::GameObject> payBubble, payBubblead;
+
+ private:
+  bool closing_ = false;
+};
+
+class LosePanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/LosePanel";
+  static constexpr float kRestartDelay = 1.0f;
+  static inline LosePanel* panel = nullptr;
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnExit() override;
+  void OnRestartBtn();
+  void OnCloseButton() override;
+
+  std::vector<eng::Ref<eng::GameObject>> stars;
+  eng::Ref<eng::GameObject> restartBtn;
+
+ private:
+  static eng::Routine ShowRestart(LosePanel* self);
+  bool closing_ = false;
+};
+
+class QuitUIPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/QuitUIPanel";
+  static inline QuitUIPanel* panel = nullptr;
+  bool bcontinue = true;
+  bool bMusic = true, bSound = true;
+  bool bexitExit = false;
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnExit() override;
+  void OnButton1();  // quit, or restart when opened by the pause button
+  void OnButton2();  // continue
+  void ToggleMusic();
+  void ToggleSound();
+  void RefreshToggles();
+
+  eng::Ref<eng::Image> musicIcon, soundIcon;
+};
+
+class SkillTipPanel : public BasePanel {
+ public:
+  static constexpr const char* kTemplatePath = "UIPrefab/SkillTipPanel";
+  static inline SkillTipPanel* panel = nullptr;
+  // The level whose tip is shown and what runs after it.
+  static inline int level = 0;
+  static inline std::function<void()> then;
+  void Awake() override { panel = this; }
+  void OnDestroy() override;
+  void InitUI() override;
+  void OnExit() override;
+  // Grants the tip's booster the first time the tip of `level` closes; true when it granted.
+  static bool Reward(int level, bool show);
+  // The reward id of a level's tip (4, 5, 6), 0 for other levels.
+  static int RewardId(int level);
+};
+
+// The win presentation: the backdrops and the result board slide in, the stars land one after
+// the other, and 1.5 s after the start the next button shows and the win is recorded.
+class WinPanmove : public eng::Component {
+ public:
+  static inline WinPanmove* action = nullptr;
+  static constexpr float kBookkeepingDelay = 1.5f;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void movepanel();
+  void moveready();
+  void Nextbtn();
+  bool started() const { return started_; }
+
+  eng::Ref<eng::GameObject> Movebg1, Movebg2, Movebg3, Movepanel1, Movepanel2, MoveObj, Hide1;
+  eng::Ref<eng::GameObject> Start1, Start2, Start3, ButtonNext, yanhua1, yanhua2, yanhua3;
+  eng::Ref<eng::Label> ButtonNextText, scoreTexten, LevelTexten, LevelNumberen, addgold;
+  int iNowScores = 0;
+
+ private:
+  static eng::Routine Present(WinPanmove* self);
+  void Star(int k, float d);
+  void Bookkeeping();
+  bool started_ = false, leaving_ = false;
+};
+
+// The challenge's result dialogs: rewards by the stages cleared, then another challenge, the
+// shop when the diamonds are short, or the map after the day's two.
+class DareResultUI : public eng::Component {
+ public:
+  static constexpr int kPrice = 50;
+  static constexpr int kPerDay = 2;
+  // Stages cleared and the rewards they bring (id, count) for the won or the lost dialog.
+  static std::vector<std::pair<int, int>> Rewards(int stages, bool won, eng::Random& random);
+  // Challenges started today ("DB_DareCount" + day).
+  static int StartedToday();
+  void ClickStart();
+  eng::Ref<eng::GameObject> EnterBtn, BuyImg;
+  eng::Ref<eng::Label> buttonText;
+
+ protected:
+  void Fill(bool won);
+};
+
+class DareWinUI : public DareResultUI {
+ public:
+  static inline DareWinUI* action = nullptr;
+  void Awake() override { action = this; }
+  void Start() override { Fill(true); }
+  void OnDestroy() override;
+};
+
+class DareLoseUI : public DareResultUI {
+ public:
+  static inline DareLoseUI* action = nullptr;
+  void Awake() override { action = this; }
+  void Start() override { Fill(false); }
+  void OnDestroy() override;
+};
+
+// Opens a challenge result dialog on the scene's panel canvas.
+DareResultUI* OpenDareResult(bool won);
+
+}  // namespace hexpop

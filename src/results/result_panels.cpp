@@ -1,0 +1,663 @@
+#include <algorithm>
+
+#include "app/app_hooks.h"
+#include "app/button_animation.h"
+#include "app/init_game.h"
+#include "app/notice_panel.h"
+#include "app/scene_flow.h"
+#include "app/ui_build.h"
+#include "board/bubble_look.h"
+#include "board/game_scene.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "map/map_scene.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "play/game_ui.h"
+#include "play/pass_level.h"
+#include "play/play_hooks.h"
+#include "results/result_flow.h"
+#include "results/result_ui.h"
+#include "shot/ready_bubble.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+
+// ---- shared helpers ----
+
+namespace results {
+
+void Analytics(std::string_view event) {
+  if (PlayHooks::analytics) PlayHooks::analytics(event, "");
+  else CallHook(Hooks().analytics, event);
+}
+void PlaySound(const std::string& key) { eng::Engine::Get().audio().PlaySound(key); }
+void PlayMusic(const std::string& key) { eng::Engine::Get().audio().PlayMusic(key, 1, 0.5f); }
+
+GameObject* Card(GameObject* root, Vec2 size, const std::string& titleName) {
+  eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_main", size);
+  bg->type = eng::Image::Type::Sliced;
+  bg->border = {72, 72, 72, 72};
+  eng::Image* ribbon = AddImage(bg->gameObject(), "Title", "Img/ui/panel_title", {460, 100}, {0, size.y / 2 - 6});
+  ribbon->type = eng::Image::Type::Sliced;
+  ribbon->border = {40, 40, 40, 40};
+  ribbon->raycastTarget = false;
+  eng::Label* t = AddLabel(ribbon->gameObject(), titleName, "", {380, 60}, 42, {0, 6});
+  t->wrap = false;
+  t->color = Color::White();
+  t->SetOutline(Color::Hex(0x7A1040), 3);
+  return bg->gameObject();
+}
+
+eng::Label* Caption(GameObject* parent, const std::string& name, Vec2 size, float font, Vec2 at, Color color) {
+  eng::Label* l = AddLabel(parent, name, "", size, font, at);
+  l->color = color;
+  return l;
+}
+
+GameObject* Button(BasePanel* panel, GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size,
+                   Vec2 at, std::function<void()> fn) {
+  eng::Image* img = AddImage(parent, name, sprite, size, at);
+  img->type = eng::Image::Type::Sliced;
+  img->border = {40, 40, 40, 40};
+  eng::Label* l = AddLabel(img->gameObject(), name + "Text", "", {size.x - 30, size.y - 24}, 36, {0, 3});
+  l->wrap = false;
+  l->color = Color::White();
+  l->SetOutline(Color::Hex(0x203010), 3);
+  if (panel) panel->BindButton(img->gameObject(), std::move(fn));
+  return img->gameObject();
+}
+
+eng::Label* FindLabel(GameObject* root, const std::string& path) {
+  GameObject* o = root ? root->FindChild(path) : nullptr;
+  return o ? o->GetComponent<eng::Label>() : nullptr;
+}
+
+void SetText(GameObject* root, const std::string& path, const std::string& text) {
+  if (eng::Label* l = FindLabel(root, path)) l->SetText(text);
+  else eng::Log::Error("result screen: no label \"" + path + "\"");
+}
+
+}  // namespace results
+
+using namespace results;
+
+// ---- state, texts, numbers ----
+
+void ResultState::Reset() {
+  iFailure = 0;
+  iLastFailureLevelID = 0;
+  bRstart2 = bRstart3 = bRstart4 = bRstart5 = bRstart6 = false;
+  boosterTipEdition = false;
+  openDiamondShop = {};
+  NowBuyBubbleUIPanel::adbuy = true;
+  TipWinPanel::whenGone = {};
+  SkillTipPanel::then = {};
+}
+
+std::string ResultText(std::string_view id, int level) {
+  std::string out;
+  if (const std::string* t = DataManager::Instance().dDataLanguage.TryGet(id, "English")) out = *t;
+  else out = std::string(id);
+  if (level >= 0)
+    if (size_t at = out.find("LEVELID"); at != std::string::npos) out.replace(at, 7, std::to_string(level));
+  return out;
+}
+
+int WinCoins(int stars) {
+  if (!InitGame::bChinaVersion) return 0;
+  switch (stars) {
+    case 3: return 200;
+    case 2: return 100;
+    case 1: return 50;
+    default: return 0;
+  }
+}
+
+int BubblePrice() {
+  const eng::TextTable& t = DataManager::Instance().dDataSystemConfig;
+  if (auto v = t.TryGetInt("BuyBubble1", "V"); v && *v > 0) return *v;
+  eng::Log::Error("SystemConfig: row \"BuyBubble1\", column \"V\": no price; five shots cost 60 diamonds");
+  return 60;
+}
+
+namespace {
+
+int Level() { return LevelManager::Get().iNowSelectLevelIndex; }
+std::string LevelTag() { return std::to_string(Level()); }
+
+void LeaveToMap() {
+  // A boss level leads back through the flower garden.
+  SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? EnumSceneType::HuaScene : EnumSceneType::MapScene);
+}
+
+// The loss as the analytics see it, for the lose dialog and for a quit.
+void LogLoss() {
+  const int level = Level();
+  const int playerLevel = level <= 30 ? 0 : UserLevelManager::Instance().GetUserLevel();
+  Analytics("LOG_LevelLose:" + std::to_string(level) + "|" + std::to_string(playerLevel));
+  Analytics("failLevel:" + std::to_string(level));
+}
+
+void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3 c, float tc) {
+  o->SetLocalScale({0, 0, 1});
+  eng::Sequence::Create()
+      .Append(eng::Tween::Scale(o, a, ta))
+      .Append(eng::Tween::Scale(o, b, tb))
+      .Append(eng::Tween::Scale(o, c, tc))
+      .SetLink(o);
+}
+
+}  // namespace
+
+// ---- the win banner ----
+
+void TipWinPanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+void TipWinPanel::InitUI() {
+  SetText(gameObject(), "bg/TipWinUITitle_Text", ResultText("TipWinUITitle"));
+  GameObject* fx = MakeEffect("fx_completeObj", gameObject()->parent(), {}, "UI", 0);
+  if (fx) eng::Destroy(fx, 8);
+  PlaySound("ui_game_complete");
+  eng::StartRoutine(this, CloseLater(this));
+}
+
+eng::Routine TipWinPanel::CloseLater(TipWinPanel* self) {
+  co_await eng::Wait(kShowSeconds);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+}
+
+void TipWinPanel::OnExit() {
+  auto next = std::move(whenGone);
+  whenGone = {};
+  if (next) next();
+}
+
+// ---- the fail banner ----
+
+void TipFailPanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+void TipFailPanel::InitUI() {
+  SetText(gameObject(), "bg/TipFailUITitle_Text", ResultText("TipFailUITitle"));
+  if (PassLevel* p = PassLevel::action) p->SwitchoverElfAni("cry", false);
+  eng::StartRoutine(this, CloseLater(this));
+}
+
+eng::Routine TipFailPanel::CloseLater(TipFailPanel* self) {
+  co_await eng::Wait(kShowSeconds);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+}
+
+void TipFailPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
+
+// ---- the offer of more shots ----
+
+void NowBuyBubbleUIPanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+void NowBuyBubbleUIPanel::InitUI() {
+  GameObject* root = gameObject();
+  Analytics("LevelLog:nomove:" + LevelTag());
+  SetText(root, "bg/Title/BuyBubbleTtitle_Text", ResultText("BuyBubbleTtitle"));
+  iBubblePrice = BubblePrice();
+  Analytics("ClickBuyBubble1");
+  Analytics("NewclickAdd10Lv:" + LevelTag());
+  if (price) price->SetText(std::to_string(iBubblePrice));
+  SetText(root, "bg/PayBubble/PayBubbleText", ResultText("BuybubbleText1"));
+  SetText(root, "bg/PayBubblead/PayBubbleadText", ResultText("BuybubbleText2"));
+  SetText(root, "bg/BuyBubbleRemark_Text", ResultText("BuyBubbleRemark5"));
+  if (payBubble) payBubble->SetActive(true);
+  if (payBubblead) payBubblead->SetActive(adbuy);
+  OnUpdate();
+  PlaySound("ui_info_swoop");
+}
+
+void NowBuyBubbleUIPanel::OnUpdate() {
+  if (mygold) mygold->SetText(std::to_string(GetKeyInt("DB_GOLD", 0)));
+}
+
+void NowBuyBubbleUIPanel::OnPayBubble() {
+  if (closing_) return;
+  Analytics("ClickBuyBubble11");
+  isBuy = true;
+  if (GetKeyInt("DB_GOLD", 0) < iBubblePrice) {
+    // The offer waits under the shop and is usable again when it closes (OnResume).
+    if (ResultState::openDiamondShop) ResultState::openDiamondShop();
+    else ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    return;
+  }
+  Analytics("PayBuyBubble1");
+  {
+    StoreTransaction pay;
+    AddKeyInt("DB_GOLD", -static_cast<int64_t>(iBubblePrice));
+    AddKeyInt("DB_ExpendGOLD3", iBubblePrice);
+  }
+  AddShots();
+  if (GameUI::action) GameUI::action->buyBuShuCount += 1;
+  OnCloseButton();
+}
+
+void NowBuyBubbleUIPanel::OnPayBubblead() {
+  if (closing_ || !adbuy) return;
+  SetKeyInt("NowBuyBubbleUIPanel" + LevelTag(), 1);
+  eng::Ref<NowBuyBubbleUIPanel> self(this);
+  auto reward = [self](bool ok) {
+    if (ok && self) self->AdReward();
+  };
+  // Without a video service (the desktop), the reward follows at once.
+  if (PlayHooks::rewardedVideo) PlayHooks::rewardedVideo(reward);
+  else reward(true);
+}
+
+void NowBuyBubbleUIPanel::AdReward() {
+  if (closing_ || !adbuy) return;
+  isBuy = true;
+  adbuy = false;
+  Analytics("VideoAddFiveStep");
+  AddShots();
+  OnCloseButton();
+}
+
+void NowBuyBubbleUIPanel::AddShots() {
+  LevelManager& lm = LevelManager::Get();
+  GameUI* ui = GameUI::action;
+  const bool none = lm.iBubbleCount <= 0;
+  Analytics(none ? "PayBuyBubble2" : "PayBuyBubble1");
+  if (none) {
+    // Both slots are loaded afresh: the front one still names the bubble that was fired.
+    if (Launcher* l = Launcher::Instance)
+      for (eng::Ref<GameObject>* slot : {&l->ready_1, &l->ready_2}) {
+        if (*slot) {
+          auto* shot = (*slot)->GetComponent<ReadyBubble>();
+          if (!shot || !shot->move) eng::Destroy(slot->get());
+        }
+        *slot = nullptr;
+      }
+    lm.iBubbleCount = 0;
+  }
+  if (ui) {
+    ui->GrantShots(kShots);
+    if (!none) ui->KillNowBuyBubble();
+  } else {
+    lm.iBubbleCount += kShots;
+    lm.iBubbleUseCount = 0;
+  }
+}
+
+void NowBuyBubbleUIPanel::OnCloseButton() {
+  if (closing_) return;
+  closing_ = true;
+  if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel(true, false);
+}
+
+void NowBuyBubbleUIPanel::OnExit() {
+  if (LevelManager::Get().iBubbleCount <= 0 && !isBuy) UI::Instance().OpenPanel(UIPanelType::TipFail);
+}
+
+// ---- the lose dialog ----
+
+void LosePanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+void LosePanel::InitUI() {
+  LevelManager& lm = LevelManager::Get();
+  const int level = Level();
+  Analytics("LevelLog:lose:" + LevelTag());
+  GameObject* root = gameObject();
+  SetText(root, "bg/ScoreRow/LoseLevelText_Text", ResultText("LoseLevelText1"));
+  SetText(root, "bg/Title/LoseUILevelTitle_Text",
+          LevelManager::IsBossLevel(level) ? std::string("Boss level") : ResultText("LoseUILevelTitle", level));
+  SetText(root, "bg/LoseUILevelFailedText_Text", ResultText("LoseUILevelFailedText"));
+  SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
+  if (restartBtn) restartBtn->SetActive(false);
+  if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(InitGame::bChinaVersion);
+  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(GameUI::action ? GameUI::action->score() : 0));
+  lm.bLoseGame = true;
+  PlayMusic("music_menu");
+  PlaySound("ui_lose");
+  LogLoss();
+  for (size_t k = 0; k < stars.size(); ++k)
+    if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.iNowStar);
+  if (PassLevel* p = PassLevel::action) p->RecordLoss();
+  // The streak the failure assistance reads: losses in a row of one level.
+  ResultState::iFailure = ResultState::iLastFailureLevelID == level ? ResultState::iFailure + 1 : 1;
+  ResultState::iLastFailureLevelID = level;
+  UserManager::Instance().iPassLevelCount = 0;
+  eng::StartRoutine(this, ShowRestart(this));
+}
+
+eng::Routine LosePanel::ShowRestart(LosePanel* self) {
+  co_await eng::Wait(kRestartDelay);
+  if (!self->restartBtn) co_return;
+  GameObject* b = self->restartBtn.get();
+  b->SetActive(true);
+  Bump(b, {1.2f, 1.1f, 1}, 0.2f, {0.9f, 0.9f, 1}, 0.06f, {1, 1, 1}, 0.06f);
+}
+
+void LosePanel::OnRestartBtn() {
+  if (closing_) return;
+  closing_ = true;
+  Analytics("clickrestartBtn");
+  Analytics("NewclickrestartBtn:" + LevelTag());
+  // The map offers the level again.
+  LevelManager::Get().bRstart = true;
+  UI::Instance().ClosePanel(true, false);
+}
+
+void LosePanel::OnCloseButton() {
+  if (closing_) return;
+  closing_ = true;
+  UI::Instance().ClosePanel(true, false);
+  Analytics("closeClickclosebtn");
+  Analytics("NewcloseClickclosebtn:" + LevelTag());
+}
+
+void LosePanel::OnExit() { LeaveToMap(); }
+
+// ---- the pause dialog ----
+
+void QuitUIPanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+void QuitUIPanel::InitUI() {
+  bexitExit = false;
+  GameObject* root = gameObject();
+  const bool inGame = GameUI::action != nullptr;
+  const bool restart = LevelManager::Get().bRstart;
+  Analytics("LevelLog:quit:" + LevelTag());
+  SetText(root, "bg/Button2/Button2Text", ResultText("QuitUIContinuebtn"));
+  SetText(root, "bg/Title/QuitUITitle_Text", ResultText(restart ? "QuitUIRestart1" : "QuitUITitle"));
+  SetText(root, "bg/Button1/Button1Text", ResultText(restart ? "QuitUIRestart2" : "QuitUIQuitbtn"));
+  SetText(root, "bg/QuitUIRemark_Text", ResultText(inGame ? "QuitUIRemark" : "QuitGame1"));
+  if (inGame) Analytics("LevelLog:Exit:" + LevelTag());
+  eng::Audio& a = eng::Engine::Get().audio();
+  bMusic = a.musicOn();
+  bSound = a.soundOn();
+  RefreshToggles();
+}
+
+void QuitUIPanel::RefreshToggles() {
+  if (musicIcon) musicIcon->SetSprite(bMusic ? "Img/icon/music" : "Img/icon/music_off");
+  if (soundIcon) soundIcon->SetSprite(bSound ? "Img/icon/sound" : "Img/icon/sound_off");
+}
+
+void QuitUIPanel::ToggleMusic() {
+  bMusic = !bMusic;
+  SetKeyInt("DB_MusicSwitch", bMusic ? 1 : 0);
+  eng::Engine::Get().audio().SetMusicOn(bMusic);
+  RefreshToggles();
+}
+
+void QuitUIPanel::ToggleSound() {
+  bSound = !bSound;
+  SetKeyInt("DB_SoundSwitch", bSound ? 1 : 0);
+  eng::Engine::Get().audio().SetSoundOn(bSound);
+  RefreshToggles();
+}
+
+void QuitUIPanel::OnButton2() {
+  LevelManager::Get().bRstart = false;
+  if (!bcontinue) return;
+  bcontinue = false;
+  UI::Instance().ClosePanel(true, false);
+}
+
+void QuitUIPanel::OnButton1() {
+  if (!bcontinue || bexitExit) return;
+  LevelManager& lm = LevelManager::Get();
+  if (GameUI::action == nullptr) {
+    CallHook(Hooks().analytics, "clickbtn:exitgame");
+    eng::Engine::Get().RequestQuit();
+    return;
+  }
+  Analytics("RestartLevel");
+  if (lm.bRstart) {
+    Analytics("LevelLog:rstart:" + LevelTag());
+    ResultState::bRstart2 = ResultState::bRstart3 = ResultState::bRstart4 = ResultState::bRstart5 =
+        ResultState::bRstart6 = true;
+    lm.bRstart7 = true;
+  } else {
+    ResultState::bRstart6 = ResultState::bRstart3 = true;
+    lm.bRstart7 = true;
+    ResultState::bRstart5 = ResultState::bRstart2 = ResultState::bRstart4 = false;
+    lm.bExit = true;
+  }
+  LogLoss();
+  bexitExit = true;
+  UI::Instance().ClosePanel(true, false);
+}
+
+void QuitUIPanel::OnExit() {
+  if (!bexitExit) return;
+  if (GameUI::action) Analytics("LevelLog:Exit:" + LevelTag());
+  Analytics("clickbtn:exitgame");
+  LeaveToMap();
+}
+
+// ---- the booster tip ----
+
+void SkillTipPanel::OnDestroy() {
+  if (panel == this) panel = nullptr;
+}
+
+int SkillTipPanel::RewardId(int lv) {
+  switch (lv) {
+    case 13: return 4;
+    case 17: return 5;
+    case 27: return 6;
+    default: return 0;
+  }
+}
+
+void SkillTipPanel::InitUI() {
+  GameObject* root = gameObject();
+  const int id = RewardId(level);
+  SetText(root, "bg/Title/SkillTipUITitle_Text", ResultText("SkillTipUITitle"));
+  SetText(root, "bg/OkBtn/SkillTipUIOkBtn_Text", ResultText("SkillTipUIOKBtn"));
+  SetText(root, "bg/SkillTipUIRemark_Text", ResultText("SkillTipUIRemark" + std::to_string(std::max(1, id - 3))));
+  if (GameObject* icon = root->FindChild("bg/Icon_Image"))
+    if (auto* img = icon->GetComponent<eng::Image>()) img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));
+}
+
+bool SkillTipPanel::Reward(int lv, bool /*show*/) {
+  const int id = RewardId(lv);
+  if (id == 0) return false;
+  return GrantOnce("DB_iMaxGuideReward_" + std::to_string(lv), [id] {
+    GrantReward(id, 1);
+    CallHook(Hooks().analytics, "RewardAll:" + std::to_string(id) + "1:free:skillfree");
+  });
+}
+
+void SkillTipPanel::OnExit() {
+  Reward(level, true);
+  auto next = std::move(then);
+  then = {};
+  if (next) next();
+}
+
+// ---- templates ----
+
+namespace {
+
+void BuildTipWin(GameObject* root, TipWinPanel*) {
+  eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_title", {620, 180});
+  bg->type = eng::Image::Type::Sliced;
+  bg->border = {80, 60, 80, 60};
+  eng::Label* t = AddLabel(bg->gameObject(), "TipWinUITitle_Text", "", {540, 110}, 70, {0, 8});
+  t->wrap = false;
+  t->color = Color::White();
+  t->SetOutline(Color::Hex(0x7A1040), 5);
+}
+
+void BuildTipFail(GameObject* root, TipFailPanel*) {
+  eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_title", {620, 180});
+  bg->type = eng::Image::Type::Sliced;
+  bg->border = {80, 60, 80, 60};
+  eng::Label* t = AddLabel(bg->gameObject(), "TipFailUITitle_Text", "", {540, 110}, 70, {0, 8});
+  t->wrap = false;
+  t->color = Color::White();
+  t->SetOutline(Color::Hex(0x40206A), 5);
+}
+
+void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
+  GameObject* bg = Card(root, {600, 600}, "BuyBubbleTtitle_Text");
+  eng::Image* close = AddImage(bg, "CloseButton", "Img/icon/btn_close", {84, 84}, {270, 270});
+  p->BindButton(close->gameObject(), [p] { p->OnCloseButton(); });
+  AddImage(bg, "shots", "Img/hud/shots_badge", {150, 150}, {0, 130});
+  eng::Label* n = AddLabel(bg, "BuyBubbleRemark123_Text", "+5", {120, 70}, 60, {0, 138});
+  n->color = Color::White();
+  n->SetOutline(Color::Hex(0x3A1E00), 3);
+  Caption(bg, "BuyBubbleRemark_Text", {500, 80}, 32, {0, 10});
+  // The balance, top left of the card.
+  AddImage(bg, "gem", "Img/icon/gem", {52, 52}, {-230, 200});
+  p->mygold = Caption(bg, "mygold_Text", {140, 44}, 32, {-150, 200});
+  p->mygold->alignment = eng::TextAlign::MiddleLeft;
+  GameObject* pay = Button(p, bg, "PayBubble", "Img/ui/btn_green", {250, 110}, {-135, -170}, [p] { p->OnPayBubble(); });
+  if (eng::Label* l = FindLabel(pay, "PayBubbleText")) l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
+  AddImage(pay, "gem", "Img/icon/gem", {40, 40}, {-34, -26});
+  eng::Label* price = AddLabel(pay, "GoldNumberm_Text", "", {80, 36}, 30, {20, -26});
+  price->color = Color::White();
+  price->SetOutline(Color::Hex(0x203010), 2);
+  p->price = price;
+  GameObject* ad = Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnPayBubblead(); });
+  if (eng::Label* l = FindLabel(ad, "PayBubbleadText")) l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({18, 0});
+  AddImage(ad, "video", "Img/icon/video", {46, 46}, {-92, 0});
+  p->payBubble = pay;
+  p->payBubblead = ad;
+}
+
+void BuildLose(GameObject* root, LosePanel* p) {
+  GameObject* bg = Card(root, {600, 640}, "LoseUILevelTitle_Text");
+  eng::Image* close = AddImage(bg, "CloseButton", "Img/icon/btn_close", {84, 84}, {270, 290});
+  p->BindButton(close->gameObject(), [p] { p->OnCloseButton(); });
+  for (int k = 0; k < 3; ++k) {
+    const float x = -130.0f + 130.0f * static_cast<float>(k);
+    const float y = k == 1 ? 180.0f : 160.0f;
+    AddImage(bg, "starSlot" + std::to_string(k + 1), "Img/icon/star_empty", {110, 110}, {x, y});
+    eng::Image* s = AddImage(bg, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star", {110, 110}, {x, y});
+    p->stars.emplace_back(s->gameObject());
+  }
+  eng::Label* failed = Caption(bg, "LoseUILevelFailedText_Text", {500, 70}, 38, {0, 50});
+  failed->wrap = false;
+  GameObject* row = eng::CreateUiObject("ScoreRow", bg, {400, 60});
+  row->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -40});
+  Caption(row, "LoseLevelText_Text", {180, 50}, 32, {-90, 0});
+  Caption(row, "WinScoreText_Text", {180, 50}, 36, {90, 0}, Color::Hex(0xC0501A));
+  p->restartBtn = Button(p, bg, "RestartBtn", "Img/ui/btn_green", {300, 110}, {0, -190}, [p] { p->OnRestartBtn(); });
+  if (eng::Label* l = FindLabel(p->restartBtn.get(), "RestartBtnText")) l->gameObject()->name = "LoseUILevelRestartText_Text";
+}
+
+void BuildQuit(GameObject* root, QuitUIPanel* p) {
+  GameObject* bg = Card(root, {600, 600}, "QuitUITitle_Text");
+  Caption(bg, "QuitUIRemark_Text", {500, 120}, 32, {0, 140});
+  // Music and sound switches side by side.
+  eng::Image* music = AddImage(bg, "MusicBtn", "Img/icon/music", {110, 110}, {-80, 10});
+  eng::Image* sound = AddImage(bg, "SoundBtn", "Img/icon/sound", {110, 110}, {80, 10});
+  p->BindButton(music->gameObject(), [p] { p->ToggleMusic(); });
+  p->BindButton(sound->gameObject(), [p] { p->ToggleSound(); });
+  p->musicIcon = music;
+  p->soundIcon = sound;
+  Button(p, bg, "Button1", "Img/ui/btn_red", {240, 110}, {-130, -170}, [p] { p->OnButton1(); });
+  Button(p, bg, "Button2", "Img/ui/btn_green", {240, 110}, {130, -170}, [p] { p->OnButton2(); });
+}
+
+void BuildSkillTip(GameObject* root, SkillTipPanel* p) {
+  GameObject* bg = Card(root, {600, 600}, "SkillTipUITitle_Text");
+  AddImage(bg, "Icon_Image", "Img/icon/booster_1", {170, 170}, {0, 120});
+  eng::Label* remark = Caption(bg, "SkillTipUIRemark_Text", {500, 150}, 30, {0, -50});
+  remark->wrap = true;
+  GameObject* ok = Button(p, bg, "OkBtn", "Img/ui/btn_green", {260, 110}, {0, -200}, [p] { p->OnCloseButton(); });
+  if (eng::Label* l = FindLabel(ok, "OkBtnText")) l->gameObject()->name = "SkillTipUIOkBtn_Text";
+}
+
+}  // namespace
+
+void RegisterResultPanels() {
+  RegisterPanelTemplate<TipWinPanel>(TipWinPanel::kTemplatePath, BuildTipWin);
+  RegisterPanelTemplate<TipFailPanel>(TipFailPanel::kTemplatePath, BuildTipFail);
+  RegisterPanelTemplate<NowBuyBubbleUIPanel>(NowBuyBubbleUIPanel::kTemplatePath, BuildOffer);
+  RegisterPanelTemplate<LosePanel>(LosePanel::kTemplatePath, BuildLose);
+  RegisterPanelTemplate<QuitUIPanel>(QuitUIPanel::kTemplatePath, BuildQuit);
+  RegisterPanelTemplate<SkillTipPanel>(SkillTipPanel::kTemplatePath, BuildSkillTip);
+}
+
+// ---- the game scene part ----
+
+void BuildResultFlows(GameObject* root) {
+  (void)root;
+  // A scene of an earlier engine (tests, the bot's runs) may have ended without its destroy
+  // hooks; nothing of it may stand for this scene's screens.
+  TipWinPanel::panel = nullptr;
+  TipFailPanel::panel = nullptr;
+  NowBuyBubbleUIPanel::panel = nullptr;
+  LosePanel::panel = nullptr;
+  QuitUIPanel::panel = nullptr;
+  SkillTipPanel::panel = nullptr;
+  WinPanmove::action = nullptr;
+  TipWinPanel::whenGone = {};
+  SkillTipPanel::then = {};
+  // Panels draw above the play screen (canvas order 5) and the win presentation (8).
+  MakePanelCanvas(10);
+  GameObject* present = GameObject::Create("WinPanmove");
+  auto* canvas = present->AddComponent<eng::Canvas>();
+  canvas->sortingOrder = 8;
+  if (GameObject* hud = GameObject::Find("GameUI"))
+    if (auto* c = hud->GetComponent<eng::Canvas>()) canvas->SetReferenceResolution(c->referenceResolution);
+  present->AddComponent<WinPanmove>();
+  NowBuyBubbleUIPanel::adbuy = true;
+
+  PlayHooks::winBanner = [](std::function<void()> whenGone) {
+    TipWinPanel::whenGone = std::move(whenGone);
+    if (!UI::Instance().OpenPanel(UIPanelType::TipWin) || !TipWinPanel::panel) {
+      // No banner could open: the win must still go on.
+      auto next = std::move(TipWinPanel::whenGone);
+      TipWinPanel::whenGone = {};
+      if (next) next();
+    }
+  };
+  PlayHooks::openOffer = [] { UI::Instance().OpenPanel(UIPanelType::NowBuyBubbleUI); };
+  PlayHooks::offerOpen = [] { return NowBuyBubbleUIPanel::panel != nullptr && !NowBuyBubbleUIPanel::panel->exited(); };
+  PlayHooks::declineOffer = [] {
+    if (NowBuyBubbleUIPanel* p = NowBuyBubbleUIPanel::panel) p->OnCloseButton();
+  };
+  PlayHooks::winPresentation = [] {
+    if (WinPanmove::action) WinPanmove::action->movepanel();
+    else if (PassLevel::action) PassLevel::action->RecordWin();
+  };
+  PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::QuitUI); };
+  PlayHooks::dialogOpen = [] {
+    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (WinPanmove::action && WinPanmove::action->started());
+  };
+  PlayHooks::challengeWon = [] { OpenDareResult(true); };
+  if (ResultState::boosterTipEdition)
+    PlayHooks::boosterTip = [](int level, std::function<void()> then) {
+      SkillTipPanel::level = level;
+      SkillTipPanel::then = std::move(then);
+      UI::Instance().OpenPanel(UIPanelType::SkillTip);
+    };
+  else
+    PlayHooks::boosterTip = {};
+}
+
+void RegisterResultFlows(eng::Engine& engine) {
+  RegisterResultPanels();
+  RegisterResultPreviews(engine);
+  AddGameScenePart("results", [](GameObject* root) { BuildResultFlows(root); });
+}
+
+}  // namespace hexpop

@@ -1,0 +1,59 @@
+// Scenes that open a level and go straight to one of its result screens, for looking at them
+// ("hexpop --screenshot F --frames N --scene results-win"); the flows themselves are the game's.
+#include "board/game_scene.h"
+#include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "platform/engine.h"
+#include "play/game_ui.h"
+#include "play/pass_level.h"
+#include "results/result_flow.h"
+
+namespace hexpop {
+namespace {
+
+enum class Preview { Win, Lose };
+
+class ResultPreview : public eng::Component {
+ public:
+  explicit ResultPreview(Preview kind) : kind_(kind) {}
+  void Update() override {
+    PassLevel* pass = PassLevel::action;
+    if (!pass || !pass->bGameStart || !GameUI::action) return;
+    LevelManager& lm = LevelManager::Get();
+    if (kind_ == Preview::Win) {
+      lm.iNowStar = 3;
+      GameUI::action->AddScore(lm.star3 + 120);
+      PassLevel::bWin = true;
+      if (WinPanmove::action) WinPanmove::action->movepanel();
+    } else {
+      lm.iNowStar = 1;
+      GameUI::action->AddScore(lm.star1 + 40);
+      lm.iBubbleCount = 0;
+      GameUI::action->LoadBubbleCount(true);
+      UI::Instance().OpenPanel(UIPanelType::Lose);
+    }
+    eng::Destroy(gameObject());
+  }
+
+ private:
+  Preview kind_;
+};
+
+void BuildPreview(Preview kind) {
+  // The title screen loads the texts in the game; straight into a scene they load here.
+  if (DataManager::Instance().dDataLanguage.rows().empty()) DataManager::Instance().LocalStaticLoadData();
+  eng::GameObject* o = eng::GameObject::Create("ResultPreview");
+  eng::DontDestroyOnLoad(o);
+  o->AddComponent<ResultPreview>(kind);
+  if (GameSceneLevel() == 0) SetGameSceneLevel(1);
+  eng::Engine::Get().LoadScene(kGameScene);
+}
+
+}  // namespace
+
+void RegisterResultPreviews(eng::Engine& engine) {
+  engine.RegisterScene("results-win", [](eng::Scene&) { BuildPreview(Preview::Win); });
+  engine.RegisterScene("results-lose", [](eng::Scene&) { BuildPreview(Preview::Lose); });
+}
+
+}  // namespace hexpop

@@ -1,0 +1,435 @@
+// The result flows on the game scene: the win banner and presentation, the offer of more shots
+// with its purchase, video and refusal, the fail banner and the lose dialog, the pause dialog
+// and the booster tip. What they grant is granted once.
+#include "results_fixture.h"
+
+#include "board/launcher.h"
+#include "data/game_clock.h"
+#include "data/store.h"
+#include "platform/audio.h"
+#include "platform/ui/ui.h"
+
+using namespace hexpop;
+
+namespace {
+
+class Results : public test::ResultScene {};
+
+std::string LevelKey(const char* prefix) { return prefix + std::to_string(test::kLevel); }
+
+// ---- the win ----
+
+TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
+  StartResults(20, 2);
+  EXPECT_EQ(Lives::Count(), 4) << "the level took its life as it started";
+  ui->AddScore(150);  // one star
+  int drops = 0;
+  PlayHooks::winDrop = [&] {
+    ++drops;
+    pass()->StartWinCheck();
+  };
+  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
+  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 1), 1);
+  ASSERT_TRUE(WaitTop(UIPanelType::TipWin));
+  Seconds(1.2);
+  EXPECT_EQ(Top(), UIPanelType::TipWin) << "the banner stands 1.3 s";
+  EXPECT_EQ(drops, 0) << "the drop waits for the banner";
+  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  for (int i = 0; i < 200 && drops == 0; ++i) Frames(1);
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(Top(), UIPanelType::NONE);
+  RunUntilEnded();
+  ASSERT_NE(WinPanmove::action, nullptr);
+  EXPECT_TRUE(WinPanmove::action->started());
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(Lives::Count(), 5) << "a win gives the life back";
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
+  EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), 1);
+  EXPECT_TRUE(UserManager::Instance().bOpenNewLevel) << "the map unlocks the next level";
+  // Asked again (a second trigger, a second start of the presentation): nothing more.
+  WinPanmove::action->movepanel();
+  EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
+  EXPECT_EQ(Lives::Count(), 5);
+  EXPECT_EQ(ends, 1);
+  // Killed between the grant and the next button: the disk holds the grant with its mark.
+  eng::SqlitePrefs disk(save.path());
+  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(1));
+  EXPECT_EQ(disk.GetInt(StoredName(kWinGrantedKey), -1), disk.GetInt(StoredName(kLevelAttemptKey), -2));
+}
+
+// The presentation by stars: the next button and the bookkeeping come 1.5 s after the start
+// however many stars land; the coins follow the stars.
+struct StarCase {
+  int stars, coins;
+};
+class WinStars : public test::ResultScene, public testing::WithParamInterface<StarCase> {};
+
+TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
+  const StarCase c = GetParam();
+  StartResults(20, 2);
+  lm.iNowStar = c.stars;
+  PassLevel::bWin = true;
+  WinPanmove* w = WinPanmove::action;
+  ASSERT_NE(w, nullptr);
+  w->movepanel();
+  Seconds(1.4);
+  EXPECT_FALSE(w->ButtonNext->activeSelf());
+  EXPECT_FALSE(lm.bLastWin);
+  Seconds(0.2);
+  EXPECT_TRUE(w->ButtonNext->activeSelf());
+  EXPECT_TRUE(lm.bLastWin);
+  Seconds(1.5);
+  const eng::Ref<eng::GameObject> stars[3] = {w->Start1, w->Start2, w->Start3};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(stars[k]->activeSelf(), k < c.stars) << "star " << k + 1;
+  if (c.stars > 0) {
+    EXPECT_NEAR(stars[c.stars - 1]->localScale().x, 1.0f, 1e-3);
+  }
+  EXPECT_EQ(Stored("DB_GB"), c.coins == 0 ? -1 : c.coins);
+  EXPECT_FALSE(ui->gameObject()->activeSelf()) << "the play screen gives way";
+}
+INSTANTIATE_TEST_SUITE_P(Results, WinStars,
+                         testing::Values(StarCase{0, 0}, StarCase{1, 50}, StarCase{2, 100}, StarCase{3, 200}));
+
+TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
+  StartResults(20, 2);
+  WinPanmove* w = WinPanmove::action;
+  w->movepanel();
+  Click(w->ButtonNext.get());
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::None) << "not shown yet";
+  Seconds(1.5);
+  int changes = 0;
+  const eng::Vec2 at = Centre(w->ButtonNext.get());
+  Seconds(0.4);  // its pop-in has settled
+  for (int i = 0; i < 3; ++i) {
+    Tap(at);
+    Frames(12);
+    if (SceneManager::Instance().ChangeSceneType == EnumSceneType::MapScene) {
+      ++changes;
+      SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+    }
+  }
+  EXPECT_EQ(changes, 1);
+}
+
+// ---- out of shots ----
+
+TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
+  StartResults(3, 2);
+  ui->AddScore(150);
+  RunOutOfShots();
+  EXPECT_TRUE(ui->offerOpen());
+  EXPECT_TRUE(Child("NowBuyBubbleUIPanel", "bg/PayBubble")->activeSelf());
+  EXPECT_EQ(ends, 0);
+  Click(Child("NowBuyBubbleUIPanel", "bg/CloseButton"));
+  ASSERT_TRUE(WaitTop(UIPanelType::TipFail, 30));
+  Frames(2);
+  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "cry");
+  EXPECT_EQ(ends, 0);
+  Seconds(0.9);
+  EXPECT_EQ(Top(), UIPanelType::TipFail);
+  ASSERT_TRUE(WaitTop(UIPanelType::Lose, 30));
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_TRUE(lm.bLoseGame);
+  EXPECT_EQ(Stored(LevelKey("UserLevelGamelose")), 1);
+  EXPECT_EQ(Lives::Count(), 4) << "a loss keeps the life spent";
+  LosePanel* lose = LosePanel::panel;
+  ASSERT_NE(lose, nullptr);
+  EXPECT_EQ(lose->stars.size(), 3u);
+  EXPECT_TRUE(lose->stars[0]->activeSelf());
+  EXPECT_FALSE(lose->stars[1]->activeSelf());
+  EXPECT_FALSE(lose->restartBtn->activeSelf());
+  Seconds(0.9);
+  EXPECT_FALSE(lose->restartBtn->activeSelf());
+  Seconds(0.2);
+  EXPECT_TRUE(lose->restartBtn->activeSelf()) << "the restart button shows after 1 s";
+  Seconds(0.5);
+  Click(lose->restartBtn.get());
+  EXPECT_TRUE(lm.bRstart);
+  for (int i = 0; i < 30 && SceneManager::Instance().ChangeSceneType != EnumSceneType::MapScene; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+}
+
+TEST_F(Results, TheBotsRefusalTakesTheSamePath) {
+  StartResults(3, 2);
+  RunOutOfShots();
+  ui->DeclineMoreShots();
+  ASSERT_TRUE(WaitTop(UIPanelType::Lose, 200));
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+}
+
+// Buying with diamonds when none is left reloads both launcher slots; a double press within the
+// press lock pays once.
+TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
+  StartResults(3, 2);
+  SetKeyInt("DB_GOLD", 500);
+  RunOutOfShots();
+  EXPECT_EQ(NowBuyBubbleUIPanel::panel->iBubblePrice, 60) << "SystemConfig BuyBubble1";
+  EXPECT_EQ(NowBuyBubbleUIPanel::panel->mygold->text, "500");
+  const eng::Vec2 pay = Centre(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
+  Tap(pay);
+  Frames(3);
+  Tap(pay);
+  Seconds(1);
+  EXPECT_EQ(Stored("DB_GOLD"), 440);
+  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_EQ(ui->buyBuShuCount, 1);
+  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_EQ(Top(), UIPanelType::NONE) << "play goes on, no fail banner";
+  EXPECT_TRUE(Launcher::Instance->ready_1);
+  EXPECT_TRUE(Launcher::Instance->ready_2);
+  Shoot();
+  EXPECT_EQ(lm.iBubbleCount, 4);
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(Results, BuyingWhileShotsAreLeftAddsFiveAndKeepsTheLauncher) {
+  StartResults(8, 2);
+  Shoot();
+  eng::GameObject* front = Launcher::Instance->ready_1.get();
+  NowBuyBubbleUIPanel::AddShots();
+  EXPECT_EQ(lm.iBubbleCount, 12);
+  EXPECT_EQ(Launcher::Instance->ready_1.get(), front);
+}
+
+TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
+  StartResults(3, 2);
+  SetKeyInt("DB_GOLD", 59);
+  int shops = 0;
+  ResultState::openDiamondShop = [&] {
+    ++shops;
+    ShowNotice("shop");
+  };
+  RunOutOfShots();
+  Click(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
+  EXPECT_EQ(shops, 1);
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
+  EXPECT_TRUE(NowBuyBubbleUIPanel::panel->isBuy);
+  EXPECT_EQ(Stored("DB_GOLD"), 59);
+  EXPECT_EQ(lm.iBubbleCount, 0);
+  UI::Instance().ClosePanel();
+  ASSERT_TRUE(WaitTop(UIPanelType::NowBuyBubbleUI, 30));
+  Seconds(0.5);
+  EXPECT_FALSE(NowBuyBubbleUIPanel::panel->isBuy) << "resumed, the offer can be closed to lose";
+  EXPECT_EQ(ends, 0);
+}
+
+// The video continue is offered once per level: after it was used the next offer hides it.
+TEST_F(Results, TheVideoContinueIsOfferedOncePerLevel) {
+  StartResults(3, 2);
+  int videos = 0;
+  PlayHooks::rewardedVideo = [&](std::function<void(bool)> done) {
+    ++videos;
+    done(true);
+  };
+  RunOutOfShots();
+  eng::GameObject* ad = Child("NowBuyBubbleUIPanel", "bg/PayBubblead");
+  ASSERT_TRUE(ad->activeSelf());
+  Click(ad);
+  Seconds(0.5);
+  EXPECT_EQ(videos, 1);
+  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_EQ(Stored(LevelKey("NowBuyBubbleUIPanel")), 1);
+  EXPECT_EQ(Top(), UIPanelType::NONE);
+  RunOutOfShots();
+  EXPECT_FALSE(Child("NowBuyBubbleUIPanel", "bg/PayBubblead")->activeSelf());
+  EXPECT_TRUE(Child("NowBuyBubbleUIPanel", "bg/PayBubble")->activeSelf());
+}
+
+TEST_F(Results, AVideoThatNeverRewardsLeavesTheOfferOpen) {
+  StartResults(3, 2);
+  PlayHooks::rewardedVideo = [](std::function<void(bool)>) {};
+  RunOutOfShots();
+  Click(Child("NowBuyBubbleUIPanel", "bg/PayBubblead"));
+  Seconds(0.5);
+  EXPECT_EQ(Top(), UIPanelType::NowBuyBubbleUI);
+  EXPECT_EQ(lm.iBubbleCount, 0);
+}
+
+// Losses in a row of one level count up; another level in between starts the count again.
+TEST_F(Results, LossStreakCountsLossesOfOneLevelInARow) {
+  StartResults(20, 2);
+  struct Loss {
+    int level, streak;
+  } losses[] = {{20, 1}, {20, 2}, {21, 1}, {20, 1}, {20, 2}, {20, 3}};
+  for (const Loss& l : losses) {
+    lm.iNowSelectLevelIndex = l.level;
+    UI::Instance().OpenPanel(UIPanelType::Lose);
+    Frames(3);
+    EXPECT_EQ(ResultState::iFailure, l.streak) << "level " << l.level;
+    EXPECT_EQ(ResultState::iLastFailureLevelID, l.level);
+    UI::Instance().ClosePanel(false);
+    SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+    Frames(1);
+  }
+}
+
+// ---- pause ----
+
+struct PauseCase {
+  bool fromPauseButton;
+  bool exitFlag;  // bExit after the quit
+};
+class Pause : public test::ResultScene, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
+  const PauseCase c = GetParam();
+  StartResults(20, 2);
+  for (int i = 0; i < 100 && !BubbleSpawner::IsWait; ++i) Frames(1);
+  if (c.fromPauseButton) {
+    ui->PauseBtn();
+  } else {
+    lm.bRstart = false;
+    UI::Instance().OpenPanel(UIPanelType::QuitUI);
+  }
+  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
+  Seconds(0.4);
+  EXPECT_EQ(FindLabelText("QuitUIPanel", "bg/Button1/Button1Text"),
+            ResultText(c.fromPauseButton ? "QuitUIRestart2" : "QuitUIQuitbtn"));
+  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen)) << "no shot under the dialog";
+  Click(Child("QuitUIPanel", "bg/Button1"));
+  for (int i = 0; i < 30 && SceneManager::Instance().ChangeSceneType != EnumSceneType::MapScene; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_TRUE(lm.bRstart7);
+  EXPECT_TRUE(ResultState::bRstart3);
+  EXPECT_EQ(ResultState::bRstart2, c.fromPauseButton);
+  EXPECT_EQ(lm.bExit, c.exitFlag);
+  EXPECT_EQ(ends, 0) << "a quit is no result";
+}
+INSTANTIATE_TEST_SUITE_P(Results, Pause, testing::Values(PauseCase{true, false}, PauseCase{false, true}));
+
+TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
+  StartResults(20, 2);
+  for (int i = 0; i < 100 && !BubbleSpawner::IsWait; ++i) Frames(1);
+  ui->PauseBtn();
+  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
+  EXPECT_TRUE(lm.bRstart);
+  Seconds(0.4);
+  QuitUIPanel* q = QuitUIPanel::panel;
+  q->OnButton2();
+  q->OnButton2();
+  Seconds(0.5);
+  EXPECT_FALSE(lm.bRstart);
+  EXPECT_EQ(Top(), UIPanelType::NONE);
+  EXPECT_FALSE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  // The music switch writes through to the store and the player.
+  ui->PauseBtn();
+  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
+  Seconds(0.4);
+  Click(Child("QuitUIPanel", "bg/MusicBtn"));
+  EXPECT_FALSE(engine.audio().musicOn());
+  EXPECT_EQ(Stored("DB_MusicSwitch"), 0);
+  engine.audio().SetMusicOn(true);
+}
+
+// ---- the booster tip ----
+
+TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
+  ResultState::boosterTipEdition = true;
+  lm.iNowSelectLevelIndex = 13;
+  PlayLevelAs(13);
+  Start();
+  BuildResultFlows(root);
+  Frames(2);
+  PassLevel::bWin = true;
+  pass()->StartWinCheck();
+  ASSERT_TRUE(WaitTop(UIPanelType::SkillTip, 60));
+  EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
+  Seconds(0.4);
+  Click(Child("SkillTipPanel", "bg/OkBtn"));
+  for (int i = 0; i < 60 && !(WinPanmove::action && WinPanmove::action->started()); ++i) Frames(1);
+  EXPECT_TRUE(WinPanmove::action->started()) << "the win goes on after the tip";
+  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
+  EXPECT_EQ(Stored("DB_iMaxGuideReward_13"), 1);
+  // Shown again (a replay, a second close): nothing more.
+  EXPECT_FALSE(SkillTipPanel::Reward(13, true));
+  SkillTipPanel::level = 13;
+  UI::Instance().OpenPanel(UIPanelType::SkillTip);
+  Seconds(0.4);
+  UI::Instance().ClosePanel(false);
+  Frames(2);
+  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
+}
+
+TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
+  PlayLevelAs(13);
+  lm.iNowSelectLevelIndex = 13;
+  Start();
+  BuildResultFlows(root);
+  Frames(2);
+  PassLevel::bWin = true;
+  pass()->StartWinCheck();
+  for (int i = 0; i < 60 && !WinPanmove::action->started(); ++i) Frames(1);
+  EXPECT_TRUE(WinPanmove::action->started());
+  EXPECT_EQ(Top(), UIPanelType::NONE);
+  EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
+  EXPECT_EQ(Stored("DB_Skill_Count_1"), -1);
+}
+
+// ---- challenge results ----
+
+// The rewards of a challenge are granted once however often its dialog opens; the day's third
+// challenge can't be started from it, the second one costs 50 diamonds.
+TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
+  StartResults(20, 2);
+  const std::string day = Util::getInterNetTime();
+  SetKeyInt("DB_DareCount" + day, 1);
+  SetKeyInt("DB_GOLD", 120);
+  lm.dareIndex = 1;  // one stage cleared: 15 diamonds
+  for (int i = 0; i < 2; ++i) {
+    DareResultUI* d = OpenDareResult(true);
+    Frames(2);
+    EXPECT_TRUE(d->BuyImg->activeSelf()) << "another challenge today costs diamonds";
+    eng::Destroy(d->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(Stored("DB_GOLD"), 135);
+  DareResultUI* d = OpenDareResult(true);
+  Frames(2);
+  d->ClickStart();
+  EXPECT_EQ(Stored("DB_GOLD"), 85);
+  EXPECT_EQ(Stored("DB_DareCount" + day), 2);
+  EXPECT_EQ(lm.dareIndex, 0);
+  ASSERT_EQ(lm.dareLevels.size(), 4u);
+  EXPECT_EQ(lm.iNowSelectLevelIndex, 10000 + lm.dareLevels[0]);
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  Frames(1);
+  // The day's two are used: the button leads to the map and costs nothing.
+  SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+  DareResultUI* third = OpenDareResult(false);
+  Frames(2);
+  EXPECT_FALSE(third->BuyImg->activeSelf());
+  third->ClickStart();
+  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_EQ(Stored("DB_GOLD"), 85);
+}
+
+TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
+  eng::Random rng(7);
+  struct Case {
+    int stages;
+    bool won;
+    std::vector<int> ids;  // boosters as 0: drawn
+  } cases[] = {{0, true, {}},         {1, true, {3}},          {2, true, {3, 11}}, {4, true, {3, 11, 0, 0}},
+               {1, false, {}},        {2, false, {3}},         {4, false, {3, 11, 0}}};
+  for (const Case& c : cases) {
+    const auto got = DareResultUI::Rewards(c.stages, c.won, rng);
+    ASSERT_EQ(got.size(), c.ids.size()) << c.stages << (c.won ? " won" : " lost");
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (c.ids[i] != 0) {
+        EXPECT_EQ(got[i].first, c.ids[i]);
+        continue;
+      }
+      const bool last = c.won && i == 3;
+      EXPECT_GE(got[i].first, last ? 7 : 5);
+      EXPECT_LE(got[i].first, last ? 9 : 7);
+    }
+  }
+}
+
+}  // namespace
