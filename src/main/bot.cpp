@@ -90,10 +90,38 @@ void ForAround(Cell c, F&& f) {
 
 constexpr size_t kCells = static_cast<size_t>(grid::kRows * grid::kCols);
 
+// How many bubbles the flying elf must still see cleared from its cell up to the top row, along
+// the thinnest way: it flies only through empty cells. -1 without a flying elf.
+template <class Occupied>
+int FlyCover(const AimBoard& board, Occupied&& occupied) {
+  if (!grid::IsValidPos(board.fly)) return -1;
+  constexpr int kFar = 1 << 20;
+  std::vector<int> dist(kCells, kFar);
+  std::vector<Cell> ring{board.fly}, next;
+  dist[static_cast<size_t>(grid::Index(board.fly.row, board.fly.col))] = 0;
+  for (int cost = 0; !ring.empty(); ++cost) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const Cell at = ring[i];
+      if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
+      if (at.row == 0) return cost;  // the cheapest ring holds no cheaper way out
+      ForAround(at, [&](Cell n) {
+        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+        const int d = cost + (occupied(n) ? 1 : 0);
+        if (d >= dist[k]) return;
+        dist[k] = d;
+        (d == cost ? ring : next).push_back(n);
+      });
+    }
+    ring.swap(next);
+    next.clear();
+  }
+  return kFar;
+}
+
 // For every elf still on the board, how many bubbles lie between it and the open space below
 // the board, along the thinnest way in (the elf itself not counted); summed.
 template <class Occupied, class Counts>
-int Cover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
+int ElfCover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
   int lowest = -1;
   bool anyElf = false;
   for (int r = 0; r < grid::kRows; ++r)
@@ -134,6 +162,12 @@ int Cover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
   return cover;
 }
 
+// The elves' cover and what stands in the flying elf's way out, together.
+template <class Occupied, class Counts>
+int Cover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
+  return std::max(0, FlyCover(board, occupied)) + ElfCover(board, occupied, counts);
+}
+
 }  // namespace
 
 bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
@@ -146,6 +180,9 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
   out.colour.fill(kEmpty);
   out.elf.fill(0);
   out.beside.fill(0);
+  out.fly = {-1, -1};
+  if (board.BubbleFlyObj)
+    if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>()) out.fly = {f->mBubbleData.row, f->mBubbleData.col};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (const BubbleObj* b = board.BubbleObjAt(r, c)) {
@@ -225,6 +262,7 @@ LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
     }
   auto stays = [&](Cell n) { return held[static_cast<size_t>(grid::Index(n.row, n.col))] != 0; };
   v.cover = Cover(board, stays, stays);
+  if (FlyCover(board, stays) == 0) ++v.freed;  // its way out is open
   return v;
 }
 

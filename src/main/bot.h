@@ -70,6 +70,7 @@ struct AimBoard {
   // beside it; a few other kinds just go.
   static constexpr char kTakenBeside = 1, kAnchor = 2;
   std::array<char, grid::kRows * grid::kCols> beside;
+  Cell fly{-1, -1};  // the flying elf's cell: it needs a way out to the top row through empty cells
   eng::Vec2 start{};  // the front launcher bubble, world units
   float offsetStep = shot::kDefaultOffsetStep;
   AimBoard() {
@@ -93,9 +94,11 @@ struct LandingValue {
   int dropped = 0;  // bubbles no longer hanging from the top row once a group of 3+ pops
   int row = 0;
   int taken = 0;    // bubbles beside the landing that go because of it (see AimBoard::beside)
-  int freed = 0;    // elves popped or cut loose (a loose elf is freed where it hangs)
+  int freed = 0;    // elves popped or cut loose (a loose elf is freed where it hangs), or the
+                    // flying elf's way out opened
   // Bubbles still between the open space below the board and the elves left, summed over
-  // the elves: what the level still asks to be dug through.
+  // the elves, plus those still in the flying elf's way out: what the level still asks to be
+  // dug through.
   int cover = 0;
   bool pops() const { return group >= 3; }
   // Elves freed first, then less cover over the rest, then popping (bigger group plus what

@@ -189,6 +189,18 @@ TEST(BotAim, CoverCountsTheThinnestWallOverEachElf) {
   EXPECT_EQ(ValueOf(walled, {3, 4}, 3).cover, 1);
   AimBoard none = Fixture::Make({{1, 4, 2}});
   EXPECT_EQ(CoverOf(none), 0) << "no elves, nothing to dig";
+
+  // The flying elf below the board flies through empty cells only: the full top row stands in
+  // its way until a shot of its colour brings the row down.
+  AimBoard fly = Fixture::Make({{1, 2, 2}});
+  fly.fly = {4, 5};
+  EXPECT_EQ(CoverOf(fly), 1);
+  const LandingValue opens = ValueOf(fly, {1, 5}, 1);
+  EXPECT_EQ(opens.cover, 0);
+  EXPECT_EQ(opens.freed, 1);
+  const LandingValue blocks = ValueOf(fly, {1, 5}, 2);
+  EXPECT_EQ(blocks.cover, 1);
+  EXPECT_EQ(blocks.freed, 0);
 }
 
 // Level 1 of the shipped data, played through the real scene.
