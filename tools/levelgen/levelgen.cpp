@@ -2,7 +2,8 @@
 // 10001..10014, the boss variants 80001..80010 and the gallery 9999 (every kind, overlay,
 // creature and form on one board, shown by no map).
 //
-//   hexpop-levelgen [--probe] [OUTPUT_DIR]      default: the source tree's assets/Data/level
+//   hexpop-levelgen [--probe] [--probes FILE] [OUTPUT_DIR]
+//     OUTPUT_DIR default: the source tree's assets/Data/level; FILE: tools/levelgen/bot_probe.txt
 //
 // Each level is drawn from its own seed, so changing one level's recipe never moves another's
 // board. Every document is checked with the same rules as `hexpop --check-data` before it is
@@ -609,12 +610,15 @@ Board Gallery(const BubbleKinds& kinds) {
 int main(int argc, char** argv) {
   bool probing = false;
   fs::path out = fs::path(HEXPOP_LEVELGEN_ASSETS) / "Data" / "level";
+  fs::path probeFile = HEXPOP_LEVELGEN_PROBES;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--probe") probing = true;
-    else out = argv[i];
+    const std::string a = argv[i];
+    if (a == "--probe") probing = true;
+    else if (a == "--probes" && i + 1 < argc) probeFile = argv[++i];
+    else out = a;
   }
   Probes probes;
-  if (!probing && !ReadProbes(HEXPOP_LEVELGEN_PROBES, probes)) return 1;
+  if (!probing && !ReadProbes(probeFile, probes)) return 1;
   const fs::path tablePath = fs::path(HEXPOP_LEVELGEN_ASSETS) / "Data" / "Bubble.txt";
   std::ifstream tin(tablePath, std::ios::binary);
   if (!tin) {
