@@ -5,7 +5,8 @@
 #
 #   scripts/bot-all-levels.sh [-b BUILD_DIR] [-j JOBS] [-s "SEEDS"] [-o OUT_DIR] [IDS...]
 #
-# Without IDS it plays 1-600, the challenge stages 10001-10014, the boss 80000 and 9999.
+# Without IDS it plays 1-600, the challenge stages 10001-10014, the boss 80000 (a variant drawn
+# by the seed) and 9999 (the gallery sheet: nothing to shoot; only crashes and errors count).
 # Per-run output lands in OUT_DIR/<id>-s<seed>.{out,err,rc}; the summary goes to stdout and to
 # OUT_DIR/summary.txt. Exit status 1 when any run crashed or logged an error.
 set -uo pipefail
@@ -45,13 +46,21 @@ for s in $seeds; do
   for id in "${ids[@]}"; do runs+=("$id:$s"); done
 done
 
-export exe out_dir
+# A fresh player always meets the first boss variant; boss runs start from a save that has
+# seen it, so each seed draws its own variant.
+boss_save="$out_dir/boss-save"
+rm -rf "$boss_save"
+mkdir -p "$boss_save"
+"$exe" --bot --levels 80000 --seed 0 --save "$boss_save" >/dev/null 2>&1
+
+export exe out_dir boss_save
 play_one() {
   local id="${1%%:*}" seed="${1##*:}"
   local base="$out_dir/$id-s$seed"
   # A save folder of its own, so parallel runs never share a store.
   local save
   save="$(mktemp -d "$out_dir/save.XXXXXX")"
+  if ((id >= 80000)); then cp "$boss_save"/prefs.db* "$save"/ 2>/dev/null; fi
   "$exe" --bot --levels "$id" --seed "$seed" --save "$save" >"$base.out" 2>"$base.err"
   echo $? >"$base.rc"
   rm -rf "$save"
@@ -76,6 +85,8 @@ for r in "${runs[@]}"; do
     first="$(cat "$base.out" "$base.err" | grep -m1 '\[error\]')"
     errors+=("$id seed $seed: $n error line(s), first: $first")
   fi
+  # The gallery sheet has no launcher: it always runs to the cap and counts as nothing.
+  if [ "$id" = 9999 ]; then continue; fi
   grep -q '(frame cap)' "$base.out" 2>/dev/null && caps+=("$id/$seed")
   if grep -q "^level $id: lost" "$base.out" 2>/dev/null; then losses+=("$id/$seed")
   elif grep -q ": won" "$base.out" 2>/dev/null; then won=$((won + 1)); fi

@@ -9,6 +9,7 @@
 #include "board/level_manager.h"
 #include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/render_device.h"
 #include "platform/routine.h"
 #include "platform/ui/ui.h"
 
@@ -245,6 +246,28 @@ void LoadingScene::Start() {
   op->allowSceneActivation = false;
   if (bar) bar->operation = op;
   eng::StartRoutine(this, LateReports(this));
+}
+
+namespace {
+std::map<std::string, std::function<std::vector<std::string>()>>& ScenePictures() {
+  static std::map<std::string, std::function<std::vector<std::string>()>> lists;
+  return lists;
+}
+}  // namespace
+
+void SetScenePictures(std::string scene, std::function<std::vector<std::string>()> pictures) {
+  ScenePictures()[std::move(scene)] = std::move(pictures);
+}
+
+void LoadingScene::Update() {
+  // The device is known once something has been drawn; the loading scene's first frame is.
+  if (prefetched_ || target.empty()) return;
+  eng::RenderDevice* device = eng::UiCurrentDevice();
+  if (!device) return;
+  prefetched_ = true;
+  auto it = ScenePictures().find(target);
+  if (it == ScenePictures().end() || !it->second) return;
+  for (const std::string& p : it->second()) device->Prefetch(p);
 }
 
 // ---- stand-ins for the map and the game scene ----

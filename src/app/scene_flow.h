@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -110,9 +111,17 @@ class LoadingScene : public eng::Component {
  public:
   static constexpr int kStepPerFrame = 5;
   void Start() override;
+  void Update() override;
   eng::Ref<ProgressBar> bar;
   std::string target;
+
+ private:
+  bool prefetched_ = false;
 };
+
+// The pictures a scene shows as it opens. While the loading scene's bar fills, the device
+// starts reading them in the background, so the scene's first frame doesn't wait for them.
+void SetScenePictures(std::string scene, std::function<std::vector<std::string>()> pictures);
 
 // The start-up scenes, the loading scene and the stand-ins of the map and the game scene (the
 // real ones are registered by their subsystems under the names above, before or after this).

@@ -23,6 +23,7 @@
 #include "board/launcher.h"
 #include "board/level_manager.h"
 #include "board/map_move_spawner.h"
+#include "main/bot_map.h"
 #include "main/run.h"
 #include "data/data_manager.h"
 #include "main/services.h"
@@ -421,8 +422,10 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   const Clock clock;
   // Each level draws from its own seed, so a level plays the same alone or inside a range.
   engine.random().Seed(cfg.seed * 1'000'003ULL + static_cast<uint64_t>(level));
-  SetGameSceneLevel(level);
-  engine.LoadSceneNow(kGameScene);
+  if (cfg.enterScene) {
+    SetGameSceneLevel(level);
+    engine.LoadSceneNow(kGameScene);
+  }
   LevelManager& lm = LevelManager::Get();
   eng::Input& input = engine.input();
 
@@ -713,7 +716,15 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
           backend->EndFrame();
           return true;
         };
-        for (int level = cfg.first; level <= cfg.last; ++level) {
+        if (opts.fromMap) {
+          try {
+            code = PlayFromMap(engine, cfg, runs, out, err);
+          } catch (const std::exception& e) {
+            err << "hexpop: --bot: " << e.what() << "\n";
+            code = 1;
+          }
+        }
+        for (int level = cfg.first; !opts.fromMap && level <= cfg.last; ++level) {
           try {
             runs.push_back(PlayLevel(engine, level, cfg));
           } catch (const std::exception& e) {
@@ -728,7 +739,23 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
       }
     }
   }
-  for (int level = cfg.first; !opts.botWindow && level <= cfg.last; ++level) {
+  if (opts.fromMap && !opts.botWindow) {
+    // One engine for the whole range: the map, the levels and the screens between them.
+    eng::Engine engine;
+    if (!SetUpServices(engine, o)) {
+      code = 2;
+    } else {
+      RegisterScenes(engine);
+      EnsurePlayerTables();
+      try {
+        code = PlayFromMap(engine, cfg, runs, out, err);
+      } catch (const std::exception& e) {
+        err << "hexpop: --bot: " << e.what() << "\n";
+        code = 1;
+      }
+    }
+  }
+  for (int level = cfg.first; !opts.botWindow && !opts.fromMap && level <= cfg.last; ++level) {
     // A fresh engine for every level: its clock starts at zero, so a level plays frame for
     // frame the same alone or inside a range. The profile carries on from level to level.
     eng::Engine engine;

@@ -145,6 +145,9 @@ struct BotConfig {
   // Runs one frame; false stops the run (the window was closed). Empty: one headless frame of
   // exactly 1/60 s.
   std::function<bool()> frame;
+  // False: the game is already on its way into the level (started from the map), so
+  // PlayLevel loads no scene itself.
+  bool enterScene = true;
 };
 inline constexpr int kEndWaitFrames = 60 * 30;
 

@@ -90,6 +90,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--bot") o.bot = true;
     else if (a == "--json") o.json = true;
     else if (a == "--window") o.botWindow = true;
+    else if (a == "--from-map") o.fromMap = true;
     else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -99,8 +100,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--bot needs --levels FIRST-LAST";
     return std::nullopt;
   }
-  if ((o.levelFirst != 0 || o.json || o.botWindow) && !o.bot) {
-    error = std::string(o.json ? "--json" : o.botWindow ? "--window" : "--levels") + " goes with --bot";
+  if ((o.levelFirst != 0 || o.json || o.botWindow || o.fromMap) && !o.bot) {
+    error = std::string(o.json ? "--json" : o.botWindow ? "--window" : o.fromMap ? "--from-map" : "--levels") + " goes with --bot";
     return std::nullopt;
   }
   return o;
@@ -139,6 +140,10 @@ Bot:
   --levels A-B          the levels the bot plays (A-B, or one id)
   --json                the bot's lines as JSON objects, one a line
   --window              the bot plays in a window at real time, to watch
+  --from-map            the bot starts at the title screen and plays as a
+                        player does: taps the level on the map, starts it
+                        from the pre-play panel, taps through the result
+                        screens back to the map; progress stays in --save DIR
                         (--seed N repeats a run; --save DIR keeps its profile,
                         else a temporary one is thrown away)
 

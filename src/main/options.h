@@ -30,6 +30,7 @@ struct Options {
   int levelFirst = 0, levelLast = 0;  // 0: no --levels given
   bool json = false;
   bool botWindow = false;  // --window: the bot plays in a window at real time
+  bool fromMap = false;    // --from-map: the bot goes through the title screen and the map
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

@@ -83,9 +83,13 @@ bool ClaimMapReward(int mapNumber, int index) {
   if (!MapRewardClaimable(dm, UserManager::Instance(), mapNumber, index)) return false;
   for (const MapRewardRow& r : MapRewards(dm, mapNumber)) {
     if (r.index != index) continue;
-    SetKeyInt(Flag(mapNumber, index), 1);
-    GrantReward(r.rewardId, r.count);
-    if (GetKeyInt("DB_First_Reward", 0) == 0) SetKeyInt("DB_First_Reward", 1);
+    {
+      // The reward and its claimed mark reach the disk together or not at all.
+      StoreTransaction claim;
+      SetKeyInt(Flag(mapNumber, index), 1);
+      GrantReward(r.rewardId, r.count);
+      if (GetKeyInt("DB_First_Reward", 0) == 0) SetKeyInt("DB_First_Reward", 1);
+    }
     CallHook(Hooks().analytics, "MapStarReward:Reward_" + std::to_string(mapNumber) + "_" + std::to_string(index));
     return true;
   }
@@ -103,8 +107,11 @@ bool OpenLevelReward(int level) {
     eng::Log::Error("LevelReward: no RewardID/RewardCount for level " + key);
     return false;
   }
-  SetKeyInt(mark, 1);
-  GrantReward(*id, *count);
+  {
+    StoreTransaction claim;
+    SetKeyInt(mark, 1);
+    GrantReward(*id, *count);
+  }
   if (MapUI* ui = MapUI::Instance()) {
     ui->LoadMoney();
     ui->LoadLove();

@@ -38,6 +38,8 @@ bool g_visitedThisRun = false;
 
 constexpr Vec2 kScreen{720, 1280};
 constexpr float kButtonSize = 84;
+// The path climbs from the bottom of the painting: the layer as high as it goes shows its start.
+constexpr Vec2 kPathStart{0, 1e6f};
 
 void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
 
@@ -179,7 +181,18 @@ void SimpleRotateScale::LateUpdate() {
 // ---------------------------------------------------------------- MapManagerUI
 
 MapManagerUI* MapManagerUI::Instance() { return g_layer.get(); }
-void MapManagerUI::Awake() { g_layer = eng::Ref<MapManagerUI>(this); }
+void MapManagerUI::Awake() {
+  g_layer = eng::Ref<MapManagerUI>(this);
+  pages.clear();
+  for (int m = 0; m < kMapCount; ++m) {
+    Page p;
+    p.points = ButtonPathPoints(DataManager::Instance(), m);
+    p.frame = FitPath(p.points, kScreen);
+    pages.push_back(std::move(p));
+  }
+}
+
+const MapManagerUI::Page& MapManagerUI::PageOf(int map) { return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))]; }
 void MapManagerUI::OnDestroy() {
   if (g_layer.get() == this) g_layer.reset();
 }
@@ -214,7 +227,7 @@ Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
 
 void MapManagerUI::GoMap(int index) {
   iMapIndex = std::clamp(index, 0, kMapCount - 1);
-  frame = FitPath(ButtonPathPoints(DataManager::Instance(), iMapIndex), kScreen);
+  frame = PageOf(iMapIndex).frame;
   if (layer) {
     layer->GetComponent<eng::RectTransform>()->SetSize(frame.contentSize);
     layer->SetLocalScale(1.0f);
@@ -374,8 +387,8 @@ void BtnManager::CreateMapBtn() {
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   MapManagerUI* layer = MapManagerUI::Instance();
-  const MapFrame frame = layer ? layer->frame : FitPath(ButtonPathPoints(dm, iMapIndex), kScreen);
-  const std::vector<Vec2> points = ButtonPathPoints(dm, iMapIndex);
+  const std::vector<Vec2> points = layer ? layer->PageOf(iMapIndex).points : ButtonPathPoints(dm, iMapIndex);
+  const MapFrame frame = layer ? layer->frame : FitPath(points, kScreen);
   const int first = FirstLevelOfMap(dm, iMapIndex);
   const int passed = um.iNowPassLevelID;
 
@@ -386,7 +399,7 @@ void BtnManager::CreateMapBtn() {
       const Vec2 d = frame.Place(points[i]) - frame.Place(points[j]);
       closest = std::min(closest, std::sqrt(d.x * d.x + d.y * d.y));
     }
-  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.75f, 1.0f);
+  const float btnScale = std::clamp(closest / (kButtonSize * 1.05f), 0.6f, 1.0f);
 
   // Dots first, so the buttons draw over the path.
   for (size_t k = 0; k < points.size(); ++k) {
@@ -543,7 +556,10 @@ void MapUI::OnDestroy() {
   if (g_mapUI.get() == this) g_mapUI.reset();
 }
 
-void MapUI::Start() {
+namespace {
+
+// The map the scene opens on.
+int OpeningMap() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
@@ -552,6 +568,29 @@ void MapUI::Start() {
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
   if (um.bOpenNewLevel) show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
+  return std::clamp(show, 0, kMapCount - 1);
+}
+
+// What the map shows in its first frame, for the loading scene to read ahead.
+std::vector<std::string> OpeningPictures() {
+  const int map = OpeningMap();
+  std::vector<std::string> p{"Img/map/map_" + std::to_string(map + 1)};
+  if (map > UserManager::Instance().iNowMapID)
+    for (int i = 1; i <= 3; ++i) p.push_back("Img/anim/mapcloud/cloud_" + std::to_string(i));
+  for (const char* s : {"Img/levelmap/level_btn_locked", "Img/levelmap/level_btn_current", "Img/levelmap/level_btn_open",
+                        "Img/levelmap/star_small", "Img/levelmap/star_small_empty", "Img/levelmap/path_dot",
+                        "Img/levelmap/path_dot_passed", "Img/anim/girl/idle", "Img/ui/panel_dark", "Img/icon/heart",
+                        "Img/icon/coin", "Img/icon/gem", "Img/icon/btn_plus", "Img/levelmap/map_name_banner",
+                        "Img/icon/btn_left", "Img/icon/btn_right", "Img/icon/map", "Img/icon/red_dot", "Img/ui/btn_red"})
+    p.emplace_back(s);
+  return p;
+}
+
+}  // namespace
+
+void MapUI::Start() {
+  UserManager& um = UserManager::Instance();
+  const int show = OpeningMap();
   g_visitedThisRun = true;
   GoMap(show);
   LoadLove();
@@ -560,10 +599,14 @@ void MapUI::Start() {
   if (um.bOpenNewLevel) {
     if (BtnManager* b = BtnManager::Instance()) b->StartNewLevelSequence();
   } else if (MapManagerUI* m = MapManagerUI::Instance(); m && BtnManager::Instance()) {
-    // Open on the next level to play when it is on this map.
+    // Open on the next level to play when it is on this map, else on the level just played,
+    // else at the path's start.
+    BtnManager* b = BtnManager::Instance();
     const int next = std::min(um.iNowPassLevelID + 1, kMaxLevelID);
-    if (BtnManager::Instance()->Button(next)) m->SetPosition(m->CentreOn(BtnManager::Instance()->ButtonPoint(next)));
-    else m->SetPosition({0, -1e6f});
+    const int played = LevelManager::Get().iNowSelectLevelIndex;
+    if (b->Button(next)) m->SetPosition(m->CentreOn(b->ButtonPoint(next)));
+    else if (b->Button(played)) m->SetPosition(m->CentreOn(b->ButtonPoint(played)));
+    else m->SetPosition(kPathStart);
   }
 }
 
@@ -572,7 +615,7 @@ void MapUI::GoMap(int index) {
   iMapIndex = std::clamp(index, 0, kMapCount - 1);
   if (MapManagerUI* m = MapManagerUI::Instance()) m->GoMap(iMapIndex);
   if (BtnManager* b = BtnManager::Instance()) b->GoMap(iMapIndex);
-  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition({0, -1e6f});  // the path's start
+  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition(kPathStart);
   if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(iMapIndex + 1));
   if (lockedNote) {
     const bool clouded = iMapIndex > UserManager::Instance().iNowMapID;
@@ -671,6 +714,7 @@ void MapUI::ChinaHaopingCheck() {
 }
 
 void MapUI::Update() {
+  interactive = true;
   eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back)) OnBack();
   // The desktop's arrow keys page like the buttons.
@@ -875,6 +919,7 @@ void BuildMapScene(eng::Scene&) {
 
 void RegisterMapScene(eng::Engine& engine) {
   engine.RegisterScene(kMapSceneName, BuildMapScene);
+  SetScenePictures(kMapSceneName, OpeningPictures);
   RegisterPlayPanel();
   RegisterMapPanels();
 }

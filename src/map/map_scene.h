@@ -85,6 +85,14 @@ class MapManagerUI : public eng::Component {
   int iMapIndex = 0;
   MapFrame frame;
   eng::Ref<eng::GameObject> layer, painting, clouds;
+  // Every map's button points (path space) and frame, laid out once when the scene opens, so
+  // paging and the overview never parse the tables again.
+  struct Page {
+    MapFrame frame;
+    std::vector<eng::Vec2> points;
+  };
+  std::vector<Page> pages;
+  const Page& PageOf(int map);
 
  private:
   double lastPressTime_ = -10;
@@ -158,6 +166,8 @@ class MapUI : public eng::Component {
 
   int iMapIndex = 0;
   bool bClickUI = false;
+  // True from the first frame the map answers the player (buttons built, input taken).
+  bool interactive = false;
   eng::Ref<eng::Label> loveCount, loveTime, coins, gems, mapName, starText;
   eng::Ref<eng::Image> starJar, rewardDot;
   eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;

@@ -46,6 +46,9 @@ class RenderDevice {
   // Loads a picture by resource path ("Img/..."); 0 and an error log when it doesn't exist.
   // Loading the same path twice returns the same texture.
   virtual TextureId LoadTexture(const std::string& path) = 0;
+  // A hint that the picture will be wanted soon: a device that can read it in the background
+  // starts now (a loading screen hides the work). LoadTexture gives the same result either way.
+  virtual void Prefetch(const std::string& path) { (void)path; }
   // A texture from RGBA8 pixels (row-major, top row first; each pixel one uint32_t 0xRRGGBBAA).
   virtual TextureId CreateTexture(int w, int h, const uint32_t* rgba) = 0;
   virtual void UpdateTexture(TextureId t, const uint32_t* rgba) = 0;

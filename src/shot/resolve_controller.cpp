@@ -379,10 +379,12 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   // The group is held by its bubbles, not its cells: the reactions below may pop one of them
   // (the shot itself, most often) and empty its cell before the group is scored and popped.
   // Popped bubbles stay alive until the end of the frame, which this resolution never leaves.
+  // The first cell is the shot's own, which a booster or an elf shot above may have emptied
+  // already; the rest were found occupied just now.
   std::vector<BubbleObj*> members;
   members.reserve(group.size());
-  for (const Cell& c : group) {
-    BubbleObj* b = board->BubbleObjAt(c.row, c.col);
+  for (size_t i = 0; i < group.size(); ++i) {
+    BubbleObj* b = i == 0 ? shot : board->BubbleObjAt(group[i].row, group[i].col);
     b->isReadyRemove = true;
     members.push_back(b);
   }

@@ -45,6 +45,7 @@ TEST(BotOptions, LevelsRangeAndFlags) {
       {{"--levels", "1-2"}, false, 0, 0, false, "--levels"},
       {{"--json", "--frames", "3"}, false, 0, 0, false, "--json"},
       {{"--window"}, false, 0, 0, false, "--window"},
+      {{"--from-map", "--save", "x"}, false, 0, 0, false, "--from-map"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -65,8 +66,12 @@ TEST(BotOptions, LevelsRangeAndFlags) {
   auto w = ParseOptions({"--bot", "--levels", "1", "--window"}, error);
   ASSERT_TRUE(w) << error;
   EXPECT_TRUE(w->botWindow);
+  EXPECT_FALSE(w->fromMap);
+  auto m = ParseOptions({"--bot", "--from-map", "--levels", "1-10", "--save", "x"}, error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_TRUE(m->fromMap);
   const std::string help = HelpText();
-  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
+  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window", "--from-map"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
 // A board with a full top row of colour 1 and whatever else a case adds; the launcher below

@@ -447,6 +447,114 @@ TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
 
+// The win is written the way the level's win check writes it, then the map opens as it does
+// coming back from the level: the last level of a map, the first of the next, the last of all.
+TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
+  struct Case {
+    int passedBefore, mapBefore, won, stars;
+    int shownMap;    // the map the scene opens on
+    bool opens;      // a new level opens: the avatar walks there, or the clouds lift
+    int panelLevel;  // the pre-play panel that opens by itself (0: none)
+  } cases[] = {
+      {9, 0, 10, 2, 1, true, 0},
+      {10, 1, 11, 3, 1, true, 12},
+      {599, 25, 600, 1, 25, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("won level " + std::to_string(c.won));
+    Restart();
+    Profile(c.passedBefore, {}, c.mapBefore);
+    hexpop::LevelManager& lm = hexpop::LevelManager::Get();
+    lm.iNowSelectLevelIndex = lm.iLevelID = c.won;
+    lm.bLoseGame = lm.bExit = false;
+    hexpop::UserManager& um = hexpop::UserManager::Instance();
+    um.SetNowPassLevelNumber(c.won, c.stars, 1000 * c.stars);
+    OpenMap();
+    ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.shownMap);
+    EXPECT_EQ(hexpop::BtnManager::bGrilMoveing, c.opens);
+    ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing && !hexpop::BtnManager::Instance()->unlocking; }, 300));
+    Seconds(1);
+    EXPECT_FALSE(um.bOpenNewLevel);
+    EXPECT_EQ(um.iNowMapID, c.shownMap);
+    if (c.won < 600) {
+      ASSERT_TRUE(Button(c.won + 1));
+      EXPECT_EQ(Button(c.won + 1)->state.look, LevelLook::Current);
+    } else {
+      EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar) << "nothing left to play";
+    }
+    EXPECT_EQ(hexpop::PlayPanel::panel() ? hexpop::PlayPanel::panel()->level() : 0, c.panelLevel);
+    // The level just won, on its own map, is open with its stars.
+    if (hexpop::PlayPanel::panel()) hexpop::UI::Instance().ClosePanel(false);
+    hexpop::MapUI::Instance()->GoMap(hexpop::DataManager::Instance().MapOfLevel(c.won) - 1);
+    Frame();
+    ASSERT_TRUE(Button(c.won));
+    EXPECT_EQ(Button(c.won)->state.look, LevelLook::Open);
+    EXPECT_EQ(Button(c.won)->istarNb, c.stars);
+  }
+}
+
+// Wherever a drag or a fling ends, at either zoom, the painting still covers the screen.
+TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
+  Profile(600, {}, 25);
+  OpenMap();
+  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  eng::Input& in = engine->input();
+  for (int map : {0, 1, 2, 8, 17, 25}) {
+    hexpop::MapUI::Instance()->GoMap(map);
+    Frame();
+    for (float zoom : {hexpop::MapManagerUI::kMinZoom, hexpop::MapManagerUI::kMaxZoom}) {
+      m->SetZoom(zoom);
+      for (eng::Vec2 dir : {eng::Vec2{0, 1}, eng::Vec2{0, -1}, eng::Vec2{1, 0}, eng::Vec2{-1, 0}}) {
+        SCOPED_TRACE("map " + std::to_string(map) + " zoom " + std::to_string(zoom) + " dir " + std::to_string(dir.x) + "," +
+                     std::to_string(dir.y));
+        m->SetPosition({0, 0});
+        // A fast fling from the open painting, let go while moving.
+        eng::Vec2 p{360, 640};
+        in.QueuePointerDown(p);
+        Frame();
+        for (int i = 0; i < 8; ++i) {
+          p = p + dir * 90;
+          in.QueuePointerMove(p);
+          Frame();
+        }
+        in.QueuePointerUp(p);
+        Seconds(2);
+        const eng::Rect painting = [&] {
+          auto* rt = m->painting->GetComponent<eng::RectTransform>();
+          const eng::Rect r = rt->rect();
+          const eng::Vec2 a = rt->LocalToCanvasPoint({r.x, r.y}), b = rt->LocalToCanvasPoint({r.x + r.w, r.y + r.h});
+          return eng::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        }();
+        EXPECT_LE(painting.x, 0.5f);
+        EXPECT_LE(painting.y, 0.5f);
+        EXPECT_GE(painting.x + painting.w, 719.5f);
+        EXPECT_GE(painting.y + painting.h, 1279.5f);
+        const eng::Vec2 pos = m->position(), lim = m->limit();
+        EXPECT_LE(std::abs(pos.x), lim.x + 0.01f);
+        EXPECT_LE(std::abs(pos.y), lim.y + 0.01f);
+      }
+    }
+    m->SetZoom(hexpop::MapManagerUI::kMinZoom);
+  }
+}
+
+// Paging to a map shows where its path starts, its first level clear of the top bar and the
+// bottom row.
+TEST_F(MapFixture, PagingShowsTheStartOfTheMapsPath) {
+  Profile(600, {}, 25);
+  OpenMap();
+  hexpop::DataManager& dm = hexpop::DataManager::Instance();
+  for (int map : {0, 1, 4, 8, 17, 25}) {
+    hexpop::MapUI::Instance()->GoMap(map);
+    Frame();
+    const int first = dm.LMapStarBtnID[static_cast<size_t>(map)] + 1;
+    ASSERT_TRUE(Button(first)) << "map " << map;
+    const eng::Vec2 c = Centre(Button(first)->gameObject());
+    EXPECT_GT(c.y, 150) << "map " << map << ": level " << first << " is under the bottom row";
+    EXPECT_LT(c.y, 1130) << "map " << map << ": level " << first << " is under the top bar";
+  }
+}
+
 TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   Profile(10, {{1, 3}, {2, 3}, {3, 3}, {4, 1}}, 0);
   OpenMap();

@@ -259,3 +259,30 @@ INSTANTIATE_TEST_SUITE_P(
                       // Three elves rescued: the rescue text counts the shot too.
                       ShotTakenCase{"ElvesBesideASpike", "K", "AJ", 3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A booster or magic elf shot pops itself before the group is looked for, so the group's first
+// cell, the shot's own, is already empty; bubbles of the shot's kind beside it still make a group.
+struct SelfPoppingCase {
+  const char* name;
+  const char* key;
+  bool fire;  // armed as the fire booster
+};
+class SelfPoppingShot : public ResolveBoard, public ::testing::WithParamInterface<SelfPoppingCase> {};
+
+TEST_P(SelfPoppingShot, BesideItsOwnKindMakesAGroup) {
+  const SelfPoppingCase& c = GetParam();
+  Build({{c.key, 0, 0}, {c.key, 0, 1}, {"C", 0, 8}});
+  BubbleObj* shot = Place(c.key, 0, 2);
+  shot->BbossInit = false;
+  shot->skillhuo = c.fire;
+  ResolveLandedShot(shot);
+  EXPECT_EQ(rc->lastGroupSize, 3);
+  Settle();
+  Run(2.0);
+  for (int col = 0; col <= 2; ++col) EXPECT_FALSE(Occupied(0, col)) << "col " << col;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolve, SelfPoppingShot,
+                         ::testing::Values(SelfPoppingCase{"FireBooster", "L", true}, SelfPoppingCase{"Bomb", "BB", false},
+                                           SelfPoppingCase{"MagicElf", "JL", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -39,18 +39,32 @@ SDL_Surface* HalfSize(SDL_Surface* rgba) {
   auto* dst = static_cast<uint8_t*>(out->pixels);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint32_t r = 0, g = 0, b = 0, a = 0;
+      uint32_t px[4], a = 0;
       for (int k = 0; k < 4; ++k) {
-        const uint32_t p =
-            *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
-                                               static_cast<size_t>(2 * x + k % 2) * 4);
-        const uint32_t pa = p >> 24;
-        r += ((p >> 16) & 0xFF) * pa;
-        g += ((p >> 8) & 0xFF) * pa;
-        b += (p & 0xFF) * pa;
-        a += pa;
+        px[k] = *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
+                                                   static_cast<size_t>(2 * x + k % 2) * 4);
+        a += px[k] >> 24;
       }
-      const uint32_t out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      uint32_t out_px;
+      if (a == 4 * 255) {
+        // Opaque (most pixels of most pictures): the weighted mean is the plain one, no division.
+        uint32_t r = 0, g = 0, b = 0;
+        for (uint32_t p : px) {
+          r += (p >> 16) & 0xFF;
+          g += (p >> 8) & 0xFF;
+          b += p & 0xFF;
+        }
+        out_px = 0xFF000000u | ((r >> 2) << 16) | ((g >> 2) << 8) | (b >> 2);
+      } else {
+        uint32_t r = 0, g = 0, b = 0;
+        for (uint32_t p : px) {
+          const uint32_t pa = p >> 24;
+          r += ((p >> 16) & 0xFF) * pa;
+          g += ((p >> 8) & 0xFF) * pa;
+          b += (p & 0xFF) * pa;
+        }
+        out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      }
       *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x) * 4) = out_px;
     }
   SDL_UnlockSurface(rgba);
@@ -69,10 +83,14 @@ void Upload(SDL_Texture* tex, int w, int h, const uint32_t* rgba) {
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int canvas_w, int canvas_h, Resources* resources)
     : renderer_(renderer), resources_(resources), canvas_w_(std::max(canvas_w, 1)), canvas_h_(std::max(canvas_h, 1)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+              (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   RefreshOutput();
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  StopWorkers();
   UiForgetDevice(this);  // labels stop freeing their textures into this device
   ReleaseTextures();
 }
@@ -81,6 +99,7 @@ void SdlRenderDevice::ReleaseTextures() {
   for (Tex& t : textures_) {
     if (t.texture) SDL_DestroyTexture(t.texture);
     if (t.half) SDL_DestroyTexture(t.half);
+    if (t.fitted) SDL_DestroyTexture(t.fitted);
   }
   textures_.clear();
   by_path_.clear();
@@ -115,40 +134,124 @@ int SdlRenderDevice::textureCount() const {
   return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const Tex& t) { return t.texture != nullptr; }));
 }
 
+// Reading a file into surfaces touches no renderer, so it may run on any thread.
+SdlRenderDevice::Decoded SdlRenderDevice::Decode(const std::filesystem::path& file) {
+  Decoded d;
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) {
+    d.error = "(" + file.string() + ") could not be read: " + IMG_GetError();
+    return d;
+  }
+  d.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
+  d.full = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
+  SDL_FreeSurface(loaded);
+  if (!d.full) {
+    d.error = "(" + file.string() + ") could not be converted: " + SDL_GetError();
+    return d;
+  }
+  d.half = HalfSize(d.full);
+  return d;
+}
+
+void SdlRenderDevice::WorkerLoop() {
+  std::unique_lock lock(jobs_mutex_);
+  for (;;) {
+    jobs_cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    std::shared_ptr<Job> job = queue_.front();
+    queue_.pop_front();
+    job->started = true;
+    lock.unlock();
+    Decoded d = Decode(job->file);
+    lock.lock();
+    job->result = d;
+    job->done = true;
+    jobs_cv_.notify_all();
+  }
+}
+
+void SdlRenderDevice::StopWorkers() {
+  {
+    std::lock_guard lock(jobs_mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  jobs_cv_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+  for (auto& [path, job] : jobs_)
+    if (job->done) {
+      if (job->result.full) SDL_FreeSurface(job->result.full);
+      if (job->result.half) SDL_FreeSurface(job->result.half);
+    }
+  jobs_.clear();
+}
+
+void SdlRenderDevice::Prefetch(const std::string& path) {
+  if (by_path_.count(path)) return;
+  Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
+  if (!res) return;
+  auto file = res->Resolve(path, ResourceKind::Image);
+  if (!file) return;  // LoadTexture reports it when the picture is wanted
+  // SDL_image sets its PNG reader up on first use, which is not safe to race: do it here, on
+  // the main thread, before any worker reads.
+  if (workers_.empty()) IMG_Init(IMG_INIT_PNG);
+  std::lock_guard lock(jobs_mutex_);
+  if (stopping_ || jobs_.count(path)) return;
+  auto job = std::make_shared<Job>();
+  job->file = *file;
+  jobs_.emplace(path, job);
+  queue_.push_back(job);
+  // Two workers: the big paintings decode side by side without crowding a shared machine.
+  if (workers_.size() < 2) workers_.emplace_back([this] { WorkerLoop(); });
+  jobs_cv_.notify_one();
+}
+
+std::optional<SdlRenderDevice::Decoded> SdlRenderDevice::TakePrefetched(const std::string& path) {
+  std::unique_lock lock(jobs_mutex_);
+  auto it = jobs_.find(path);
+  if (it == jobs_.end()) return std::nullopt;
+  std::shared_ptr<Job> job = it->second;
+  jobs_.erase(it);
+  if (!job->started) {
+    // Still waiting for a worker: quicker to read it here than to wait in line.
+    std::erase(queue_, job);
+    lock.unlock();
+    return Decode(job->file);
+  }
+  jobs_cv_.wait(lock, [&] { return job->done; });
+  return job->result;
+}
+
 TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
   if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
+  std::optional<Decoded> decoded = TakePrefetched(path);
   TextureId& id = by_path_[path];
   id = 0;
-  Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
-  if (!res) {
-    Log::Error("picture \"" + path + "\": no resources to load it from");
+  if (!decoded) {
+    Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
+    if (!res) {
+      Log::Error("picture \"" + path + "\": no resources to load it from");
+      return 0;
+    }
+    auto file = res->Resolve(path, ResourceKind::Image);
+    if (!file) {
+      std::string roots;
+      for (const auto& r : res->roots()) roots += (roots.empty() ? "" : ", ") + r.string();
+      Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) + ")");
+      return 0;
+    }
+    decoded = Decode(*file);
+  }
+  if (!decoded->error.empty()) {
+    Log::Error("picture \"" + path + "\" " + decoded->error);
     return 0;
   }
-  auto file = res->Resolve(path, ResourceKind::Image);
-  if (!file) {
-    std::string roots;
-    for (const auto& r : res->roots()) roots += (roots.empty() ? "" : ", ") + r.string();
-    Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) + ")");
-    return 0;
-  }
-  SDL_Surface* loaded = IMG_Load(file->string().c_str());
-  if (!loaded) {
-    Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be read: " + IMG_GetError());
-    return 0;
-  }
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
-  SDL_FreeSurface(loaded);
-  if (!surface) {
-    Log::Error("picture \"" + path + "\" (" + file->string() + ") could not be converted: " + SDL_GetError());
-    return 0;
-  }
+  SDL_Surface* surface = decoded->full;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_Texture* half = nullptr;
-  if (tex)
-    if (SDL_Surface* hs = HalfSize(surface)) {
-      half = SDL_CreateTextureFromSurface(renderer_, hs);
-      SDL_FreeSurface(hs);
-    }
+  if (tex && decoded->half) half = SDL_CreateTextureFromSurface(renderer_, decoded->half);
+  if (decoded->half) SDL_FreeSurface(decoded->half);
   const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
   if (!tex) {
@@ -160,7 +263,7 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  textures_.push_back({tex, half, w, h});
+  textures_.push_back({tex, half, w, h, decoded->opaque});
   id = static_cast<TextureId>(textures_.size());
   return id;
 }
@@ -196,6 +299,7 @@ void SdlRenderDevice::DestroyTexture(TextureId t) {
   if (!tex) return;
   SDL_DestroyTexture(tex);
   if (SDL_Texture* half = textures_[static_cast<size_t>(t - 1)].half) SDL_DestroyTexture(half);
+  if (SDL_Texture* fitted = textures_[static_cast<size_t>(t - 1)].fitted) SDL_DestroyTexture(fitted);
   textures_[static_cast<size_t>(t - 1)] = {};
   std::erase_if(by_path_, [t](const auto& kv) { return kv.second == t; });
 }
@@ -262,7 +366,10 @@ void SdlRenderDevice::FillRect(Rect r, Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect fr{a.x, a.y, r.w * lb_.scale, r.h * lb_.scale};
+  // An opaque fill (a camera's background) needs no blending, and full-screen blending is slow.
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &fr);
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
@@ -317,6 +424,18 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
       if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
+      const bool plain = info.opaque && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+      if (plain && flip == SDL_FLIP_NONE) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && (dw != tw || dh != th))
+          if (SDL_Texture* fitted = Fitted(textures_[static_cast<size_t>(t - 1)], tex, dw, dh)) {
+            SDL_RenderCopyF(renderer_, fitted, nullptr, &dst);
+            return;
+          }
+      }
+      SDL_SetTextureBlendMode(tex, plain || (info.opaque && col.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
     }
@@ -333,8 +452,40 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
     if (info.half && du > 0 && dv > 0 && edge_u < kHalfBelow * du && edge_v < kHalfBelow * dv) tex = info.half;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+SDL_Texture* SdlRenderDevice::Fitted(Tex& info, SDL_Texture* from, int w, int h) {
+  if (!software_ || w <= 0 || h <= 0) return nullptr;
+  if (info.fitted && info.fitted_w == w && info.fitted_h == h) return info.fitted;
+  // Sizes that change every frame (a zoom in progress) get no copy; neither do huge ones.
+  if (info.asked_w != w || info.asked_h != h) {
+    info.asked_w = w;
+    info.asked_h = h;
+    info.asked = 0;
+  }
+  if (++info.asked < 2 || static_cast<long>(w) * h > 4L * out_w_ * out_h_) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_SetTextureColorMod(from, 255, 255, 255);
+  SDL_SetTextureAlphaMod(from, 255);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, target);
+  ApplyClip();
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+  if (info.fitted) SDL_DestroyTexture(info.fitted);
+  info.fitted = copy;
+  info.fitted_w = w;
+  info.fitted_h = h;
+  return copy;
 }
 
 std::vector<uint32_t> SdlRenderDevice::ReadPixels() {

@@ -2,15 +2,22 @@
 // RenderDevice on an SDL renderer: a window's (accelerated or software) or a software renderer
 // drawing on a surface (headless/offscreen.h). The canvas is letterboxed into the renderer's
 // output; pictures load from PNG through the resources (ResourceKind::Image).
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/letterbox.h"
 #include "platform/render_device.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -39,6 +46,9 @@ class SdlRenderDevice : public RenderDevice {
   int outputHeight() const override { return out_h_; }
 
   TextureId LoadTexture(const std::string& path) override;
+  // Decodes on a worker thread; LoadTexture then only uploads (or finishes the job itself when
+  // no worker has got to it yet).
+  void Prefetch(const std::string& path) override;
   TextureId CreateTexture(int w, int h, const uint32_t* rgba) override;
   void UpdateTexture(TextureId t, const uint32_t* rgba) override;
   void DestroyTexture(TextureId t) override;
@@ -64,7 +74,37 @@ class SdlRenderDevice : public RenderDevice {
     // the full one and lets the software renderer blit without scaling.
     SDL_Texture* half = nullptr;
     int w = 0, h = 0;
+    // No pixel lets anything through (paintings, backgrounds): drawn untinted, it is copied
+    // instead of blended, which the software renderer does several times faster.
+    bool opaque = false;
+    // The software renderer stretches with a filter on every draw. A picture drawn again and
+    // again at one size (a full-screen background, the map while it is dragged) gets a copy
+    // made once at that size, which then blits unscaled.
+    SDL_Texture* fitted = nullptr;
+    int fitted_w = 0, fitted_h = 0;
+    int asked_w = 0, asked_h = 0, asked = 0;
   };
+  // The fitted copy of an opaque picture drawn whole at w x h, made on the second such draw in
+  // a row; null when there is none (yet).
+  SDL_Texture* Fitted(Tex& info, SDL_Texture* from, int w, int h);
+  // A picture read from its file: the full and the half-size copy in the texture format.
+  struct Decoded {
+    SDL_Surface* full = nullptr;
+    SDL_Surface* half = nullptr;
+    bool opaque = false;
+    std::string error;  // what went wrong, naming the file
+  };
+  struct Job {
+    std::filesystem::path file;
+    bool started = false, done = false;
+    Decoded result;
+  };
+  static Decoded Decode(const std::filesystem::path& file);
+  void WorkerLoop();
+  void StopWorkers();
+  // The decoded picture of a prefetched path (waiting for its worker), or nothing.
+  std::optional<Decoded> TakePrefetched(const std::string& path);
+
   SDL_Texture* Native(TextureId t) const;
   void ApplyClip();
   bool Letterboxed() const;
@@ -77,6 +117,13 @@ class SdlRenderDevice : public RenderDevice {
   std::vector<Tex> textures_;               // id - 1
   std::map<std::string, TextureId, std::less<>> by_path_;  // 0: known to be missing
   std::optional<Rect> clip_;
+  std::mutex jobs_mutex_;
+  std::condition_variable jobs_cv_;
+  std::map<std::string, std::shared_ptr<Job>, std::less<>> jobs_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
+  bool software_ = false;
   bool clip_empty_ = false;
 };
 

@@ -1,0 +1,183 @@
+// The map scene drawn offscreen: how long it takes to open (loading scene to the first frame in
+// which the map answers the player, pictures decoded for the first time), and what a frame of a
+// finger dragging the map costs.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/scene_flow.h"
+#include "data/data_manager.h"
+#include "main/run.h"
+#include "map/map_scene.h"
+#include "platform/engine.h"
+#include "platform/headless/offscreen.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A player who has played before, part-way through the fifth map (25-level maps lay out the
+// most buttons and dots).
+struct MapProfile {
+  fs::path folder;
+  explicit MapProfile(int passed) {
+    std::string tmpl = (fs::temp_directory_path() / "hexpop-map-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) folder = tmpl;
+    if (folder.empty()) return;
+    eng::SqlitePrefs played(folder);
+    played.SetInt("168DB_FirstLoginGame", 1);
+    played.SetInt("168DB_iNowPassLevelID", passed);
+    for (int l = 1; l <= passed; ++l) played.SetInt("168DB_LevelStar_" + std::to_string(l), 1 + l % 3);
+    played.Commit();
+  }
+  ~MapProfile() {
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+  }
+};
+
+struct QuietLog {
+  eng::LogLevel was = eng::Log::MinLevel();
+  QuietLog() { eng::Log::SetMinLevel(eng::LogLevel::Error); }
+  ~QuietLog() { eng::Log::SetMinLevel(was); }
+};
+
+std::unique_ptr<eng::Engine> MakeEngine(const fs::path& folder) {
+  hexpop::ResetAppState();
+  hexpop::ResetMapSceneForNewRun();
+  auto engine = std::make_unique<eng::Engine>();
+  engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
+  eng::RegisterWorldPass();
+  hexpop::RegisterScenes(*engine);
+  hexpop::DataManager::Instance().LocalStaticLoadData();
+  hexpop::SceneManager::Instance().InitSceneInfo();
+  return engine;
+}
+
+bool MapReady() {
+  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  return ui && ui->interactive;
+}
+
+void Frame(eng::Engine& e, eng::OffscreenBackend& b) {
+  b.PumpEvents(e);
+  e.Tick(b.FrameDelta());
+  b.Render(e);
+}
+
+constexpr const char* kTitlePictures[] = {"Img/bg/game_img_1", "Img/ui/btn_green", "Img/ui/progress_frame",
+                                          "Img/ui/progress_fill"};
+
+// From the change to the map (the loading scene builds, saves the store, fills its bar) to the
+// first frame the map takes a tap, drawn. The first map of a run: a fresh render device that
+// holds only what the title screen showed, so every picture of the map is decoded.
+void BM_MapOpen(benchmark::State& state) {
+  const QuietLog quiet;
+  const MapProfile profile(62);
+  if (profile.folder.empty()) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  int frames = 0, buttons = 0, positions = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = MakeEngine(profile.folder);
+    auto backend = std::make_unique<eng::OffscreenBackend>(*engine, 720, 1280);
+    // The title screen always comes first in a run and has shown these already.
+    for (const char* p : kTitlePictures) backend->device().LoadTexture(p);
+    state.ResumeTiming();
+    hexpop::SceneManager::Instance().ChangeScene(hexpop::EnumSceneType::MapScene);
+    frames = 0;
+    while (!MapReady() && frames < 600) {
+      Frame(*engine, *backend);
+      ++frames;
+    }
+    state.PauseTiming();
+    if (!MapReady()) {
+      state.SkipWithError("the map never became interactive");
+      break;
+    }
+    buttons = hexpop::BtnManager::Instance() ? static_cast<int>(hexpop::BtnManager::Instance()->buttons().size()) : 0;
+    positions = 0;
+    for (const auto& page : hexpop::MapManagerUI::Instance()->pages) positions += static_cast<int>(page.points.size());
+    backend.reset();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["buttons"] = buttons;      // made for the map shown
+  state.counters["positions"] = positions;  // laid out for every map
+}
+BENCHMARK(BM_MapOpen)->Unit(benchmark::kMillisecond);
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())) - 1));
+  return v[i];
+}
+
+// A finger drags the map up and down its whole height and lets go now and then so it glides;
+// every frame is drawn. Counters: frame-time percentiles in milliseconds.
+void BM_MapDragFrame(benchmark::State& state) {
+  const QuietLog quiet;
+  const MapProfile profile(62);
+  if (profile.folder.empty()) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  auto engine = MakeEngine(profile.folder);
+  eng::OffscreenBackend backend(*engine, 720, 1280);
+  hexpop::SceneManager::Instance().ChangeScene(hexpop::EnumSceneType::MapScene);
+  for (int i = 0; i < 600 && !MapReady(); ++i) Frame(*engine, backend);
+  if (!MapReady()) {
+    state.SkipWithError("the map never became interactive");
+    return;
+  }
+  // Warm: every picture of the map decoded, every label drawn once.
+  for (int i = 0; i < 30; ++i) Frame(*engine, backend);
+
+  eng::Input& in = engine->input();
+  const eng::Vec2 centre{360, 640};
+  std::vector<double> ms;
+  ms.reserve(1 << 16);
+  long frame = 0;
+  float y = centre.y, dir = -1;
+  for (auto _ : state) {
+    // 90 frames a stroke: press, 60 frames of travel at 18 px a frame, release, 29 of glide.
+    const long k = frame % 90;
+    if (k == 0) {
+      y = centre.y;
+      in.QueuePointerDown({centre.x, y});
+    } else if (k <= 60) {
+      y += dir * 18;
+      in.QueuePointerMove({centre.x + 6 * std::sin(static_cast<float>(k) * 0.2f), y});
+    } else if (k == 61) {
+      in.QueuePointerUp({centre.x, y});
+    }
+    if (k == 89 && (frame / 90) % 3 == 2) dir = -dir;  // three strokes down, then three up
+    const auto t0 = std::chrono::steady_clock::now();
+    Frame(*engine, backend);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ++frame;
+  }
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p90_ms"] = Percentile(ms, 0.90);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["max_ms"] = Percentile(ms, 1.0);
+}
+BENCHMARK(BM_MapDragFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+}  // namespace

@@ -1,0 +1,366 @@
+#include "main/bot_map.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/panel_stack.h"
+#include "app/scene_flow.h"
+#include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/lives.h"
+#include "data/user_manager.h"
+#include "map/map_layout.h"
+#include "map/map_scene.h"
+#include "map/play_panel.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop::bot {
+
+using eng::GameObject;
+using eng::Vec2;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Longer than the shared press lock (0.5 s), so every tap the bot makes counts.
+constexpr int kTapGap = 40;
+// A button must hold still under the pointer this long first: panels slide and pop in.
+constexpr int kSettleFrames = 8;
+// How long the bot looks for its way before it gives up on a screen.
+constexpr long kStuckFrames = 60L * 90;
+// A level's end that shows no result screen with a way back for this long is a fault of the
+// game, reported as such (a player would be stuck on the board).
+constexpr long kNoResultFrames = 60L * 10;
+
+bool IsUnder(const GameObject* obj, const GameObject* root) {
+  for (const GameObject* o = obj; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+eng::Canvas* RootCanvas(const GameObject* obj) {
+  eng::Canvas* found = nullptr;
+  for (const GameObject* o = obj; o; o = o->parent())
+    if (auto* c = o->GetComponent<eng::Canvas>()) found = c;
+  return found;
+}
+
+std::optional<Vec2> CanvasPointOf(const GameObject* obj) {
+  if (!obj) return std::nullopt;
+  const auto* rt = obj->GetComponent<eng::RectTransform>();
+  if (!rt) return std::nullopt;
+  return rt->LocalToCanvasPoint({0, 0});
+}
+
+Vec2 ScreenOf(const GameObject* obj, Vec2 canvasPoint) {
+  const eng::Canvas* c = RootCanvas(obj);
+  return c ? c->mapping().ToScreen(canvasPoint) : canvasPoint;
+}
+
+Vec2 ScreenToPointer(Vec2 s) { return {s.x, static_cast<float>(eng::Screen::height()) - s.y}; }
+
+// One finger: a queue of pointer events, one a frame, and a pause after each gesture.
+class Finger {
+ public:
+  bool idle() const { return steps_.empty() && rest_ <= 0; }
+  void Tap(Vec2 at) {
+    steps_.push_back([at](eng::Input& in) { in.QueuePointerDown(at); });
+    steps_.push_back([at](eng::Input& in) { in.QueuePointerUp(at); });
+    rest_ = kTapGap;
+  }
+  // Presses at `from`, travels by `by` over a dozen frames, holds still so the map doesn't glide
+  // away, lets go.
+  void Drag(Vec2 from, Vec2 by) {
+    constexpr int kMoves = 12, kHold = 10;
+    steps_.push_back([from](eng::Input& in) { in.QueuePointerDown(from); });
+    for (int i = 1; i <= kMoves; ++i) {
+      const Vec2 p = from + by * (static_cast<float>(i) / kMoves);
+      steps_.push_back([p](eng::Input& in) { in.QueuePointerMove(p); });
+    }
+    const Vec2 end = from + by;
+    for (int i = 0; i < kHold; ++i) steps_.push_back([end](eng::Input& in) { in.QueuePointerMove(end); });
+    steps_.push_back([end](eng::Input& in) { in.QueuePointerUp(end); });
+    rest_ = kTapGap;
+  }
+  void BeforeFrame(eng::Input& in) {
+    if (!steps_.empty()) {
+      steps_.front()(in);
+      steps_.pop_front();
+    } else if (rest_ > 0) {
+      --rest_;
+    }
+  }
+
+ private:
+  std::deque<std::function<void(eng::Input&)>> steps_;
+  int rest_ = 0;
+};
+
+// Taps a button once it has stood still, tappable, for a few frames.
+class Presser {
+ public:
+  explicit Presser(Finger& f) : finger_(f) {}
+  // True when `obj` is tappable this frame (the tap goes out once it has settled).
+  bool Press(const GameObject* obj) {
+    const std::optional<Vec2> at = TapPoint(obj);
+    if (!at) return false;
+    if (obj != last_ || std::fabs(at->x - where_.x) > 1 || std::fabs(at->y - where_.y) > 1) {
+      last_ = obj;
+      where_ = *at;
+      still_ = 0;
+    }
+    if (++still_ >= kSettleFrames && finger_.idle()) {
+      finger_.Tap(*at);
+      still_ = 0;
+      ++taps;
+    }
+    return true;
+  }
+  int taps = 0;
+
+ private:
+  Finger& finger_;
+  const GameObject* last_ = nullptr;
+  Vec2 where_{};
+  int still_ = 0;
+};
+
+GameObject* TopPanelObject() {
+  if (!UI::Exists()) return nullptr;
+  BasePanel* p = UI::Instance().TopPanel();
+  return p ? p->gameObject() : nullptr;
+}
+
+// A named button of the screens around a level: in the top panel first (several panels have a
+// "CloseButton"), then anywhere.
+GameObject* Named(std::string_view name) {
+  if (GameObject* top = TopPanelObject())
+    if (GameObject* o = FindUnder(top, name)) return o;
+  return GameObject::Find(name);
+}
+
+bool CanStart() { return Lives::GetLoveInfinite() > 0 || Lives::CalcTime().lives >= kLoveUse; }
+
+bool GoingIntoALevel() { return SceneManager::Instance().ChangeSceneType == EnumSceneType::GameScene; }
+
+class MapDriver {
+ public:
+  MapDriver(eng::Engine& e, const BotConfig& cfg) : engine_(e), cfg_(cfg), presser_(finger_) {}
+
+  // One frame with the finger's next move; false once the window was closed.
+  bool Step() {
+    finger_.BeforeFrame(engine_.input());
+    bool open = true;
+    if (cfg_.frame) open = cfg_.frame();
+    else engine_.Tick(kFrame);
+    ++frames_;
+    return open;
+  }
+
+  // Until the game heads into a level; the level it enters, or 0 with `error` set.
+  int ToLevel(int level, std::string& error) {
+    const long start = frames_;
+    int drags = 0;
+    while (frames_ - start < kStuckFrames) {
+      if (GoingIntoALevel()) return LevelManager::Get().iNowSelectLevelIndex;
+      if (!Step()) return Closed(error);
+      if (GoingIntoALevel()) return LevelManager::Get().iNowSelectLevelIndex;
+      MapUI* ui = MapUI::Instance();
+      if (!ui || !ui->interactive || !finger_.idle()) continue;
+      UserManager& um = UserManager::Instance();
+      if (GameObject* top = TopPanelObject()) {
+        PlayPanel* play = PlayPanel::panel();
+        if (play && play->gameObject() == top && play->level() == level) {
+          if (!CanStart()) {
+            error = "no lives left to start level " + std::to_string(level);
+            return 0;
+          }
+          // The booster lesson holds the start until its tile is tapped.
+          if (play->ClickGuide > 0) {
+            const int kind = play->ClickGuide == 4 ? 0 : play->ClickGuide;
+            presser_.Press(FindUnder(top, "SelectSkillObj" + std::to_string(kind)));
+          } else {
+            presser_.Press(FindUnder(top, "StartBtn"));
+          }
+        } else {
+          // Anything else in the way (another level's panel, the star rewards, a notice) is closed.
+          presser_.Press(FindUnder(top, "CloseButton"));
+        }
+        continue;
+      }
+      if (BtnManager::bGrilMoveing || (BtnManager::Instance() && BtnManager::Instance()->unlocking)) continue;
+      if (level > um.iNowPassLevelID + 1) {
+        error = "level " + std::to_string(level) + " is locked on the map (highest passed " +
+                std::to_string(um.iNowPassLevelID) + ")";
+        return 0;
+      }
+      BtnManager* btns = BtnManager::Instance();
+      LevelBtnScript* btn = btns ? btns->Button(level) : nullptr;
+      if (!btn) {
+        const int want = std::clamp(DataManager::Instance().MapOfLevel(level) - 1, 0, kMapCount - 1);
+        presser_.Press(GameObject::Find(want > ui->iMapIndex ? "RightBtn" : "LeftBtn"));
+        continue;
+      }
+      if (presser_.Press(btn->gameObject())) continue;
+      // Under the bars or off the screen: drag the map so that the button comes to the middle.
+      // (While a panel is still sliding away its mask covers everything: then just wait.)
+      if (!DragTowards(btn->gameObject())) continue;
+      if (++drags > 8) {
+        error = "level " + std::to_string(level) + "'s button could not be brought under the finger";
+        return 0;
+      }
+    }
+    error = "no way to level " + std::to_string(level) + " from the map";
+    return 0;
+  }
+
+  // Plays the level the game is entering; dialogs that come up during play are answered with
+  // their forward choice (continue after a pause, no thanks to the offer of more shots).
+  LevelRun Play(int level) {
+    BotConfig c = cfg_;
+    c.enterScene = false;
+    c.frame = [this] {
+      if (UI::Exists() && UI::Instance().GetPanelCount() > 0 && !engine_.input().GetPointer() && finger_.idle())
+        for (const char* name : {"Button2", "CloseButton"})
+          if (presser_.Press(Named(name))) break;
+      return Step();
+    };
+    const long before = frames_;
+    LevelRun run = PlayLevel(engine_, level, c);
+    run.frames = frames_ - before;
+    return run;
+  }
+
+  // From a level's end back to a map that takes taps; false with `error` set when it can't.
+  bool BackToMap(std::string& error) {
+    const long start = frames_;
+    long nothingSince = frames_;
+    while (frames_ - start < kStuckFrames) {
+      MapUI* ui = MapUI::Instance();
+      if (ui && ui->interactive && !BtnManager::bGrilMoveing) return true;
+      if (!Step()) {
+        Closed(error);
+        return false;
+      }
+      if (MapUI::Instance()) continue;
+      bool seen = false;
+      for (const char* name : {"ButtonNext", "CloseButton", "Button1"}) {
+        GameObject* b = Named(name);
+        if (!b) continue;
+        seen = true;
+        if (finger_.idle() && presser_.Press(b)) break;
+      }
+      if (seen || !finger_.idle() || GoingToMap()) nothingSince = frames_;
+      if (frames_ - nothingSince > kNoResultFrames) {
+        error = "no result screen offered a way back to the map after the level";
+        return false;
+      }
+    }
+    error = "no way back to the map after the level";
+    return false;
+  }
+
+  long frames() const { return frames_; }
+
+ private:
+  static bool GoingToMap() { return SceneManager::Instance().ChangeSceneType == EnumSceneType::MapScene; }
+
+  int Closed(std::string& error) {
+    error = "the window was closed";
+    closed = true;
+    return 0;
+  }
+
+  bool DragTowards(const GameObject* btn) {
+    MapManagerUI* m = MapManagerUI::Instance();
+    const std::optional<Vec2> c = CanvasPointOf(btn);
+    if (!m || !m->layer || !c) return false;
+    // Canvas px to pointer px: the map's canvas fills the screen the same way both ways.
+    const Vec2 middle{360, 640};
+    const Vec2 from = ScreenToPointer(ScreenOf(btn, middle));
+    const Vec2 to = ScreenToPointer(ScreenOf(btn, middle + (middle - *c)));
+    // Press where the map itself is under the finger, or the drag won't take.
+    GameObject* hit = eng::EventSystem::Raycast(ScreenOf(btn, middle));
+    if (hit && !IsUnder(hit, m->layer.get())) return false;
+    Vec2 by = to - from;
+    const float len = std::sqrt(by.x * by.x + by.y * by.y);
+    if (len > 500) by = by * (500 / len);
+    finger_.Drag(from, by);
+    return true;
+  }
+
+ public:
+  bool closed = false;
+
+ private:
+  eng::Engine& engine_;
+  const BotConfig& cfg_;
+  Finger finger_;
+  Presser presser_;
+  long frames_ = 0;
+};
+
+}  // namespace
+
+GameObject* FindUnder(GameObject* root, std::string_view name) {
+  if (!root || !root->activeInHierarchy()) return nullptr;
+  if (root->name == name) return root;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (GameObject* o = FindUnder(root->GetChild(i), name)) return o;
+  return nullptr;
+}
+
+std::optional<Vec2> TapPoint(const GameObject* obj) {
+  if (!obj || !obj->activeInHierarchy()) return std::nullopt;
+  const std::optional<Vec2> c = CanvasPointOf(obj);
+  if (!c) return std::nullopt;
+  const Vec2 s = ScreenOf(obj, *c);
+  if (s.x < 0 || s.y < 0 || s.x >= static_cast<float>(eng::Screen::width()) || s.y >= static_cast<float>(eng::Screen::height()))
+    return std::nullopt;
+  GameObject* hit = eng::EventSystem::Raycast(s);
+  if (!hit || !IsUnder(hit, obj)) return std::nullopt;
+  return ScreenToPointer(s);
+}
+
+int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>& runs, std::ostream& out,
+                std::ostream& err) {
+  engine.LoadSceneNow(kLoginSceneName);
+  MapDriver d(engine, cfg);
+  for (int level = cfg.first; level <= cfg.last;) {
+    std::string error;
+    const long before = d.frames();
+    const auto t0 = std::chrono::steady_clock::now();
+    const int entered = d.ToLevel(level, error);
+    if (entered == 0) {
+      if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
+      return d.closed ? 0 : 1;
+    }
+    LevelRun run = d.Play(entered);
+    if (run.closed) {
+      runs.push_back(run);
+      out << FormatRun(run, cfg.json) << "\n" << std::flush;
+      return 0;
+    }
+    const bool back = d.BackToMap(error);
+    run.frames = d.frames() - before;
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    runs.push_back(run);
+    out << FormatRun(run, cfg.json) << "\n" << std::flush;
+    if (!back) {
+      if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
+      return d.closed ? 0 : 1;
+    }
+    // The first run of a profile goes straight into level 1; the range goes on from there.
+    if (entered == level) ++level;
+  }
+  return 0;
+}
+
+}  // namespace hexpop::bot

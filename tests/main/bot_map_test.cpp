@@ -1,0 +1,154 @@
+// The bot through the game's own screens: title, map, pre-play panel, level, back to the map,
+// with the profile in a save folder that a second start then reads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/panel_stack.h"
+#include "app/scene_flow.h"
+#include "board/game_scene.h"
+#include "board/level_manager.h"
+#include "data/lives.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "main/bot.h"
+#include "main/bot_map.h"
+#include "main/options.h"
+#include "main/run.h"
+#include "map/map_scene.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/ui/ui.h"
+#include "shot/ready_bubble.h"
+#include "test_support/temp_dir.h"
+
+namespace hexpop::bot {
+namespace {
+
+class BotFromMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    ResetMapSceneForNewRun();
+    SetGameSceneLevel(0);  // an earlier test's level would override the title screen's level 1
+  }
+  void TearDown() override {
+    PlayGate::Reset();
+    BotHooks::Reset();
+    ResetAppState();
+  }
+  Options FromMap(int first, int last) {
+    Options o;
+    o.bot = true;
+    o.fromMap = true;
+    o.levelFirst = first;
+    o.levelLast = last;
+    o.save_dir = save.path().string();
+    return o;
+  }
+  testing_support::TempDir save;
+};
+
+TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBot(FromMap(1, 2), out, err), 0) << err.str() << out.str();
+  std::istringstream lines(out.str());
+  std::string l1, l2, summary;
+  ASSERT_TRUE(std::getline(lines, l1) && std::getline(lines, l2) && std::getline(lines, summary)) << out.str();
+  EXPECT_EQ(l1.rfind("level 1: won", 0), 0u) << l1;
+  EXPECT_EQ(l2.rfind("level 2: won", 0), 0u) << l2;
+  EXPECT_NE(summary.find("won 2"), std::string::npos) << summary;
+
+  // A second start on the same folder: the title screen goes to the map (the first start went
+  // straight into level 1), which shows both wins and level 3 to play.
+  ResetAppState();
+  ResetMapSceneForNewRun();
+  eng::Engine engine;
+  engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
+  RegisterScenes(engine);
+  EXPECT_EQ(GetKeyInt("DB_iNowPassLevelID", 0), 2);
+  EXPECT_EQ(Lives::Count(), kLoveMaxAll) << "each start cost a life and each win gave it back";
+  engine.LoadSceneNow(kLoginSceneName);
+  for (int i = 0; i < 600 && !(MapUI::Instance() && MapUI::Instance()->interactive); ++i) engine.Tick(1.0 / 60);
+  ASSERT_TRUE(MapUI::Instance() && BtnManager::Instance()) << "the title screen didn't lead to the map";
+  BtnManager& b = *BtnManager::Instance();
+  ASSERT_TRUE(b.Button(1) && b.Button(2) && b.Button(3));
+  EXPECT_EQ(b.Button(1)->state.look, LevelLook::Open);
+  EXPECT_GE(b.Button(1)->istarNb, 1);
+  EXPECT_GE(b.Button(2)->istarNb, 1);
+  EXPECT_EQ(b.Button(3)->state.look, LevelLook::Current);
+  EXPECT_EQ(b.Button(4)->state.look, LevelLook::Locked);
+}
+
+TEST_F(BotFromMap, ALockedLevelEndsTheRunWithItsReason) {
+  // A fresh profile can only start at level 1: the first start plays it, then 3 is locked.
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBot(FromMap(3, 3), out, err), 1) << out.str() << err.str();
+  EXPECT_NE(out.str().find("level 1: won"), std::string::npos) << "the first start goes into level 1 by itself\n"
+                                                               << out.str();
+  EXPECT_NE(err.str().find("level 3 is locked"), std::string::npos) << err.str();
+}
+
+TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging) {
+  // A returning player whose next level is the top of the fifth map: the map opens there.
+  {
+    eng::SqlitePrefs p(save.path());
+    p.SetInt("168DB_FirstLoginGame", 1);
+    p.SetInt("168DB_iNowPassLevelID", 74);
+    p.SetInt("168DB_iNowMapID", 4);
+    for (int l = 1; l <= 74; ++l) {
+      p.SetInt("168DB_LevelStar_" + std::to_string(l), 1);
+      p.SetInt("168DB_LevelScore_" + std::to_string(l), 10);
+    }
+    p.Commit();
+  }
+  struct Case {
+    int level;
+    const char* why;
+  } cases[] = {{52, "the bottom of the same map: a drag"}, {3, "four maps back: paging"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ResetAppState();
+    ResetMapSceneForNewRun();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBot(FromMap(c.level, c.level), out, err), 0) << err.str() << out.str();
+    EXPECT_EQ(out.str().rfind("level " + std::to_string(c.level) + ": won", 0), 0u) << out.str();
+  }
+}
+
+TEST(BotTapPoint, OnlyWhatATapWouldReach) {
+  ResetAppState();
+  eng::Engine engine;
+  eng::GameObject* canvas = MakePanelCanvas();
+  eng::GameObject* a = eng::CreateUiObject("A", canvas, {100, 100});
+  a->AddComponent<eng::Image>();
+  eng::GameObject* b = eng::CreateUiObject("B", canvas, {100, 100});
+  b->AddComponent<eng::Image>();
+  b->GetComponent<eng::RectTransform>()->SetAnchoredPosition({200, 0});
+  eng::GameObject* off = eng::CreateUiObject("Off", canvas, {100, 100});
+  off->AddComponent<eng::Image>();
+  off->GetComponent<eng::RectTransform>()->SetAnchoredPosition({2000, 0});
+  engine.Tick(1.0 / 60);
+  const auto pa = TapPoint(a);
+  ASSERT_TRUE(pa);
+  EXPECT_NEAR(pa->x, 360, 1);
+  EXPECT_NEAR(pa->y, 640, 1) << "pointer y counts from the bottom";
+  EXPECT_TRUE(TapPoint(b));
+  EXPECT_FALSE(TapPoint(off)) << "off the screen";
+  // B moved over A: A is covered.
+  b->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 0});
+  engine.Tick(1.0 / 60);
+  EXPECT_FALSE(TapPoint(a));
+  b->SetActive(false);
+  engine.Tick(1.0 / 60);
+  EXPECT_TRUE(TapPoint(a));
+  EXPECT_FALSE(TapPoint(b)) << "inactive";
+  EXPECT_EQ(FindUnder(canvas, "B"), nullptr) << "inactive objects are not found";
+  EXPECT_EQ(FindUnder(canvas, "A"), a);
+}
+
+}  // namespace
+}  // namespace hexpop::bot
