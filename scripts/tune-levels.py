@@ -49,11 +49,14 @@ def stretches(ids):
 
 def play(hexpop, data, ids, seed):
     """Runs the bot over ids; a run that dies on a level (a crash, an internal error) is picked
-    up again after it, and the level is recorded as crashed."""
+    up again after it, and the level is recorded as crashed. data: a folder of level documents
+    laid over the game's own (Data/level/...), or None for the game's assets as they are."""
     runs = {}
     for first, last in stretches(ids):
         while first <= last:
-            cmd = [hexpop, "--bot", "--levels", f"{first}-{last}", "--seed", str(seed), "--json", "--data", data]
+            cmd = [hexpop, "--bot", "--levels", f"{first}-{last}", "--seed", str(seed), "--json"]
+            if data:
+                cmd += ["--data", data]
             p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             reached = first - 1
             for line in p.stdout.splitlines():
@@ -155,12 +158,12 @@ def main():
         # change the play, so the last run below plays exactly these games again.
         write_probes(probe_best, {})
         subprocess.run([levelgen], check=True, stdout=subprocess.DEVNULL)
-        by_seed = play_seeds(hexpop, os.path.join(ROOT, "assets"), ids, seeds, a.jobs)
+        by_seed = play_seeds(hexpop, None, ids, seeds, a.jobs)
         write_probes(probe_best, best_wins(by_seed, ids, seeds))
         subprocess.run([levelgen], check=True, stdout=subprocess.DEVNULL)
         print(f"budgets and stars done in {time.monotonic() - start:.0f} s", flush=True)
     played = ids + CHALLENGES
-    by_seed = play_seeds(hexpop, os.path.join(ROOT, "assets"), played, seeds, a.jobs)
+    by_seed = play_seeds(hexpop, None, played, seeds, a.jobs)
     summary(by_seed, ids, seeds, "map levels as written")
     summary(by_seed, CHALLENGES, seeds, "challenge stages")
     write_results(by_seed, played, seeds)
