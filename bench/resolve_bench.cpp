@@ -126,8 +126,9 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   state.counters["group_us"] = tGroup / n;
   state.counters["mark_us"] = tMark / n;
   state.counters["fall_us"] = tFall / n;
-  // The same time split by kind: logic (searches, marking, scoring decisions), which the bare
-  // flood fill below bounds, and object work (the group's pops started, the bodies made).
+  // The same time split by kind: logic (searches, marking, cells emptied, scoring decisions),
+  // which the bare flood fill below bounds, and object work (the objects' side of the group's
+  // pops and the bodies made); see RemoveController::logicSeconds.
   state.counters["logic_us"] = tLogic / n;
   state.counters["objects_us"] = tObjects / n;
   lm.Reset();

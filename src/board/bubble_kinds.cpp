@@ -32,6 +32,7 @@ std::optional<int> FamilyOfImg(int img) {
 namespace {
 const BubbleKinds* g_override = nullptr;
 std::unique_ptr<BubbleKinds> g_loaded;
+uint64_t g_version = 1;
 }  // namespace
 
 BubbleKinds BubbleKinds::Parse(std::string_view text, std::string name) {
@@ -43,6 +44,7 @@ const BubbleKinds& BubbleKinds::Shared() {
   if (!g_loaded) {
     std::string text = eng::Engine::Get().resources().LoadText("Data/Bubble");
     g_loaded = std::make_unique<BubbleKinds>(Parse(text, "Data/Bubble"));
+    ++g_version;
   }
   return *g_loaded;
 }
@@ -50,7 +52,10 @@ const BubbleKinds& BubbleKinds::Shared() {
 void BubbleKinds::SetShared(const BubbleKinds* kinds) {
   g_override = kinds;
   if (!kinds) g_loaded.reset();
+  ++g_version;
 }
+
+uint64_t BubbleKinds::SharedVersion() { return g_version; }
 
 Creature BubbleKinds::Belf(std::string_view key) const {
   int b = table_.GetInt(key, "belf");

@@ -3,6 +3,7 @@
 // all read from the "Bubble" table. Board code never parses key text except for the few named
 // keys below; everything else goes through this table.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,9 @@ class BubbleKinds {
   static const BubbleKinds& Shared();
   // Replaces (or with nullptr drops) the shared table; tests and --data use it.
   static void SetShared(const BubbleKinds* kinds);
+  // Changes whenever the shared table may have: callers that keep what it said of a key
+  // (a key's kind looked up once, not on every pop) start over when it moves.
+  static uint64_t SharedVersion();
 
   const eng::TextTable& table() const { return table_; }
   bool Has(std::string_view key) const { return table_.Has(key); }

@@ -26,6 +26,7 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
   elementGlow = 0;
   mBubbleData = data;
   mType = Kinds().Type(data.key);
+  SyncCell();
   ShowKind();
   if (hidden()) return;
   switch (Kinds().Attributes(data.key)) {
@@ -47,6 +48,14 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
   }
 }
 
+BubbleObj::~BubbleObj() {
+  if (BubbleSpawner::Instance) BubbleSpawner::Instance->ForgetBubble(this);
+}
+
+void BubbleObj::SyncCell() const {
+  if (BubbleSpawner::Instance) BubbleSpawner::Instance->SyncCell(this);
+}
+
 void BubbleObj::Update() {
   if (!isFall && gameObject()->rotation() != 0) gameObject()->SetRotation(0);
 }
@@ -62,6 +71,7 @@ void BubbleObj::InitDataFly(const BUBBLEDATA& data) {
 void BubbleObj::InitTop(const BUBBLEDATA& data) {
   if (!keys::IsOverlay(data.key)) return;
   overlay = data.key;
+  SyncCell();
   ShowOverlay();
   if (data.key == "Men") SubDoor(true, true);
   else if (data.key == "Men1") SubDoor(false, true);
@@ -85,6 +95,7 @@ void BubbleObj::SubDoor(bool bopen, bool binit) {
     doorPose = bMenOpen ? "close" : "open";
     bMenOpen = !bMenOpen;
   }
+  SyncCell();
   ShowDoor();
 }
 
@@ -105,6 +116,7 @@ void BubbleObj::ChangeTo(const std::string& key, bool bBossChange) {
   mBubbleData.key = key;
   isCheck = true;
   mType = Kinds().Type(key);
+  SyncCell();
   ShowPicture();
   const int a = Kinds().Attributes(key);
   switch (a) {
@@ -132,6 +144,7 @@ void BubbleObj::Boss3Change() {
   if (t >= 1 && t <= 5) {
     mBubbleData.key = next;
     mType = Kinds().Type(next);
+    SyncCell();
     ShowPicture();
   } else if (next != mBubbleData.key) {
     ChangeTo(next, true);

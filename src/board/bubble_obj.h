@@ -14,8 +14,12 @@ namespace hexpop {
 
 class BubbleObj : public eng::Component {
  public:
+  ~BubbleObj() override;
   // Bubbles stay upright whatever turned them, unless they are falling.
   void Update() override;
+  // Tells the board what its searches read of this bubble (kind, overlay, web, door,
+  // removal); whoever changes one of those calls it. Off the board it does nothing.
+  void SyncCell() const;
 
   // A board or launcher bubble. Hidden ring cells (data.i != 0) show nothing.
   void InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossHuang);
@@ -103,6 +107,9 @@ class BubbleObj : public eng::Component {
   static std::function<void(int)> bucketGainsCharge;
 
   BUBBLEDATA mBubbleData;
+  // The shot layer's removal state of this bubble (a component of its object), once made:
+  // every pop asks for it, and a component search per ask showed in the resolution's time.
+  eng::Component* removal = nullptr;
   int mType = 0;
   bool isReadyRemove = false, isRemove = false, isFall = false, isCheck = false;
   int iRemoveIndex = 0;

@@ -51,6 +51,8 @@ bool BubbleSpawner::Build() {
   bubbleObjs_.assign(static_cast<size_t>(rows * cols), nullptr);
   BubbleFlyArray.assign(static_cast<size_t>(rows * cols), nullptr);
   squares.assign(static_cast<size_t>(rows * cols), nullptr);
+  states_.assign(static_cast<size_t>(rows * cols), CellState{});
+  keyKinds_.clear();
   skillBingCount = 0;
   skillBingsquares.assign(3, nullptr);
 
@@ -133,10 +135,12 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* ball = createBall(GetSquare(data.row, data.col)->position());
   BubbleArray[At(data.row, data.col)] = ball;
+  if (!states_.empty()) states_[At(data.row, data.col)] = CellState{};
   ResolveBoardKey(data, lm.gemSpawnChance, randomindex, BubbleKinds::Shared(), eng::Random::Global());
   BubbleObj* bubble = ball->GetOrAddComponent<BubbleObj>();
   if (bubbleObjs_.size() == BubbleArray.size()) bubbleObjs_[At(data.row, data.col)] = bubble;
   bubble->InitData(data, false, lm.bBossHuang);
+  PlaceState(At(data.row, data.col), bubble);
 }
 
 void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
@@ -171,10 +175,14 @@ eng::GameObject* BubbleSpawner::GetSquare(int row, int col) const {
 
 eng::GameObject* BubbleSpawner::BubbleAt(int row, int col) const {
   if (!grid::IsValidPos(row, col) || BubbleArray.empty()) return nullptr;
+  if (!states_.empty() && (states_[At(row, col)].flags & kVacated)) return nullptr;
   return BubbleArray[At(row, col)].get();
 }
 
 BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
+  if (!grid::IsValidPos(row, col)) return nullptr;
+  if (!states_.empty())
+    if (BubbleObj* b = states_[At(row, col)].bubble) return b;
   eng::GameObject* o = BubbleAt(row, col);
   if (!o) return nullptr;
   const size_t at = At(row, col);
@@ -190,7 +198,77 @@ BubbleObj* BubbleSpawner::BubbleObjAt(int row, int col) const {
 void BubbleSpawner::SetBubbleAt(int row, int col, eng::GameObject* obj) {
   assert(grid::IsValidPos(row, col));
   if (!grid::IsValidPos(row, col)) return;
-  BubbleArray[At(row, col)] = obj;
+  const size_t at = At(row, col);
+  if (!obj && at < states_.size()) {
+    // Emptying a cell is a flag: dropping the reference itself costs a shared count's update
+    // on a cold line, a thousand times in the frame of a large fall. The next bubble placed
+    // here replaces it.
+    states_[at] = CellState{};
+    states_[at].flags = kVacated;
+    return;
+  }
+  BubbleArray[at] = obj;
+  PlaceState(at, obj ? obj->GetComponent<BubbleObj>() : nullptr);
+}
+
+const BubbleSpawner::KeyKind& BubbleSpawner::KindOfKey(const std::string& key) const {
+  for (const KeyKind& k : keyKinds_)
+    if (k.key == key) return k;
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  const bool known = kinds.Has(key);
+  keyKinds_.push_back({key, known ? kinds.Attributes(key) : 0, known && kinds.Down(key)});
+  return keyKinds_.back();
+}
+
+BubbleSpawner::CellState BubbleSpawner::StateOf(const BubbleObj* b) const {
+  CellState s;
+  if (!b) return s;
+  s.bubble = const_cast<BubbleObj*>(b);
+  s.type = b->mType;
+  const KeyKind& k = KindOfKey(b->mBubbleData.key);
+  s.attributes = k.attributes;
+  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->bMenOpen;
+  if (b->isRemove) s.flags |= kRemoving;
+  if (b->overlay == "L" || b->hasWeb || closedDoor) s.flags |= kNoMatch;
+  if (k.down) s.flags |= kDown;
+  return s;
+}
+
+void BubbleSpawner::PlaceState(size_t at, BubbleObj* b) {
+  if (at >= states_.size()) return;
+  states_[at] = StateOf(b);
+}
+
+void BubbleSpawner::SyncCell(const BubbleObj* b) {
+  if (!b || states_.empty() || !grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return;
+  CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
+  if (s.bubble == b) s = StateOf(b);
+}
+
+void BubbleSpawner::ForgetBubble(const BubbleObj* b) {
+  if (!b || states_.empty()) return;
+  // A bubble only ever holds the cell its record names (SetBubble and the spawner place it
+  // there), so that is the one cell that can still name it.
+  if (!grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return;
+  CellState& s = states_[At(b->mBubbleData.row, b->mBubbleData.col)];
+  if (s.bubble == b) s = CellState{};
+}
+
+std::string BubbleSpawner::CheckCellStates() const {
+  if (states_.empty()) return "";
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const CellState& s = states_[At(r, c)];
+      eng::GameObject* o = BubbleAt(r, c);
+      BubbleObj* b = o ? o->GetComponent<BubbleObj>() : nullptr;
+      const std::string at = "cell (" + std::to_string(r) + ", " + std::to_string(c) + "): ";
+      if (s.bubble != b) return at + (b ? "holds a bubble its state misses" : "state names a bubble the cell lacks");
+      const CellState want = StateOf(b);
+      if (s.type != want.type) return at + "type " + std::to_string(s.type) + ", bubble " + std::to_string(want.type);
+      if (s.attributes != want.attributes) return at + "attributes " + std::to_string(s.attributes) + ", bubble " + std::to_string(want.attributes);
+      if ((s.flags & ~kVacated) != want.flags) return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
+    }
+  return "";
 }
 
 bool BubbleSpawner::IsQuiet() const {

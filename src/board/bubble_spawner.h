@@ -2,6 +2,7 @@
 // The board owner of the game scene: the 150 x 11 board arrays, the cell markers, the board
 // containers, and the build of a level's bubbles, overlays, flying object and energy bubbles.
 // Other board code reaches it as BubbleSpawner::Instance.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,31 @@ class BubbleSpawner : public eng::Component {
   eng::GameObject* BubbleAt(int row, int col) const;
   BubbleObj* BubbleObjAt(int row, int col) const;
   void SetBubbleAt(int row, int col, eng::GameObject* obj);
+
+  // What the resolution's searches read of a cell, kept beside the objects so that a search
+  // over the whole board reads one small array instead of a thousand components. A bubble
+  // pushes its own changes (BubbleObj::SyncCell); a destroyed bubble leaves its cell empty.
+  struct CellState {
+    BubbleObj* bubble = nullptr;  // the cell's bubble (BubbleObjAt), null when empty
+    int type = 0;                 // its kind number (mType), which groups match on
+    int attributes = 0;           // its key's behaviour number
+    uint8_t flags = 0;            // CellFlag bits
+  };
+  enum CellFlag : uint8_t {
+    kRemoving = 1,  // on its way out (isRemove): it holds nothing up any more
+    kNoMatch = 2,   // a chain, a web or a closed door keeps it out of groups
+    kDown = 4,      // its key pops instead of falling
+    kVacated = 8,   // emptied by SetBubbleAt: the cell's old reference is kept but reads empty
+  };
+  // By grid::Index; empty until the board is built.
+  const std::vector<CellState>& cellStates() const { return states_; }
+  // Refreshes the cell of `b` from it, when `b` is the cell's bubble.
+  void SyncCell(const BubbleObj* b);
+  // The bubble is going: its cell (if it still holds it) reads empty.
+  void ForgetBubble(const BubbleObj* b);
+  // Every cell's state against its bubble: "" when they agree, else the first cell that
+  // doesn't and why (tests call it after each move).
+  std::string CheckCellStates() const;
 
   void SpawnerInitData(BUBBLEDATA& data, bool bBoss = false);
   void SpawnerInitDataFly(BUBBLEDATA& data, bool bBoss = false);
@@ -103,6 +129,18 @@ class BubbleSpawner : public eng::Component {
   // The bubble component of each cell's object as last looked up: the resolution asks for it
   // cell by cell, and a component search per ask dominated its searches.
   mutable std::vector<eng::Ref<BubbleObj>> bubbleObjs_;
+  std::vector<CellState> states_;
+  // Keys met on this board and what the table says of them, so a state refresh compares a
+  // short string instead of parsing table cells.
+  struct KeyKind {
+    std::string key;
+    int attributes;
+    bool down;
+  };
+  mutable std::vector<KeyKind> keyKinds_;
+  const KeyKind& KindOfKey(const std::string& key) const;
+  CellState StateOf(const BubbleObj* b) const;
+  void PlaceState(size_t at, BubbleObj* b);
   bool built_ = false;
 };
 

@@ -405,6 +405,7 @@ void BubbleObj::ChangeToRandom() {
   isCheck = true;
   if (randomChangingKey) mBubbleData.key = randomChangingKey(mBubbleData.key);
   mType = Kinds().Type(mBubbleData.key);
+  SyncCell();
   ShowPicture();
 }
 
@@ -412,6 +413,7 @@ void BubbleObj::ReadyBubbleChange() {
   if (attr::IsShotKind(Kinds().Attributes(mBubbleData.key)) || !randomLauncherKey) return;
   mBubbleData.key = randomLauncherKey();
   mType = Kinds().Type(mBubbleData.key);
+  SyncCell();
   ShowPicture();
 }
 

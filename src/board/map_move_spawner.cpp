@@ -200,7 +200,10 @@ void MapMoveSpawner::Playzhizhu() {
       const int j = rng.Range(0, static_cast<int>(targets.size()) - 1);
       BubbleObj* target = targets[static_cast<size_t>(j)];
       if (hooks.sendThread) hooks.sendThread(spider, target);
-      else target->hasWeb = true;
+      else {
+        target->hasWeb = true;
+        target->SyncCell();
+      }
       targets.erase(targets.begin() + j);
     }
     if (hooks.spiderAttack) hooks.spiderAttack(spider);

@@ -70,6 +70,9 @@ Engine::Engine() {
   kept_ = std::make_unique<Scene>("DontDestroyOnLoad");
   tweens_ = std::make_unique<TweenManager>();
   resources_ = std::make_unique<Resources>();
+  fixed_hooks_.bit = Component::kNoFixedUpdate;
+  update_hooks_.bit = Component::kNoUpdate;
+  late_hooks_.bit = Component::kNoLateUpdate;
   audio_ = std::make_unique<SilentAudio>();
 }
 
@@ -125,12 +128,16 @@ void Engine::Post(std::function<void()> fn) {
 void Engine::RegisterBehaviour(Component* c) {
   c->slot_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(c);
+  fixed_hooks_.stale = update_hooks_.stale = late_hooks_.stale = true;
 }
 
 void Engine::UnregisterBehaviour(Component* c) {
   if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[static_cast<size_t>(c->slot_)] == c) {
     behaviours_[static_cast<size_t>(c->slot_)] = nullptr;
     ++behaviour_holes_;
+    fixed_hooks_.stale = update_hooks_.stale = late_hooks_.stale = true;
+    // The list being walked is rebuilt only afterwards: it must not keep the leaving one.
+    if (walking_) std::replace(walking_->items.begin(), walking_->items.end(), c, static_cast<Component*>(nullptr));
   }
   c->slot_ = -1;
 }
@@ -175,17 +182,37 @@ void Engine::FlushStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn, bool require_started) {
+void Engine::ForEachBehaviour(Fn&& fn) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
     if (!c || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
-    if (require_started && !c->started_) continue;
     fn(c);
   }
 }
 
-void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehaviour(fn, false); }
+template <class Fn>
+void Engine::ForEachHook(HookList& list, Fn&& fn) {
+  if (list.stale) {
+    list.items.clear();
+    for (Component* c : behaviours_)
+      if (c && !(c->no_hooks_ & list.bit)) list.items.push_back(c);
+    list.stale = false;
+  }
+  // Components that join during the walk wait for the next one, as they haven't started.
+  HookList* outer = walking_;
+  walking_ = &list;
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->enabled_ || !c->started_ || !c->owner_->activeInHierarchy()) continue;
+    fn(c);
+    if (list.items[i] == c && (c->no_hooks_ & list.bit)) list.stale = true;
+  }
+  walking_ = outer;
+}
+
+void Engine::Broadcast(const std::function<void(Component*)>& fn) { ForEachBehaviour(fn); }
 
 void Engine::SendPause(bool paused) {
   Broadcast([&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
@@ -348,14 +375,17 @@ void Engine::ProcessDestroys(float dt) {
   // A hook of a destroyed object may destroy more: repeat until nothing is due.
   for (int round = 0; round < 16; ++round) {
     bool any = false;
-    auto comps = std::move(destroy_comps_);
-    destroy_comps_.clear();
+    // The lists are walked from scratch copies that keep their memory: timed destroys wait
+    // here for many frames.
+    auto& comps = destroy_comps_scratch_;
+    comps.clear();
+    comps.swap(destroy_comps_);
     for (auto& d : comps) {
       Component* c = d.comp.get();
       if (!c) continue;
       if (round == 0 && time_.frameCount > d.since_frame) d.remaining -= dt;
       if (d.remaining > 1e-6f && !c->destroy_pending_) {
-        destroy_comps_.push_back(d);
+        destroy_comps_.push_back(std::move(d));
         continue;
       }
       any = true;
@@ -370,19 +400,22 @@ void Engine::ProcessDestroys(float dt) {
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
     }
-    auto objs = std::move(destroy_objs_);
-    destroy_objs_.clear();
+    auto& objs = destroy_objs_scratch_;
+    objs.clear();
+    objs.swap(destroy_objs_);
     for (auto& d : objs) {
       GameObject* go = d.obj.get();
       if (!go) continue;
       if (round == 0 && time_.frameCount > d.since_frame) d.remaining -= dt;
       if (d.remaining > 1e-6f && !go->destroy_pending_) {
-        destroy_objs_.push_back(d);
+        destroy_objs_.push_back(std::move(d));
         continue;
       }
       any = true;
       DestroyNow(go);
     }
+    objs.clear();
+    comps.clear();
     if (!any) break;
     // Only newly queued zero-delay destroys are handled in later rounds.
     bool pending_now = false;
@@ -402,7 +435,7 @@ void Engine::RunFixedStep() {
   auto& t = time_;
   t.inFixedStep = true;
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+  ForEachHook(fixed_hooks_, [](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
   for (Scene* s : {kept_.get(), active_.get()})
     if (PhysicsWorld* w = s->physicsIfAny()) w->Step(t.fixedDeltaTime);
   routines_.ResumeFixedStep();
@@ -473,10 +506,10 @@ void Engine::Tick(double real_dt) {
   }
 
   FlushStarts();
-  ForEachBehaviour([](Component* c) { Guard(c, "Update", [&] { c->Update(); }); });
+  ForEachHook(update_hooks_, [](Component* c) { Guard(c, "Update", [&] { c->Update(); }); });
   routines_.ResumeFrame(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
   tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
-  ForEachBehaviour([](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  ForEachHook(late_hooks_, [](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); });
   ProcessDestroys(t.deltaTime);
   if (prefs_) prefs_->Commit();
 }

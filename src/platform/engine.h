@@ -196,7 +196,16 @@ class Engine {
   void ProcessDestroys(float dt);
   void CompactBehaviours();
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn, bool require_started = true);
+  void ForEachBehaviour(Fn&& fn);
+  // The per-frame hooks walk lists of their own: behaviours_ less the components known to have
+  // no such hook, in the same order, rebuilt when components come, go or turn out hookless.
+  struct HookList {
+    std::vector<Component*> items;
+    unsigned char bit = 0;
+    bool stale = true;
+  };
+  template <class Fn>
+  void ForEachHook(HookList& list, Fn&& fn);
   void Broadcast(const std::function<void(Component*)>& fn);
 
   TimeState time_;
@@ -210,12 +219,14 @@ class Engine {
 
   std::vector<Component*> behaviours_;
   size_t behaviour_holes_ = 0;
+  HookList fixed_hooks_, update_hooks_, late_hooks_;
+  HookList* walking_ = nullptr;
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<GameObject>> awake_queue_;
   struct TimedDestroyObj { Ref<GameObject> obj; float remaining; int since_frame; };
   struct TimedDestroyComp { Ref<Component> comp; float remaining; int since_frame; };
-  std::vector<TimedDestroyObj> destroy_objs_;
-  std::vector<TimedDestroyComp> destroy_comps_;
+  std::vector<TimedDestroyObj> destroy_objs_, destroy_objs_scratch_;
+  std::vector<TimedDestroyComp> destroy_comps_, destroy_comps_scratch_;
   int batch_depth_ = 0;
   int live_objects_ = 0;
 

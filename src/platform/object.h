@@ -71,11 +71,14 @@ class Component : public Object {
 
   // Hooks. Awake runs once when the object is first active; Start runs before the first
   // Update (or FixedUpdate) of the component, never in the frame phase in which it was created.
+  // The per-frame hooks' own versions tell the engine the component has none, and the engine
+  // stops calling them: an override never needs to call Component's (calling it switches the
+  // override off too).
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { no_hooks_ |= kNoUpdate; }
+  virtual void FixedUpdate() { no_hooks_ |= kNoFixedUpdate; }
+  virtual void LateUpdate() { no_hooks_ |= kNoLateUpdate; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -99,6 +102,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabled_called_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroy_pending_ = false;
+  static constexpr unsigned char kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+  unsigned char no_hooks_ = 0;   // per-frame hooks found to be Component's empty ones
   int slot_ = -1;                // index in the engine's behaviour list
 };
 

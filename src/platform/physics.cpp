@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -79,6 +79,80 @@ void Query(b2World& w, const b2AABB& box, Fn fn) {
   w.QueryAABB(&q, box);
 }
 
+// Box2D counts shapes closer than 10 b2_epsilon as overlapping; anything decided here without it
+// stays this far from the edge, far beyond float rounding at the game's sizes.
+constexpr float kOverlapSlack = 1e-3f;
+
+float SegmentDistance(b2Vec2 p, b2Vec2 a, b2Vec2 b) {
+  const b2Vec2 ab = b - a;
+  const float len2 = b2Dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(b2Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return b2Distance(p, a + t * ab);
+}
+
+// The distance of point p (in the polygon's frame) from the polygon's core, 0 inside.
+float CoreDistance(const b2PolygonShape& poly, b2Vec2 p) {
+  float side = -b2_maxFloat;
+  for (int32 i = 0; i < poly.m_count; ++i) side = std::max(side, b2Dot(poly.m_normals[i], p - poly.m_vertices[i]));
+  if (side <= 0) return 0;
+  float d = b2_maxFloat;
+  for (int32 i = 0; i < poly.m_count; ++i)
+    d = std::min(d, SegmentDistance(p, poly.m_vertices[i], poly.m_vertices[(i + 1) % poly.m_count]));
+  return d;
+}
+
+// The distance between two polygons' cores, 0 where they cross: no side of either separates
+// them, or else the nearest corner of one to a side of the other.
+float CoreDistance(const b2PolygonShape& a, const b2Transform& xa, const b2PolygonShape& b, const b2Transform& xb) {
+  b2Vec2 pa[b2_maxPolygonVertices], pb[b2_maxPolygonVertices];
+  for (int32 i = 0; i < a.m_count; ++i) pa[i] = b2Mul(xa, a.m_vertices[i]);
+  for (int32 j = 0; j < b.m_count; ++j) pb[j] = b2Mul(xb, b.m_vertices[j]);
+  auto separates = [](const b2PolygonShape& s, const b2Transform& xs, const b2Vec2* own, const b2Vec2* other, int32 n) {
+    for (int32 i = 0; i < s.m_count; ++i) {
+      const b2Vec2 normal = b2Mul(xs.q, s.m_normals[i]);
+      bool all = true;
+      for (int32 j = 0; j < n && all; ++j) all = b2Dot(normal, other[j] - own[i]) > 0;
+      if (all) return true;
+    }
+    return false;
+  };
+  if (!separates(a, xa, pa, pb, b.m_count) && !separates(b, xb, pb, pa, a.m_count)) return 0;
+  float d = b2_maxFloat;
+  for (int32 i = 0; i < a.m_count; ++i)
+    for (int32 j = 0; j < b.m_count; ++j) {
+      d = std::min(d, SegmentDistance(pa[i], pb[j], pb[(j + 1) % b.m_count]));
+      d = std::min(d, SegmentDistance(pb[j], pa[i], pa[(i + 1) % a.m_count]));
+    }
+  return d;
+}
+
+// b2TestOverlap's answer, with the clear cases decided cheaply: tight boxes apart (a shape,
+// rounding radius included, lies inside its box), or the cores' distance well away from the sum
+// of the radii. `boxA` is shape A's box widened by the slack.
+bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2AABB& boxA, const b2Shape* b, const b2Transform& xb) {
+  b2AABB boxB;
+  b->ComputeAABB(&boxB, xb, 0);
+  if (!b2TestOverlap(boxA, boxB)) return false;
+  const auto circle = [](const b2Shape* s) { return static_cast<const b2CircleShape*>(s); };
+  const auto poly = [](const b2Shape* s) { return static_cast<const b2PolygonShape*>(s); };
+  const b2Shape::Type ta = a->GetType(), tb = b->GetType();
+  std::optional<float> d;
+  if (ta == b2Shape::e_circle && tb == b2Shape::e_circle)
+    d = b2Distance(b2Mul(xa, circle(a)->m_p), b2Mul(xb, circle(b)->m_p));
+  else if (ta == b2Shape::e_polygon && tb == b2Shape::e_circle)
+    d = CoreDistance(*poly(a), b2MulT(xa, b2Mul(xb, circle(b)->m_p)));
+  else if (ta == b2Shape::e_circle && tb == b2Shape::e_polygon)
+    d = CoreDistance(*poly(b), b2MulT(xb, b2Mul(xa, circle(a)->m_p)));
+  else if (ta == b2Shape::e_polygon && tb == b2Shape::e_polygon)
+    d = CoreDistance(*poly(a), xa, *poly(b), xb);
+  if (d) {
+    const float radii = a->m_radius + b->m_radius;
+    if (*d > radii + kOverlapSlack) return false;
+    if (*d < radii - kOverlapSlack) return true;
+  }
+  return b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ world
@@ -98,16 +172,61 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
   b2World world{b2Vec2(0, -9.81f)};
   std::map<uint32_t, Collider2D*> colliders;  // by id: join order, for deterministic walks
+  std::vector<Collider2D*> triggers;          // the trigger colliders among them, by id
   std::vector<Rigidbody2D*> bodies;
   std::map<uint64_t, Pair> touching;
   std::vector<Event> events;
+  std::vector<uint64_t> overlaps;  // trigger pairs found this step, kept to reuse its memory
+  // Pairs of a trigger on a static body with another static collider that overlapped when
+  // static things last changed: they hold until something is added, removed, reshaped,
+  // refiltered or moved, which bumps the generation.
+  std::vector<uint64_t> static_overlaps;
+  uint64_t statics_gen = 1, statics_seen = 0;
+  // Set by whatever may leave Box2D work for the next step (new or moved proxies, refiltered
+  // contacts, switched bodies); with it clear and every body asleep or static, a step would
+  // change nothing and is left out.
+  bool box2d_touched = true;
+  float last_dt = 0;
   uint32_t next_id = 1;
   uint64_t matrix_seen = 0;
   bool stepping = false;
+  // Box2D keeps every proxy made or moved since the last step in a move buffer, and destroying
+  // a proxy scans that whole buffer: a thousand bodies made and dropped between two steps cost
+  // millions of compares. Once fixtures were added and the buffer is long, the pairs are found
+  // ahead of the step, as the step itself would do first thing, and the buffer empties.
+  static constexpr int kFlushMoves = 256;
+  int pending_moves = 0;
+  bool new_fixtures = false;
+  void Moved(int proxies = 1) { pending_moves += proxies; }
+  void BeforeProxiesGo() {
+    if (!new_fixtures || pending_moves < kFlushMoves || world.IsLocked()) return;
+    // The manager is only handed out const; the world that owns it is not.
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    pending_moves = 0;
+  }
 
   Impl() {
     world.SetContactListener(this);
     world.SetContactFilter(this);
+  }
+
+  void StaticsChanged() {
+    ++statics_gen;
+    box2d_touched = true;
+  }
+  // A change to this body's colliders: static pairs start over only for a static body.
+  void BodyChanged(const b2Body* b) {
+    if (b->GetType() == b2_staticBody) StaticsChanged();
+    else box2d_touched = true;
+  }
+
+  bool StepWouldDoNothing(float dt) const {
+    if (box2d_touched || dt != last_dt) return false;
+    for (const Rigidbody2D* rb : bodies) {
+      const b2Body* b = rb->body_;
+      if (b->GetType() != b2_staticBody && b->IsEnabled() && b->IsAwake()) return false;
+    }
+    return true;
   }
 
   Collider2D* Lookup(uint32_t id) const {
@@ -274,7 +393,11 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   c->world_ = this;
   c->id_ = I.next_id++;
   c->fixture_ = body->CreateFixture(&fd);
+  I.new_fixtures = true;
+  I.Moved();
   I.colliders[c->id_] = c;
+  if (c->is_trigger_) I.triggers.push_back(c);
+  I.BodyChanged(body);
   if (rb) ApplyMass(rb, body);
 }
 
@@ -354,6 +477,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
   Rigidbody2D* rb = c->rb_;
   Vec2 v_self = VelocityOf(c);
   b2Body* body = c->fixture_->GetBody();
+  I.BodyChanged(body);
+  I.BeforeProxiesGo();
   if (c->own_body_) {
     I.world.DestroyBody(c->own_body_);
   } else {
@@ -361,6 +486,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
     if (rb) ApplyMass(rb, body);
   }
   I.colliders.erase(id);
+  // Looked up whatever the flag says now: SetTrigger flips it before the collider leaves.
+  if (auto t = std::find(I.triggers.begin(), I.triggers.end(), c); t != I.triggers.end()) I.triggers.erase(t);
   c->fixture_ = nullptr;
   c->own_body_ = nullptr;
   c->rb_ = nullptr;
@@ -390,6 +517,8 @@ void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
     ShapeFor(c, c->synced_scale_, c->radius_, c->size_, nullptr, static_cast<b2PolygonShape*>(shape));
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+  impl_->BodyChanged(body);
+  impl_->Moved(body->GetFixtureList() ? 1 : 0);
   if (c->rb_) ApplyMass(c->rb_, body);
 }
 
@@ -429,6 +558,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
   def.gravityScale = rb->gravity_scale_;
   def.enabled = rb->simulated_;
   rb->body_ = I.world.CreateBody(&def);
+  I.box2d_touched = true;  // no colliders on it yet
   rb->world_ = this;
   rb->synced_version_ = ChainVersion(go);
   rb->last_pos_ = V(def.position);
@@ -460,7 +590,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, Leave leave) {
   // Detach the fixtures without telling anyone yet, then end their pairs once the body is gone.
   for (auto& ref : moved)
     if (Collider2D* c = ref.get()) RemoveCollider(c, leave);
+  I.box2d_touched = true;  // its colliders have gone already
   if (rb->body_) {
+    I.BeforeProxiesGo();
     I.world.DestroyBody(rb->body_);
     rb->body_ = nullptr;
     rb->world_ = nullptr;
@@ -484,7 +616,9 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D* rb) {
   for (auto& ref : cols)
     if (Collider2D* c = ref.get()) RemoveCollider(c, Leave::Both);
   if (!rb->body_) return;
+  impl_->StaticsChanged();
   rb->body_->SetType(t);
+  impl_->Moved();
   for (auto& ref : cols)
     if (Collider2D* c = ref.get()) AddCollider(c);
   ApplyMass(rb, rb->body_);
@@ -493,6 +627,7 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D* rb) {
 void PhysicsWorld::BodySimulatedChanged(Rigidbody2D* rb) {
   if (!rb->body_) return;
   if (rb->body_->IsEnabled() == rb->simulated_) return;
+  impl_->StaticsChanged();
   if (!rb->simulated_) {
     GameObject* go = rb->gameObject();
     std::vector<Ref<Collider2D>> cols;
@@ -543,6 +678,7 @@ void PhysicsWorld::SyncTransforms() {
     if (layer != c->synced_layer_ || refilter_all) {
       c->synced_layer_ = layer;
       c->fixture_->Refilter();
+      I.BodyChanged(c->fixture_->GetBody());
     }
     uint64_t v = ChainVersion(go);
     if (v == c->synced_version_) continue;
@@ -552,7 +688,12 @@ void PhysicsWorld::SyncTransforms() {
       c->synced_scale_ = scale;
       ColliderShapeChanged(c);
     }
-    if (c->own_body_) c->own_body_->SetTransform(B(go->position().xy()), go->rotation() * kDeg2Rad);
+    if (c->own_body_) {
+      const b2Vec2 p = B(go->position().xy());
+      const float a = go->rotation() * kDeg2Rad;
+      if (p != c->own_body_->GetPosition() || a != c->own_body_->GetAngle()) I.StaticsChanged();
+      c->own_body_->SetTransform(p, a);
+    }
   }
   for (Rigidbody2D* rb : I.bodies) {
     GameObject* go = rb->gameObject();
@@ -562,6 +703,8 @@ void PhysicsWorld::SyncTransforms() {
     b2Vec2 p = B(go->position().xy());
     float a = go->rotation() * kDeg2Rad;
     if (p != rb->body_->GetPosition() || a != rb->body_->GetAngle()) {
+      if (rb->body_->GetType() == b2_staticBody) I.StaticsChanged();
+      I.box2d_touched = true;
       rb->body_->SetTransform(p, a);
       rb->body_->SetAwake(true);
     }
@@ -592,14 +735,24 @@ void PhysicsWorld::Step(float dt) {
     } else {
       b->SetTransform(rb->has_move_ ? B(rb->move_target_) : b->GetPosition(),
                       rb->has_move_rot_ ? rb->move_rot_target_ * kDeg2Rad : b->GetAngle());
+      if (b->GetType() == b2_staticBody) I.StaticsChanged();
+      I.box2d_touched = true;
       b->SetAwake(true);
     }
     rb->has_move_ = rb->has_move_rot_ = false;
   }
 
-  I.stepping = true;
-  I.world.Step(dt, 8, 3);
-  I.stepping = false;
+  if (!I.StepWouldDoNothing(dt)) {
+    I.stepping = true;
+    I.world.Step(dt, 8, 3);
+    I.stepping = false;
+    I.box2d_touched = false;
+    I.last_dt = dt;
+    // A step with time ends by finding the pairs of everything that moved; one without still
+    // starts by it when fixtures were added.
+    if (dt > 0 || I.new_fixtures) I.pending_moves = 0;
+    I.new_fixtures = false;
+  }
 
   for (auto& [rb, v] : swept)
     if (rb->body_) rb->body_->SetLinearVelocity(v);
@@ -621,23 +774,51 @@ void PhysicsWorld::Step(float dt) {
     rb->synced_version_ = ChainVersion(go);
   }
 
-  // Trigger overlaps at the new positions.
-  std::set<uint64_t> now;
-  for (auto& [id, c] : I.colliders) {
-    if (!c->is_trigger_) continue;
+  // Trigger overlaps at the new positions. A trigger sits still while things fall through it,
+  // so most candidates are plainly apart or plainly inside; only the close calls go to Box2D.
+  // Between two static colliders nothing changes until static things do, so while they stay as
+  // they were only the bodies that move are looked at.
+  std::vector<uint64_t>& now = I.overlaps;
+  now.clear();
+  const bool statics_same = I.statics_seen == I.statics_gen;
+  if (!statics_same) I.static_overlaps.clear();
+  I.statics_seen = I.statics_gen;
+  for (Collider2D* c : I.triggers) {
     b2Body* body = c->fixture_->GetBody();
     if (!body->IsEnabled()) continue;
     const b2Shape* shape = c->fixture_->GetShape();
-    Query(I.world, c->fixture_->GetAABB(0), [&](b2Fixture* f) {
+    const b2Transform& xf = body->GetTransform();
+    const bool still = body->GetType() == b2_staticBody;
+    b2AABB box;
+    shape->ComputeAABB(&box, xf, 0);
+    const b2Vec2 slack(kOverlapSlack, kOverlapSlack);
+    box.lowerBound -= slack;
+    box.upperBound += slack;
+    auto consider = [&](b2Fixture* f) {
       if (f == c->fixture_ || f->GetBody() == body) return;
       Collider2D* o = ColliderOf(f);
       if (!LayersInteract(c->synced_layer_, o->synced_layer_)) return;
-      if (b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), f->GetBody()->GetTransform()))
-        now.insert(PairKey(c->id_, o->id_));
-    });
+      if (!ShapesOverlap(shape, xf, box, f->GetShape(), f->GetBody()->GetTransform())) return;
+      const uint64_t key = PairKey(c->id_, o->id_);
+      (still && f->GetBody()->GetType() == b2_staticBody ? I.static_overlaps : now).push_back(key);
+    };
+    if (still && statics_same) {
+      for (Rigidbody2D* rb : I.bodies) {
+        b2Body* other = rb->body_;
+        if (other->GetType() == b2_staticBody || !other->IsEnabled()) continue;
+        for (b2Fixture* f = other->GetFixtureList(); f; f = f->GetNext())
+          if (b2TestOverlap(box, f->GetAABB(0))) consider(f);
+      }
+    } else {
+      Query(I.world, box, consider);
+    }
   }
+  now.insert(now.end(), I.static_overlaps.begin(), I.static_overlaps.end());
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  auto overlapping = [&now](uint64_t key) { return std::binary_search(now.begin(), now.end(), key); };
   for (auto& [key, p] : I.touching)
-    if (p.trigger && !now.count(key)) I.events.push_back({false, true, p.a, p.b});
+    if (p.trigger && !overlapping(key)) I.events.push_back({false, true, p.a, p.b});
   for (uint64_t key : now)
     if (!I.touching.count(key))
       I.events.push_back({true, true, static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key & 0xFFFFFFFFu)});

@@ -98,6 +98,7 @@ class Collider2D : public Component {
 
  protected:
   explicit Collider2D(Shape s) : shape_(s) {}
+  Collider2D(Shape s, const PhysicsMaterial2D& m) : shape_(s), material_(m) {}
   void ShapeChanged();
 
   Shape shape_;
@@ -122,6 +123,11 @@ class Collider2D : public Component {
 class CircleCollider2D final : public Collider2D {
  public:
   CircleCollider2D() : Collider2D(Shape::Circle) {}
+  // Joins the world at this size and material at once, sparing the broad phase the refresh a
+  // later SetRadius costs (a thousand falling bubbles are made in one frame).
+  CircleCollider2D(float radius, const PhysicsMaterial2D& material) : Collider2D(Shape::Circle, material) {
+    radius_ = radius < 0 ? 0 : radius;
+  }
   float radius() const { return radius_; }
   void SetRadius(float r);
 };

@@ -77,7 +77,13 @@ eng::Routine DelayedDestroy(eng::Ref<eng::GameObject> obj, float t) {
 
 }  // namespace
 
-BubbleRemoval& RemovalOf(BubbleObj* b) { return *b->gameObject()->GetOrAddComponent<BubbleRemoval>(); }
+BubbleRemoval& RemovalOf(BubbleObj* b) {
+  // Made only here and never removed apart from its object, so the kept pointer lives as long.
+  if (b->removal) return *static_cast<BubbleRemoval*>(b->removal);
+  BubbleRemoval* r = b->gameObject()->GetOrAddComponent<BubbleRemoval>();
+  b->removal = r;
+  return *r;
+}
 
 int LevelScore() { return g_levelScore; }
 void AddLevelScore(int v) {
@@ -129,6 +135,7 @@ void PlayRemoveGanran(BubbleObj* b) {
   if (r.fxganranIsRemove) return;
   PlayFX(b, "fx_ganran_remove", 1.0f, false);
   b->hasWeb = false;
+  b->SyncCell();
   r.fxganranIsRemove = true;
   PlayCue("b_spider_web_destroy");
 }
@@ -508,6 +515,38 @@ eng::Routine PopRoutine(BubbleObj* b, float time, bool bBoss3Remove) {
 
 }  // namespace
 
+namespace {
+
+PopBatch* g_popBatch = nullptr;
+
+// The object part of a pop.
+void StartPop(const PopBatch::Pop& p) {
+  BubbleSpawner* board = Board();
+  eng::GameObject* o = p.bubble->gameObject();
+  if (p.toCell) o->SetPosition(CellPos(p.bubble));
+  if (board && board->RemoveParent) o->SetParent(board->RemoveParent.get(), true);
+  if (auto* rb = o->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
+  eng::StartRoutine(o, PopRoutine(p.bubble, p.delay, p.boss3));
+}
+
+}  // namespace
+
+PopBatch::PopBatch(size_t expected) : outer_(g_popBatch) {
+  pops_.reserve(expected);
+  g_popBatch = this;
+}
+
+PopBatch::~PopBatch() {
+  Flush();
+  g_popBatch = outer_;
+}
+
+void PopBatch::Flush() {
+  // A pop started while flushing (none do today) joins the end of the list.
+  for (size_t i = 0; i < pops_.size(); ++i) StartPop(pops_[i]);
+  pops_.clear();
+}
+
 void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill, bool bboss3Kill) {
   if (!b || b->isRemove) return;
   BubbleSpawner* board = Board();
@@ -523,10 +562,12 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     PlayCue("sfx_snails_scared");
   }
   BubbleRemoval& r = RemovalOf(b);
+  bool toCell = false;
   if (HasCell(b)) {
     if (b->isTianChong && !isFallBubble && ResolveHooks::playTianChong) ResolveHooks::playTianChong(b, b->iTianChongIndex);
     if (b->overlay == "L") {
       b->overlay.clear();
+      b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
       const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->skillbbb || b->skillzhadan || r.isRemoveByJian ||
@@ -544,9 +585,12 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
       StartDots(b);
     }
     if (b->iDownType != 0 && !isFallBubble && ResolveHooks::energyFlight) ResolveHooks::energyFlight(b, b->iDownType);
-    if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble)
-      b->gameObject()->SetPosition(CellPos(b));
+    if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble) {
+      if (g_popBatch) toCell = true;
+      else b->gameObject()->SetPosition(CellPos(b));
+    }
     b->isRemove = true;
+    b->SyncCell();
     // A falling part of a large bubble no longer owns the cells around its old place.
     if (!isFallBubble && MultiCell(b->mBubbleData.key)) {
       const auto ring = grid::GetAround(b->mBubbleData.row, b->mBubbleData.col);
@@ -558,10 +602,21 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
       }
     }
   }
-  b->isRemove = true;
+  if (!b->isRemove) {
+    b->isRemove = true;
+    b->SyncCell();
+  }
+  const bool pops = !isFallBubble && HasCell(b);
+  if (pops && g_popBatch) {
+    // The cell's state names its bubble without a look at the cell's object.
+    if (board && board->BubbleObjAt(b->mBubbleData.row, b->mBubbleData.col) == b)
+      board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+    g_popBatch->pops_.push_back({b, toCell, delaytime, bboss3Kill});
+    return;
+  }
   if (board && board->RemoveParent) b->gameObject()->SetParent(board->RemoveParent.get(), true);
-  if (!isFallBubble && HasCell(b)) {
-    if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())
+  if (pops) {
+    if (board && board->BubbleObjAt(b->mBubbleData.row, b->mBubbleData.col) == b)
       board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
     if (auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
     eng::StartRoutine(b->gameObject(), PopRoutine(b, delaytime, bboss3Kill));

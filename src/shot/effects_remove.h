@@ -52,6 +52,33 @@ inline constexpr float kTriple = 2.1f, kQuad = 2.5f;
 // may hurt a boss next to it.
 void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill, bool bboss3Kill);
 
+// While one is open, the pops RemoveBubble starts do their board part at once (cell emptied,
+// isRemove set, a large bubble's ring taken along) and their object part (placed on its cell,
+// moved into the removal container, its pop routine started) when the batch flushes, in the
+// order they were started. The resolution opens one around a group's pops, so the board's part
+// and the objects' part are timed apart. Nothing of a pop runs before its first frame's wait,
+// so the later start changes nothing.
+class PopBatch {
+ public:
+  explicit PopBatch(size_t expected = 0);
+  ~PopBatch();  // flushes what is left
+  PopBatch(const PopBatch&) = delete;
+  PopBatch& operator=(const PopBatch&) = delete;
+  void Flush();
+
+  struct Pop {
+    BubbleObj* bubble;
+    bool toCell;
+    float delay;
+    bool boss3;
+  };
+
+ private:
+  std::vector<Pop> pops_;
+  PopBatch* outer_;
+  friend void RemoveBubble(BubbleObj*, bool, float, bool, bool);
+};
+
 // Scores one bubble: nothing below 1, while its isAddScore is off, or on a boss level; 100
 // after the win drop; capped at the shown maximum. Adds to the level tally.
 void AddBubbleScore(BubbleObj* b, int score);

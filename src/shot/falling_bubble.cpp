@@ -31,10 +31,15 @@ void SetUpBody(BubbleObj* b) {
   rb->SetMass(fall::kMass);
   rb->SetLinearDrag(fall::kDrag);
   rb->SetFreezeRotation(false);
-  auto* col = o->GetOrAddComponent<eng::CircleCollider2D>();
-  col->SetRadius(fall::kRadius);
+  const eng::PhysicsMaterial2D material{0.2f, 0.45f};
+  auto* col = o->GetComponent<eng::CircleCollider2D>();
+  if (col) {
+    col->SetRadius(fall::kRadius);
+    col->SetMaterial(material);
+  } else {
+    col = o->AddComponent<eng::CircleCollider2D>(fall::kRadius, material);
+  }
   col->SetTrigger(false);
-  col->SetMaterial({0.2f, 0.45f});
   col->SetEnabled(true);
   o->GetOrAddComponent<BubbleFall>()->SetEnabled(true);
 }
@@ -69,14 +74,24 @@ void BubbleFall::Contact(eng::GameObject* other) {
 }
 
 void MakeBubbleFall(BubbleObj* b, bool bisFlyLevel) {
-  if (!b || b->isRemove) return;
+  if (TakeOffBoard(b)) StartFall(b, bisFlyLevel);
+}
+
+bool TakeOffBoard(BubbleObj* b) {
+  if (!b || b->isRemove) return false;
   b->isFall = true;
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  // The cell's state names its bubble without a look at the cell's object.
+  if (board && board->BubbleObjAt(b->mBubbleData.row, b->mBubbleData.col) == b)
+    board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+  return true;
+}
+
+void StartFall(BubbleObj* b, bool bisFlyLevel) {
   eng::Tween::KillTweensOf(b->gameObject());
   PlayRemoveCloud(b);
   PlayRemoveGanran(b);
   BubbleSpawner* board = BubbleSpawner::Instance;
-  if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())
-    board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
   if (bisFlyLevel) {
     eng::GameObject* o = b->gameObject();
     if (board && board->FallParent) o->SetParent(board->FallParent.get(), true);

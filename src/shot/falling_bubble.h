@@ -35,8 +35,13 @@ class BubbleFall : public eng::Component {
   void Contact(eng::GameObject* other);
 };
 
-// Makes a board bubble fall (fly levels first lift it a little).
+// Makes a board bubble fall (fly levels first lift it a little): TakeOffBoard, then StartFall.
 void MakeBubbleFall(BubbleObj* b, bool bisFlyLevel);
+// The board's half of a fall: the bubble is marked falling and leaves its cell. False when it
+// is already on its way out (then nothing changes and it must not StartFall).
+bool TakeOffBoard(BubbleObj* b);
+// The object's half: its tweens stop, its cloud and web go, and it gets its falling body.
+void StartFall(BubbleObj* b, bool bisFlyLevel);
 // Throws a bonus bubble upwards at a win: sideways speed from the sweep index, or random for
 // the first two.
 void ThrowBonusBubble(BubbleObj* b, int ivelocity, int ivelocityCount);

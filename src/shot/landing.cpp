@@ -15,6 +15,14 @@ struct P2 {
   double x, y;
 };
 double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+// Dist(...) < r, decided by the square (hypot is slow) except within a hair of r, where hypot's
+// own answer is kept.
+bool Within(double ax, double ay, double bx, double by, double r) {
+  const double dx = ax - bx, dy = ay - by, d2 = dx * dx + dy * dy, r2 = r * r;
+  if (d2 > r2 * (1 + 1e-9)) return false;
+  if (d2 < r2 * (1 - 1e-9)) return true;
+  return std::hypot(dx, dy) < r;
+}
 }  // namespace
 
 double FoldX(double x, float offsetStep) {
@@ -98,10 +106,14 @@ void BoardSnapshot::Finish() {
     return;
   }
   double ymax = -std::numeric_limits<double>::infinity(), ymin = std::numeric_limits<double>::infinity();
+  double xmax = -std::numeric_limits<double>::infinity(), xmin = std::numeric_limits<double>::infinity();
   for (const Bubble& b : bubbles_) {
     ymax = std::max(ymax, b.y);
     ymin = std::min(ymin, b.y);
+    xmax = std::max(xmax, b.x);
+    xmin = std::min(xmin, b.x);
   }
+  span_ = {xmin, ymin, xmax, ymax};
   by0_ = ymax + kBucket;
   nbx_ = kBucketsX;
   nby_ = static_cast<int>((by0_ - ymin) / kBucket) + 2;
@@ -120,12 +132,26 @@ void BoardSnapshot::Finish() {
 }
 
 void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out) const {
+  NearWindow window = kFreshWindow;
+  Near(x, y, reach, out, window);
+}
+
+void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out, NearWindow& window) const {
+  // {0, -1, ...}: no buckets at all, never the window of a filled list.
+  constexpr NearWindow kNone{0, -1, 0, -1};
+  NearWindow w = kNone;
+  // Most of a shot's flight is the climb below the board, where nothing is in reach.
+  if (nbx_ != 0 && !(y + reach < span_[1] || y - reach > span_[3] || x + reach < span_[0] || x - reach > span_[2])) {
+    w[0] = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
+    w[1] = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
+    w[2] = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);
+    w[3] = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kBucket)), 0, nby_ - 1);
+  }
+  if (w == window && w != kNone) return;
+  window = w;
   out.clear();
-  if (nbx_ == 0) return;
-  const int x0 = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
-  const int x1 = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
-  const int y0 = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);
-  const int y1 = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kBucket)), 0, nby_ - 1);
+  if (w == kNone) return;
+  const int x0 = w[0], x1 = w[1], y0 = w[2], y1 = w[3];
   for (int iy = y0; iy <= y1; ++iy)
     for (int ix = x0; ix <= x1; ++ix) {
       const size_t k = static_cast<size_t>(iy * nbx_ + ix);
@@ -200,6 +226,7 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
   P2 old2{FoldX(px, opt.offsetStep), py};
   std::vector<int> near;
   near.reserve(16);
+  BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
   const auto& bubbles = board.bubbles();
   for (int step = 1; step <= maxSteps; ++step) {
     const P2 old = old2;
@@ -210,10 +237,10 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
     out.steps = step;
     out.point = {static_cast<float>(vx), static_cast<float>(vy)};
 
-    board.Near(vx, vy, kEdgeContactRadius, near);
+    board.Near(vx, vy, kEdgeContactRadius, near, window);
     for (int i : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(i)];
-      if (Dist(b.x, b.y, vx, vy) >= ContactRadius(b, vx)) continue;
+      if (!Within(b.x, b.y, vx, vy, ContactRadius(b, vx))) continue;
       if (opt.arrow) {
         if (px >= 3.4 || px <= -3.4 || vy >= arrowTop) {
           out.hitRow = b.row;
@@ -267,6 +294,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
   P2 old2{FoldX(start.x, opt.offsetStep), start.y};
   std::vector<int> near;
   near.reserve(16);
+  BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
   const auto& bubbles = list.bubbles();
   for (int i = 0; i < kGuideSteps; ++i) {
     const double px = start.x + (i + 1) * dx / 10.0, py = start.y + (i + 1) * dy / 10.0;
@@ -276,11 +304,11 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
 
     int contact = -1;
     bool atBubble = false;
-    list.Near(vx, vy, reach, near);
+    list.Near(vx, vy, reach, near, window);
     for (int k : near) {
       const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(k)];
       const double r = opt.radius > 0 ? opt.radius : ContactRadius(b, vx);
-      if (Dist(b.x, b.y, vx, vy) >= r) continue;
+      if (!Within(b.x, b.y, vx, vy, r)) continue;
       contact = k;
       if (!b.passThrough) atBubble = true;
     }

@@ -70,6 +70,11 @@ class BoardSnapshot {
 
   // Indices of the bubbles within `reach` of (x, y) in bounding-box terms, ascending.
   void Near(double x, double y, double reach, std::vector<int>& out) const;
+  // The same for a walk of small steps: `window` remembers which buckets `out` was filled from
+  // (start it as kFreshWindow), and while a step stays in them `out` is left as it is.
+  using NearWindow = std::array<int, 4>;
+  static constexpr NearWindow kFreshWindow{-1, -1, -1, -1};
+  void Near(double x, double y, double reach, std::vector<int>& out, NearWindow& window) const;
 
  private:
   static constexpr unsigned char kOcc = 1, kPass = 2, kGhost = 4;
@@ -80,6 +85,7 @@ class BoardSnapshot {
   int max_row_ = 0;
   // Buckets of bubble indices on a coarse grid of 0.8 units.
   double bx0_ = -4, by0_ = 0;
+  std::array<double, 4> span_{};  // the bubbles' centres: x min, y min, x max, y max
   int nbx_ = 0, nby_ = 0;
   std::vector<int> bucket_start_, bucket_items_;
 };

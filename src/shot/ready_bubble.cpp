@@ -65,6 +65,7 @@ void Remove(BubbleObj* b, bool isFallBubble, float delay, bool bskill, bool bbos
   }
   if (b->isRemove) return;
   b->isRemove = true;
+  b->SyncCell();
   BubbleSpawner* board = BubbleSpawner::Instance;
   if (board && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == b->gameObject())
     board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);

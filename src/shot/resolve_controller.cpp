@@ -92,6 +92,8 @@ std::vector<Cell> RemoveController::findSameBubble(BubbleObj* shot) {
   std::vector<Cell> result;
   BubbleSpawner* board = Board();
   if (!board || !shot || !grid::IsValidPos(shot->mBubbleData.row, shot->mBubbleData.col)) return result;
+  const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
+  if (cells.empty()) return result;
   const int s = NextStamp();
   const int mType = shot->mType;
   result.push_back({shot->mBubbleData.row, shot->mBubbleData.col});
@@ -103,17 +105,18 @@ std::vector<Cell> RemoveController::findSameBubble(BubbleObj* shot) {
     const size_t ringEnd = result.size();
     for (size_t i = ringStart; i < ringEnd; ++i) {
       ForAround(result[i].row, result[i].col, [&](Cell n) {
-        int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-        if (m == s) return;
-        BubbleObj* b = board->BubbleObjAt(n.row, n.col);
-        if (!b || b->mType != mType || Chained(b) || b->hasWeb || ClosedDoor(b)) return;
-        m = s;
+        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+        if (mark_[k] == s) return;
+        const BubbleSpawner::CellState& c = cells[k];
+        if (!c.bubble || c.type != mType || (c.flags & BubbleSpawner::kNoMatch)) return;
+        mark_[k] = s;
         result.push_back(n);
       });
     }
     if (result.size() == ringEnd) break;
     ++layer;
-    for (size_t i = ringEnd; i < result.size(); ++i) board->BubbleObjAt(result[i].row, result[i].col)->iRemoveIndex = layer;
+    for (size_t i = ringEnd; i < result.size(); ++i)
+      cells[static_cast<size_t>(grid::Index(result[i].row, result[i].col))].bubble->iRemoveIndex = layer;
     ringStart = ringEnd;
   }
   return result;
@@ -125,100 +128,97 @@ std::vector<Cell> RemoveController::findClearBubble(BubbleObj* shot) {
   return g;
 }
 
-RemoveController::Kind RemoveController::KindOf(const std::string& key) const {
-  for (const KindCache& k : kinds_)
-    if (k.key == key) return k.kind;
-  kinds_.push_back({key, {AttrOf(key), DownOf(key)}});
-  return kinds_.back().kind;
+namespace {
+
+// A cell whose bubble still holds up what hangs from it.
+const BubbleObj* Holding(const std::vector<BubbleSpawner::CellState>& cells, size_t k) {
+  const BubbleSpawner::CellState& c = cells[k];
+  return c.bubble && !(c.flags & BubbleSpawner::kRemoving) ? c.bubble : nullptr;
 }
 
-void RemoveController::Snapshot() const {
-  BubbleSpawner* board = Board();
-  cells_.assign(static_cast<size_t>(grid::kRows * grid::kCols), nullptr);
-  if (!board) return;
-  for (int r = 0; r < grid::kRows; ++r)
-    for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (BubbleObj* b = board->BubbleObjAt(r, c); b && !b->isRemove) cells_[static_cast<size_t>(grid::Index(r, c))] = b;
-}
+}  // namespace
 
-void RemoveController::SupportFromSnapshot(std::vector<Cell>& out) const {
+void RemoveController::SupportSearch(std::vector<Cell>& out) const {
   out.clear();
-  auto live = [&](int r, int c) { return cells_[static_cast<size_t>(grid::Index(r, c))] != nullptr; };
+  BubbleSpawner* board = Board();
+  if (!board || board->cellStates().empty()) return;
+  const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
   const int s = NextStamp();
   queue_.clear();
   for (int c = 0; c < grid::RowWidth(0); ++c)
-    if (live(0, c)) {
+    if (Holding(cells, static_cast<size_t>(c))) {
       queue_.push_back({0, c});
-      mark_[static_cast<size_t>(grid::Index(0, c))] = s;
+      mark_[static_cast<size_t>(c)] = s;
     }
   if (queue_.empty()) {
     // Nothing left in the top row: everything on the board falls.
-    BubbleSpawner* board = Board();
     for (int r = 0; r < grid::kRows; ++r)
       for (int c = 0; c < grid::RowWidth(r); ++c)
-        if (board && board->BubbleAt(r, c)) out.push_back({r, c});
+        if (board->BubbleAt(r, c)) out.push_back({r, c});
     return;
   }
   for (size_t i = 0; i < queue_.size(); ++i)
     ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
-      int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-      if (m == s || !live(n.row, n.col)) return;
-      m = s;
+      const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+      if (mark_[k] == s || !Holding(cells, k)) return;
+      mark_[k] = s;
       queue_.push_back(n);
     });
   for (int r = 0; r < grid::kRows; ++r)
-    for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (live(r, c) && mark_[static_cast<size_t>(grid::Index(r, c))] != s) out.push_back({r, c});
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const size_t k = static_cast<size_t>(grid::Index(r, c));
+      if (mark_[k] != s && Holding(cells, k)) out.push_back({r, c});
+    }
 }
 
-void RemoveController::HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const {
-  auto at = [&](int r, int c) { return cells_[static_cast<size_t>(grid::Index(r, c))]; };
+void RemoveController::HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const {
+  out.clear();
+  BubbleSpawner* board = Board();
+  if (!board || board->cellStates().empty()) return;
+  const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
+  auto index = [](const Cell& c) { return static_cast<size_t>(grid::Index(c.row, c.col)); };
   const int s = NextStamp();
   queue_.clear();
   for (const Cell& c : list)
-    if (const BubbleObj* b = at(c.row, c.col); b && KindOf(b->mBubbleData.key).attributes == attr::kHangingPoint) {
+    if (Holding(cells, index(c)) && cells[index(c)].attributes == attr::kHangingPoint) {
       queue_.push_back(c);
-      mark_[static_cast<size_t>(grid::Index(c.row, c.col))] = s;
+      mark_[index(c)] = s;
     }
-  out.clear();
   if (queue_.empty()) {
     for (const Cell& c : list)
-      if (at(c.row, c.col)) out.push_back(c);
+      if (Holding(cells, index(c))) out.push_back(c);
     return;
   }
   for (size_t i = 0; i < queue_.size(); ++i)
     ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
-      int& m = mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
-      if (m == s || !at(n.row, n.col)) return;
-      m = s;
+      const size_t k = index(n);
+      if (mark_[k] == s || !Holding(cells, k)) return;
+      mark_[k] = s;
       queue_.push_back(n);
     });
   for (const Cell& c : list)
-    if (at(c.row, c.col) && mark_[static_cast<size_t>(grid::Index(c.row, c.col))] != s) out.push_back(c);
+    if (Holding(cells, index(c)) && mark_[index(c)] != s) out.push_back(c);
 }
 
 std::vector<Cell> RemoveController::checkFallBubble() const {
   std::vector<Cell> out;
-  Snapshot();
-  SupportFromSnapshot(out);
+  SupportSearch(out);
   return out;
 }
 
 std::vector<Cell> RemoveController::checkFallBubbleGuadian(const std::vector<Cell>& list) const {
   if (isFallBubbleCheck) return list;
-  Snapshot();
   std::vector<Cell> out;
-  HangingFromSnapshot(list, out);
+  HangingSearch(list, out);
   return out;
 }
 
 std::vector<Cell> RemoveController::Unsupported() const {
-  Snapshot();
   std::vector<Cell> loose;
-  SupportFromSnapshot(loose);
+  SupportSearch(loose);
   if (isFallBubbleCheck) return loose;
   std::vector<Cell> out;
-  HangingFromSnapshot(loose, out);
+  HangingSearch(loose, out);
   return out;
 }
 
@@ -228,11 +228,14 @@ void RemoveController::checkFall(bool fallBubble) {
   Timed timed{logicSeconds, objectSeconds};
   std::vector<Cell> loose = Unsupported();
   bool popped = false;
-  for (const Cell& c : loose)
-    if (BubbleObj* b = cells_[static_cast<size_t>(grid::Index(c.row, c.col))]; b && KindOf(b->mBubbleData.key).down) {
-      RemoveBubble(b, false, 0, false, true);
+  for (const Cell& c : loose) {
+    // A pop of one may already have taken another (a large bubble's parts go together).
+    const BubbleSpawner::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
+    if (st.bubble && (st.flags & BubbleSpawner::kDown)) {
+      RemoveBubble(st.bubble, false, 0, false, true);
       popped = true;
     }
+  }
   // Popping a "down" kind can only loosen more; without one the set stands.
   if (popped) loose = Unsupported();
   for (const Cell& c : loose)
@@ -258,16 +261,30 @@ void RemoveController::DoFall(bool opendoor) {
     }
     Character("happy", true);
   }
-  {
-    Timed bodies{objectSeconds, logicSeconds};
-    for (const Cell& c : loose) {
-      BubbleObj* b = board->BubbleObjAt(c.row, c.col);
-      if (!b) continue;
-      if (KindOf(b->mBubbleData.key).down) RemoveBubble(b, false, 0, false, true);
-      else MakeBubbleFall(b, false);
+  // The board first, cell by cell in order (a large bubble's pop takes the cells around it
+  // that are still there), then the bodies of all that fall.
+  std::vector<BubbleObj*> falling;
+  falling.reserve(loose.size());
+  bool popped = false;
+  for (const Cell& c : loose) {
+    const BubbleSpawner::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
+    if (!st.bubble) continue;
+    BubbleObj* b = st.bubble;
+    if (st.flags & BubbleSpawner::kDown) {
+      RemoveBubble(b, false, 0, false, true);
+      popped = true;
+    } else if (TakeOffBoard(b)) {
+      falling.push_back(b);
     }
   }
-  checkFall(false);
+  {
+    Timed bodies{objectSeconds, logicSeconds};
+    for (BubbleObj* b : falling) StartFall(b, false);
+  }
+  // Taking away only what hung from nothing leaves everything else held as it was, so only a
+  // pop (a large bubble takes its ring along) can loosen more.
+  if (popped) checkFall(false);
+  else isFallBubble = false;
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
   if (MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveLevelUp();
 }
@@ -459,6 +476,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   // Feedback.
   const int g = static_cast<int>(group.size());
+  bool groupScored = false;  // the group text scores the group, so its bubbles score nothing
   const int elements = shot->skillhuo + shot->skillmu + shot->skilldian + shot->skillbing;
   if (elements >= 3) {
     PlayCue("combo1");
@@ -467,7 +485,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   } else {
     if (g >= 7) {
       PlayCue("combo1");
-      for (BubbleObj* b : members) RemovalOf(b).isAddScore = false;
+      groupScored = true;
       const int score = SatMul(g, 10 * m);
       const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
       Text(g <= 16 ? 7 : 8, {x, -80, 0}, score);
@@ -479,9 +497,11 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   }
 
   // Rescue texts.
+  const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
+  auto stateAt = [&](const Cell& c) -> const BubbleSpawner::CellState& { return cells[static_cast<size_t>(grid::Index(c.row, c.col))]; };
   int elves = 0;
   for (const BubbleObj* b : members) {
-    const int a = KindOf(b->mBubbleData.key).attributes;
+    const int a = AttrOf(b->mBubbleData.key);
     if (a == attr::kSmallElf || a == attr::kBigElf) ++elves;
   }
   if (elves >= 6) {
@@ -512,16 +532,26 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
     const BubbleObj* gb = members[i];
     if (gb->mType >= kind::kFirstNonColour) continue;
     const std::string key = ColourKey(gb->mType);
+    if (key.empty()) continue;
     ForAround(c.row, c.col, [&](Cell n) {
-      if (BubbleObj* mb = board->BubbleObjAt(n.row, n.col);
-          mb && !mb->isCheck && !key.empty() && KindOf(mb->mBubbleData.key).attributes == attr::kMirror)
-        mb->ChangeTo(key, false);
+      const BubbleSpawner::CellState& ms = stateAt(n);
+      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->isCheck) ms.bubble->ChangeTo(key, false);
     });
   }
 
   {
-    Timed pops{objectSeconds, logicSeconds};
+    // The removal state of every member first: a large bubble's pop takes group members around
+    // it along.
+    Timed removalState{objectSeconds, logicSeconds};
+    if (groupScored)
+      for (BubbleObj* b : members) RemovalOf(b).isAddScore = false;
+  }
+  {
+    // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
+    PopBatch batch(members.size());
     for (BubbleObj* b : members) RemoveBubble(b, false, 0, false, true);
+    Timed pops{objectSeconds, logicSeconds};
+    batch.Flush();
   }
 
   if (camMove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveCamera(camY);

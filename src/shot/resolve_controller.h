@@ -57,8 +57,10 @@ class RemoveController : public eng::Component {
   int lastGroupSize = 0;
   int lastFallCount = 0;
   // Where the resolutions' time went, in seconds, summed until reset (benchmarks read it):
-  // logic is the searches, the marking and the scoring decisions; objects is the per-object
-  // work that follows from them, starting the group's pops and making the falling bodies.
+  // logic is everything the resolution does to the board and its bubbles' state (searches,
+  // marking, cells emptied, scoring decisions, reactions); objects is only the objects' side of
+  // the group's pops (removal components, the move into the removal container, pop routines
+  // started) and of the fall (bodies made).
   double logicSeconds = 0, objectSeconds = 0;
 
  private:
@@ -70,28 +72,16 @@ class RemoveController : public eng::Component {
 
   // The loose cells: not connected to the top row and not held by a hanging point.
   std::vector<Cell> Unsupported() const;
-  // One look at every cell: its bubble when it holds one not being removed.
-  void Snapshot() const;
-  void SupportFromSnapshot(std::vector<Cell>& out) const;
-  void HangingFromSnapshot(const std::vector<Cell>& list, std::vector<Cell>& out) const;
-  struct Kind {
-    int attributes;
-    bool down;
-  };
-  // By value: a lookup may grow the cache, which would leave a reference into it dangling.
-  Kind KindOf(const std::string& key) const;
-  struct KindCache {
-    std::string key;
-    Kind kind;
-  };
+  // The searches over the board's cell states: what the top row holds up, and of a list what
+  // no hanging point holds.
+  void SupportSearch(std::vector<Cell>& out) const;
+  void HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const;
 
   // Scratch of the searches (one mark per cell), kept to spare the allocations.
   mutable std::vector<int> mark_;
   mutable int stamp_ = 0;
   int NextStamp() const;
-  mutable std::vector<BubbleObj*> cells_;
   mutable std::vector<Cell> queue_;
-  mutable std::vector<KindCache> kinds_;
 };
 
 // The shot's hand-over: resolves one landed shot (see RemoveController::CheckRemove).

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "board/bubble_kinds.h"
 #include "board/bubble_spawner.h"
@@ -53,10 +54,36 @@ namespace {
 const BubbleKinds& K() { return BubbleKinds::Shared(); }
 }  // namespace
 
-int AttrOf(const std::string& key) { return K().Has(key) ? K().Attributes(key) : 0; }
-int TypeOf(const std::string& key) { return K().Has(key) ? K().Type(key) : kind::kFirstNonColour; }
-bool DownOf(const std::string& key) { return K().Has(key) && K().Down(key); }
-bool MultiCell(const std::string& key) { return K().Has(key) && K().IsMultiCell(key); }
+namespace {
+// What the table says of each key met so far: every pop asks, and a table lookup parses its
+// cells each time. Kept until the shared table changes.
+struct KeyKind {
+  std::string key;
+  int attributes, type;
+  bool down, multiCell;
+};
+const KeyKind& KindOf(const std::string& key) {
+  static std::vector<KeyKind> kinds;
+  static uint64_t version = 0;
+  if (version != BubbleKinds::SharedVersion()) {
+    kinds.clear();
+    version = BubbleKinds::SharedVersion();
+  }
+  for (const KeyKind& k : kinds)
+    if (k.key == key) return k;
+  const BubbleKinds& t = K();
+  if (t.Has(key)) kinds.push_back({key, t.Attributes(key), t.Type(key), t.Down(key), t.IsMultiCell(key)});
+  else kinds.push_back({key, 0, kind::kFirstNonColour, false, false});
+  // Shared() may have loaded the table just now.
+  version = BubbleKinds::SharedVersion();
+  return kinds.back();
+}
+}  // namespace
+
+int AttrOf(const std::string& key) { return KindOf(key).attributes; }
+int TypeOf(const std::string& key) { return KindOf(key).type; }
+bool DownOf(const std::string& key) { return KindOf(key).down; }
+bool MultiCell(const std::string& key) { return KindOf(key).multiCell; }
 
 std::function<void(int)> ResolveHooks::addLevelScore;
 std::function<void(int, eng::Vec3, bool)> ResolveHooks::showScore;

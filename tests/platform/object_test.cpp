@@ -211,6 +211,43 @@ TEST_F(EngineTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
   EXPECT_EQ(r->updates, 1);
 }
 
+// Components that leave a per-frame hook alone are passed over from then on; each hook is
+// judged on its own, and an override further down a hierarchy still counts.
+class OnlyLate : public Component {
+ public:
+  void LateUpdate() override { ++late; }
+  int late = 0;
+};
+class Plain : public Component {};
+class UpdatesBelowPlain : public Plain {
+ public:
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixed; }
+  int updates = 0, fixed = 0;
+};
+
+TEST_F(EngineTest, EachPerFrameHookRunsWhereverItIsOverridden) {
+  auto* o = GameObject::Create("o");
+  auto* late = o->AddComponent<OnlyLate>();
+  o->AddComponent<Plain>();
+  auto* below = o->AddComponent<UpdatesBelowPlain>();
+  for (int i = 0; i < 3; ++i) Frame(0.02);
+  EXPECT_EQ(late->late, 3);
+  EXPECT_EQ(below->updates, 3);
+  EXPECT_EQ(below->fixed, 3);
+  // Switched off and on again, and after a scene's worth of other components come and go.
+  below->SetEnabled(false);
+  Frame(0.02);
+  below->SetEnabled(true);
+  auto* other = GameObject::Create("other");
+  other->AddComponent<Plain>();
+  Destroy(other);
+  Frame(0.02);
+  Frame(0.02);
+  EXPECT_EQ(below->updates, 5);
+  EXPECT_EQ(late->late, 6);
+}
+
 TEST_F(EngineTest, TemplatesWakeWhole) {
   // A template's components see the whole copy in Awake, like a loaded one.
   struct FindsSibling : Component {

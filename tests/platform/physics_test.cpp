@@ -417,6 +417,134 @@ TEST_F(PhysicsTest, LeavingWhileTouchingEndsThePairAndReturningEntersAgain) {
   EXPECT_EQ(Physics2D::OverlapPointAll({0.6f, 0.6f}, Physics2D::Mask({0})).size(), 1u) << "only the zone";
 }
 
+// Near a trigger's edges and corners the answer must be Box2D's own: shapes carry a rounding
+// radius, and past a corner a side's separation understates the distance.
+TEST_F(PhysicsTest, TriggerOverlapIsExactAtEdgesAndCorners) {
+  struct Case {
+    const char* name;
+    bool circle;  // else a box of `size`
+    Vec2 at;
+    float size;
+    float rotation;
+    bool overlaps;
+  };
+  // The zone is a 2x2 box at the origin; circles have radius 0.3, boxes carry 0.01 of rounding.
+  const Case cases[] = {
+      {"circle deep inside", true, {0.2f, 0.1f}, 0, 0, true},
+      {"circle across an edge", true, {1.2f, 0}, 0, 0, true},
+      {"circle within the rounding of an edge", true, {1.305f, 0}, 0, 0, true},
+      {"circle clear of an edge", true, {1.33f, 0}, 0, 0, false},
+      {"circle across a corner", true, {1.2f, 1.2f}, 0, 0, true},
+      {"circle inside both sides' reach but off the corner", true, {1.25f, 1.25f}, 0, 0, false},
+      {"box sharing an edge", false, {1.5f, 0.3f}, 1, 0, true},
+      {"box within the roundings", false, {1.515f, 0.3f}, 1, 0, true},
+      {"box a gap apart", false, {1.6f, 0}, 1, 0, false},
+      {"boxes corner to corner, touching", false, {1.505f, 1.505f}, 1, 0, true},
+      {"boxes corner to corner, apart", false, {1.52f, 1.52f}, 1, 0, false},
+      {"turned box pointing at a side", false, {1.7f, 0}, 1, 45, true},
+      {"turned box facing a corner", false, {1.6f, 1.6f}, 1, 45, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_events.clear();
+    auto* zone = Box("zone", {0, 0}, {2, 2}, true);
+    auto* thing = GameObject::Create("thing");
+    thing->SetPosition({c.at, 0});
+    thing->SetRotation(c.rotation);
+    if (c.circle)
+      thing->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
+    else
+      thing->AddComponent<BoxCollider2D>()->SetSize({c.size, c.size});
+    Step(2);
+    EXPECT_EQ(EventsOf("zone").size(), c.overlaps ? 1u : 0u) << ::testing::PrintToString(g_events);
+    DestroyImmediate(zone);
+    DestroyImmediate(thing);
+  }
+}
+
+// Two static colliders keep their pair from step to step; whatever changes one of them must
+// still end or start it.
+TEST_F(PhysicsTest, StaticPairsFollowMovesAndReshapes) {
+  Box("zone", {0, 0}, {2, 2}, true);
+  auto* holder = GameObject::Create("holder");
+  auto* post = GameObject::Create("post", holder);
+  post->SetLocalPosition({3, 0, 0});
+  auto* box = post->AddComponent<BoxCollider2D>();
+  box->SetSize({1, 1});
+  auto zoneSaw = [this] {
+    std::vector<std::string> out;
+    for (auto& s : EventsOf("zone")) out.push_back(s.substr(0, s.find(" @")));
+    g_events.clear();
+    return out;
+  };
+  using Seen = std::vector<std::string>;
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{});
+  post->SetLocalPosition({1.2f, 0, 0});
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerEnter post"}) << "moved in";
+  box->SetSize({0.2f, 0.2f});
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerExit post"}) << "shrunk away";
+  post->SetLocalScale(5);
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerEnter post"}) << "scaled back in";
+  holder->SetPosition({4, 0, 0});
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerExit post"}) << "carried off by its parent";
+  holder->SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerEnter post"}) << "and back";
+  // A falling body passes through while the statics stand still.
+  Ball("ball", {0, 2});
+  Step(60);
+  EXPECT_EQ(zoneSaw(), (Seen{"zone TriggerEnter ball", "zone TriggerExit ball"}));
+  // The zone stops being a trigger, and becomes one again.
+  auto* zone = GameObject::Find("zone")->GetComponent<BoxCollider2D>();
+  zone->SetTrigger(false);
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerExit post"});
+  Step(3);
+  EXPECT_EQ(zoneSaw(), Seen{}) << "solid statics never meet";
+  zone->SetTrigger(true);
+  Step();
+  EXPECT_EQ(zoneSaw(), Seen{"zone TriggerEnter post"});
+}
+
+// A ball left to fall asleep on a floor must notice whatever ends its contact, even though
+// nothing in the world is awake when it happens. (A static floor moved or shrunk under a sleeping
+// body leaves it asleep, as Box2D does.)
+TEST_F(PhysicsTest, ASleepingBodyFallsWhenItsFloorGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* floor)> disturb;
+  };
+  const Case cases[] = {
+      {"the pair is ignored", [](GameObject*) { Physics2D::IgnoreLayerCollision(9, 17); }},
+      {"the floor changes layer", [](GameObject* f) {
+         Physics2D::IgnoreLayerCollision(9, 18);
+         f->layer = 18;
+       }},
+      {"the floor's collider is switched off", [](GameObject* f) { f->GetComponent<BoxCollider2D>()->SetEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Physics2D::ResetSettings();
+    auto* floor = Box("floor", {0.5f, 0}, {4, 1}, false, 17);
+    auto* ball = Ball("ball", {0, 0.9f}, 9);
+    auto* rb = ball->GetComponent<Rigidbody2D>();
+    for (int i = 0; i < 200 && rb->IsAwake(); ++i) Step();
+    ASSERT_FALSE(rb->IsAwake()) << "settles and sleeps";
+    const float rest = ball->position().y;
+    Step(5);
+    EXPECT_EQ(ball->position().y, rest);
+    c.disturb(floor);
+    Step(20);
+    EXPECT_LT(ball->position().y, rest - 0.3f);
+    DestroyImmediate(floor);
+    DestroyImmediate(ball);
+  }
+}
+
 TEST_F(PhysicsTest, WorldIsPerSceneAndGoesWithIt) {
   e.RegisterScene("level", [](Scene&) {});
   e.LoadSceneNow("level");
@@ -438,3 +566,31 @@ TEST_F(PhysicsTest, WorldIsPerSceneAndGoesWithIt) {
 }
 
 }  // namespace
+
+// Hundreds of bodies made and dropped between two steps (a fall cut short by the level's end)
+// must leave the pairs of the bodies that stay exactly as they would be without them.
+TEST_F(PhysicsTest, BodiesMadeAndDroppedBetweenStepsLeaveTheOthersPairsAlone) {
+  auto run = [&](int dropped) {
+    g_events.clear();
+    const auto start = Engine::Get().time().fixedStepCount;
+    auto* floor = Box("floor", {0, 0}, {4, 1}, false);
+    auto* resting = Ball("resting", {0, 0.79f});
+    auto* falling = Ball("falling", {1, 2});
+    std::vector<GameObject*> extra;
+    for (int i = 0; i < dropped; ++i) extra.push_back(Ball("extra", {20.0f + static_cast<float>(i % 20), static_cast<float>(i / 20)}));
+    for (GameObject* o : extra) DestroyImmediate(o);
+    Step(40);
+    // Steps counted from this run's start.
+    std::vector<std::string> events;
+    for (const std::string& ev : g_events) {
+      const size_t at = ev.rfind('@');
+      events.push_back(ev.substr(0, at + 1) + std::to_string(std::stoll(ev.substr(at + 1)) - static_cast<long long>(start)));
+    }
+    for (GameObject* o : {floor, resting, falling}) DestroyImmediate(o);
+    Step();
+    return events;
+  };
+  const std::vector<std::string> alone = run(0);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(run(600), alone);
+}

@@ -92,8 +92,12 @@ class ResolveBoard : public ::testing::Test {
     BubbleObj* b = Place(key, row, col);
     b->BbossInit = false;
     ResolveLandedShot(b, mkey);
+    ExpectCellStatesAgree();
     return b;
   }
+  // The searches read the board's cell states, not the bubbles: every change the resolution
+  // made to a bubble must have reached its cell.
+  void ExpectCellStatesAgree() const { EXPECT_EQ(spawner->CheckCellStates(), ""); }
   BubbleObj* Place(const std::string& key, int row, int col) {
     BUBBLEDATA d;
     d.key = key;
@@ -113,6 +117,7 @@ class ResolveBoard : public ::testing::Test {
       if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->isFallBubble && !spawner->isCheckMove) break;
     }
     Frames(2);
+    ExpectCellStatesAgree();
   }
   bool Occupied(int row, int col) const { return spawner->BubbleAt(row, col) != nullptr; }
   int OnBoard() const {

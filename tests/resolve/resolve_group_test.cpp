@@ -1,5 +1,7 @@
 // The match resolution: which groups pop, what each pop scores, the combo streak and its
 // multiplier, what falls and what a hanging point or the top row keeps.
+#include <functional>
+
 #include "resolve/resolve_fixture.h"
 
 using namespace hexpop;
@@ -142,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(
         FallCase{"MultiCellRingFallsWhole", Join({{"A", 0, 4}, {"A", 0, 5}, {"D", 0, 9}}, Giant()), {"A", 0, 6}, 7, 1},
         FallCase{"MultiCellRingStaysHeld", Join({{"A", 0, 4}, {"A", 0, 5}, {"D", 0, 6}}, Giant()), {"A", 0, 3}, 0, 8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The group search reads the cells' states: a door opened or closed between shots, or a web
+// spun on a bubble, must reach them.
+TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
+  struct Change {
+    const char* name;
+    const char* overlay;  // on (0, 1)
+    std::function<void(BubbleObj*)> change;
+    int group;
+  };
+  const std::vector<Change> changes = {
+      {"ClosedDoorOpens", "Men", [](BubbleObj* b) { b->SubDoor(true, false); }, 3},
+      {"OpenDoorCloses", "Men1", [](BubbleObj* b) { b->SubDoor(false, false); }, 0},
+      {"WebSpun", "", [](BubbleObj* b) { b->hasWeb = true; b->SyncCell(); }, 0},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Build({{"A", 0, 0}, {"A", 0, 1}}, c.overlay[0] ? std::vector<Put>{{c.overlay, 0, 1}} : std::vector<Put>{});
+    c.change(spawner->BubbleObjAt(0, 1));
+    ExpectCellStatesAgree();
+    Land("A", 0, 2);
+    EXPECT_EQ(rc->lastGroupSize, c.group);
+    Settle();
+    eng::DestroyImmediate(root);
+    root = eng::GameObject::Create("GameScene");
+    BuildBoardContainers(root);
+  }
+}
 
 TEST_F(ResolveBoard, PoppingTheHangingPointLetsItsChainFallAndLeavesTheComboAlone) {
   Build({{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"H", 3, 0}, {"D", 0, 8}});

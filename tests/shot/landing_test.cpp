@@ -275,3 +275,35 @@ TEST(Guide, TheReducedGuidesReachLessAndEndAtTheFirstWall) {
   EXPECT_GT(x, kW);
   EXPECT_LT(x, kW + 0.1);
 }
+
+// A walk of small steps reuses the list while it stays in the same buckets; wherever it goes,
+// on and off the board, through its corner buckets and back, the list must be the fresh one.
+TEST(NearLookup, AWalkSeesWhatAFreshLookupSees) {
+  const BoardSnapshot b = Board({{0, 0}, {0, 9}, {1, 4}, {3, 0}, {5, 9}, {6, 5}});
+  const eng::Vec2 top = grid::GetPosByRowAndCol(0, 0);
+  const struct {
+    const char* name;
+    eng::Vec2 from, step;
+    int turnAt;  // the walk comes back along its way from this step on
+  } walks[] = {
+      {"up the middle from below the board", {0, -6}, {0, 0.1f}, 1000},
+      {"across the top row", {-4.5f, top.y}, {0.1f, 0}, 1000},
+      {"down the left edge and out", {top.x, top.y + 1}, {0, -0.1f}, 1000},
+      {"diagonally through the corner", {-5, top.y + 1.5f}, {0.07f, -0.07f}, 1000},
+      {"out over the top and back in", {top.x, top.y - 0.5f}, {0, 0.1f}, 30},
+  };
+  for (const auto& w : walks) {
+    SCOPED_TRACE(w.name);
+    std::vector<int> walked, fresh;
+    BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
+    eng::Vec2 p = w.from;
+    int seen = 0;
+    for (int i = 0; i < 160; ++i, p = p + (i < w.turnAt ? w.step : w.step * -1.0f)) {
+      b.Near(p.x, p.y, kEdgeContactRadius, walked, window);
+      b.Near(p.x, p.y, kEdgeContactRadius, fresh);
+      ASSERT_EQ(walked, fresh) << "step " << i;
+      seen += fresh.empty() ? 0 : 1;
+    }
+    EXPECT_GT(seen, 0) << "the walk meets some bubbles";
+  }
+}

@@ -99,10 +99,18 @@ class Canvas : public Component {
 // Fades and switches off input for a whole subtree.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { ++live_; }
+  ~CanvasGroup() override { --live_; }
+  // How many exist: with none, the UI walks needn't look for them on every object.
+  static int liveCount() { return live_; }
+
   float alpha = 1;
   bool interactable = true;     // buttons, toggles, sliders and fields below ignore input when off
   bool blocksRaycasts = true;   // off: the subtree is invisible to the pointer
   bool ignoreParentGroups = false;
+
+ private:
+  static inline int live_ = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/render_device.h"
@@ -24,6 +26,37 @@ std::optional<Rect> Intersect(std::optional<Rect> a, Rect b) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Which of the kinds the walk looks for a component is, found once per concrete type: the walk
+// meets every component of every UI object whenever the pointer is busy, and a dynamic_cast
+// that misses costs a walk of the class tree with a string compare at each step.
+enum Kind : unsigned { kRectTransform = 1, kLabel = 2, kLayoutGroup = 4, kCanvasGroup = 8, kGraphic = 16, kMask = 32, kRectMask = 64 };
+
+unsigned KindsOf(Component* c) {
+  // Keyed by the type's own record; a type seen through two records just has two entries.
+  static std::unordered_map<const std::type_info*, unsigned> kinds;
+  const std::type_info* t = &typeid(*c);
+  auto it = kinds.find(t);
+  if (it != kinds.end()) return it->second;
+  unsigned k = 0;
+  if (dynamic_cast<RectTransform*>(c)) k |= kRectTransform;
+  if (dynamic_cast<Label*>(c)) k |= kLabel;
+  if (dynamic_cast<LayoutGroup*>(c)) k |= kLayoutGroup;
+  if (dynamic_cast<CanvasGroup*>(c)) k |= kCanvasGroup;
+  if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
+  if (dynamic_cast<Mask*>(c)) k |= kMask;
+  if (dynamic_cast<RectMask*>(c)) k |= kRectMask;
+  kinds.emplace(t, k);
+  return k;
+}
+
+// The first component of the kind, as GetComponent would find it.
+template <class T>
+T* First(GameObject* go, unsigned kind) {
+  for (auto& c : go->components())
+    if (KindsOf(c.get()) & kind) return static_cast<T*>(c.get());
+  return nullptr;
+}
+
 struct Walk {
   Canvas* canvas;
   CanvasMapping mapping;
@@ -32,11 +65,11 @@ struct Walk {
   void Visit(GameObject* go, const Affine2& parent_m, const Rect& parent_rect, float alpha, bool blocks, bool interactable,
              std::optional<Rect> clip, bool is_root) {
     if (!go->activeSelf() || go->destroyPending()) return;
-    auto* rt = go->GetComponent<RectTransform>();
+    auto* rt = First<RectTransform>(go, kRectTransform);
     if (!is_root && rt) {
-      if (auto* l = go->GetComponent<Label>(); l && l->isActiveAndEnabled() && l->fitToContent) rt->SetSize(l->PreferredSize());
+      if (auto* l = First<Label>(go, kLabel); l && l->isActiveAndEnabled() && l->fitToContent) rt->SetSize(l->PreferredSize());
     }
-    if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->isActiveAndEnabled()) lg->Apply();
+    if (auto* lg = First<LayoutGroup>(go, kLayoutGroup); lg && lg->isActiveAndEnabled()) lg->Apply();
 
     Affine2 m;
     Rect rect;
@@ -51,8 +84,10 @@ struct Walk {
       else rect = {parent_rect.x - pos.x, parent_rect.y - pos.y, parent_rect.w, parent_rect.h};
     }
     for (auto& c : go->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
-      if (!g || !g->enabled()) continue;
+      if (CanvasGroup::liveCount() == 0) break;
+      if (!(KindsOf(c.get()) & kCanvasGroup)) continue;
+      auto* g = static_cast<CanvasGroup*>(c.get());
+      if (!g->enabled()) continue;
       if (g->ignoreParentGroups) { alpha = 1; blocks = true; interactable = true; }
       alpha *= g->alpha;
       blocks = blocks && g->blocksRaycasts;
@@ -68,14 +103,16 @@ struct Walk {
     n.interactable = interactable;
     n.clip = clip;
     for (auto& c : go->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) { n.graphic = g; break; }
+      if (KindsOf(c.get()) & kGraphic)
+        if (auto* g = static_cast<Graphic*>(c.get()); g->enabled()) { n.graphic = g; break; }
     n.raycast = blocks && n.graphic && n.graphic->raycastTarget;
-    auto* mask = go->GetComponent<Mask>();
+    auto* mask = First<Mask>(go, kMask);
     if (mask && mask->enabled() && !mask->showMaskGraphic) n.drawGraphic = false;
     out->push_back(n);
 
     std::optional<Rect> child_clip = clip;
-    if ((mask && mask->enabled()) || (go->GetComponent<RectMask>() && go->GetComponent<RectMask>()->enabled())) {
+    auto* rect_mask = First<RectMask>(go, kRectMask);
+    if ((mask && mask->enabled()) || (rect_mask && rect_mask->enabled())) {
       Vec2 c0 = mapping.ToScreen(m.Apply({rect.x, rect.y})), c1 = mapping.ToScreen(m.Apply({rect.x + rect.w, rect.y}));
       Vec2 c2 = mapping.ToScreen(m.Apply({rect.x + rect.w, rect.y + rect.h})), c3 = mapping.ToScreen(m.Apply({rect.x, rect.y + rect.h}));
       float x0 = std::min({c0.x, c1.x, c2.x, c3.x}), x1 = std::max({c0.x, c1.x, c2.x, c3.x});
@@ -160,6 +197,7 @@ void UiSystem::EnsureInstalled(Engine& e) {
 }
 
 bool UiInteractable(const GameObject* obj) {
+  if (CanvasGroup::liveCount() == 0) return true;
   for (const GameObject* o = obj; o; o = o->parent()) {
     for (auto& c : o->components()) {
       auto* g = dynamic_cast<CanvasGroup*>(c.get());
