@@ -53,16 +53,120 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kPi = 3.14159265358979f;
 
+// The group search matches what the resolution matches: a big bubble's ring cells carry its
+// colour too (that is how a big elf is reached), a chain or a closed door keeps a bubble out.
 int ColourOf(const BubbleObj& b) {
-  if (b.isRemove || b.isFall || b.hasWeb || b.hidden()) return kNoMatch;
+  if (b.isRemove || b.isFall || b.hasWeb) return kNoMatch;
+  if (b.overlay == "L" || ((b.overlay == "Men" || b.overlay == "Men1") && !b.bMenOpen)) return kNoMatch;
   if (b.mType < 0 || b.mType >= kind::kFirstNonColour) return kNoMatch;
   return b.mType;
+}
+
+// How a bubble reacts to a shot landing beside it, as far as the chooser cares.
+char BesideOf(const BubbleObj& b) {
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  if (b.isRemove || b.isFall || !kinds.Has(b.mBubbleData.key)) return 0;
+  switch (kinds.Attributes(b.mBubbleData.key)) {
+    case attr::kHangingPoint: return AimBoard::kAnchor;
+    case attr::kPassThrough:
+    case attr::kPopsWithShot:
+    case attr::kFill: return AimBoard::kTakenBeside;
+    default: return 0;
+  }
+}
+
+bool HoldsElf(const BubbleObj& b) {
+  if (b.isRemove || b.isFall || b.mBubbleData.i != 0) return false;
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  if (!kinds.Has(b.mBubbleData.key)) return false;
+  const int a = kinds.Attributes(b.mBubbleData.key);
+  return a == attr::kSmallElf || a == attr::kBigElf;
 }
 
 template <class F>
 void ForAround(Cell c, F&& f) {
   for (const Cell& n : grid::RawAround(c.row, c.col))
     if (grid::IsValidPos(n)) f(n);
+}
+
+constexpr size_t kCells = static_cast<size_t>(grid::kRows * grid::kCols);
+
+// How many bubbles the flying elf must still see cleared from its cell up to the top row, along
+// the thinnest way: it flies only through empty cells. -1 without a flying elf.
+template <class Occupied>
+int FlyCover(const AimBoard& board, Occupied&& occupied) {
+  if (!grid::IsValidPos(board.fly)) return -1;
+  constexpr int kFar = 1 << 20;
+  std::vector<int> dist(kCells, kFar);
+  std::vector<Cell> ring{board.fly}, next;
+  dist[static_cast<size_t>(grid::Index(board.fly.row, board.fly.col))] = 0;
+  for (int cost = 0; !ring.empty(); ++cost) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const Cell at = ring[i];
+      if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
+      if (at.row == 0) return cost;  // the cheapest ring holds no cheaper way out
+      ForAround(at, [&](Cell n) {
+        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+        const int d = cost + (occupied(n) ? 1 : 0);
+        if (d >= dist[k]) return;
+        dist[k] = d;
+        (d == cost ? ring : next).push_back(n);
+      });
+    }
+    ring.swap(next);
+    next.clear();
+  }
+  return kFar;
+}
+
+// For every elf still on the board, how many bubbles lie between it and the open space below
+// the board, along the thinnest way in (the elf itself not counted); summed.
+template <class Occupied, class Counts>
+int ElfCover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
+  int lowest = -1;
+  bool anyElf = false;
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      if (occupied(Cell{r, c})) lowest = r;
+      anyElf = anyElf || (board.Elf(r, c) && counts(Cell{r, c}));
+    }
+  if (!anyElf || lowest + 1 >= grid::kRows) return 0;
+  // Fewest occupied cells crossed from the row below the lowest bubble: a 0-1 search.
+  constexpr int kFar = 1 << 20;
+  std::vector<int> dist(kCells, kFar);
+  std::vector<Cell> ring, next;
+  for (int c = 0; c < grid::RowWidth(lowest + 1); ++c) {
+    dist[static_cast<size_t>(grid::Index(lowest + 1, c))] = 0;
+    ring.push_back({lowest + 1, c});
+  }
+  // Levels of equal cost: spread through empty cells at the same cost, then step into
+  // occupied ones at one more.
+  for (int cost = 0; !ring.empty(); ++cost) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const Cell at = ring[i];
+      if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
+      ForAround(at, [&](Cell n) {
+        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+        const int d = cost + (occupied(n) ? 1 : 0);
+        if (d >= dist[k]) return;
+        dist[k] = d;
+        (d == cost ? ring : next).push_back(n);
+      });
+    }
+    ring.swap(next);
+    next.clear();
+  }
+  int cover = 0;
+  for (int r = 0; r <= lowest; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (board.Elf(r, c) && counts(Cell{r, c})) cover += std::max(0, dist[static_cast<size_t>(grid::Index(r, c))] - 1);
+  return cover;
+}
+
+// The elves' cover and what stands in the flying elf's way out, together.
+template <class Occupied, class Counts>
+int Cover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
+  return std::max(0, FlyCover(board, occupied)) + ElfCover(board, occupied, counts);
 }
 
 }  // namespace
@@ -75,58 +179,91 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
   const eng::Vec3 p = launcher->ready_1->position();
   out.start = {p.x, p.y};
   out.colour.fill(kEmpty);
+  out.elf.fill(0);
+  out.beside.fill(0);
+  out.fly = {-1, -1};
+  if (board.BubbleFlyObj)
+    if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>()) out.fly = {f->mBubbleData.row, f->mBubbleData.col};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (const BubbleObj* b = board.BubbleObjAt(r, c)) out.At(r, c) = ColourOf(*b);
+      if (const BubbleObj* b = board.BubbleObjAt(r, c)) {
+        out.At(r, c) = ColourOf(*b);
+        if (HoldsElf(*b)) out.SetElf(r, c);
+        out.beside[static_cast<size_t>(grid::Index(r, c))] = BesideOf(*b);
+      }
   return true;
 }
 
+int CoverOf(const AimBoard& board) {
+  return Cover(
+      board, [&](Cell n) { return board.At(n.row, n.col) != kEmpty; }, [](Cell) { return true; });
+}
+
 long LandingValue::Score() const {
-  if (pops()) return 100'000'000L + 1000L * (group + 2L * dropped) - row;
-  return 1000L * group - row;
+  const long objective = 10'000'000'000L * freed - 10'000'000L * cover;
+  if (pops()) return objective + 1'000'000L + 1000L * (group + 2L * dropped + taken) - row;
+  if (taken > 0) return objective + 1'000'000L + 1000L * (taken + 2L * dropped) - row;
+  return objective + 1000L * group - row;
 }
 
 LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
   LandingValue v;
   v.row = cell.row;
   if (!grid::IsValidPos(cell) || colour < 0) return v;
-  std::vector<char> inGroup(board.colour.size(), 0);
+  const size_t at = static_cast<size_t>(grid::Index(cell.row, cell.col));
+  std::vector<char> gone(kCells, 0);  // popped or taken away by the landing
   std::vector<Cell> group{cell};
-  inGroup[static_cast<size_t>(grid::Index(cell.row, cell.col))] = 1;
+  gone[at] = 1;
   for (size_t i = 0; i < group.size(); ++i)
     ForAround(group[i], [&](Cell n) {
       const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
-      if (!inGroup[k] && board.colour[k] == colour) {
-        inGroup[k] = 1;
+      if (!gone[k] && board.colour[k] == colour) {
+        gone[k] = 1;
         group.push_back(n);
       }
     });
   v.group = static_cast<int>(group.size());
-  if (!v.pops()) return v;
-
-  // What still hangs from the top row once the group is gone.
-  std::vector<char> held(board.colour.size(), 0);
-  std::vector<Cell> queue;
+  if (!v.pops())
+    for (const Cell& g : group) gone[static_cast<size_t>(grid::Index(g.row, g.col))] = 0;
+  ForAround(cell, [&](Cell n) {
+    const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+    if (!gone[k] && board.Beside(n.row, n.col) != 0) {
+      gone[k] = 1;
+      ++v.taken;
+    }
+  });
   auto occupied = [&](Cell n) {
     const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
-    return !inGroup[k] && board.colour[k] != kEmpty;
+    return !gone[k] && (board.colour[k] != kEmpty || k == at);
   };
-  for (int c = 0; c < grid::RowWidth(0); ++c)
-    if (occupied({0, c})) {
-      held[static_cast<size_t>(c)] = 1;
-      queue.push_back({0, c});
-    }
-  for (size_t i = 0; i < queue.size(); ++i)
-    ForAround(queue[i], [&](Cell n) {
-      const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
-      if (!held[k] && occupied(n)) {
-        held[k] = 1;
-        queue.push_back(n);
-      }
-    });
+  if (!v.pops() && v.taken == 0) {
+    v.cover = Cover(board, occupied, [](Cell) { return true; });
+    return v;
+  }
+
+  // What still hangs from the top row, or from a hanging point, once those are gone.
+  std::vector<char> held(kCells, 0);
+  std::vector<Cell> queue;
+  auto hold = [&](Cell n) {
+    held[static_cast<size_t>(grid::Index(n.row, n.col))] = 1;
+    queue.push_back(n);
+  };
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (occupied({r, c}) && !held[static_cast<size_t>(grid::Index(r, c))]) ++v.dropped;
+      if (occupied({r, c}) && (r == 0 || board.Beside(r, c) == AimBoard::kAnchor)) hold({r, c});
+  for (size_t i = 0; i < queue.size(); ++i)
+    ForAround(queue[i], [&](Cell n) {
+      if (!held[static_cast<size_t>(grid::Index(n.row, n.col))] && occupied(n)) hold(n);
+    });
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const size_t k = static_cast<size_t>(grid::Index(r, c));
+      if (occupied({r, c}) && !held[k]) ++v.dropped;
+      if (board.Elf(r, c) && !held[k]) ++v.freed;
+    }
+  auto stays = [&](Cell n) { return held[static_cast<size_t>(grid::Index(n.row, n.col))] != 0; };
+  v.cover = Cover(board, stays, stays);
+  if (FlyCover(board, stays) == 0) ++v.freed;  // its way out is open
   return v;
 }
 
@@ -314,6 +451,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   for (; open && run.frames < cfg.frameCap; tick()) {
     if (BotHooks::outcome) {
       last = BotHooks::outcome();
+      if ((last.decided || (last.ended && last.won)) && run.winScore < 0) run.winScore = last.score;
       if (last.ended) {
         run.won = last.won;
         break;
@@ -454,6 +592,7 @@ std::string FormatRun(const LevelRun& r, bool json) {
     j["budget"] = r.budget;
     j["score"] = r.score;
     j["stars"] = r.stars;
+    if (r.winScore >= 0) j["win_score"] = r.winScore;
     j["frames"] = r.frames;
     if (r.capped) j["capped"] = true;
     if (r.closed) j["closed"] = true;
@@ -504,6 +643,7 @@ void ConnectPlayScreen() {
       const LevelResult r = PassLevel::action->Result();
       o.ended = r.outcome != LevelOutcome::Playing;
       o.won = r.outcome == LevelOutcome::Won;
+      o.decided = PassLevel::bWin;
       o.score = r.score;
       o.stars = r.stars;
       o.shots = r.shotsUsed;

@@ -37,6 +37,7 @@ struct Outcome {
   int stars = 0;
   int shots = -1;      // shots used and budget; -1: the bot counts them itself
   int budget = -1;
+  bool decided = false;  // won, with the win sequence (and its bonus) still to come
 };
 
 // What the bot asks of parts it doesn't own. Empty hooks fall back as described above.
@@ -63,9 +64,23 @@ inline constexpr int kNoMatch = -1;  // occupied, but never part of a colour gro
 struct AimBoard {
   shot::BoardSnapshot snap;
   std::array<int, grid::kRows * grid::kCols> colour;
+  // The elves still to free: a small elf, or the centre of a big one (its ring is in `colour`).
+  std::array<char, grid::kRows * grid::kCols> elf;
+  // A hanging point holds what touches it like the top row does, and goes when a shot lands
+  // beside it; a few other kinds just go.
+  static constexpr char kTakenBeside = 1, kAnchor = 2;
+  std::array<char, grid::kRows * grid::kCols> beside;
+  Cell fly{-1, -1};  // the flying elf's cell: it needs a way out to the top row through empty cells
   eng::Vec2 start{};  // the front launcher bubble, world units
   float offsetStep = shot::kDefaultOffsetStep;
-  AimBoard() { colour.fill(kEmpty); }
+  AimBoard() {
+    colour.fill(kEmpty);
+    elf.fill(0);
+    beside.fill(0);
+  }
+  char Beside(int row, int col) const { return beside[static_cast<size_t>(grid::Index(row, col))]; }
+  bool Elf(int row, int col) const { return elf[static_cast<size_t>(grid::Index(row, col))] != 0; }
+  void SetElf(int row, int col) { elf[static_cast<size_t>(grid::Index(row, col))] = 1; }
   int& At(int row, int col) { return colour[static_cast<size_t>(grid::Index(row, col))]; }
   int At(int row, int col) const { return colour[static_cast<size_t>(grid::Index(row, col))]; }
 };
@@ -78,11 +93,20 @@ struct LandingValue {
   int group = 0;    // same-colour cells connected to the landed shot, the shot included
   int dropped = 0;  // bubbles no longer hanging from the top row once a group of 3+ pops
   int row = 0;
+  int taken = 0;    // bubbles beside the landing that go because of it (see AimBoard::beside)
+  int freed = 0;    // elves popped or cut loose (a loose elf is freed where it hangs), or the
+                    // flying elf's way out opened
+  // Bubbles still between the open space below the board and the elves left, summed over
+  // the elves, plus those still in the flying elf's way out: what the level still asks to be
+  // dug through.
+  int cover = 0;
   bool pops() const { return group >= 3; }
-  // Popping first (bigger group plus what falls), then bubbles of its colour beside it, then
-  // a landing nearer the top.
+  // Elves freed first, then less cover over the rest, then popping (bigger group plus what
+  // falls), then bubbles of its colour beside it, then a landing nearer the top.
   long Score() const;
 };
+// The cover of the board as it stands (see LandingValue::cover).
+int CoverOf(const AimBoard& board);
 LandingValue ValueOf(const AimBoard& board, Cell cell, int colour);
 
 struct AimChoice {
@@ -108,6 +132,7 @@ struct LevelRun {
   bool capped = false;  // the frame cap ended it
   bool closed = false;  // the window was closed during it
   int shots = 0, budget = 0, score = 0, stars = 0;
+  int winScore = -1;  // the score when the win was decided, before the bonus of shots left; -1: no win
   long frames = 0;
   double wallMs = 0;
 };

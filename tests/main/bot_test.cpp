@@ -80,11 +80,15 @@ struct Fixture {
   struct Put {
     int row, col, colour;
   };
+  // A later entry for a cell replaces an earlier one.
   static AimBoard Make(const std::vector<Put>& extra) {
     AimBoard b;
     std::vector<Put> all;
     for (int c = 0; c < grid::RowWidth(0); ++c) all.push_back({0, c, 1});
-    all.insert(all.end(), extra.begin(), extra.end());
+    for (const Put& p : extra) {
+      std::erase_if(all, [&](const Put& q) { return q.row == p.row && q.col == p.col; });
+      all.push_back(p);
+    }
     b.snap.Reset();
     for (const Put& p : all) {
       const eng::Vec2 at = grid::GetPosByRowAndCol(p.row, p.col);
@@ -144,6 +148,64 @@ TEST(BotAim, ValuesPopsWithWhatFallsAboveBareGroupsAboveNeighbours) {
   EXPECT_GT(pair.Score(), lone.Score());
   // A shot that isn't a colour joins no group.
   EXPECT_EQ(ValueOf(board, {2, 2}, kNoMatch).group, 0);
+}
+
+TEST(BotAim, FreesElvesFirstAndKnowsWhatHangsFromAHangingPoint) {
+  // An elf of colour 3 in the top row beside one more of its colour; a bigger colour-2 group
+  // elsewhere holds a bubble below it; a hanging point holds one bubble of its own.
+  AimBoard board = Fixture::Make({{0, 4, 3}, {0, 5, 3}, {1, 7, 2}, {1, 8, 2}, {1, 9, 2}, {2, 8, 1},
+                                  {5, 2, kNoMatch}, {6, 2, 1}});
+  board.SetElf(0, 5);
+  board.beside[static_cast<size_t>(grid::Index(5, 2))] = AimBoard::kAnchor;
+  struct Case {
+    Cell at;
+    int colour;
+    int group, dropped, freed, taken;
+  } cases[] = {
+      {{1, 4}, 3, 3, 0, 1, 0},  // pops the elf with its neighbour
+      {{2, 9}, 2, 4, 1, 0, 0},  // pops four, the colour-1 bubble under them falls
+      {{5, 3}, 3, 1, 2, 0, 1},  // takes the hanging point: its bubble and the shot fall
+      {{7, 2}, 3, 1, 0, 0, 0},  // under the hanging point's bubble: nothing happens
+  };
+  std::vector<long> scores;
+  for (const Case& c : cases) {
+    const LandingValue v = ValueOf(board, c.at, c.colour);
+    EXPECT_EQ(v.group, c.group) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.dropped, c.dropped) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.freed, c.freed) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(v.taken, c.taken) << c.at.row << "," << c.at.col;
+    scores.push_back(v.Score());
+  }
+  EXPECT_GT(scores[0], scores[1]) << "freeing the elf beats a bigger pop";
+  EXPECT_GT(scores[2], scores[3]) << "taking the hanging point beats a bare landing";
+}
+
+TEST(BotAim, CoverCountsTheThinnestWallOverEachElf) {
+  // The elf at (0, 5) is reached through (1, 4) or (1, 5); walling both off below leaves one
+  // bubble to dig through, not four.
+  AimBoard open = Fixture::Make({{2, 0, 2}});
+  open.SetElf(0, 5);
+  EXPECT_EQ(CoverOf(open), 0);
+  AimBoard walled = Fixture::Make({{1, 4, 2}, {1, 5, 2}, {2, 4, 2}, {2, 5, 2}});
+  walled.SetElf(0, 5);
+  EXPECT_EQ(CoverOf(walled), 1);
+  // A colour-2 shot under the wall pops it all and bares the elf.
+  EXPECT_EQ(ValueOf(walled, {3, 4}, 2).cover, 0);
+  EXPECT_EQ(ValueOf(walled, {3, 4}, 3).cover, 1);
+  AimBoard none = Fixture::Make({{1, 4, 2}});
+  EXPECT_EQ(CoverOf(none), 0) << "no elves, nothing to dig";
+
+  // The flying elf below the board flies through empty cells only: the full top row stands in
+  // its way until a shot of its colour brings the row down.
+  AimBoard fly = Fixture::Make({{1, 2, 2}});
+  fly.fly = {4, 5};
+  EXPECT_EQ(CoverOf(fly), 1);
+  const LandingValue opens = ValueOf(fly, {1, 5}, 1);
+  EXPECT_EQ(opens.cover, 0);
+  EXPECT_EQ(opens.freed, 1);
+  const LandingValue blocks = ValueOf(fly, {1, 5}, 2);
+  EXPECT_EQ(blocks.cover, 1);
+  EXPECT_EQ(blocks.freed, 0);
 }
 
 // Level 1 of the shipped data, played through the real scene.
@@ -239,6 +301,42 @@ TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
   std::ostringstream out2, err2;
   EXPECT_EQ(RunBot(o, out2, err2), 1);
   EXPECT_NE(err2.str().find("601"), std::string::npos) << err2.str();
+}
+
+// The tutorial stretch of the map is what every player meets first: the bot must win all of it
+// on seed 1, and a second run of the same seed must play every level the same way.
+TEST_F(BotRun, WinsTheFirstThirtyFiveLevelsOnSeedOneTheSameWayTwice) {
+  auto run = [] {
+    Options o;
+    o.bot = true;
+    o.json = true;
+    o.seed = 1;
+    o.seed_given = true;
+    o.levelFirst = 1;
+    o.levelLast = 35;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line);
+      j.erase("wall_ms");
+      j.erase("frames_per_wall_second");
+      lines.push_back(j);
+    }
+    return lines;
+  };
+  const std::vector<nlohmann::json> first = run();
+  ASSERT_EQ(first.size(), 36u) << "a line a level and the summary";
+  for (size_t i = 0; i < 35; ++i) {
+    EXPECT_EQ(first[i]["level"], static_cast<int>(i) + 1);
+    EXPECT_EQ(first[i]["won"], true) << first[i].dump();
+    EXPECT_GE(first[i]["stars"].get<int>(), 1) << first[i].dump();
+  }
+  EXPECT_EQ(first.back()["won"], 35);
+  const std::vector<nlohmann::json> second = run();
+  ASSERT_EQ(second.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(second[i], first[i]);
 }
 
 }  // namespace

@@ -2,12 +2,21 @@
 // 10001..10014, the boss variants 80001..80010 and the gallery 9999 (every kind, overlay,
 // creature and form on one board, shown by no map).
 //
-//   hexpop-levelgen [OUTPUT_DIR]      default: the source tree's assets/Data/level
+//   hexpop-levelgen [--probe] [--probes FILE] [OUTPUT_DIR]
+//     OUTPUT_DIR default: the source tree's assets/Data/level; FILE: tools/levelgen/bot_probe.txt
 //
 // Each level is drawn from its own seed, so changing one level's recipe never moves another's
 // board. Every document is checked with the same rules as `hexpop --check-data` before it is
 // written; the run stops on the first problem.
+//
+// Budgets and star thresholds of the map levels come from the bot's play (tools/levelgen/
+// bot_probe.txt, written by scripts/tune-levels.py): the bot aims perfectly, so a level gets a
+// clear multiple of the shots the bot needed, a margin that narrows slowly over the map, and
+// stars priced in the shots a player has left at the win. A level the bot has no record for
+// keeps a budget counted from its bubbles. --probe writes every map level with a budget no
+// level needs, for the bot to measure what it does need.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +275,68 @@ void Budget(Board& b, int colours, int extraShots) {
   b.doc.star[2] = std::max(1500, RoundTo(n * 50, 100));
 }
 
+// What the bot did on a level: the fewest shots it won in with a budget it couldn't run out of,
+// and, played again with the budget those shots give, the score when the win was decided and
+// the score after the bonus for its `left` shots.
+struct Probe {
+  int shots = 0;
+  int winScore = 0;
+  int finalScore = 0;
+  int left = 0;
+};
+using Probes = std::map<int, Probe>;
+
+// One line a level: level seed shots win_score final_score left; '#' starts a comment.
+bool ReadProbes(const fs::path& file, Probes& out) {
+  std::ifstream in(file);
+  if (!in) return true;  // no measurements yet: every level keeps its counted budget
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream s(line);
+    int level = 0, seed = 0;
+    Probe p;
+    if (!(s >> level)) continue;  // blank
+    std::string extra;
+    if (!(s >> seed >> p.shots >> p.winScore >> p.finalScore >> p.left) || (s >> extra) || p.shots <= 0 ||
+        p.left < 0 || p.winScore < 0 || p.finalScore < p.winScore || out.count(level)) {
+      std::fprintf(stderr,
+                   "hexpop-levelgen: %s:%d: want \"level seed shots win_score final_score left\" once a level, "
+                   "shots above 0, final_score at least win_score; got \"%s\"\n",
+                   file.string().c_str(), n, line.c_str());
+      return false;
+    }
+    out[level] = p;
+  }
+  return true;
+}
+
+constexpr int kProbeBudget = 250;
+
+// What the shots left at the win bring, in shape: after the win each bucket scores 1000 more
+// for every bubble it catches, so the bonus grows with the square of the shots left.
+double BonusShape(int left) { return 0.5 * left * (left + 1.0); }
+
+// The budget a multiple of the bot's shots: three times on the first levels, narrowing to 1.6
+// times by level 600, never less than eight spare shots nor fewer than 15 in all.
+int TunedBudget(int id, const Probe& p) {
+  const double margin = 3.0 - 1.4 * (std::clamp(id, 1, 600) - 1) / 599.0;
+  return std::max({15, p.shots + 8, static_cast<int>(std::lround(p.shots * margin))});
+}
+
+// One star for any win (a quarter of the score the bot had when its win was decided: a player
+// who frees the last elf with fewer pops still earns it); two with a fifth of the spare
+// shots the bot had left, three with half of them. What spare shots are worth comes from the
+// bot's own bonus with this budget (final_score, left).
+void TunedStars(Board& b, const Probe& p) {
+  const int spare = b.doc.ballNumber - p.shots;
+  const double perShape = p.left > 0 ? (p.finalScore - p.winScore) / BonusShape(p.left) : 1.0;
+  auto at = [&](int left) { return static_cast<int>(std::lround(p.winScore + perShape * BonusShape(left))); };
+  b.doc.star[0] = std::max(100, RoundTo(p.winScore / 4, 100));
+  b.doc.star[1] = std::max(b.doc.star[0] + 100, RoundTo(at(std::max(1, spare / 5)), 100));
+  b.doc.star[2] = std::max(b.doc.star[1] + 100, RoundTo(at(std::max(2, spare / 2)), 100));
+}
+
 void Palette(Board& b, int colours) {
   for (int c = 0; c < colours; ++c) b.doc.palette.push_back(LevelObject{kColour[c], 20});
 }
@@ -369,7 +440,7 @@ void FlyElf(Board& b, eng::Random& rng) {
   b.doc.levelCount = 1;
 }
 
-Board RegularLevel(int id) {
+Board RegularLevel(int id, const Probes& probes, bool probing) {
   eng::Random rng(0x51EDu * static_cast<uint64_t>(id) + 7);
   Board b;
   const int colours = ColoursFor(id);
@@ -437,6 +508,12 @@ Board RegularLevel(int id) {
   if (id == 4) b.doc.ready[0] = 1;
   if (id == 5 || id == 11 || id == 14 || id == 24 || id == 27 || id == 41 || id == 44) b.doc.ready[0] = 2;
   Budget(b, colours, id <= 10 ? 6 : id % 10 == 0 ? 4 : 0);
+  if (probing) {
+    b.doc.ballNumber = kProbeBudget;
+  } else if (auto it = probes.find(id); it != probes.end()) {
+    b.doc.ballNumber = TunedBudget(id, it->second);
+    TunedStars(b, it->second);
+  }
   return b;
 }
 
@@ -531,7 +608,17 @@ Board Gallery(const BubbleKinds& kinds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(HEXPOP_LEVELGEN_ASSETS) / "Data" / "level";
+  bool probing = false;
+  fs::path out = fs::path(HEXPOP_LEVELGEN_ASSETS) / "Data" / "level";
+  fs::path probeFile = HEXPOP_LEVELGEN_PROBES;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--probe") probing = true;
+    else if (a == "--probes" && i + 1 < argc) probeFile = argv[++i];
+    else out = a;
+  }
+  Probes probes;
+  if (!probing && !ReadProbes(probeFile, probes)) return 1;
   const fs::path tablePath = fs::path(HEXPOP_LEVELGEN_ASSETS) / "Data" / "Bubble.txt";
   std::ifstream tin(tablePath, std::ios::binary);
   if (!tin) {
@@ -568,7 +655,7 @@ int main(int argc, char** argv) {
     return static_cast<bool>(f);
   };
   for (int id = 1; id <= 600; ++id)
-    if (!write(id, RegularLevel(id))) return 1;
+    if (!write(id, RegularLevel(id, probes, probing))) return 1;
   for (int s = 1; s <= 14; ++s)
     if (!write(10000 + s, ChallengeStage(s))) return 1;
   for (int v = 1; v <= 10; ++v)
