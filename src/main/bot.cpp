@@ -91,10 +91,22 @@ void ForAround(Cell c, F&& f) {
 
 constexpr size_t kCells = static_cast<size_t>(grid::kRows * grid::kCols);
 
+// One past the last row the searches need: below the lowest bubble, elf or marked cell every
+// row is empty, and a whole empty row already joins everything beneath it, so nothing further
+// down can change a count. Most boards use a few dozen of the 150 rows.
+int RowsInUse(const AimBoard& board, Cell extra) {
+  int last = std::max(extra.row, board.fly.row);
+  for (int k = static_cast<int>(kCells) - 1; k >= 0 && k / grid::kCols > last; --k) {
+    const size_t i = static_cast<size_t>(k);
+    if (board.colour[i] != kEmpty || board.elf[i] || board.beside[i]) last = k / grid::kCols;
+  }
+  return std::min(grid::kRows, last + 2);
+}
+
 // How many bubbles the flying elf must still see cleared from its cell up to the top row, along
 // the thinnest way: it flies only through empty cells. -1 without a flying elf.
 template <class Occupied>
-int FlyCover(const AimBoard& board, Occupied&& occupied) {
+int FlyCover(const AimBoard& board, int rows, Occupied&& occupied) {
   if (!grid::IsValidPos(board.fly)) return -1;
   constexpr int kFar = 1 << 20;
   std::vector<int> dist(kCells, kFar);
@@ -106,6 +118,7 @@ int FlyCover(const AimBoard& board, Occupied&& occupied) {
       if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
       if (at.row == 0) return cost;  // the cheapest ring holds no cheaper way out
       ForAround(at, [&](Cell n) {
+        if (n.row >= rows) return;
         const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
         const int d = cost + (occupied(n) ? 1 : 0);
         if (d >= dist[k]) return;
@@ -122,10 +135,10 @@ int FlyCover(const AimBoard& board, Occupied&& occupied) {
 // For every elf still on the board, how many bubbles lie between it and the open space below
 // the board, along the thinnest way in (the elf itself not counted); summed.
 template <class Occupied, class Counts>
-int ElfCover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
+int ElfCover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& counts) {
   int lowest = -1;
   bool anyElf = false;
-  for (int r = 0; r < grid::kRows; ++r)
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       if (occupied(Cell{r, c})) lowest = r;
       anyElf = anyElf || (board.Elf(r, c) && counts(Cell{r, c}));
@@ -146,6 +159,7 @@ int ElfCover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
       const Cell at = ring[i];
       if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
       ForAround(at, [&](Cell n) {
+        if (n.row > lowest + 1) return;  // the open row below the lowest bubble is all cost 0
         const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
         const int d = cost + (occupied(n) ? 1 : 0);
         if (d >= dist[k]) return;
@@ -165,8 +179,8 @@ int ElfCover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
 
 // The elves' cover and what stands in the flying elf's way out, together.
 template <class Occupied, class Counts>
-int Cover(const AimBoard& board, Occupied&& occupied, Counts&& counts) {
-  return std::max(0, FlyCover(board, occupied)) + ElfCover(board, occupied, counts);
+int Cover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& counts) {
+  return std::max(0, FlyCover(board, rows, occupied)) + ElfCover(board, rows, occupied, counts);
 }
 
 }  // namespace
@@ -196,7 +210,8 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
 
 int CoverOf(const AimBoard& board) {
   return Cover(
-      board, [&](Cell n) { return board.At(n.row, n.col) != kEmpty; }, [](Cell) { return true; });
+      board, RowsInUse(board, board.fly), [&](Cell n) { return board.At(n.row, n.col) != kEmpty; },
+      [](Cell) { return true; });
 }
 
 long LandingValue::Score() const {
@@ -211,6 +226,7 @@ LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
   v.row = cell.row;
   if (!grid::IsValidPos(cell) || colour < 0) return v;
   const size_t at = static_cast<size_t>(grid::Index(cell.row, cell.col));
+  const int rows = RowsInUse(board, cell);
   std::vector<char> gone(kCells, 0);  // popped or taken away by the landing
   std::vector<Cell> group{cell};
   gone[at] = 1;
@@ -237,7 +253,7 @@ LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
     return !gone[k] && (board.colour[k] != kEmpty || k == at);
   };
   if (!v.pops() && v.taken == 0) {
-    v.cover = Cover(board, occupied, [](Cell) { return true; });
+    v.cover = Cover(board, rows, occupied, [](Cell) { return true; });
     return v;
   }
 
@@ -248,22 +264,22 @@ LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
     held[static_cast<size_t>(grid::Index(n.row, n.col))] = 1;
     queue.push_back(n);
   };
-  for (int r = 0; r < grid::kRows; ++r)
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (occupied({r, c}) && (r == 0 || board.Beside(r, c) == AimBoard::kAnchor)) hold({r, c});
   for (size_t i = 0; i < queue.size(); ++i)
     ForAround(queue[i], [&](Cell n) {
       if (!held[static_cast<size_t>(grid::Index(n.row, n.col))] && occupied(n)) hold(n);
     });
-  for (int r = 0; r < grid::kRows; ++r)
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       const size_t k = static_cast<size_t>(grid::Index(r, c));
       if (occupied({r, c}) && !held[k]) ++v.dropped;
       if (board.Elf(r, c) && !held[k]) ++v.freed;
     }
   auto stays = [&](Cell n) { return held[static_cast<size_t>(grid::Index(n.row, n.col))] != 0; };
-  v.cover = Cover(board, stays, stays);
-  if (FlyCover(board, stays) == 0) ++v.freed;  // its way out is open
+  v.cover = Cover(board, rows, stays, stays);
+  if (FlyCover(board, rows, stays) == 0) ++v.freed;  // its way out is open
   return v;
 }
 
