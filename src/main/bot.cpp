@@ -439,6 +439,13 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   // Each level draws from its own seed, so a level plays the same alone or inside a range.
   engine.random().Seed(cfg.seed * 1'000'003ULL + static_cast<uint64_t>(level));
   if (cfg.enterScene) {
+    // A challenge stage picked by number starts a challenge of its own, as the challenge's start
+    // button would: the stages before it in the range are not earlier stages of the same one.
+    if (LevelManager::IsChallengeStage(level)) {
+      LevelManager::Get().dareIndex = 0;
+      LevelManager::Get().dareLevels = {level - 10000};
+      ChallengeCarry::iDareScore = 0;
+    }
     SetGameSceneLevel(level);
     engine.LoadSceneNow(kGameScene);
   }

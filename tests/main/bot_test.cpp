@@ -340,3 +340,32 @@ TEST_F(BotRun, WinsTheFirstThirtyFiveLevelsOnSeedOneTheSameWayTwice) {
 }
 
 }  // namespace
+
+// Challenge stages carry their shots and score from one stage to the next. Stages the bot picks
+// by number are each a challenge of their own, so a stage plays the same inside a range as alone.
+TEST_F(BotRun, ChallengeStagesInARangePlayAsTheyDoAlone) {
+  auto run = [](int first, int last) {
+    Options o;
+    o.bot = true;
+    o.json = true;
+    o.seed = 1;
+    o.seed_given = true;
+    o.levelFirst = first;
+    o.levelLast = last;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line);
+      j.erase("wall_ms");
+      lines.push_back(j);
+    }
+    lines.pop_back();  // the summary
+    return lines;
+  };
+  const std::vector<nlohmann::json> range = run(10001, 10005);
+  ASSERT_EQ(range.size(), 5u);
+  for (int level = 10001; level <= 10005; ++level)
+    EXPECT_EQ(run(level, level).front(), range[static_cast<size_t>(level - 10001)]);
+}
