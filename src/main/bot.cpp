@@ -141,7 +141,7 @@ int ElfCover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& coun
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       if (occupied(Cell{r, c})) lowest = r;
-      anyElf = anyElf || (board.Elf(r, c) && counts(Cell{r, c}));
+      anyElf = anyElf || (board.Elf(r, c) && counts(Cell{r, c})) || board.Boss(r, c);
     }
   if (!anyElf || lowest + 1 >= grid::kRows) return 0;
   // Fewest occupied cells crossed from the row below the lowest bubble: a 0-1 search.
@@ -171,10 +171,14 @@ int ElfCover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& coun
     next.clear();
   }
   int cover = 0;
+  int boss = kFar;  // a boss is reached at its nearest cell
   for (int r = 0; r <= lowest; ++r)
-    for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (board.Elf(r, c) && counts(Cell{r, c})) cover += std::max(0, dist[static_cast<size_t>(grid::Index(r, c))] - 1);
-  return cover;
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const int d = std::max(0, dist[static_cast<size_t>(grid::Index(r, c))] - 1);
+      if (board.Elf(r, c) && counts(Cell{r, c})) cover += d;
+      if (board.Boss(r, c)) boss = std::min(boss, d);
+    }
+  return boss == kFar ? cover : cover + boss;
 }
 
 // The elves' cover and what stands in the flying elf's way out, together.
@@ -195,6 +199,7 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
   out.colour.fill(kEmpty);
   out.elf.fill(0);
   out.beside.fill(0);
+  out.boss.fill(0);
   out.fly = {-1, -1};
   if (board.BubbleFlyObj)
     if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>()) out.fly = {f->mBubbleData.row, f->mBubbleData.col};
@@ -203,6 +208,7 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
       if (const BubbleObj* b = board.BubbleObjAt(r, c)) {
         out.At(r, c) = ColourOf(*b);
         if (HoldsElf(*b)) out.SetElf(r, c);
+        if (b->mBubbleData.key == "HBoss") out.boss[static_cast<size_t>(grid::Index(r, c))] = 1;
         out.beside[static_cast<size_t>(grid::Index(r, c))] = BesideOf(*b);
       }
   return true;
@@ -215,7 +221,7 @@ int CoverOf(const AimBoard& board) {
 }
 
 long LandingValue::Score() const {
-  const long objective = 10'000'000'000L * freed - 10'000'000L * cover;
+  const long objective = 10'000'000'000L * freed + 100'000'000L * bossHits - 10'000'000L * cover;
   if (pops()) return objective + 1'000'000L + 1000L * (group + 2L * dropped + taken) - row;
   if (taken > 0) return objective + 1'000'000L + 1000L * (taken + 2L * dropped) - row;
   return objective + 1000L * group - row;
@@ -239,6 +245,12 @@ LandingValue ValueOf(const AimBoard& board, Cell cell, int colour) {
       }
     });
   v.group = static_cast<int>(group.size());
+  if (v.pops())
+    for (const Cell& g : group) {
+      bool beside = false;
+      ForAround(g, [&](Cell n) { beside = beside || board.Boss(n.row, n.col); });
+      if (beside) ++v.bossHits;
+    }
   if (!v.pops())
     for (const Cell& g : group) gone[static_cast<size_t>(grid::Index(g.row, g.col))] = 0;
   ForAround(cell, [&](Cell n) {

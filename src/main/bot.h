@@ -70,6 +70,8 @@ struct AimBoard {
   // beside it; a few other kinds just go.
   static constexpr char kTakenBeside = 1, kAnchor = 2;
   std::array<char, grid::kRows * grid::kCols> beside;
+  // A boss's cells: a group popped beside one hurts it, and its health is the level's goal.
+  std::array<char, grid::kRows * grid::kCols> boss;
   Cell fly{-1, -1};  // the flying elf's cell: it needs a way out to the top row through empty cells
   eng::Vec2 start{};  // the front launcher bubble, world units
   float offsetStep = shot::kDefaultOffsetStep;
@@ -77,7 +79,9 @@ struct AimBoard {
     colour.fill(kEmpty);
     elf.fill(0);
     beside.fill(0);
+    boss.fill(0);
   }
+  bool Boss(int row, int col) const { return boss[static_cast<size_t>(grid::Index(row, col))] != 0; }
   char Beside(int row, int col) const { return beside[static_cast<size_t>(grid::Index(row, col))]; }
   bool Elf(int row, int col) const { return elf[static_cast<size_t>(grid::Index(row, col))] != 0; }
   void SetElf(int row, int col) { elf[static_cast<size_t>(grid::Index(row, col))] = 1; }
@@ -100,6 +104,7 @@ struct LandingValue {
   // the elves, plus those still in the flying elf's way out: what the level still asks to be
   // dug through.
   int cover = 0;
+  int bossHits = 0;  // popped bubbles beside a boss: each takes from its health
   bool pops() const { return group >= 3; }
   // Elves freed first, then less cover over the rest, then popping (bigger group plus what
   // falls), then bubbles of its colour beside it, then a landing nearer the top.

@@ -208,6 +208,19 @@ TEST(BotAim, CoverCountsTheThinnestWallOverEachElf) {
   EXPECT_EQ(blocks.freed, 0);
 }
 
+TEST(BotAim, PopsBesideTheBossBeatBiggerPopsAwayFromIt) {
+  // The boss in row 1, a pair of colour 2 below it, a bigger colour-3 group far to the side.
+  AimBoard board = Fixture::Make({{1, 5, kNoMatch}, {2, 4, 2}, {2, 5, 2}, {1, 0, 3}, {1, 1, 3}, {2, 0, 3}});
+  board.boss[static_cast<size_t>(grid::Index(1, 5))] = 1;
+  const LandingValue beside = ValueOf(board, {3, 5}, 2);
+  const LandingValue away = ValueOf(board, {2, 1}, 3);
+  EXPECT_EQ(beside.group, 3);
+  EXPECT_GE(beside.bossHits, 1) << "the pair below the boss touches it";
+  EXPECT_EQ(away.group, 4);
+  EXPECT_EQ(away.bossHits, 0);
+  EXPECT_GT(beside.Score(), away.Score());
+}
+
 // Level 1 of the shipped data, played through the real scene.
 class BotRun : public ::testing::Test {
  protected:

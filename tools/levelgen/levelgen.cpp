@@ -538,7 +538,9 @@ Board BossVariant(int variant) {
   eng::Random rng(0xB055u * static_cast<uint64_t>(variant) + 11);
   Board b;
   const int colours = 4;
-  b.rows = 12 + variant % 4;
+  // The layout comes back every third shot, so the boss must be within reach of three shots
+  // from the full board: a few rows under it, not a wall.
+  b.rows = 5 + variant % 2;
   FillColours(b, colours, rng, 0);
   Scatter(b, rng, {"F", "G", "H", "I", "J", "K"}, 6 + variant, 2);
   Scatter(b, rng, {"O", "L", "M", "N"}, 3 + variant / 2, 2);
@@ -548,7 +550,9 @@ Board BossVariant(int variant) {
   Palette(b, colours);
   Buckets(b, 0);
   b.doc.gang[1] = b.doc.gang[3] = 1;
-  Budget(b, colours, 10);
+  // A hundred points of health, two for each bubble popped beside the boss, with the board back
+  // every third shot: the fight needs far more shots than a board of this size would.
+  b.doc.ballNumber = 90 + 5 * (variant % 3);
   return b;
 }
 
