@@ -77,6 +77,7 @@ RemoveController::~RemoveController() {
 void RemoveController::Awake() {
   Instance = this;
   bMoveNextBubble = binit = true;
+  bwhileturestart = false;
 }
 
 int RemoveController::NextStamp() const {
@@ -294,6 +295,7 @@ void RemoveController::FallBubble(bool opendoor) { DoFall(opendoor); }
 void RemoveController::Update() {
   BubbleSpawner* board = Board();
   if (!board) return;
+  if (board->initReady) MoveNextBubble();
   const bool empty = !board->RemoveParent || board->RemoveParent->childCount() == 0;
   if (isFallBubbleCheck && empty) {
     isFallBubbleCheck = false;
@@ -690,6 +692,7 @@ void InstallResolveHooks() {
       if (RemoveController::Instance) RemoveController::Instance->isFallBubbleCheck = true;
     };
     MapMoveSpawner::Instance->hooks.shootIndex = [] { return RemoveController::Instance ? RemoveController::Instance->shootIndex : 0; };
+    MapMoveSpawner::Instance->hooks.flyLineActive = [] { return RemoveController::bwhileturestart; };
   }
 }
 
