@@ -2,11 +2,18 @@
 // picks its target, and the driver's flights on a built board (one flight out wins once, a
 // move short of the top frees the launcher and waits for the board to change).
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <set>
 #include <utility>
 
 #include "resolve_fixture.h"
 #include "shot/path_search.h"
+
+namespace hexpop {
+// Readable cells in failures.
+void PrintTo(const Cell& c, std::ostream* os) { *os << "(" << c.row << ", " << c.col << ")"; }
+}  // namespace hexpop
 
 using namespace hexpop;
 using hexpop::test::Put;
@@ -263,7 +270,20 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   Go();
   ASSERT_TRUE(RunUntil([] { return FindPath::bpath; }, 1)) << "planned soon after the launcher is ready";
   EXPECT_TRUE(FindPath::Busy()) << "the launcher waits from the plan on";
+  // In the air the elf faces where it is going: its up along the way it moves.
+  const eng::Vec3 from = spawner->BubbleFlyObj->position();
+  ASSERT_TRUE(RunUntil([&] {
+    const eng::Vec3 p = spawner->BubbleFlyObj->position();
+    return FindPath::bpath2 && std::hypot(p.x - from.x, p.y - from.y) > 0.3f;
+  }));
+  const eng::Vec3 p0 = spawner->BubbleFlyObj->position();
+  Frames(1);
+  const eng::Vec3 p1 = spawner->BubbleFlyObj->position();
+  const float heading = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180 / 3.14159265f - 90;
+  const float facing = elf()->fx_flyobj_->rotation();
+  EXPECT_NEAR(std::remainder(facing - heading, 360.0f), 0, 25) << "facing " << facing << ", heading " << heading;
   ASSERT_TRUE(RunUntil([this] { return FindPath::action->flights == 1; }));
+  EXPECT_FLOAT_EQ(elf()->fx_flyobj_->rotation(), 0) << "upright again at rest";
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(flightsAtDecision, 0) << "decided when the flight started, not at its end";
   EXPECT_EQ(exits, 1);
