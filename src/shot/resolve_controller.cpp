@@ -687,6 +687,10 @@ void InstallResolveHooks() {
     RemoveBubble(b, isFall, delay, bskill, boss3);
   };
   ShotHooks::addScore = [](BubbleObj* b, int score) { AddBubbleScore(b, score); };
+  // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
+  // on it and must be there when the launcher is ready, before any shot.
+  if (BubbleSpawner* board = Board(); board && LevelManager::Get().bflylevel && !RemoveController::Instance)
+    board->gameObject()->AddComponent<RemoveController>();
   if (MapMoveSpawner::Instance) {
     MapMoveSpawner::Instance->hooks.armFallCheck = [] {
       if (RemoveController::Instance) RemoveController::Instance->isFallBubbleCheck = true;
