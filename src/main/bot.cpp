@@ -36,6 +36,7 @@
 #include "platform/log.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
+#include "shot/path_search.h"
 #include "shot/ready_bubble.h"
 #include "shot/shot_scene.h"
 
@@ -382,7 +383,7 @@ int FrontColour(int slot) {
 
 bool Gates() {
   return !PlayGate::Yes(PlayGate::dialogOpen) && !PlayGate::Yes(PlayGate::hudDialogOpen) &&
-         !PlayGate::Yes(PlayGate::pathSearchBusy) && !PlayGate::Yes(PlayGate::paused) &&
+         !(FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) && !PlayGate::Yes(PlayGate::paused) &&
          PlayGate::Yes(PlayGate::gameStarted, true) && !PlayGate::Yes(PlayGate::boosterBeingApplied) &&
          !PlayGate::Yes(PlayGate::bossChanging) && PlayGate::Yes(PlayGate::tutorialAllowsShot, true);
 }

@@ -854,6 +854,14 @@ void ConnectResolution() {
   R::createFlyBubbleObj = [](BubbleObj* b, int attributes) {
     if (PassLevel::action) PassLevel::action->CreateFlyBubbleObj(b ? b->gameObject() : nullptr, attributes);
   };
+  R::flyWinDecided = [] { PassLevel::bWin = true; };
+  R::flyExitReached = [] {
+    PassLevel::bWin = true;
+    if (PassLevel* p = PassLevel::action) {
+      p->FlyOver();
+      p->CreateFlyBubbleObj2();
+    }
+  };
   R::changeShots = [](BubbleObj* b, int delta) {
     PassLevel* p = PassLevel::action;
     if (!p) return;
@@ -879,6 +887,8 @@ void DisconnectResolution() {
   R::levelWon = {};
   R::saveKillBubble = {};
   R::createFlyBubbleObj = {};
+  R::flyWinDecided = {};
+  R::flyExitReached = {};
   R::changeShots = {};
   R::winCheck = {};
   R::dialogOpen = {};

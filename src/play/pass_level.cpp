@@ -172,7 +172,10 @@ void PassLevel::CollectStar() {
 // ---- fly ----
 
 void PassLevel::CreateFlyBubbleObj2() {
-  if (bWin) return;
+  // The elf's flight to the exit already decided the level when it took off, so the exit is
+  // guarded on its own: it runs once, won or not.
+  if (flyExitDone_) return;
+  flyExitDone_ = true;
   bWin = true;
   FlyOver();
   BubbleSpawner* board = BubbleSpawner::Instance;

@@ -118,7 +118,7 @@ class PassLevel : public eng::Component {
   static eng::Routine IECheckWin(PassLevel* self);
 
   LevelOutcome outcome_ = LevelOutcome::Playing;
-  bool flyOverDone_ = false, winCheckStarted_ = false;
+  bool flyOverDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;
   eng::Ref<eng::GameObject> hanObj_;
   int startBudget_ = 0;
 };

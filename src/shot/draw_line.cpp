@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
+#include "shot/path_search.h"
 #include "shot/ready_bubble.h"
 
 namespace hexpop {
@@ -115,7 +116,7 @@ void DrawLine::Update() {
     return;
   }
   LevelManager& lm = LevelManager::Get();
-  if (PlayGate::Yes(PlayGate::dialogOpen) || PlayGate::Yes(PlayGate::pathSearchBusy) || !lm.CheckBubble()) return;
+  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) || !lm.CheckBubble()) return;
   if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
 
   const double now = eng::Time::time();

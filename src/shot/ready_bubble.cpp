@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "shot/path_search.h"
 
 namespace hexpop {
 
@@ -129,7 +130,7 @@ eng::Vec3 ReadyBubble::AimAt(eng::Vec2 screen) const {
 
 void ReadyBubble::Update() {
   if (disposed_) return;
-  if (PlayGate::Yes(PlayGate::dialogOpen) || PlayGate::Yes(PlayGate::pathSearchBusy) || PlayGate::Yes(PlayGate::paused)) return;
+  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) || PlayGate::Yes(PlayGate::paused)) return;
   const eng::Input& in = eng::Engine::Get().input();
   const bool up = in.GetPointerUp();
   if (up && !move) direction = AimAt(in.pointerPosition());

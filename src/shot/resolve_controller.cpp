@@ -77,6 +77,7 @@ RemoveController::~RemoveController() {
 void RemoveController::Awake() {
   Instance = this;
   bMoveNextBubble = binit = true;
+  bwhileturestart = false;
 }
 
 int RemoveController::NextStamp() const {
@@ -294,6 +295,7 @@ void RemoveController::FallBubble(bool opendoor) { DoFall(opendoor); }
 void RemoveController::Update() {
   BubbleSpawner* board = Board();
   if (!board) return;
+  if (board->initReady) MoveNextBubble();
   const bool empty = !board->RemoveParent || board->RemoveParent->childCount() == 0;
   if (isFallBubbleCheck && empty) {
     isFallBubbleCheck = false;
@@ -685,11 +687,16 @@ void InstallResolveHooks() {
     RemoveBubble(b, isFall, delay, bskill, boss3);
   };
   ShotHooks::addScore = [](BubbleObj* b, int score) { AddBubbleScore(b, score); };
+  // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
+  // on it and must be there when the launcher is ready, before any shot.
+  if (BubbleSpawner* board = Board(); board && LevelManager::Get().bflylevel && !RemoveController::Instance)
+    board->gameObject()->AddComponent<RemoveController>();
   if (MapMoveSpawner::Instance) {
     MapMoveSpawner::Instance->hooks.armFallCheck = [] {
       if (RemoveController::Instance) RemoveController::Instance->isFallBubbleCheck = true;
     };
     MapMoveSpawner::Instance->hooks.shootIndex = [] { return RemoveController::Instance ? RemoveController::Instance->shootIndex : 0; };
+    MapMoveSpawner::Instance->hooks.flyLineActive = [] { return RemoveController::bwhileturestart; };
   }
 }
 

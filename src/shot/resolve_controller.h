@@ -52,7 +52,19 @@ class RemoveController : public eng::Component {
   float skillRemoveTime = 0;
   int shootIndex = 0;
   bool bBoss3Change = false;
+  // The flying elf's driver (fly levels): started once when the launcher is ready, it plans
+  // a move every 0.5 s after the board has changed and starts the flight (elf_driver.cpp).
+  void MoveNextBubble();
+  void MoveNextBubbleSSS();
+  // The cell the elf should head for: the highest row it can reach, climbing from the row just
+  // below it and stopping at the first row with no reachable empty cell; within a row the cell
+  // nearest the middle. {-1, -1} when there is none, or no elf.
+  Cell FindOverPos();
+  // The fly level's line is active: the elf may search (set when its driver starts).
+  static bool bwhileturestart;
   bool bMoveNextBubble = true, binit = true;
+  // Plans made (tests read it).
+  int plans = 0;
   // The last resolution, for the HUD and tests.
   int lastGroupSize = 0;
   int lastFallCount = 0;
@@ -68,6 +80,7 @@ class RemoveController : public eng::Component {
   void PopShot(BubbleObj* shot, float delay);
   void TrackScroll(float y, bool& moved, float& moveY);
   static eng::Routine FindSuo(RemoveController* self);
+  static eng::Routine ElfDriver(RemoveController* self);
   static eng::Routine IEBossHuangChange3(RemoveController* self);
 
   // The loose cells: not connected to the top row and not held by a hanging point.

@@ -113,6 +113,7 @@ std::function<void()> ResolveHooks::tutorialSkillUsed;
 std::function<void()> ResolveHooks::fireLoopStart;
 std::function<void()> ResolveHooks::fireLoopStop;
 std::function<void(BubbleObj*, int)> ResolveHooks::energyFlight;
+std::function<void()> ResolveHooks::flyWinDecided, ResolveHooks::flyExitReached;
 
 void ResolveHooks::Reset() {
   addLevelScore = nullptr;
@@ -143,6 +144,8 @@ void ResolveHooks::Reset() {
   fireLoopStart = nullptr;
   fireLoopStop = nullptr;
   energyFlight = nullptr;
+  flyWinDecided = nullptr;
+  flyExitReached = nullptr;
 }
 
 }  // namespace hexpop

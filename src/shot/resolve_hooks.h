@@ -63,6 +63,10 @@ struct ResolveHooks {
   static std::function<void()> fireLoopStart;
   static std::function<void()> fireLoopStop;
   static std::function<void(BubbleObj* b, int booster)> energyFlight;  // an energy bubble's charge flies off
+  // The flying elf: its flight to row 0 has started (the level is decided), and it has arrived
+  // there (the win and the elf's exit run).
+  static std::function<void()> flyWinDecided;
+  static std::function<void()> flyExitReached;
   static bool LevelWon() { return levelWon && levelWon(); }
   static void Reset();
 };

@@ -169,6 +169,25 @@ TEST_F(Play, FlyExitWinsOnce) {
   EXPECT_EQ(pass()->mubiaoCountText->text, "1/1");
 }
 
+// The flying elf's take-off for the top row decides the level before it gets there; its arrival
+// must still run the exit.
+TEST_F(Play, TheElfsArrivalRunsTheExitAfterItsTakeOffDecidedTheWin) {
+  PlayLevel(20, 0, nlohmann::json::array({test::Entry("KV", 5, 5)}));
+  Start();
+  ASSERT_TRUE(ResolveHooks::flyWinDecided && ResolveHooks::flyExitReached);
+  ResolveHooks::flyWinDecided();
+  EXPECT_TRUE(PassLevel::bWin);
+  EXPECT_EQ(ends, 0) << "no win sequence before the elf is out";
+  const eng::Ref<eng::GameObject> elf = spawner->BubbleFlyObj;
+  ResolveHooks::flyExitReached();
+  ResolveHooks::flyExitReached();
+  RunUntilEnded();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_EQ(pass()->mubiaoCountText->text, "1/1");
+  EXPECT_FALSE(elf) << "the elf flew off to the objective and is gone";
+}
+
 TEST_F(Play, BossHealthToZeroWins) {
   PlayLevel(20, 2);
   Start();

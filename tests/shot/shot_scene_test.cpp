@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/sprite.h"
+#include "shot/path_search.h"
 #include "shot_fixture.h"
 
 using namespace hexpop;
@@ -162,6 +163,9 @@ TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
        [&] { MapMoveSpawner::Instance->isMoveEnd = true; MapMoveSpawner::Instance->isQuick = false; }},
       {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; }, [] { PlayGate::pointerOverUI = nullptr; }},
       {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
+      // A shot landing while the elf flies could close the cells it is flying through.
+      {"the flying elf has a path pending", [] { FindPath::bpath = true; }, [] { FindPath::bpath = false; }},
+      {"the flying elf is in the air", [] { FindPath::bpath2 = true; }, [] { FindPath::bpath2 = false; }},
       {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; }, [] { PlayGate::boosterBeingApplied = nullptr; }},
       {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; }, [] { PlayGate::tutorialAllowsShot = nullptr; }},
       {"no shots left", [&] { lm.iBubbleCount = 0; }, [&] { lm.iBubbleCount = 20; }},
@@ -269,6 +273,32 @@ TEST_F(Shot, ABoosterShotInFrontIsNotSwappedAway) {
   EXPECT_EQ(told, 1) << "the character still reacts";
   EXPECT_EQ(Front(), a);
   EXPECT_FALSE(spawner->isReadyMove);
+}
+
+TEST_F(Shot, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
+  Level(Rows(0, 3));
+  Begin();
+  auto shown = [&] {
+    int n = 0;
+    for (auto& p : guide->pointers) n += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+    return n;
+  };
+  for (bool* flag : {&FindPath::bpath, &FindPath::bpath2}) {
+    *flag = true;
+    const eng::Vec2 at = AimPoint({0.3f, 1});
+    Press(at);
+    Frames(3);
+    EXPECT_EQ(shown(), 0) << (flag == &FindPath::bpath ? "planned" : "flying");
+    *flag = false;
+    Frames(3);
+    EXPECT_GT(shown(), 0) << "drawn once the elf is done, the finger still down";
+    // Let go along a refused flat aim, so that no shot leaves.
+    const eng::Vec2 flat = Screen(Front()->position()) + eng::Vec2{250, 10};
+    engine.input().QueuePointerMove(flat);
+    Frames(2);
+    Release(flat);
+    ASSERT_FALSE(FrontShot()->move);
+  }
 }
 
 TEST_F(Shot, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {

@@ -1,0 +1,274 @@
+#include "shot/path_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "board/bubble_obj.h"
+#include "board/bubble_spawner.h"
+#include "board/level_manager.h"
+#include "board/map_move_spawner.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/skeleton.h"
+#include "platform/tween.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+FindPath* FindPath::action = nullptr;
+bool FindPath::bpath = false;
+bool FindPath::bpath2 = false;
+
+// ---- node grid ----
+
+bool Grid::Rebuild(const std::function<bool(int, int)>& occupied) {
+  const bool first = nodes_.empty();
+  if (first) nodes_.resize(static_cast<size_t>(w * h));
+  bool unchanged = true;
+  for (int r = 0; r < w; ++r)
+    for (int c = 0; c < h; ++c) {
+      PathNode& n = nodes_[static_cast<size_t>(r * h + c)];
+      const bool wall = !grid::IsValidPos(r, c) || occupied(r, c);
+      if (!first && n.isWall != wall) unchanged = false;
+      n = PathNode{wall, r, c, 0, 0, nullptr};
+    }
+  return unchanged;
+}
+
+bool Grid::IEUpdate(const BubbleSpawner* board) {
+  if (!board || board->cellStates().empty()) return true;
+  const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
+  return Rebuild([&cells](int r, int c) { return cells[static_cast<size_t>(grid::Index(r, c))].bubble != nullptr; });
+}
+
+PathNode* Grid::getItemS(int x, int y) {
+  if (nodes_.empty() || x < 0 || y < 0 || x >= w || y >= h) return nullptr;
+  return &nodes_[static_cast<size_t>(x * h + y)];
+}
+
+void Grid::getNeibourhood(const PathNode& n, std::vector<PathNode*>& out) {
+  out.clear();
+  // Odd rows sit half a cell to the right, so the cells above and below an even-row cell are
+  // at c - 1 and c, and those of an odd-row cell at c and c + 1.
+  static constexpr int kEven[6][2] = {{-1, -1}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 0}};
+  static constexpr int kOdd[6][2] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, 0}, {1, 1}};
+  const auto& d = n.x % 2 == 0 ? kEven : kOdd;
+  for (const auto& s : d)
+    if (PathNode* m = getItemS(n.x + s[0], n.y + s[1])) out.push_back(m);
+}
+
+// ---- search ----
+
+FindPath::~FindPath() {
+  if (action == this) {
+    action = nullptr;
+    bpath = bpath2 = false;
+  }
+}
+
+void FindPath::Awake() {
+  action = this;
+  bpath = bpath2 = false;
+}
+
+int FindPath::getDistanceNodes(const PathNode& a, const PathNode& b) {
+  const int dr = std::abs(a.x - b.x), dc = std::abs(a.y - b.y);
+  return dr > dc ? 14 * dc + 10 * (dr - dc) : 14 * dr + 10 * (dc - dr);
+}
+
+bool FindPath::FindingPath(int x, int y, int xx, int yy, bool btest) {
+  if (!LevelManager::Get().bflylevel) return false;
+  PathNode* start = grid.getItemS(x, y);
+  PathNode* goal = grid.getItemS(xx, yy);
+  if (!start || !goal) return false;
+  // Costs stay on the nodes from earlier searches; the stamps say what this search has seen.
+  if (closed_.empty()) closed_.assign(static_cast<size_t>(Grid::w * Grid::h * 2), 0);
+  if (++stamp_ == 0x7fffffff) {
+    std::fill(closed_.begin(), closed_.end(), 0);
+    stamp_ = 1;
+  }
+  const int s = stamp_;
+  auto idx = [](const PathNode* n) { return static_cast<size_t>(n->x * Grid::h + n->y); };
+  const size_t openBase = static_cast<size_t>(Grid::w * Grid::h);
+  auto closed = [&](const PathNode* n) -> int& { return closed_[idx(n)]; };
+  auto inOpen = [&](const PathNode* n) -> int& { return closed_[openBase + idx(n)]; };
+
+  open_.clear();
+  open_.push_back(start);
+  inOpen(start) = s;
+  bool found = false;
+  while (!open_.empty()) {
+    size_t best = 0;
+    for (size_t i = 1; i < open_.size(); ++i)
+      if (open_[i]->fCost() <= open_[best]->fCost() && open_[i]->hCost < open_[best]->hCost) best = i;
+    PathNode* current = open_[best];
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(best));
+    inOpen(current) = 0;
+    closed(current) = s;
+    if (current == goal) {
+      found = true;
+      break;
+    }
+    grid.getNeibourhood(*current, neighbours_);
+    for (PathNode* n : neighbours_) {
+      if (n->isWall || closed(n) == s) continue;
+      const int cost = current->gCost + getDistanceNodes(*current, *n);
+      const bool listed = inOpen(n) == s;
+      if (cost < n->gCost || !listed) {
+        n->gCost = cost;
+        n->hCost = getDistanceNodes(*n, *goal);
+        n->parent = current;
+        if (!listed) {
+          open_.push_back(n);
+          inOpen(n) = s;
+        }
+      }
+    }
+  }
+  return generatePath(start, found ? goal : nullptr, btest);
+}
+
+bool FindPath::generatePath(PathNode* startNode, PathNode* endNode, bool btest) {
+  std::vector<Cell> path;
+  for (PathNode* n = endNode; n && n != startNode; n = n->parent) path.push_back({n->x, n->y});
+  if (path.empty()) return false;
+  if (btest) return true;
+  std::reverse(path.begin(), path.end());
+
+  // The elf moves in its own container, so each cell's marker is taken into that container's
+  // space; with no board the grid's own layout stands in.
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  eng::GameObject* layer = board ? board->TopBallFlyParent.get() : nullptr;
+  Twaypoints.clear();
+  for (const Cell& c : path) {
+    eng::GameObject* marker = board ? board->GetSquare(c.row, c.col) : nullptr;
+    eng::Vec2 p = grid::GetPosByRowAndCol(c.row, c.col);
+    if (marker && layer) {
+      const eng::Vec3 wp = marker->position();
+      p = layer->InverseTransformPoint({wp.x, wp.y});
+    }
+    Twaypoints.push_back({p.x, p.y, 0});
+  }
+  pathCells = std::move(path);
+  bpath = true;
+  Tx = pathCells.back().row;
+  Ty = pathCells.back().col;
+  TCount = static_cast<int>(Twaypoints.size());
+  return false;
+}
+
+// ---- flight ----
+
+namespace {
+
+BubbleObj* Elf() {
+  BubbleSpawner* board = BubbleSpawner::Instance;
+  return board && board->BubbleFlyObj ? board->BubbleFlyObj->GetComponent<BubbleObj>() : nullptr;
+}
+
+void TellScroll(int row, int col) {
+  if (MapMoveSpawner* scroll = MapMoveSpawner::Instance) {
+    scroll->BubbleFlyObjrow = row;
+    scroll->BubbleFlyObjcol = col;
+    scroll->MoveLevelUp();
+  }
+}
+
+}  // namespace
+
+void FindPath::MovePeople() {
+  if (!bpath || bpath2 || ResolveHooks::LevelWon() || Twaypoints.empty()) return;
+  iPosIndex = 0;
+  bpath2 = true;
+  eng::StartRoutine(this, Fly(this), "elf flight");
+}
+
+eng::Routine FindPath::Fly(FindPath* self) {
+  BubbleObj* elf = Elf();
+  if (!elf) {
+    // Nothing to fly: drop the plan so that the launcher is not held for ever.
+    self->Arrive();
+    co_return;
+  }
+  eng::Ref<eng::GameObject> body(elf->gameObject());
+  float ready = 0;
+  if (elf->fx_flyobj_)
+    if (auto* sk = elf->fx_flyobj_->GetComponent<eng::SkeletonAnimation>()) {
+      sk->SetAnimation(0, "elfin_ready", false);
+      ready = sk->Duration("elfin_ready");
+    }
+  co_await eng::Wait(ready);
+  if (!body) {
+    self->Arrive();
+    co_return;
+  }
+  elf->BubbleFlyAnimationflying();
+
+  eng::GameObject* obj = body.get();
+  if (!self->objS) {
+    self->objS = eng::GameObject::Create("objS", obj->parent());
+    self->objS->SetActive(false);
+  }
+  self->objS->SetLocalPosition(obj->localPosition());
+  const float n = static_cast<float>(self->TCount);
+  eng::Tween::LocalPath(self->objS.get(), self->Twaypoints, n * kLeadSecondsPerPoint).SetEase(eng::Ease::Linear).SetLink(self);
+  eng::Tween::LocalPath(obj, self->Twaypoints, n * kSecondsPerPoint).SetEase(eng::Ease::Linear).SetLink(self);
+  if (self->Tx == 0) {
+    // Nothing can stop a flight once it is under way, so the win is decided now; no shot may
+    // be counted while the elf is still on its way out.
+    if (ResolveHooks::flyWinDecided) ResolveHooks::flyWinDecided();
+  }
+  const double start = eng::Time::time();
+  const double total = n * kSecondsPerPoint;
+  bool told = false;
+  while (body && eng::Time::time() - start < total) {
+    co_await eng::Wait(0);
+    if (!told && eng::Time::time() - start >= 0.5) {
+      told = true;
+      TellScroll(self->Tx, self->Ty);
+    }
+  }
+  // The tween may finish a frame after the clock says so; make sure the elf sits on its cell.
+  if (body) {
+    eng::Tween::KillTweensOf(body.get(), true);
+    if (!self->Twaypoints.empty()) body->SetLocalPosition(self->Twaypoints.back());
+  }
+  self->Arrive();
+}
+
+void FindPath::Update() {
+  if (!bpath2) return;
+  BubbleObj* elf = Elf();
+  if (!elf || !elf->fx_flyobj_ || !objS) return;
+  // The picture turns to face the copy just ahead on the path: its up points along the flight.
+  const eng::Vec3 a = elf->gameObject()->position(), b = objS->position();
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  if (dx * dx + dy * dy < 1e-10f) return;
+  const float deg = std::atan2(dy, dx) * 180.0f / 3.14159265f - 90.0f;
+  elf->fx_flyobj_->SetRotation(deg);
+}
+
+void FindPath::Arrive() {
+  BubbleObj* elf = Elf();
+  if (elf) {
+    elf->BubbleFlyAnimationFlyStop();
+    if (elf->fx_flyobj_) elf->fx_flyobj_->SetLocalRotation(0);
+    if (Tx >= 0) {
+      elf->mBubbleData.row = Tx;
+      elf->mBubbleData.col = Ty;
+    }
+    TellScroll(Tx, Ty);
+    const std::string voice = "vo_elf_save" + std::to_string(eng::Engine::Get().random().Range(1, 4));
+    eng::Engine::Get().audio().PlaySound(voice);
+  }
+  ++flights;
+  const bool exit = elf && Tx == 0;
+  if (exit && ResolveHooks::flyExitReached) ResolveHooks::flyExitReached();
+  bpath2 = false;
+  // A won level keeps the plan standing: the launcher stays closed for good.
+  if (!exit && !ResolveHooks::LevelWon()) bpath = false;
+}
+
+}  // namespace hexpop

@@ -1,0 +1,97 @@
+#pragma once
+// The flying elf of a fly level: its node grid, its A* search over the hexagonal cells, and its
+// flight along the path found.
+//
+// The elf is not in the board's cell table; it sits at a cell of its own (its BubbleObj's row
+// and col) and only ever moves through empty cells. After every board change the driver on
+// RemoveController rebuilds the node grid, picks the highest reachable empty cell
+// (RemoveController::FindOverPos) and asks FindPath for the way there; FindPath then flies
+// the elf along it. Reaching row 0 wins the level.
+//
+// While a path is pending (bpath) or the elf is in the air (bpath2) the launcher neither aims
+// nor fires: a shot landing mid-flight could close the very cells the elf is flying through.
+#include <functional>
+#include <vector>
+
+#include "board/grid.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace hexpop {
+
+class BubbleSpawner;
+
+struct PathNode {
+  bool isWall = false;  // a bubble, or the missing column 10 of an odd row
+  int x = 0, y = 0;     // row, col
+  int gCost = 0, hCost = 0;
+  PathNode* parent = nullptr;
+  int fCost() const { return gCost + hCost; }
+};
+
+// One node per cell of the full 150 x 11 rectangle (odd rows' column 10 is a wall).
+class Grid {
+ public:
+  static constexpr int w = grid::kRows, h = grid::kCols;
+
+  // Rebuilds every node from the board's cell states. True when no cell changed between wall
+  // and open since the last rebuild, and also when the board has no cells yet (nothing to see).
+  bool IEUpdate(const BubbleSpawner* board);
+  // The same from a plain occupancy test.
+  bool Rebuild(const std::function<bool(int row, int col)>& occupied);
+
+  // The node of a cell; null outside the rectangle.
+  PathNode* getItemS(int x, int y);
+  // The six hexagonal neighbours inside the rectangle, walls included, in a fixed order (the
+  // search's tie-breaks depend on it).
+  void getNeibourhood(const PathNode& n, std::vector<PathNode*>& out);
+  bool built() const { return !nodes_.empty(); }
+
+ private:
+  std::vector<PathNode> nodes_;
+};
+
+class FindPath : public eng::Component {
+ public:
+  static FindPath* action;
+  static bool bpath;   // a path was found and the elf has not finished it
+  static bool bpath2;  // the elf is flying
+  // Aiming and firing wait while this holds.
+  static bool Busy() { return bpath || bpath2; }
+  // Seconds of flight per waypoint: the leading copy is a hair faster so the elf can face it.
+  static constexpr float kSecondsPerPoint = 0.11f, kLeadSecondsPerPoint = 0.1099f;
+
+  ~FindPath() override;
+  void Awake() override;
+  void Update() override;
+
+  // Searches from (x, y) to (xx, yy). btest: only tell whether the goal is reachable (true
+  // when it is). Otherwise the path becomes the waypoints, bpath is set and the answer is
+  // false. Always false on a level that is not a fly level.
+  bool FindingPath(int x, int y, int xx, int yy, bool btest);
+  bool generatePath(PathNode* startNode, PathNode* endNode, bool btest);
+  // The hex step cost and the estimate: 14 per diagonal-like step, 10 per straight one.
+  static int getDistanceNodes(const PathNode& a, const PathNode& b);
+  // Starts the flight along the stored path (when one is pending and the elf is not flying).
+  void MovePeople();
+
+  Grid grid;
+  // The stored path: waypoints in the elf's parent's space, their cells, and the target cell.
+  std::vector<eng::Vec3> Twaypoints;
+  std::vector<Cell> pathCells;
+  int TCount = 0, Tx = -1, Ty = -1, iPosIndex = 0;
+  // The hidden copy that leads the elf along the path.
+  eng::Ref<eng::GameObject> objS;
+  // Completed flights (tests and the bot read it).
+  int flights = 0;
+
+ private:
+  static eng::Routine Fly(FindPath* self);
+  void Arrive();
+  std::vector<PathNode*> open_, neighbours_;
+  std::vector<int> closed_;
+  int stamp_ = 0;
+};
+
+}  // namespace hexpop
