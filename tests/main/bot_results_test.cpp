@@ -27,7 +27,7 @@ namespace {
 
 // The flying elf has no way out yet (the path search it flies by isn't in the game), so no fly
 // level can be won; set once it can, and the fly levels must show their wins like the rest.
-constexpr bool kFlyElfCanLeave = false;
+constexpr bool kFlyElfCanLeave = true;
 constexpr int kSeeds[] = {1, 2, 3};
 
 struct Row {
