@@ -104,20 +104,22 @@ int RowsInUse(const AimBoard& board, Cell extra) {
   return std::min(grid::kRows, last + 2);
 }
 
-// How many bubbles the flying elf must still see cleared from its cell up to the top row, along
-// the thinnest way: it flies only through empty cells. -1 without a flying elf.
-template <class Occupied>
-int FlyCover(const AimBoard& board, int rows, Occupied&& occupied) {
-  if (!grid::IsValidPos(board.fly)) return -1;
-  constexpr int kFar = 1 << 20;
-  std::vector<int> dist(kCells, kFar);
-  std::vector<Cell> ring{board.fly}, next;
-  dist[static_cast<size_t>(grid::Index(board.fly.row, board.fly.col))] = 0;
+constexpr int kFar = 1 << 20;
+
+// Fewest occupied cells crossed from `from` to every cell of rows < `rows`: a 0-1 search that
+// spreads through empty cells at the same cost and into occupied ones at one more. `stop` ends
+// it early at the first cell it accepts (reached at its final cost); the cost there is returned,
+// else kFar.
+template <class Occupied, class Stop>
+int ZeroOneSearch(std::vector<Cell> ring, int rows, Occupied&& occupied, Stop&& stop, std::vector<int>& dist) {
+  dist.assign(kCells, kFar);
+  for (const Cell& c : ring) dist[static_cast<size_t>(grid::Index(c.row, c.col))] = 0;
+  std::vector<Cell> next;
   for (int cost = 0; !ring.empty(); ++cost) {
     for (size_t i = 0; i < ring.size(); ++i) {
       const Cell at = ring[i];
       if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
-      if (at.row == 0) return cost;  // the cheapest ring holds no cheaper way out
+      if (stop(at)) return cost;  // the cheapest ring holds nothing cheaper
       ForAround(at, [&](Cell n) {
         if (n.row >= rows) return;
         const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
@@ -133,6 +135,15 @@ int FlyCover(const AimBoard& board, int rows, Occupied&& occupied) {
   return kFar;
 }
 
+// How many bubbles the flying elf must still see cleared from its cell up to the top row, along
+// the thinnest way: it flies only through empty cells. -1 without a flying elf.
+template <class Occupied>
+int FlyCover(const AimBoard& board, int rows, Occupied&& occupied) {
+  if (!grid::IsValidPos(board.fly)) return -1;
+  std::vector<int> dist;
+  return ZeroOneSearch({board.fly}, rows, occupied, [](Cell at) { return at.row == 0; }, dist);
+}
+
 // For every elf still on the board, how many bubbles lie between it and the open space below
 // the board, along the thinnest way in (the elf itself not counted); summed.
 template <class Occupied, class Counts>
@@ -145,32 +156,11 @@ int ElfCover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& coun
       anyElf = anyElf || (board.Elf(r, c) && counts(Cell{r, c})) || board.Boss(r, c);
     }
   if (!anyElf || lowest + 1 >= grid::kRows) return 0;
-  // Fewest occupied cells crossed from the row below the lowest bubble: a 0-1 search.
-  constexpr int kFar = 1 << 20;
-  std::vector<int> dist(kCells, kFar);
-  std::vector<Cell> ring, next;
-  for (int c = 0; c < grid::RowWidth(lowest + 1); ++c) {
-    dist[static_cast<size_t>(grid::Index(lowest + 1, c))] = 0;
-    ring.push_back({lowest + 1, c});
-  }
-  // Levels of equal cost: spread through empty cells at the same cost, then step into
-  // occupied ones at one more.
-  for (int cost = 0; !ring.empty(); ++cost) {
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const Cell at = ring[i];
-      if (dist[static_cast<size_t>(grid::Index(at.row, at.col))] != cost) continue;
-      ForAround(at, [&](Cell n) {
-        if (n.row > lowest + 1) return;  // the open row below the lowest bubble is all cost 0
-        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
-        const int d = cost + (occupied(n) ? 1 : 0);
-        if (d >= dist[k]) return;
-        dist[k] = d;
-        (d == cost ? ring : next).push_back(n);
-      });
-    }
-    ring.swap(next);
-    next.clear();
-  }
+  // From the open row below the lowest bubble, which is all cost 0 (nothing further down matters).
+  std::vector<Cell> open;
+  for (int c = 0; c < grid::RowWidth(lowest + 1); ++c) open.push_back({lowest + 1, c});
+  std::vector<int> dist;
+  ZeroOneSearch(std::move(open), lowest + 2, occupied, [](Cell) { return false; }, dist);
   int cover = 0;
   int boss = kFar;  // a boss is reached at its nearest cell
   for (int r = 0; r <= lowest; ++r)

@@ -316,29 +316,32 @@ TEST_F(BotRun, CommandPrintsJsonLinesAndASummary) {
   EXPECT_NE(err2.str().find("601"), std::string::npos) << err2.str();
 }
 
+// The bot's JSON lines for a range on seed 1, wall times left out (they differ run to run).
+std::vector<nlohmann::json> BotJsonLines(int first, int last) {
+  Options o;
+  o.bot = true;
+  o.json = true;
+  o.seed = 1;
+  o.seed_given = true;
+  o.levelFirst = first;
+  o.levelLast = last;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    j.erase("wall_ms");
+    j.erase("frames_per_wall_second");
+    lines.push_back(j);
+  }
+  return lines;
+}
+
 // The tutorial stretch of the map is what every player meets first: the bot must win all of it
 // on seed 1, and a second run of the same seed must play every level the same way.
 TEST_F(BotRun, WinsTheFirstThirtyFiveLevelsOnSeedOneTheSameWayTwice) {
-  auto run = [] {
-    Options o;
-    o.bot = true;
-    o.json = true;
-    o.seed = 1;
-    o.seed_given = true;
-    o.levelFirst = 1;
-    o.levelLast = 35;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) {
-      nlohmann::json j = nlohmann::json::parse(line);
-      j.erase("wall_ms");
-      j.erase("frames_per_wall_second");
-      lines.push_back(j);
-    }
-    return lines;
-  };
+  auto run = [] { return BotJsonLines(1, 35); };
   const std::vector<nlohmann::json> first = run();
   ASSERT_EQ(first.size(), 36u) << "a line a level and the summary";
   for (size_t i = 0; i < 35; ++i) {
@@ -357,28 +360,8 @@ TEST_F(BotRun, WinsTheFirstThirtyFiveLevelsOnSeedOneTheSameWayTwice) {
 // Challenge stages carry their shots and score from one stage to the next. Stages the bot picks
 // by number are each a challenge of their own, so a stage plays the same inside a range as alone.
 TEST_F(BotRun, ChallengeStagesInARangePlayAsTheyDoAlone) {
-  auto run = [](int first, int last) {
-    Options o;
-    o.bot = true;
-    o.json = true;
-    o.seed = 1;
-    o.seed_given = true;
-    o.levelFirst = first;
-    o.levelLast = last;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunBot(o, out, err), 0) << err.str();
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) {
-      nlohmann::json j = nlohmann::json::parse(line);
-      j.erase("wall_ms");
-      lines.push_back(j);
-    }
-    lines.pop_back();  // the summary
-    return lines;
-  };
-  const std::vector<nlohmann::json> range = run(10001, 10005);
-  ASSERT_EQ(range.size(), 5u);
+  const std::vector<nlohmann::json> range = BotJsonLines(10001, 10005);
+  ASSERT_EQ(range.size(), 6u) << "a line a stage and the summary";
   for (int level = 10001; level <= 10005; ++level)
-    EXPECT_EQ(run(level, level).front(), range[static_cast<size_t>(level - 10001)]);
+    EXPECT_EQ(BotJsonLines(level, level).front(), range[static_cast<size_t>(level - 10001)]);
 }
