@@ -712,6 +712,17 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     o.save_dir = tmpl;
   }
   int code = 0;
+  // A run that throws ends with its reason and exit code 1; the lines so far stand.
+  auto guarded = [&](auto&& play) {
+    try {
+      play();
+      return true;
+    } catch (const std::exception& e) {
+      err << "hexpop: --bot: " << e.what() << "\n";
+      code = 1;
+      return false;
+    }
+  };
   const int exceptionsBefore = eng::Log::Count(eng::LogLevel::Exception);
   std::vector<LevelRun> runs;
   const Clock clock;
@@ -742,22 +753,9 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
           backend->EndFrame();
           return true;
         };
-        if (opts.fromMap) {
-          try {
-            code = PlayFromMap(engine, cfg, runs, out, err);
-          } catch (const std::exception& e) {
-            err << "hexpop: --bot: " << e.what() << "\n";
-            code = 1;
-          }
-        }
+        if (opts.fromMap) guarded([&] { code = PlayFromMap(engine, cfg, runs, out, err); });
         for (int level = cfg.first; !opts.fromMap && level <= cfg.last; ++level) {
-          try {
-            runs.push_back(PlayLevel(engine, level, cfg));
-          } catch (const std::exception& e) {
-            err << "hexpop: --bot: " << e.what() << "\n";
-            code = 1;
-            break;
-          }
+          if (!guarded([&] { runs.push_back(PlayLevel(engine, level, cfg)); })) break;
           out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
           if (runs.back().closed) break;
         }
@@ -773,12 +771,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     } else {
       RegisterScenes(engine);
       EnsurePlayerTables();
-      try {
-        code = PlayFromMap(engine, cfg, runs, out, err);
-      } catch (const std::exception& e) {
-        err << "hexpop: --bot: " << e.what() << "\n";
-        code = 1;
-      }
+      guarded([&] { code = PlayFromMap(engine, cfg, runs, out, err); });
     }
   }
   for (int level = cfg.first; !opts.botWindow && !opts.fromMap && level <= cfg.last; ++level) {
@@ -791,13 +784,7 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
     }
     RegisterScenes(engine);
     EnsurePlayerTables();
-    try {
-      runs.push_back(PlayLevel(engine, level, cfg));
-    } catch (const std::exception& e) {
-      err << "hexpop: --bot: " << e.what() << "\n";
-      code = 1;
-      break;
-    }
+    if (!guarded([&] { runs.push_back(PlayLevel(engine, level, cfg)); })) break;
     out << FormatRun(runs.back(), cfg.json) << "\n" << std::flush;
   }
   if (code != 2 && !windowFailed) out << FormatSummary(runs, clock.Ms(), cfg.json) << "\n" << std::flush;
