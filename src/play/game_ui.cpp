@@ -385,7 +385,9 @@ void GameUI::ShowGameText(int iType, eng::Vec3 /*pos*/, int score, bool addScore
     eng::Label* l = hexpop::Text(ComboViewObj->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
                                  Color::Hex(0xFFB21E), 5);
     GameObject* o = l->gameObject();
-    Rect(o)->SetAnchoredPosition({0, 60});
+    // Under the combo banner, which a combo of five or more shows at the same moment: the text
+    // rises while it fades and stops short of the banner.
+    Rect(o)->SetAnchoredPosition({0, -40});
     o->SetLocalScale({0.3f, 0.3f, 1});
     eng::Tween::Scale(o, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
     eng::Tween::LocalMoveY(o, o->localPosition().y + 80, 0.8f).SetDelay(0.4f);
