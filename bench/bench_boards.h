@@ -6,15 +6,22 @@
 
 namespace benchboards {
 
-inline hexpop::LevelDocument FullBoardLevel() {
+// A rescue level with a budget no benchmark runs out of and the five colours at equal chances;
+// the board is the caller's.
+inline hexpop::LevelDocument BenchLevel() {
   hexpop::LevelDocument d;
   d.ballNumber = 200;
   d.star[0] = 10000;
   d.star[1] = 20000;
   d.star[2] = 30000;
   d.levelType = 1;
+  for (const char* c : {"A", "B", "C", "D", "E"}) d.palette.push_back({c, 20});
+  return d;
+}
+
+inline hexpop::LevelDocument FullBoardLevel() {
+  hexpop::LevelDocument d = BenchLevel();
   const char* colours[] = {"A", "B", "C", "D", "E"};
-  for (const char* c : colours) d.palette.push_back({c, 20});
   for (int r = 0; r < hexpop::grid::kRows; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) d.bubble.push_back({colours[(r * 7 + c * 3) % 5], r, c, 0, 0});
   return d;

@@ -14,6 +14,7 @@
 #include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_data.h"
+#include "bench_boards.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
@@ -30,14 +31,8 @@ constexpr hexpop::Cell kShot{kBandLast, 5};
 // Rows 0..9 hold the band up, rows 10..28 are the band (one gap for the shot), rows 29..123
 // hang from the band only.
 std::string LargeGroupDocument() {
-  hexpop::LevelDocument d;
-  d.ballNumber = 200;
-  d.star[0] = 10000;
-  d.star[1] = 20000;
-  d.star[2] = 30000;
-  d.levelType = 1;
+  hexpop::LevelDocument d = benchboards::BenchLevel();
   d.levelCount = 0;
-  for (const char* c : {"A", "B", "C", "D", "E"}) d.palette.push_back({c, 20});
   for (int r = 0; r <= kLooseLast; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) {
       if (r == kShot.row && c == kShot.col) continue;
