@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
+#include "bench_boards.h"
 #include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "board/level_manager.h"
-#include "bench_boards.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 

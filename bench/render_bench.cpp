@@ -32,9 +32,11 @@ void WriteBall(const fs::path& file, uint32_t rgb) {
       const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
       const float r = std::sqrt(dx * dx + dy * dy);
       const float a = std::clamp((1 - r) * 40, 0.0f, 1.0f);
-      const float light = std::clamp(1.2f - std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)) * 0.6f, 0.3f, 1.0f);
+      const float light =
+          std::clamp(1.2f - std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)) * 0.6f, 0.3f, 1.0f);
       auto ch = [&](int shift) { return static_cast<uint32_t>(static_cast<float>((rgb >> shift) & 0xFF) * light); };
-      px[static_cast<size_t>(y * n + x)] = (ch(16) << 24) | (ch(8) << 16) | (ch(0) << 8) | static_cast<uint32_t>(a * 255);
+      px[static_cast<size_t>(y * n + x)] =
+          (ch(16) << 24) | (ch(8) << 16) | (ch(0) << 8) | static_cast<uint32_t>(a * 255);
     }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA8888);
   IMG_SavePNG(s, file.string().c_str());

@@ -10,11 +10,11 @@
 
 #include <unistd.h>
 
+#include "bench_boards.h"
 #include "board/bubble_obj.h"
 #include "board/bubble_spawner.h"
 #include "board/grid.h"
 #include "board/level_data.h"
-#include "bench_boards.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
@@ -86,7 +86,9 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   int group = 0, fell = 0;
   double tGroup = 0, tMark = 0, tFall = 0, tLogic = 0, tObjects = 0;
   using Clock = std::chrono::steady_clock;
-  auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+  auto us = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
   for (auto _ : state) {
     state.PauseTiming();
     eng::GameObject* root = BuildBoard(state);

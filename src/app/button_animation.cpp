@@ -45,10 +45,12 @@ void StartIdlePulse(GameObject* obj, Vec3 a, Vec3 b, float out, float delay, flo
 Sequence PressedWobble(GameObject* obj) {
   eng::Tween::KillTweensOf(obj);
   obj->SetLocalScale({1, 1, 1});
-  struct Step { float scale, at, seconds; };
-  static constexpr Step kSteps[] = {{0.814f, 0, 0.122f}, {0.9f, 0.122f, 0.087f}, {0.84f, 0.209f, 0.08f},
+  struct Step {
+    float scale, at, seconds;
+  };
+  static constexpr Step kSteps[] = {{0.814f, 0, 0.122f},     {0.9f, 0.122f, 0.087f},  {0.84f, 0.209f, 0.08f},
                                     {0.884f, 0.289f, 0.08f}, {0.854f, 0.369f, 0.08f}, {0.884f, 0.449f, 0.08f},
-                                    {0.87f, 0.529f, 0.08f}, {0.884f, 0.609f, 0.08f}};
+                                    {0.87f, 0.529f, 0.08f},  {0.884f, 0.609f, 0.08f}};
   Sequence s = Sequence::Create();
   int i = 0;
   for (const Step& st : kSteps)
@@ -68,7 +70,9 @@ void HeldPulse(GameObject* obj) {
 void ReleaseBounce(GameObject* obj) {
   eng::Tween::KillTweensOf(obj);
   Sequence s = Sequence::Create();
-  s.Append(Tween::Scale(obj, 1.13f, 0.08f)).Append(Tween::Scale(obj, 0.9f, 0.08f)).Append(Tween::Scale(obj, 1.0f, 0.08f));
+  s.Append(Tween::Scale(obj, 1.13f, 0.08f))
+      .Append(Tween::Scale(obj, 0.9f, 0.08f))
+      .Append(Tween::Scale(obj, 1.0f, 0.08f));
   eng::Ref<GameObject> ref(obj);
   s.OnComplete([ref] {
     if (GameObject* o = ref.get()) StartIdlePulse(o, S(0.98f, 1.02f), S(1.02f, 0.98f), 1, 1, 1);
@@ -108,8 +112,11 @@ void BaseUIAnimation::ClickButton(GameObject* obj) {
   g_lock = {&eng::Engine::Get(), Now() + kLockSeconds};
   if (!obj) return;
   eng::Tween::KillTweensOf(obj);
-  Sequence s = Together(obj, {{S(0.7f, 0.7f), 0.1f}, {S(0.7f, 0.95f), 0.1167f}, {S(0.8f, 0.7f), 0.1167f},
-                              {S(0.75f, 0.85f), 0.083f}, {S(0.8f, 0.8f), 0.083f}});
+  Sequence s = Together(obj, {{S(0.7f, 0.7f), 0.1f},
+                              {S(0.7f, 0.95f), 0.1167f},
+                              {S(0.8f, 0.7f), 0.1167f},
+                              {S(0.75f, 0.85f), 0.083f},
+                              {S(0.8f, 0.8f), 0.083f}});
   s.Append(Tween::Scale(obj, S(1, 1), 0.334f).SetEase(Ease::OutBounce));
 }
 
@@ -166,8 +173,11 @@ void BtnAnimationBase::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       lastInvokeTime = static_cast<float>(Now());
       if (type_ == NewBtnType::NONE) {
         eng::Tween::KillTweensOf(obj);
-        Together(obj, {{S(0.7f, 0.7f), 0.1f}, {S(0.7f, 0.95f), 0.1167f}, {S(0.8f, 0.7f), 0.1167f},
-                       {S(0.75f, 0.85f), 0.083f}, {S(0.8f, 0.8f), 0.083f}});
+        Together(obj, {{S(0.7f, 0.7f), 0.1f},
+                       {S(0.7f, 0.95f), 0.1167f},
+                       {S(0.8f, 0.7f), 0.1167f},
+                       {S(0.75f, 0.85f), 0.083f},
+                       {S(0.8f, 0.8f), 0.083f}});
       }
       break;
     case eng::UiEvent::Up:

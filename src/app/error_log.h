@@ -42,7 +42,7 @@ class ErrorLogUploader {
   void WriteQueue(const std::string& text);
   std::filesystem::path folder_;
   std::string url_;
-  std::string memory_;  // the queue when there is no folder
+  std::string memory_;    // the queue when there is no folder
   size_t in_flight_ = 0;  // bytes of the batch being sent
   double next_try_ = 0;
   int sent_ = 0;

@@ -106,7 +106,8 @@ void Panels(GameObject* list) {
   auto* buttons = eng::CreateUiObject("buttons", list, {680, 70});
   auto* hb = buttons->AddComponent<eng::HorizontalLayoutGroup>();
   hb->spacing = 10;
-  const char* kButtons[][2] = {{"btn_green", "Play"}, {"btn_orange", "Shop"}, {"btn_blue", "Map"}, {"btn_red", "Quit"}, {"btn_grey", "Later"}};
+  const char* kButtons[][2] = {
+      {"btn_green", "Play"}, {"btn_orange", "Shop"}, {"btn_blue", "Map"}, {"btn_red", "Quit"}, {"btn_grey", "Later"}};
   for (const auto& b : kButtons) {
     const std::string pic = std::string("Img/ui/") + b[0];
     auto* go = eng::CreateUiObject(b[0], buttons, {128, 64});
@@ -147,8 +148,9 @@ void Texts(GameObject* list) {
     }
     ++i;
   }
-  auto* rich = AddLabel(list, "Rich text: <color=#FF5050>red</color>, <b>bold</b>, <size=36>big</size><BR>and a second line.",
-                        {680, 80}, 26);
+  auto* rich =
+      AddLabel(list, "Rich text: <color=#FF5050>red</color>, <b>bold</b>, <size=36>big</size><BR>and a second line.",
+               {680, 80}, 26);
   rich->alignment = eng::TextAlign::MiddleLeft;
   rich->SetOutline(Color::Hex(0x202040), 2);
 }

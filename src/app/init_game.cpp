@@ -86,19 +86,20 @@ void InitGame::Start() {
   // the error report.
   // Lines from worker threads are left to the log file: the gathered text belongs to the frame.
   const std::thread::id main_thread = std::this_thread::get_id();
-  log_hook_ = eng::Log::AddHook([this, main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
-    if (std::this_thread::get_id() != main_thread) return;
-    const char* kind = nullptr;
-    switch (level) {
-      case eng::LogLevel::Error: kind = "Error"; break;
-      case eng::LogLevel::Assert: kind = "assert"; break;
-      case eng::LogLevel::Warning: kind = "Warning"; break;
-      case eng::LogLevel::Exception: kind = "Exception"; break;
-      default: return;
-    }
-    message += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
-    ErrorLogUploader::Get().Add(level, text, stack);
-  });
+  log_hook_ =
+      eng::Log::AddHook([this, main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
+        if (std::this_thread::get_id() != main_thread) return;
+        const char* kind = nullptr;
+        switch (level) {
+          case eng::LogLevel::Error: kind = "Error"; break;
+          case eng::LogLevel::Assert: kind = "assert"; break;
+          case eng::LogLevel::Warning: kind = "Warning"; break;
+          case eng::LogLevel::Exception: kind = "Exception"; break;
+          default: return;
+        }
+        message += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
+        ErrorLogUploader::Get().Add(level, text, stack);
+      });
   // The desktop has no network day unless a time service is set up; the device's date serves.
   netTime = DayStamp();
   if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
@@ -123,8 +124,9 @@ eng::Routine InitGame::IEInit() {
       timedOut = Readiness::NotReady();
       std::string names;
       for (const auto& n : timedOut) names += (names.empty() ? "" : ", ") + n;
-      eng::Log::Warning("start-up: no ready report after " + std::to_string(static_cast<int>(Readiness::kReadinessTimeout)) +
-                        " s from: " + names + "; starting without waiting longer");
+      eng::Log::Warning("start-up: no ready report after " +
+                        std::to_string(static_cast<int>(Readiness::kReadinessTimeout)) + " s from: " + names +
+                        "; starting without waiting longer");
       break;
     }
     co_await eng::NextFrame();
@@ -152,7 +154,8 @@ void InitGame::InitFistLoginGameDay() {
   if (store::GetInt("DB_InitFistLoginGameDayOppoAd") == 0) store::SetInt("DB_InitFistLoginGameDayOppoAd", now);
   if (store::GetInt("DB_InitFistLoginGameDay") == 0) store::SetInt("DB_InitFistLoginGameDay", now);
   if (store::GetString("DB_InitFistLoginGameDayT").empty()) store::SetString("DB_InitFistLoginGameDayT", DayStamp());
-  if (store::GetString("DB_FistLoginSignRewardDay").empty()) store::SetString("DB_FistLoginSignRewardDay", DashedDate());
+  if (store::GetString("DB_FistLoginSignRewardDay").empty())
+    store::SetString("DB_FistLoginSignRewardDay", DashedDate());
   if (store::GetInt("DB_Sign7") == 0) store::SetInt("DB_Sign7", 1);
 }
 
@@ -205,7 +208,8 @@ void InitGame::SetOppoAdState(const std::string& text) {
 void InitGame::AddPlayMinutes() {
   const eng::LocalTime t = eng::LocalNow();
   const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
-  const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 + (t.minute - store::GetInt("DB_zaixian_start_minute" + md));
+  const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 +
+                      (t.minute - store::GetInt("DB_zaixian_start_minute" + md));
   // A clock set back gives no negative play time.
   if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
 }

@@ -48,8 +48,6 @@ void BuildNotice(eng::GameObject* root, NoticePanel* panel) {
 
 }  // namespace
 
-void RegisterPanelTemplates() {
-  RegisterPanelTemplate<NoticePanel>(NoticePanel::kTemplatePath, BuildNotice);
-}
+void RegisterPanelTemplates() { RegisterPanelTemplate<NoticePanel>(NoticePanel::kTemplatePath, BuildNotice); }
 
 }  // namespace hexpop

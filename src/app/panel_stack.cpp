@@ -164,7 +164,8 @@ std::vector<UIPanelInfo> ParsePanelTypeTable(const std::string& json, const std:
       throw std::runtime_error(where + ": unknown panel type \"" + info.panelTypeString + "\"");
     if (info.path.empty()) throw std::runtime_error(where + ": empty \"path\" for " + info.panelTypeString);
     for (const auto& seen : out)
-      if (seen.panelType == *type) throw std::runtime_error(where + ": panel type \"" + info.panelTypeString + "\" listed twice");
+      if (seen.panelType == *type)
+        throw std::runtime_error(where + ": panel type \"" + info.panelTypeString + "\" listed twice");
     info.panelType = *type;
     out.push_back(std::move(info));
   }
@@ -241,7 +242,8 @@ BasePanel* UI::GetPanel(UIPanelType type) {
   }
   BasePanel* panel = obj ? obj->GetComponent<BasePanel>() : nullptr;
   if (!panel) {
-    eng::Log::Error(std::string("panel ") + PanelTypeName(type) + ": template \"" + path->second + "\" has no panel component");
+    eng::Log::Error(std::string("panel ") + PanelTypeName(type) + ": template \"" + path->second +
+                    "\" has no panel component");
     if (obj) eng::Destroy(obj);
     return nullptr;
   }
@@ -260,7 +262,8 @@ BasePanel* UI::OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list)
     // itself: refuse the opening.
     for (const auto& r : panelStack_)
       if (r && r->GetUIPanelType() == type) {
-        eng::Log::Debug(std::string("panel ") + PanelTypeName(type) + " is already open below the top; not opened again");
+        eng::Log::Debug(std::string("panel ") + PanelTypeName(type) +
+                        " is already open below the top; not opened again");
         return top;
       }
   }

@@ -81,7 +81,9 @@ eng::Routine ChangeLater(EnumSceneType target) {
 }
 }  // namespace
 
-void SceneManager::IEChangeScene(EnumSceneType target) { eng::StartRoutine(static_cast<GameObject*>(nullptr), ChangeLater(target)); }
+void SceneManager::IEChangeScene(EnumSceneType target) {
+  eng::StartRoutine(static_cast<GameObject*>(nullptr), ChangeLater(target));
+}
 
 // ---- the loading overlay ----
 

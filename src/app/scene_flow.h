@@ -16,11 +16,19 @@
 namespace eng {
 class Image;
 class Label;
-}
+}  // namespace eng
 
 namespace hexpop {
 
-enum class EnumSceneType : int { None = 0, InitGame = 1, LoginScene = 2, MapScene = 3, GameScene = 4, LevelEditor = 5, HuaScene = 6 };
+enum class EnumSceneType : int {
+  None = 0,
+  InitGame = 1,
+  LoginScene = 2,
+  MapScene = 3,
+  GameScene = 4,
+  LevelEditor = 5,
+  HuaScene = 6
+};
 
 constexpr const char* kLoginSceneName = "LoginScene";
 constexpr const char* kLoadingSceneName = "LoadingScene";
@@ -96,7 +104,7 @@ class ProgressBar : public eng::Component {
   std::shared_ptr<eng::AsyncOperation> operation;
   eng::Ref<eng::Image> fill;
   eng::Ref<eng::Label> number;
-  int step = 1;              // percentage points per frame
+  int step = 1;  // percentage points per frame
   int displayProgress = 0;
   int toProgress = 0;
   bool activationAllowed = false;

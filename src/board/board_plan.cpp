@@ -8,7 +8,8 @@
 
 namespace hexpop {
 
-std::vector<LevelObject> RotatePalette(const std::vector<LevelObject>& palette, int randomindex, const BubbleKinds& kinds) {
+std::vector<LevelObject> RotatePalette(const std::vector<LevelObject>& palette, int randomindex,
+                                       const BubbleKinds& kinds) {
   std::vector<LevelObject> out = palette;
   for (LevelObject& o : out) {
     const int t = kinds.Type(o.key);
@@ -20,8 +21,8 @@ std::vector<LevelObject> RotatePalette(const std::vector<LevelObject>& palette, 
   return out;
 }
 
-void ResolveBoardKey(BUBBLEDATA& data, const std::vector<LevelObject>& palette, int randomindex, const BubbleKinds& kinds,
-                     eng::Random& rng) {
+void ResolveBoardKey(BUBBLEDATA& data, const std::vector<LevelObject>& palette, int randomindex,
+                     const BubbleKinds& kinds, eng::Random& rng) {
   if (data.key == keys::kRandom) {
     if (palette.empty())
       throw LevelError("board entry (" + std::to_string(data.row) + ", " + std::to_string(data.col) +

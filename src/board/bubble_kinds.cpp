@@ -93,7 +93,8 @@ std::string BubbleKinds::BossReroll(std::string_view key, eng::Random& rng) cons
   };
   int t = Type(key);
   if (t >= 1 && t <= 5) return KeyOfColour(0, rng.Range(1, 6));
-  if (std::find(keys::kBossSix.begin(), keys::kBossSix.end(), key) != keys::kBossSix.end()) return reroll(keys::kBossSix);
+  if (std::find(keys::kBossSix.begin(), keys::kBossSix.end(), key) != keys::kBossSix.end())
+    return reroll(keys::kBossSix);
   if (std::find(keys::kBossFour.begin(), keys::kBossFour.end(), key) != keys::kBossFour.end())
     return reroll(keys::kBossFour);
   return std::string(key);

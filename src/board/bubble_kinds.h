@@ -101,7 +101,8 @@ inline constexpr std::array<ColourFamily, 5> kColourFamilies = {{
 std::optional<int> FamilyOfImg(int img);
 
 // The columns of the "Bubble" table that play reads.
-inline constexpr std::array<std::string_view, 6> kBubbleColumns = {"type", "img", "attributes", "shape", "belf", "down"};
+inline constexpr std::array<std::string_view, 6> kBubbleColumns = {"type",  "img",  "attributes",
+                                                                   "shape", "belf", "down"};
 
 class BubbleKinds {
  public:

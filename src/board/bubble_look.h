@@ -32,10 +32,10 @@ inline constexpr int kFormBackOrder = 1;    // the boss's light rays: over the b
 inline constexpr int kFormOrder = 2;        // a multi-cell picture over its hidden ring cells
 inline constexpr int kKindObjectOrder = 3;  // spider, fill frame
 inline constexpr int kCreatureOrder = 4;
-inline constexpr int kGlowOrder = 0;        // Effect layer from here on
+inline constexpr int kGlowOrder = 0;  // Effect layer from here on
 inline constexpr int kEnergyOrder = 2;
 inline constexpr int kOverlayOrder = 4;
-inline constexpr int kFlashOrder = 6;       // short effects on top of everything on the bubble
+inline constexpr int kFlashOrder = 6;  // short effects on top of everything on the bubble
 }  // namespace look
 
 // Entry img - 1 of the bubble picture list as a resource path; empty outside 1..kPictureCount.
@@ -65,7 +65,7 @@ struct CreatureLook {
   std::string skeleton;  // animation table
   eng::Vec3 local{};     // place on the bubble
   float scale = 1;
-  std::string first;     // first animation
+  std::string first;  // first animation
 };
 // Empty templ for Creature::None.
 CreatureLook LookOfCreature(Creature c);

@@ -73,8 +73,10 @@ void BubbleObj::InitTop(const BUBBLEDATA& data) {
   overlay = data.key;
   SyncCell();
   ShowOverlay();
-  if (data.key == "Men") SubDoor(true, true);
-  else if (data.key == "Men1") SubDoor(false, true);
+  if (data.key == "Men")
+    SubDoor(true, true);
+  else if (data.key == "Men1")
+    SubDoor(false, true);
 }
 
 void BubbleObj::InitDown(const BUBBLEDATA& data) {

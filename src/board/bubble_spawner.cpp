@@ -72,7 +72,8 @@ bool BubbleSpawner::Build() {
   }(this));
   if (bLiuhai || bLowerBoard) {
     if (LineParent) LineParent->SetLocalPosition({0, 5.77f, 0});
-    for (eng::GameObject* c : {BallParent.get(), BoxParent.get(), FallParent.get(), RemoveParent.get(), TopBallFlyParent.get()})
+    for (eng::GameObject* c :
+         {BallParent.get(), BoxParent.get(), FallParent.get(), RemoveParent.get(), TopBallFlyParent.get()})
       if (c) c->SetLocalPosition({0, -0.65f, 0});
   }
   return true;
@@ -100,7 +101,8 @@ void BubbleSpawner::createBox() {
     // All eleven columns, also on odd rows: the markers are the grid's fixed points.
     for (int col = 0; col < cols; ++col) {
       BubbleArray[At(row, col)] = nullptr;
-      eng::GameObject* box = prefab ? e.Instantiate("boxPrefab", BoxParent.get()) : eng::GameObject::Create("box", BoxParent.get());
+      eng::GameObject* box =
+          prefab ? e.Instantiate("boxPrefab", BoxParent.get()) : eng::GameObject::Create("box", BoxParent.get());
       eng::Vec2 p = grid::GetPosByRowAndCol(row, col);
       box->SetLocalPosition({p.x, p.y, 0});
       squares[At(row, col)] = box;
@@ -128,8 +130,8 @@ void BubbleSpawner::SpawnerInitData(BUBBLEDATA& data, bool) {
   if (!grid::IsValidPos(data.row, data.col)) {
     // The loader refuses such entries; anything else that hands one over is a bug.
     assert(!"board entry outside the grid");
-    eng::Log::Error("board: entry \"" + data.key + "\" at (" + std::to_string(data.row) + ", " + std::to_string(data.col) +
-                    ") is outside the grid; skipped");
+    eng::Log::Error("board: entry \"" + data.key + "\" at (" + std::to_string(data.row) + ", " +
+                    std::to_string(data.col) + ") is outside the grid; skipped");
     return;
   }
   LevelManager& lm = LevelManager::Get();
@@ -159,7 +161,8 @@ void BubbleSpawner::SpawnerInitDataFly(BUBBLEDATA& data, bool) {
 namespace {
 eng::GameObject* NewBall(eng::GameObject* parent, eng::Vec3 world) {
   eng::Engine& e = eng::Engine::Get();
-  eng::GameObject* ball = e.HasTemplate("ballPrefab") ? e.Instantiate("ballPrefab", parent) : eng::GameObject::Create("Ball", parent);
+  eng::GameObject* ball =
+      e.HasTemplate("ballPrefab") ? e.Instantiate("ballPrefab", parent) : eng::GameObject::Create("Ball", parent);
   ball->SetPosition({world.x, world.y, -10});
   return ball;
 }
@@ -265,8 +268,10 @@ std::string BubbleSpawner::CheckCellStates() const {
       if (s.bubble != b) return at + (b ? "holds a bubble its state misses" : "state names a bubble the cell lacks");
       const CellState want = StateOf(b);
       if (s.type != want.type) return at + "type " + std::to_string(s.type) + ", bubble " + std::to_string(want.type);
-      if (s.attributes != want.attributes) return at + "attributes " + std::to_string(s.attributes) + ", bubble " + std::to_string(want.attributes);
-      if ((s.flags & ~kVacated) != want.flags) return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
+      if (s.attributes != want.attributes)
+        return at + "attributes " + std::to_string(s.attributes) + ", bubble " + std::to_string(want.attributes);
+      if ((s.flags & ~kVacated) != want.flags)
+        return at + "flags " + std::to_string(s.flags) + ", bubble " + std::to_string(want.flags);
     }
   return "";
 }

@@ -41,7 +41,9 @@ class BubbleSpawner : public eng::Component {
   static eng::Vec2 GetPosByRowAndCol(int row, int col) { return grid::GetPosByRowAndCol(row, col); }
   static bool IsValidPos(int row, int col) { return grid::IsValidPos(row, col); }
   static std::vector<Cell> GetAround(int row, int col) { return grid::GetAround(row, col); }
-  static eng::Vec3 GetCenterPost(eng::Vec3 s, eng::Vec3 e, float r, bool left) { return grid::GetCenterPost(s, e, r, left); }
+  static eng::Vec3 GetCenterPost(eng::Vec3 s, eng::Vec3 e, float r, bool left) {
+    return grid::GetCenterPost(s, e, r, left);
+  }
   eng::GameObject* GetSquare(int row, int col) const;
   // The bubble object in a cell, or null.
   eng::GameObject* BubbleAt(int row, int col) const;

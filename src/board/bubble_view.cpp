@@ -96,7 +96,8 @@ void BubbleObj::ShowKind() {
     case attr::kBomb: SetGlow(fx_zd, g.effect, g.z); break;
     case attr::kLaser: SetGlow(fx_skilljiguang, g.effect, g.z); break;
     case attr::kSpider: {
-      auto* sk = MakeSkeleton("fx_zhizhu", "spider", gameObject(), {0, 0, 0}, look::kBubbleLayer, look::kKindObjectOrder);
+      auto* sk =
+          MakeSkeleton("fx_zhizhu", "spider", gameObject(), {0, 0, 0}, look::kBubbleLayer, look::kKindObjectOrder);
       sk->gameObject()->SetLocalScale(0.78f);
       fx_zhizhu_obj = sk->gameObject();
       sk->OnComplete.Add([sk](const std::string&) {
@@ -107,9 +108,11 @@ void BubbleObj::ShowKind() {
       break;
     }
     case attr::kFill: {
-      fx_tianchong_obj = MakeEffect("fx_tianchong", gameObject(), {0, 0, 0}, look::kBubbleLayer, look::kKindObjectOrder);
+      fx_tianchong_obj =
+          MakeEffect("fx_tianchong", gameObject(), {0, 0, 0}, look::kBubbleLayer, look::kKindObjectOrder);
       // The bucket the fill bubble stands for shows only once one is chosen.
-      auto* sk = MakeSkeleton("fill", "fill", fx_tianchong_obj.get(), {0, 0, -1}, look::kBubbleLayer, look::kCreatureOrder);
+      auto* sk =
+          MakeSkeleton("fill", "fill", fx_tianchong_obj.get(), {0, 0, -1}, look::kBubbleLayer, look::kCreatureOrder);
       sk->gameObject()->SetLocalScale(0.62f);
       sk->gameObject()->SetActive(false);
       break;
@@ -203,9 +206,12 @@ void BubbleObj::ShowOverlay() {
   const eng::Vec3 local{0, 0, -1};
   if (!ol.effect.empty()) {
     eng::GameObject* o = MakeEffect(ol.effect, gameObject(), local, look::kEffectLayer, look::kOverlayOrder);
-    if (overlay == "S") fx_cloud_obj = o;
-    else if (overlay == "L") fx_lian_obj = o;
-    else fx_suo_obj = o;
+    if (overlay == "S")
+      fx_cloud_obj = o;
+    else if (overlay == "L")
+      fx_lian_obj = o;
+    else
+      fx_suo_obj = o;
     return;
   }
   auto* sk = MakeSkeleton(ol.templ, ol.skeleton, gameObject(), local, look::kEffectLayer, look::kOverlayOrder);
@@ -248,7 +254,8 @@ void BubbleObj::ShowFillChoice() {
 void BubbleObj::ShowFly() {
   ClearKindLook();
   eng::GameObject* r = Render();
-  if (mBubbleData.i == 0) r->GetComponent<eng::SpriteRenderer>()->SetPicture(BubblePicture(11), {look::kCellPx, look::kCellPx});
+  if (mBubbleData.i == 0)
+    r->GetComponent<eng::SpriteRenderer>()->SetPicture(BubblePicture(11), {look::kCellPx, look::kCellPx});
   // The elf flies on its own skeleton; the glass picture stays hidden.
   r->SetActive(false);
   Drop(fx_flyobj_);
@@ -304,9 +311,12 @@ void BubbleObj::ChangeLookBefore(const std::string& key, bool bBossChange) {
     obj_fx_jingxiang_remove->SetActive(true);
     SkeletonOf(obj_fx_jingxiang_remove.get())->SetAnimation(0, "add", false);
   } else if (Kinds().Type(key) >= kind::kFirstNonColour) {
-    if (key == keys::kBomb) PlayEffect("fx_prop4", 10);
-    else if (key == keys::kArrow) PlayEffect("fx_prop5", 10);
-    else if (key == keys::kMagicElf) PlayEffect("fx_prop6", 10);
+    if (key == keys::kBomb)
+      PlayEffect("fx_prop4", 10);
+    else if (key == keys::kArrow)
+      PlayEffect("fx_prop5", 10);
+    else if (key == keys::kMagicElf)
+      PlayEffect("fx_prop6", 10);
   }
   Drop(fx_skilljingxiang);
 }
@@ -319,16 +329,26 @@ void BubbleObj::ChangeLookAfter(int a) {
     }
   };
   auto magicLight = [&] {
-    if (!G_fx_mofa_light) G_fx_mofa_light = MakeEffect("fx_mofa_light", gameObject(), {0, 0, 1}, look::kBubbleLayer, -1);
+    if (!G_fx_mofa_light)
+      G_fx_mofa_light = MakeEffect("fx_mofa_light", gameObject(), {0, 0, 1}, look::kBubbleLayer, -1);
   };
   switch (a) {
     case attr::kFire: glow(fx_skillhuo, attr::kFire); break;
     case attr::kLightning: glow(fx_skilldian, attr::kLightning); break;
     case attr::kIce: glow(fx_skillbing, attr::kIce); break;
     case attr::kWood: glow(fx_skillmu, attr::kWood); break;
-    case attr::kArrow: glow(fx_mfjz, attr::kArrow); magicLight(); break;
-    case attr::kMagicElf: glow(fx_mfjl, attr::kMagicElf); magicLight(); break;
-    case attr::kBomb: glow(fx_zd, attr::kBomb); magicLight(); break;
+    case attr::kArrow:
+      glow(fx_mfjz, attr::kArrow);
+      magicLight();
+      break;
+    case attr::kMagicElf:
+      glow(fx_mfjl, attr::kMagicElf);
+      magicLight();
+      break;
+    case attr::kBomb:
+      glow(fx_zd, attr::kBomb);
+      magicLight();
+      break;
     case attr::kLaser: glow(fx_skillhuo, attr::kFire); break;
     default: break;
   }
@@ -366,9 +386,8 @@ void BubbleObj::AddMofaball(int k) {
   auto* orb = MakeSkeleton("fx_energy", "energy", burst, {}, look::kEffectLayer, look::kFlashOrder + 1);
   orb->SetAnimation(0, "remover", false);
   eng::Destroy(burst, 2);
-  eng::GameObject* fly =
-      MakeEffect("DownBubble_energy_glowFlyObj_" + std::to_string(std::clamp(k, 1, 4)), self, {0, 0, -1},
-                 look::kEffectLayer, look::kFlashOrder);
+  eng::GameObject* fly = MakeEffect("DownBubble_energy_glowFlyObj_" + std::to_string(std::clamp(k, 1, 4)), self,
+                                    {0, 0, -1}, look::kEffectLayer, look::kFlashOrder);
   MakeEffect("pt_xixi", fly, {}, look::kEffectLayer, look::kFlashOrder);
   fly->SetActive(false);
   eng::GameObject* bucket = (k >= 1 && k <= 4 && bucketObject) ? bucketObject(k) : nullptr;

@@ -27,9 +27,7 @@ inline constexpr float kRowSpacing = 64.0f * kRowFactor / 100.0f;
 
 // Cells in a row: 11 on even rows, 10 on odd rows.
 constexpr int RowWidth(int row) { return kCols - (row % 2 != 0 ? 1 : 0); }
-constexpr bool IsValidPos(int row, int col) {
-  return row >= 0 && col >= 0 && row < kRows && col < RowWidth(row);
-}
+constexpr bool IsValidPos(int row, int col) { return row >= 0 && col >= 0 && row < kRows && col < RowWidth(row); }
 inline bool IsValidPos(Cell c) { return IsValidPos(c.row, c.col); }
 
 // Centre of a cell relative to the board containers. Also defined for the unused column 10 of

@@ -41,8 +41,8 @@ int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random&
 
 namespace {
 // The last resort of every draw: a colour on the board, else "A".
-std::string FallbackKey(const LauncherColourInput& in, eng::Random& rng, const std::function<void(const std::string&)>& warn,
-                        const char* why) {
+std::string FallbackKey(const LauncherColourInput& in, eng::Random& rng,
+                        const std::function<void(const std::string&)>& warn, const char* why) {
   if (warn) warn(why);
   if (!in.show.empty()) return in.show[static_cast<size_t>(rng.Range(0, static_cast<int>(in.show.size())))].key;
   return std::string(kColourFamilies[0].keys[0]);
@@ -76,14 +76,18 @@ std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readyk
   return k;
 }
 
-std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng, const std::function<void(const std::string&)>& warn) {
+std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
+                              const std::function<void(const std::string&)>& warn) {
   std::vector<const BubbleShow*> all;
   for (const BubbleShow& s : in.show) all.push_back(&s);
   const int j = PickShowByWeight(all, rng);
   std::string key;
-  if (j >= 0) key = all[static_cast<size_t>(j)]->key;
-  else if (!in.palette.empty()) key = in.palette[0].key;
-  else key = FallbackKey(in, rng, warn, "no colour on the board and the level's palette is empty");
+  if (j >= 0)
+    key = all[static_cast<size_t>(j)]->key;
+  else if (!in.palette.empty())
+    key = in.palette[0].key;
+  else
+    key = FallbackKey(in, rng, warn, "no colour on the board and the level's palette is empty");
   return key + "1";
 }
 
@@ -96,9 +100,10 @@ Launcher::~Launcher() {
 void Launcher::Awake() {
   Instance = this;
   warned_ = false;
-  if (!BubbleObj::randomLauncherKey) BubbleObj::randomLauncherKey = [] {
-    return Launcher::Instance ? Launcher::Instance->GetBubbleRandomKey1() : std::string(kColourFamilies[0].keys[0]);
-  };
+  if (!BubbleObj::randomLauncherKey)
+    BubbleObj::randomLauncherKey = [] {
+      return Launcher::Instance ? Launcher::Instance->GetBubbleRandomKey1() : std::string(kColourFamilies[0].keys[0]);
+    };
 }
 
 BubbleSpawner* Launcher::Board() const { return BubbleSpawner::Instance; }
@@ -112,7 +117,8 @@ void Launcher::Warn(const std::string& what) {
 
 eng::GameObject* Launcher::Marker(int slot) {
   if (!markers[slot]) markers[slot] = eng::GameObject::Find(kMarkerNames[slot]);
-  if (!markers[slot]) eng::Log::Error(std::string("launcher: the scene has no slot marker \"") + kMarkerNames[slot] + "\"");
+  if (!markers[slot])
+    eng::Log::Error(std::string("launcher: the scene has no slot marker \"") + kMarkerNames[slot] + "\"");
   return markers[slot].get();
 }
 
@@ -147,8 +153,10 @@ eng::GameObject* Launcher::NewInSlot(int slot, const std::string& key) {
   ball->GetOrAddComponent<BubbleObj>()->InitData(data, true, false);
   if (attachShot) attachShot(ball);
   Enable(ball, false, false);
-  if (showBubble) showBubble(ball);
-  else ShowBubblePicture(ball, key);
+  if (showBubble)
+    showBubble(ball);
+  else
+    ShowBubblePicture(ball, key);
   return ball;
 }
 
@@ -315,12 +323,16 @@ void Launcher::ChangeBubble() {
     }
     if (third) {
       Enable(third, false, false);
-      MoveToSlot(third, 1, [this] { if (Board()) Board()->isReadyMove = false; });
+      MoveToSlot(third, 1, [this] {
+        if (Board()) Board()->isReadyMove = false;
+      });
       third->SetLocalScale(kSlotScale[1]);
     }
     if (oldFront) {
       Enable(oldFront, false, false);
-      MoveToSlot(oldFront, 2, [this] { if (Board()) Board()->isReadyMove = false; });
+      MoveToSlot(oldFront, 2, [this] {
+        if (Board()) Board()->isReadyMove = false;
+      });
       eng::Tween::Scale(oldFront, kSlotScale[2], mt);
     }
     if (!third && !oldFront) board->isReadyMove = false;
@@ -339,7 +351,9 @@ void Launcher::ChangeBubble() {
   ready_2 = oldFront;
   if (oldFront) {
     Enable(oldFront, false, false);
-    MoveToSlot(oldFront, 1, [this] { if (Board()) Board()->isReadyMove = false; });
+    MoveToSlot(oldFront, 1, [this] {
+      if (Board()) Board()->isReadyMove = false;
+    });
     oldFront->SetLocalScale(kSlotScale[1]);
   } else {
     board->isReadyMove = false;
@@ -361,8 +375,10 @@ void Launcher::createReadyBubbleBing(eng::GameObject* obj) {
   b->skillmu = src->skillmu;
   b->skillhuo = src->skillhuo;
   b->skilldian = src->skilldian;
-  if (showBubble) showBubble(ball);
-  else ShowBubblePicture(ball, b->mBubbleData.key);
+  if (showBubble)
+    showBubble(ball);
+  else
+    ShowBubblePicture(ball, b->mBubbleData.key);
   if (showElementGlows) showElementGlows(ball);
 }
 
@@ -386,7 +402,8 @@ void Launcher::GetBubbleShow() {
   bool present[64] = {};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (const BubbleObj* b = board->BubbleObjAt(r, c); b && !b->isFall && b->mType >= 0 && b->mType < 64) present[b->mType] = true;
+      if (const BubbleObj* b = board->BubbleObjAt(r, c); b && !b->isFall && b->mType >= 0 && b->mType < 64)
+        present[b->mType] = true;
   for (const LevelObject& e : palette) {
     if (!kinds.Has(e.key)) continue;
     const int t = kinds.Type(e.key);
@@ -439,7 +456,8 @@ void Launcher::ChangeRandom(bool opendoor) {
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       BubbleObj* b = board->BubbleObjAt(r, c);
       if (!b || b->mBubbleData.key.empty()) continue;
-      if (kinds.Has(b->mBubbleData.key) && kinds.Attributes(b->mBubbleData.key) == attr::kColourChanging && !b->isCheck) {
+      if (kinds.Has(b->mBubbleData.key) && kinds.Attributes(b->mBubbleData.key) == attr::kColourChanging &&
+          !b->isCheck) {
         b->ChangeTo(GetBubbleRandomKeyStep2(b->mBubbleData.key), false);
         b->isCheck = true;
         if (showBubble) showBubble(b->gameObject());
@@ -458,8 +476,10 @@ void Launcher::ChangeRandom(bool opendoor) {
     // Shot kinds keep their key; any other launcher bubble follows the board's colours.
     if (kinds.Has(b->mBubbleData.key) && attr::IsShotKind(kinds.Attributes(b->mBubbleData.key))) continue;
     b->ChangeTo(GetBubbleRandomKey1(), false);
-    if (showBubble) showBubble(slot->get());
-    else ShowBubblePicture(slot->get(), b->mBubbleData.key);
+    if (showBubble)
+      showBubble(slot->get());
+    else
+      ShowBubblePicture(slot->get(), b->mBubbleData.key);
   }
 }
 

@@ -43,14 +43,15 @@ struct BubbleShow {
 // last key. Every draw survives an empty or all-zero list: it falls back to the colours on the
 // board, then to "A", and says so once through `warn`.
 struct LauncherColourInput {
-  const std::vector<std::string>& band;      // one palette key per bubble of the lowest rows
-  const std::vector<BubbleShow>& show;        // palette entries whose colour is on the board
+  const std::vector<std::string>& band;  // one palette key per bubble of the lowest rows
+  const std::vector<BubbleShow>& show;   // palette entries whose colour is on the board
   const std::vector<LevelObject>& palette;
 };
 std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readykey, int& readyindex, eng::Random& rng,
                               const std::function<void(const std::string&)>& warn = {});
 // The colour a colour-changing board bubble takes ("C1" style).
-std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng, const std::function<void(const std::string&)>& warn = {});
+std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
+                              const std::function<void(const std::string&)>& warn = {});
 // Weighted pick over entries (sum starting at -1, as the launcher has always drawn): the index,
 // or -1 when no entry is taken (all weights 0). Negative weights count as 0.
 int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random& rng);
@@ -98,10 +99,10 @@ class Launcher : public eng::Component {
   std::vector<std::string> gameBubbleShow1;
 
   // Calls out; empty ones are skipped.
-  std::function<void(eng::GameObject*)> attachShot;   // gives a new launcher bubble its shot component
-  std::function<void(eng::GameObject*)> showBubble;   // redraws a bubble after its key changed
-  std::function<void()> onSwap;                       // the launcher character and the tutorial
-  std::function<void()> openReadyPanel;               // the "ready" banner of the opening
+  std::function<void(eng::GameObject*)> attachShot;  // gives a new launcher bubble its shot component
+  std::function<void(eng::GameObject*)> showBubble;  // redraws a bubble after its key changed
+  std::function<void()> onSwap;                      // the launcher character and the tutorial
+  std::function<void()> openReadyPanel;              // the "ready" banner of the opening
   std::function<void(eng::GameObject*)> showElementGlows;
 
  private:

@@ -58,7 +58,8 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
       }
       auto [it, fresh] = cells[l].emplace(std::make_pair(e.row, e.col), k);
       if (!fresh)
-        problem(at(lists[l].name, k), "cell " + CellText(e.row, e.col) + " already holds " + at(lists[l].name, it->second));
+        problem(at(lists[l].name, k),
+                "cell " + CellText(e.row, e.col) + " already holds " + at(lists[l].name, it->second));
     }
   }
   const CellMap& board = cells[0];
@@ -83,9 +84,12 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
   for (const LevelObject& o : doc.palette) weights += o.value;
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     if (doc.bubble[k].key != keys::kRandom) continue;
-    if (doc.palette.empty()) problem(at("bubble", k) + " \"key\"=\"@\"", "random fill but \"ObjChance\" is empty");
-    else if (weights <= 0) problem(at("bubble", k) + " \"key\"=\"@\"", "random fill but the \"ObjChance\" weights sum to 0 or less");
-    else continue;
+    if (doc.palette.empty())
+      problem(at("bubble", k) + " \"key\"=\"@\"", "random fill but \"ObjChance\" is empty");
+    else if (weights <= 0)
+      problem(at("bubble", k) + " \"key\"=\"@\"", "random fill but the \"ObjChance\" weights sum to 0 or less");
+    else
+      continue;
     break;  // once per document is enough
   }
   for (size_t k = 0; k < doc.palette.size(); ++k)
@@ -94,10 +98,12 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
 
   for (int k = 0; k < 4; ++k)
     if (doc.ready[k] < 0 || doc.ready[k] > 5)
-      problem("\"ReadyBubble\" \"R" + std::to_string(k + 1) + "\"=" + std::to_string(doc.ready[k]), "launcher colour outside 0..5");
+      problem("\"ReadyBubble\" \"R" + std::to_string(k + 1) + "\"=" + std::to_string(doc.ready[k]),
+              "launcher colour outside 0..5");
   for (int k = 0; k < 5; ++k)
     if (doc.gang[k] != 0 && doc.gang[k] != 1)
-      problem("\"Gang\" \"Gang" + std::to_string(k + 1) + "\"=" + std::to_string(doc.gang[k]), "bucket flag must be 0 or 1");
+      problem("\"Gang\" \"Gang" + std::to_string(k + 1) + "\"=" + std::to_string(doc.gang[k]),
+              "bucket flag must be 0 or 1");
 
   if (!kinds) return;
 
@@ -138,7 +144,8 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     const BUBBLEDATA& e = doc.bubble[k];
     if (e.i == 0 || !grid::IsValidPos(e.row, e.col) || ringCells.count({e.row, e.col})) continue;
-    problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col), "hidden ring cell (\"i\" non-zero) of no multi-cell bubble");
+    problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
+            "hidden ring cell (\"i\" non-zero) of no multi-cell bubble");
   }
 
   // An elf that falls is lost without counting, so a rescue target above the elves on the
@@ -183,7 +190,8 @@ void CheckBubbleTable(const BubbleKinds& kinds, std::string_view name, std::vect
       }
       auto type = intOf(key, "type");
       auto img = intOf(key, "img");
-      if (type && *type != c) problem("row " + Q(key) + " \"type\"=" + std::to_string(*type), "must be colour " + std::to_string(c));
+      if (type && *type != c)
+        problem("row " + Q(key) + " \"type\"=" + std::to_string(*type), "must be colour " + std::to_string(c));
       if (img && FamilyOfImg(*img) != static_cast<int>(f))
         problem("row " + Q(key) + " \"img\"=" + std::to_string(*img),
                 "outside its family's pictures " + std::to_string(fam.firstImg) + ".." + std::to_string(fam.lastImg));
@@ -192,7 +200,8 @@ void CheckBubbleTable(const BubbleKinds& kinds, std::string_view name, std::vect
   for (std::string_view key : {"A1", "B1", "C1", "D1", "E1"})
     if (t.Has(key))
       if (auto a = intOf(key, "attributes"); a && *a != attr::kColourChanging)
-        problem("row " + Q(key) + " \"attributes\"=" + std::to_string(*a), "the colour-changing family needs attributes 1");
+        problem("row " + Q(key) + " \"attributes\"=" + std::to_string(*a),
+                "the colour-changing family needs attributes 1");
 
   // Every row shows a picture of the list the scene loads ("BBB" draws none but still names one).
   for (const std::string& row : t.rows())
@@ -200,8 +209,8 @@ void CheckBubbleTable(const BubbleKinds& kinds, std::string_view name, std::vect
       problem("row " + Q(row) + " \"img\"=" + std::to_string(*img),
               "no such bubble picture (1.." + std::to_string(look::kPictureCount) + ")");
 
-  static constexpr std::string_view kNamed[] = {"KV", "BB", "JZ", "JL", "BBB", "HBoss", "G", "H", "GR", "RS",
-                                                "F",  "I",  "J",  "K",  "O",   "L",     "M", "N"};
+  static constexpr std::string_view kNamed[] = {"KV", "BB", "JZ", "JL", "BBB", "HBoss", "G", "H", "GR",
+                                                "RS", "F",  "I",  "J",  "K",   "O",     "L", "M", "N"};
   for (std::string_view key : kNamed)
     if (!t.Has(key)) problem("row " + Q(key), "missing (a key the game names)");
 
@@ -209,7 +218,8 @@ void CheckBubbleTable(const BubbleKinds& kinds, std::string_view name, std::vect
     auto a = intOf(row, "attributes");
     auto type = intOf(row, "type");
     if (a && type && (*a == attr::kSmallElf || *a == attr::kBigElf) && *type >= kind::kFirstNonColour)
-      problem("row " + Q(row) + " \"type\"=" + std::to_string(*type), "an elf bubble must be a plain colour (type below 6)");
+      problem("row " + Q(row) + " \"type\"=" + std::to_string(*type),
+              "an elf bubble must be a plain colour (type below 6)");
   }
   if (t.Has(keys::kRandom)) problem("row \"@\"", "\"@\" is the random fill and must not be a table row");
 }
@@ -222,7 +232,8 @@ std::optional<int> LevelIdOfFileName(std::string_view file) {
   if (suffixed) file.remove_suffix(2);
   int id = 0;
   auto [p, ec] = std::from_chars(file.data(), file.data() + file.size(), id);
-  if (ec != std::errc() || p != file.data() + file.size() || id <= 0 || file.empty() || file[0] == '0') return std::nullopt;
+  if (ec != std::errc() || p != file.data() + file.size() || id <= 0 || file.empty() || file[0] == '0')
+    return std::nullopt;
   return id;
 }
 
@@ -253,8 +264,10 @@ DataCheckResult RunDataCheck(const std::optional<fs::path>& dataDir) {
   std::optional<fs::path> tablePath;
   std::string where;
   if (dataDir) {
-    if (fs::is_directory(*dataDir / "Data" / "level", ec)) levelDir = *dataDir / "Data" / "level";
-    else levelDir = *dataDir;
+    if (fs::is_directory(*dataDir / "Data" / "level", ec))
+      levelDir = *dataDir / "Data" / "level";
+    else
+      levelDir = *dataDir;
     tablePath = TableFile(*dataDir / "Data");
     if (!tablePath) tablePath = TableFile(*dataDir);
     where = dataDir->string();
@@ -299,8 +312,10 @@ DataCheckResult RunDataCheck(const std::optional<fs::path>& dataDir) {
   for (const auto& entry : fs::directory_iterator(levelDir, ec)) {
     if (!entry.is_regular_file()) continue;
     const std::string file = entry.path().filename().string();
-    if (auto id = LevelIdOfFileName(file)) docs.emplace_back(*id, entry.path());
-    else ++skipped;
+    if (auto id = LevelIdOfFileName(file))
+      docs.emplace_back(*id, entry.path());
+    else
+      ++skipped;
   }
   std::sort(docs.begin(), docs.end());
 
@@ -310,8 +325,8 @@ DataCheckResult RunDataCheck(const std::optional<fs::path>& dataDir) {
     const std::string name = "Data/level/" + stem;
     ++res.documents;
     if (LevelResourceName(id) != name) {
-      res.problems.push_back(name + ": file name: level " + std::to_string(id) + " is read from " + LevelResourceName(id) +
-                             ", so this document is never loaded");
+      res.problems.push_back(name + ": file name: level " + std::to_string(id) + " is read from " +
+                             LevelResourceName(id) + ", so this document is never loaded");
       continue;
     }
     if (!ids.insert(id).second) {
@@ -336,12 +351,14 @@ DataCheckResult RunDataCheck(const std::optional<fs::path>& dataDir) {
     for (int id = 80001; id <= 80010; ++id) need(id);
   }
 
-  res.summary = "check-data: " + std::to_string(res.documents) + " level documents" +
-                (kinds ? " and the Bubble table (" + std::to_string(kinds->table().rows().size()) + " keys)" : std::string()) +
-                " under " + where + ": " +
-                (res.problems.empty() ? std::string("no problems")
-                                      : std::to_string(res.problems.size()) + (res.problems.size() == 1 ? " problem" : " problems")) +
-                (skipped ? " (" + std::to_string(skipped) + " other files skipped)" : std::string());
+  res.summary =
+      "check-data: " + std::to_string(res.documents) + " level documents" +
+      (kinds ? " and the Bubble table (" + std::to_string(kinds->table().rows().size()) + " keys)" : std::string()) +
+      " under " + where + ": " +
+      (res.problems.empty()
+           ? std::string("no problems")
+           : std::to_string(res.problems.size()) + (res.problems.size() == 1 ? " problem" : " problems")) +
+      (skipped ? " (" + std::to_string(skipped) + " other files skipped)" : std::string());
   return res;
 }
 
@@ -362,7 +379,8 @@ int CheckDataCommand(const std::optional<std::string>& dataDir, std::ostream& ou
   for (const std::string& p : tables) out << p << "\n";
   out << r.summary << "\n";
   out << "check-data: configuration tables: "
-      << (tables.empty() ? std::string("no problems") : std::to_string(tables.size()) + (tables.size() == 1 ? " problem" : " problems"))
+      << (tables.empty() ? std::string("no problems")
+                         : std::to_string(tables.size()) + (tables.size() == 1 ? " problem" : " problems"))
       << "\n";
   if (r.documents == 0) return 2;
   return r.problems.empty() && tables.empty() ? 0 : 1;

@@ -55,15 +55,19 @@ class Reader {
  public:
   Reader(std::string_view name, std::vector<std::string>& problems) : name_(name), problems_(problems) {}
 
-  void Problem(const std::string& where, const std::string& what) { problems_.push_back(name_ + ": " + where + ": " + what); }
+  void Problem(const std::string& where, const std::string& what) {
+    problems_.push_back(name_ + ": " + where + ": " + what);
+  }
   void Problem(const Where& where, const std::string& what) { Problem(where.str(), what); }
 
   // A member of the top level (`in` empty) or of the object at `in`.
   const json* Member(const json& obj, const char* key, const Where& in) {
     auto it = obj.find(key);
     if (it != obj.end()) return &*it;
-    if (in.list.empty()) Problem(Q(key), "missing");
-    else Problem(in, "missing " + Q(key));
+    if (in.list.empty())
+      Problem(Q(key), "missing");
+    else
+      Problem(in, "missing " + Q(key));
     return nullptr;
   }
 
@@ -75,14 +79,18 @@ class Reader {
         if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int>(u);
       } else {
         auto s = v.get<int64_t>();
-        if (s >= std::numeric_limits<int32_t>::min() && s <= std::numeric_limits<int32_t>::max()) return static_cast<int>(s);
+        if (s >= std::numeric_limits<int32_t>::min() && s <= std::numeric_limits<int32_t>::max())
+          return static_cast<int>(s);
       }
       Problem(where, v.dump() + " does not fit a 32-bit integer");
       return 0;
     }
-    if (v.is_string()) Problem(where, "text " + v.dump() + " where an integer is expected");
-    else if (v.is_number()) Problem(where, v.dump() + " is not a whole number");
-    else Problem(where, v.dump() + " where an integer is expected");
+    if (v.is_string())
+      Problem(where, "text " + v.dump() + " where an integer is expected");
+    else if (v.is_number())
+      Problem(where, v.dump() + " is not a whole number");
+    else
+      Problem(where, v.dump() + " where an integer is expected");
     return 0;
   }
 
@@ -173,8 +181,8 @@ class QuickReader {
   explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   bool Document(LevelDocument& doc) {
-    static constexpr std::array<std::string_view, 10> kTop = {"BallNumber", "Star",      "ReadyBubble", "Gang",  "LevelType",
-                                                              "ObjChance",  "bubble",    "sub",         "kvsub", "down"};
+    static constexpr std::array<std::string_view, 10> kTop = {
+        "BallNumber", "Star", "ReadyBubble", "Gang", "LevelType", "ObjChance", "bubble", "sub", "kvsub", "down"};
     static constexpr std::array<std::string_view, 3> kStar = {"star1", "star2", "star3"};
     static constexpr std::array<std::string_view, 4> kReady = {"R1", "R2", "R3", "R4"};
     static constexpr std::array<std::string_view, 5> kGang = {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"};
@@ -383,8 +391,10 @@ class RepeatedKeys {
       case E::key: {
         Frame& f = stack_.back();
         f.key = parsed.get<std::string>();
-        if (std::find(f.keys.begin(), f.keys.end(), f.key) == f.keys.end()) f.keys.push_back(f.key);
-        else found.push_back(Path());
+        if (std::find(f.keys.begin(), f.keys.end(), f.key) == f.keys.end())
+          f.keys.push_back(f.key);
+        else
+          found.push_back(Path());
         break;
       }
     }
@@ -407,8 +417,10 @@ class RepeatedKeys {
   std::string Path() const {
     std::string s;
     for (const Frame& f : stack_) {
-      if (!f.object) s += "[" + std::to_string(f.index) + "]";
-      else s += (s.empty() ? "" : " ") + Q(f.key);
+      if (!f.object)
+        s += "[" + std::to_string(f.index) + "]";
+      else
+        s += (s.empty() ? "" : " ") + Q(f.key);
     }
     return s;
   }
@@ -489,8 +501,6 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   return doc;
 }
 
-
-
 LevelDocument ParseLevelDocument(std::string_view text, std::string_view name) {
   std::vector<std::string> problems;
   LevelDocument doc = ParseLevelDocument(text, name, problems);
@@ -507,14 +517,17 @@ std::string WriteLevelDocument(const LevelDocument& d) {
   o += "\"Star\": {\"star1\": " + std::to_string(d.star[0]) + ", \"star2\": " + std::to_string(d.star[1]) +
        ", \"star3\": " + std::to_string(d.star[2]) + "},\n";
   o += "\"ReadyBubble\": {";
-  for (int k = 0; k < 4; ++k) o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.ready[k]);
+  for (int k = 0; k < 4; ++k)
+    o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.ready[k]);
   o += "},\n\"Gang\": {";
   for (int k = 0; k < 5; ++k)
     o += (k ? ", " : "") + std::string("\"Gang") + std::to_string(k + 1) + "\": " + std::to_string(d.gang[k]);
-  o += "},\n\"LevelType\": {\"Type\": " + std::to_string(d.levelType) + ", \"Number\": " + std::to_string(d.levelCount) + "},\n";
+  o += "},\n\"LevelType\": {\"Type\": " + std::to_string(d.levelType) +
+       ", \"Number\": " + std::to_string(d.levelCount) + "},\n";
   o += "\"ObjChance\": [";
   for (size_t k = 0; k < d.palette.size(); ++k)
-    o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].value) + "}";
+    o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].value) +
+         "}";
   o += d.palette.empty() ? "],\n" : "\n],\n";
   auto list = [&](const char* name, const std::vector<BUBBLEDATA>& v, bool last) {
     o += "\"" + std::string(name) + "\": [";

@@ -130,8 +130,10 @@ bool LevelManager::LoadLevelData(int id) {
 
   // Budget.
   next.iBubbleCount = doc.ballNumber;
-  if (next.dareIndex == 0) nextApp.iDareBushu = next.iBubbleCount;
-  else if (IsChallengeStage(id)) next.iBubbleCount = nextApp.iDareBushu;  // later stages play on the pool's rest
+  if (next.dareIndex == 0)
+    nextApp.iDareBushu = next.iBubbleCount;
+  else if (IsChallengeStage(id))
+    next.iBubbleCount = nextApp.iDareBushu;  // later stages play on the pool's rest
   next.iFailureAll += 1;
   if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.iBubbleCount = stored;
   if (next.iBubbleCount < 3) next.iBubbleCount = 3;
@@ -194,10 +196,14 @@ void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const 
   if (rng.Range(0, 1000) < 350) r.G5 = 1;
   if (r.G1 + r.G2 + r.G4 + r.G5 == 0) {
     int d = rng.Range(0, 1000);
-    if (d < 50) r.G1 = 1;
-    else if (d < 350) r.G2 = 1;
-    else if (d < 650) r.G4 = 1;
-    else r.G5 = 1;
+    if (d < 50)
+      r.G1 = 1;
+    else if (d < 350)
+      r.G2 = 1;
+    else if (d < 650)
+      r.G4 = 1;
+    else
+      r.G5 = 1;
   }
 }
 

@@ -52,8 +52,8 @@ void MapMoveSpawner::MoveMap(bool isFallBubble) {
     if (!b) continue;
     const int r = b->mBubbleData.row, c = b->mBubbleData.col;
     if (!grid::IsValidPos(r, c)) {
-      eng::Log::Error("board scroll: bubble \"" + b->mBubbleData.key + "\" under -Ball sits at (" + std::to_string(r) + ", " +
-                      std::to_string(c) + "), not a grid cell; skipped");
+      eng::Log::Error("board scroll: bubble \"" + b->mBubbleData.key + "\" under -Ball sits at (" + std::to_string(r) +
+                      ", " + std::to_string(c) + "), not a grid cell; skipped");
       continue;
     }
     low = r;
@@ -124,7 +124,9 @@ void MapMoveSpawner::MoveCamera(float posY) {
   if (t < kRestY) {
     eng::Tween::KillTweensOf(cam);
     const eng::Vec3 at = cam->position();
-    eng::Tween::Move(cam, {at.x, t, at.z}, std::fabs(at.y - t) / kQuickSpeed).SetLink(this).OnComplete([this] { MoveCameraEnd(); });
+    eng::Tween::Move(cam, {at.x, t, at.z}, std::fabs(at.y - t) / kQuickSpeed).SetLink(this).OnComplete([this] {
+      MoveCameraEnd();
+    });
     return;
   }
   isMoveEnd = true;
@@ -154,7 +156,8 @@ eng::GameObject* MapMoveSpawner::TouchChecker(eng::Vec2 screen) const {
 }
 
 void MapMoveSpawner::quickMove() {
-  if (eng::GameObject* under = TouchChecker(eng::Engine::Get().input().pointerPosition()); under && under->name == "PauseBtn")
+  if (eng::GameObject* under = TouchChecker(eng::Engine::Get().input().pointerPosition());
+      under && under->name == "PauseBtn")
     return;
   if (isQuick) return;
   eng::GameObject* cam = CameraObject();
@@ -162,7 +165,9 @@ void MapMoveSpawner::quickMove() {
   isQuick = true;
   eng::Tween::KillTweensOf(cam);
   const eng::Vec3 at = cam->position();
-  eng::Tween::Move(cam, {at.x, lineY, at.z}, std::fabs(at.y - lineY) / kQuickSpeed).SetLink(this).OnComplete([this] { MoveEnd(); });
+  eng::Tween::Move(cam, {at.x, lineY, at.z}, std::fabs(at.y - lineY) / kQuickSpeed).SetLink(this).OnComplete([this] {
+    MoveEnd();
+  });
 }
 
 void MapMoveSpawner::Playzhizhu() {
@@ -188,7 +193,8 @@ void MapMoveSpawner::Playzhizhu() {
       const std::string& ov = b->overlay;
       const bool covered = ov == "Men" || ov == "Men1" || ov == "Suo" || ov == "L" || b->hasWeb;
       const int a = kinds.Has(key) ? kinds.Attributes(key) : -1;
-      if (!covered && key != keys::kHangingPoint && (a == 0 || a == attr::kPlusShots || a == attr::kMinusShots)) targets.push_back(b);
+      if (!covered && key != keys::kHangingPoint && (a == 0 || a == attr::kPlusShots || a == attr::kMinusShots))
+        targets.push_back(b);
     } else if (key == keys::kSpider) {
       spiders.push_back(b);
     }
@@ -199,7 +205,8 @@ void MapMoveSpawner::Playzhizhu() {
     for (int k = 0; k < n; ++k) {
       const int j = rng.Range(0, static_cast<int>(targets.size()) - 1);
       BubbleObj* target = targets[static_cast<size_t>(j)];
-      if (hooks.sendThread) hooks.sendThread(spider, target);
+      if (hooks.sendThread)
+        hooks.sendThread(spider, target);
       else {
         target->hasWeb = true;
         target->SyncCell();

@@ -21,21 +21,21 @@ class MapMoveSpawner : public eng::Component {
   // Set after every shot by the resolution; the spider turn uses it up.
   static bool bPlayzhizhuOne;
 
-  static constexpr float kRestY = 0.64f;         // highest camera target
-  static constexpr float kTargetOffset = 0.227f; // below the lowest bubble's cell
+  static constexpr float kRestY = 0.64f;          // highest camera target
+  static constexpr float kTargetOffset = 0.227f;  // below the lowest bubble's cell
   static constexpr int kRowsWithoutScroll = 10;
   static constexpr int kRowsBelowFlyer = 6;
   static constexpr float kShortMove = 0.69f;
   static constexpr float kElfWindow = 5.5f;
   static constexpr float kEffectMargin = 4;
-  static constexpr float kQuickSpeed = 10;       // units per second: hurried moves and effect pans
+  static constexpr float kQuickSpeed = 10;  // units per second: hurried moves and effect pans
   static constexpr float kReturnTime = 0.5f;
 
   // Calls into the resolution and the bubble drawing, which come later; empty ones are skipped.
   struct Hooks {
-    std::function<bool()> flyLineActive;   // the fly level's line is active
-    std::function<void()> armFallCheck;    // lets the resolution go on to its fall check
-    std::function<int()> shootIndex;       // shots fired so far this level
+    std::function<bool()> flyLineActive;  // the fly level's line is active
+    std::function<void()> armFallCheck;   // lets the resolution go on to its fall check
+    std::function<int()> shootIndex;      // shots fired so far this level
     // A spider's thread to its target; without a hook the web is put on at once.
     std::function<void(BubbleObj* spider, BubbleObj* target)> sendThread;
     std::function<void(BubbleObj* spider)> spiderAttack;

@@ -80,13 +80,13 @@ class DataManager : public eng::Singleton<DataManager> {
 
   // ---- tables ----
   eng::TextTable dLoginDataLanguage, dDataAudio;
-  eng::TextTable dDataLanguage, dDataLanguageStyle, dDataHua1, dDataHua2, dDataHua3, dDataHua4, dDataHua5,
-      dDataHua6, dDatavideoReward, dDataPayGold, dBubble, dDataLevelTypeAndRemark, dDataUserLevel,
-      dDataMapBtnConfig, dDataMapBtnConfig_min, dDataplayvideo, dDataSignin, dDataSigninCount, dDatashoplb,
-      dDataBuyDaojuList, dDataSigninGG, dDataBuyDaojuRemark, dDatazhuanpan, dDatazhuanpanMoney,
-      dDataLotteryNameTest, dDataMapReward, dDataTaskList, dDataTaskList1, dDataNewTaskList, dDataChinaPay,
-      dDataSkillPriceChina, dDataSkillPrice, dDataLevelReward, dDataMapicon, dDataChinaBuyLive,
-      dDataSystemConfig, dDataSignmap31Reward, dDataSignmap31, dDataSignmap7;
+  eng::TextTable dDataLanguage, dDataLanguageStyle, dDataHua1, dDataHua2, dDataHua3, dDataHua4, dDataHua5, dDataHua6,
+      dDatavideoReward, dDataPayGold, dBubble, dDataLevelTypeAndRemark, dDataUserLevel, dDataMapBtnConfig,
+      dDataMapBtnConfig_min, dDataplayvideo, dDataSignin, dDataSigninCount, dDatashoplb, dDataBuyDaojuList,
+      dDataSigninGG, dDataBuyDaojuRemark, dDatazhuanpan, dDatazhuanpanMoney, dDataLotteryNameTest, dDataMapReward,
+      dDataTaskList, dDataTaskList1, dDataNewTaskList, dDataChinaPay, dDataSkillPriceChina, dDataSkillPrice,
+      dDataLevelReward, dDataMapicon, dDataChinaBuyLive, dDataSystemConfig, dDataSignmap31Reward, dDataSignmap31,
+      dDataSignmap7;
 
   // ---- lookup caches ----
   std::set<std::string, std::less<>> htDataCache;           // row keys of "Bubble"

@@ -16,7 +16,8 @@ void NetDay::GetTimeNetTime(std::function<void()> done) {
   const std::string url = TimeServerUrl();
   eng::HttpClient* http = eng::Engine::Exists() ? eng::Engine::Get().http() : nullptr;
   if (url.empty() || !http) {
-    if (!url.empty()) eng::Log::Warning("time server " + url + " configured, but no HTTP client: using the device clock");
+    if (!url.empty())
+      eng::Log::Warning("time server " + url + " configured, but no HTTP client: using the device clock");
     Apply(std::nullopt);
     if (done) done();
     return;
@@ -31,7 +32,8 @@ void NetDay::GetTimeNetTime(std::function<void()> done) {
     if (r.error.empty()) {
       const std::string date = r.Header("Date");
       when = eng::ParseHttpDate(date);
-      if (!when) eng::Log::Warning("time server " + url + ": no usable Date header (" + (date.empty() ? "none" : date) + ")");
+      if (!when)
+        eng::Log::Warning("time server " + url + ": no usable Date header (" + (date.empty() ? "none" : date) + ")");
     } else {
       eng::Log::Warning("time server " + url + ": " + r.error);
     }
@@ -47,7 +49,8 @@ void NetDay::InitTimeChina(std::string_view text) {
   }
   auto stamp = ParseInt64Strict(text.substr(0, 10));
   if (!stamp || *stamp < 0) {
-    eng::Log::Error("server time from the host is not a time stamp: \"" + std::string(text.substr(0, 10)) + "\"; ignored");
+    eng::Log::Error("server time from the host is not a time stamp: \"" + std::string(text.substr(0, 10)) +
+                    "\"; ignored");
     return;
   }
   Apply(*stamp);

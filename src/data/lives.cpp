@@ -21,7 +21,9 @@ constexpr const char* kSaleShown = "DB_SetShowLoveTime2";
 int64_t Now() { return eng::UtcSeconds(); }
 
 // The latest full time that `lives` can justify: 30 minutes per missing life from now.
-int64_t FullCap(int64_t now, int lives) { return now + int64_t{kResTime} * (kLoveMaxAll - std::clamp(lives, 0, kLoveMaxAll)); }
+int64_t FullCap(int64_t now, int lives) {
+  return now + int64_t{kResTime} * (kLoveMaxAll - std::clamp(lives, 0, kLoveMaxAll));
+}
 
 void StoreFull(int64_t full) { SetKeyInt(kFull, Saturate32(std::max<int64_t>(full, 0))); }
 

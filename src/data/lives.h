@@ -17,11 +17,11 @@
 
 namespace hexpop {
 
-inline constexpr int kLoveMaxAll = 5;         // lives the clock refills to
-inline constexpr int kLoveUse = 1;            // lives a level costs
-inline constexpr int kResTime = 1800;         // seconds per life
-inline constexpr int kLoveMaxAdCount = 5;     // video lives per day
-inline constexpr int kRefillDiamonds = 150;   // diamonds for a refill to full
+inline constexpr int kLoveMaxAll = 5;             // lives the clock refills to
+inline constexpr int kLoveUse = 1;                // lives a level costs
+inline constexpr int kResTime = 1800;             // seconds per life
+inline constexpr int kLoveMaxAdCount = 5;         // video lives per day
+inline constexpr int kRefillDiamonds = 150;       // diamonds for a refill to full
 inline constexpr int kLoveSaleCooldown = 259200;  // the lives-sale offer waits three days
 
 struct LivesClock {

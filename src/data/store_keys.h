@@ -13,9 +13,9 @@ enum class KeyKind { Int, Float, String };
 struct StoreKey {
   std::string_view name;
   KeyKind kind = KeyKind::Int;
-  int32_t intDefault = 0;  // ints only; floats read 0 and strings "" unless written
-  bool family = false;     // the name is a base: a number, day or name follows it
-  bool unprefixed = false; // kept by the host bridge (and the garden) under the bare name
+  int32_t intDefault = 0;   // ints only; floats read 0 and strings "" unless written
+  bool family = false;      // the name is a base: a number, day or name follows it
+  bool unprefixed = false;  // kept by the host bridge (and the garden) under the bare name
 };
 
 const std::vector<StoreKey>& StoreKeys();

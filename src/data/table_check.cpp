@@ -172,18 +172,77 @@ const std::vector<std::string>& Products() {
 }
 
 const std::vector<std::string>& SoundKeys() {
-  static const std::vector<std::string> k = {
-      "ButtonClick", "FireworkBurst", "FireworksShoot", "b_air", "b_bingshuang", "b_boom", "b_change", "b_color_ball",
-      "b_enter_buchet", "b_enter_buchet_1", "b_fire", "b_guadian", "b_hit_no_match", "b_ice", "b_lightning",
-      "b_lock_destroy", "b_remain_10_bubbles", "b_shoot", "b_spider_web_attach", "b_spikey", "b_stone", "b_wood",
-      "button", "combo1", "combo2", "combo3", "flower_growing", "item_boom", "item_use", "magic_ball",
-      "role_elf_struggle", "sfx_bubbles_deadlline", "sfx_laser", "sfx_snails_scared", "sfx_snails_shield",
-      "skill_super_1", "skill_super_2", "skill_super_3", "skill_super_4", "skill_use", "ui_Recover_swoop",
-      "ui_button_pinwheel", "ui_coin", "ui_collect", "ui_flower_open", "ui_game_complete", "ui_game_start",
-      "ui_get_seed", "ui_info_swoop", "ui_life", "ui_life_fly", "ui_lose", "ui_reward", "ui_save", "ui_star",
-      "ui_target_item", "ui_wheel_button_down", "ui_wheel_rot_end_1", "ui_wheel_rot_start", "ui_win", "ui_winstar1",
-      "ui_winstar2", "ui_winstar3", "vo_role_cheers", "vo_role_save", "role_girl_win", "role_girl_anger",
-      "role_girl_worry", "role_girl_cry", "role_girl_happy", "role_girl_wait"};
+  static const std::vector<std::string> k = {"ButtonClick",
+                                             "FireworkBurst",
+                                             "FireworksShoot",
+                                             "b_air",
+                                             "b_bingshuang",
+                                             "b_boom",
+                                             "b_change",
+                                             "b_color_ball",
+                                             "b_enter_buchet",
+                                             "b_enter_buchet_1",
+                                             "b_fire",
+                                             "b_guadian",
+                                             "b_hit_no_match",
+                                             "b_ice",
+                                             "b_lightning",
+                                             "b_lock_destroy",
+                                             "b_remain_10_bubbles",
+                                             "b_shoot",
+                                             "b_spider_web_attach",
+                                             "b_spikey",
+                                             "b_stone",
+                                             "b_wood",
+                                             "button",
+                                             "combo1",
+                                             "combo2",
+                                             "combo3",
+                                             "flower_growing",
+                                             "item_boom",
+                                             "item_use",
+                                             "magic_ball",
+                                             "role_elf_struggle",
+                                             "sfx_bubbles_deadlline",
+                                             "sfx_laser",
+                                             "sfx_snails_scared",
+                                             "sfx_snails_shield",
+                                             "skill_super_1",
+                                             "skill_super_2",
+                                             "skill_super_3",
+                                             "skill_super_4",
+                                             "skill_use",
+                                             "ui_Recover_swoop",
+                                             "ui_button_pinwheel",
+                                             "ui_coin",
+                                             "ui_collect",
+                                             "ui_flower_open",
+                                             "ui_game_complete",
+                                             "ui_game_start",
+                                             "ui_get_seed",
+                                             "ui_info_swoop",
+                                             "ui_life",
+                                             "ui_life_fly",
+                                             "ui_lose",
+                                             "ui_reward",
+                                             "ui_save",
+                                             "ui_star",
+                                             "ui_target_item",
+                                             "ui_wheel_button_down",
+                                             "ui_wheel_rot_end_1",
+                                             "ui_wheel_rot_start",
+                                             "ui_win",
+                                             "ui_winstar1",
+                                             "ui_winstar2",
+                                             "ui_winstar3",
+                                             "vo_role_cheers",
+                                             "vo_role_save",
+                                             "role_girl_win",
+                                             "role_girl_anger",
+                                             "role_girl_worry",
+                                             "role_girl_cry",
+                                             "role_girl_happy",
+                                             "role_girl_wait"};
   return k;
 }
 
@@ -201,8 +260,8 @@ void CheckMaps(Checker& c) {
         }
         if (filled != dm.LMapBtnCount[m])
           c.Add("MapBtnConfig", std::to_string(filled + 1), col,
-                "map " + std::to_string(m + 1) + " has " + std::to_string(filled) + " button positions, its levels need " +
-                    std::to_string(dm.LMapBtnCount[m]));
+                "map " + std::to_string(m + 1) + " has " + std::to_string(filled) +
+                    " button positions, its levels need " + std::to_string(dm.LMapBtnCount[m]));
       }
     }
   }
@@ -222,17 +281,21 @@ void CheckMaps(Checker& c) {
         if (!t->Has(row)) continue;
         const int map = (id - 1) / 3 + 1, index = (id - 1) % 3 + 1;
         if (auto v = c.Int(*t, row, "Mapid"); v && *v != map)
-          c.Add("MapReward", row, "Mapid", "is " + std::to_string(*v) + ", the row belongs to map " + std::to_string(map));
+          c.Add("MapReward", row, "Mapid",
+                "is " + std::to_string(*v) + ", the row belongs to map " + std::to_string(map));
         if (auto v = c.Int(*t, row, "inumber"); v && *v != index)
-          c.Add("MapReward", row, "inumber", "is " + std::to_string(*v) + ", the row is reward " + std::to_string(index));
+          c.Add("MapReward", row, "inumber",
+                "is " + std::to_string(*v) + ", the row is reward " + std::to_string(index));
         if (auto v = c.Int(*t, row, "iStar"); v && (*v < 1 || *v > 3 * dm.LMapBtnCount[map - 1]))
-          c.Add("MapReward", row, "iStar", std::to_string(*v) + " stars can't be reached on a map of " +
-                                              std::to_string(dm.LMapBtnCount[map - 1]) + " levels");
+          c.Add("MapReward", row, "iStar",
+                std::to_string(*v) + " stars can't be reached on a map of " + std::to_string(dm.LMapBtnCount[map - 1]) +
+                    " levels");
         c.RewardId(*t, row, "Reward", false);
         if (index == 3) {
           const std::string& mn = t->Get(row, "mapnumber");
           size_t bang = mn.find('!');
-          if (bang == std::string::npos || !ParseInt32Strict(mn.substr(0, bang)) || !ParseInt32Strict(mn.substr(bang + 1)))
+          if (bang == std::string::npos || !ParseInt32Strict(mn.substr(0, bang)) ||
+              !ParseInt32Strict(mn.substr(bang + 1)))
             c.Add("MapReward", row, "mapnumber", Q(mn) + " is not \"a!b\"");
         }
       }
@@ -256,7 +319,8 @@ void CheckMaps(Checker& c) {
       if (!reward->Has(r)) c.Add("LevelReward", r, "", "row missing (Mapicon puts a chest on this level)");
     }
     for (const auto& r : reward->rows())
-      if (!r.empty() && !icon->Has(r)) c.Add("Mapicon", r, "", "row missing (LevelReward has a chest reward for this level)");
+      if (!r.empty() && !icon->Has(r))
+        c.Add("Mapicon", r, "", "row missing (LevelReward has a chest reward for this level)");
   }
   if (auto* t = c.Table("levelTypeAndRemark")) {
     c.Columns(*t, {"sRemark"});
@@ -267,8 +331,9 @@ void CheckMaps(Checker& c) {
 void CheckShop(Checker& c) {
   std::set<std::string> products;
   if (auto* t = c.Table("ChinaPay")) {
-    std::vector<std::string> ints = Join({"payid", "inumber", "iMoney", "iType", "igold", "igb", "ilove", "iLoveInfinite"},
-                                         Join(Seq("skill", 1, 7), {"zhuanshi1", "zhuanshi2"}));
+    std::vector<std::string> ints =
+        Join({"payid", "inumber", "iMoney", "iType", "igold", "igb", "ilove", "iLoveInfinite"},
+             Join(Seq("skill", 1, 7), {"zhuanshi1", "zhuanshi2"}));
     c.Columns(*t, Join(ints, {"desc", "iMoneyios", "iMoneyiosen", "googlekey", "ioskey", "ioskeyus"}));
     c.Ints(*t, ints);
     c.Numbers(*t, {"iMoneyios", "iMoneyiosen"});
@@ -283,7 +348,8 @@ void CheckShop(Checker& c) {
         const bool salePack = r.starts_with("Pack_Pass_");
         if (salePack != (*id >= 38 && *id <= 49))
           c.Add("ChinaPay", r, "payid",
-                salePack ? "the daily sale packs need pay ids 38..49" : "pay ids 38..49 are kept for the daily sale packs");
+                salePack ? "the daily sale packs need pay ids 38..49"
+                         : "pay ids 38..49 are kept for the daily sale packs");
       }
       if (auto ty = c.Int(*t, r, "iType"); ty && (*ty < 1 || *ty > 4)) c.Add("ChinaPay", r, "iType", "is not 1..4");
     }
@@ -293,7 +359,8 @@ void CheckShop(Checker& c) {
     c.RowRange(*t, 1, 3, "the gift tab's three packs");
     for (const auto& r : t->rows()) {
       int n = c.RewardList(*t, r, "sdata");
-      if (n >= 0 && (n < 3 || n > 4)) c.Add("shoplb", r, "sdata", "holds " + std::to_string(n) + " items; the pack shows 3 or 4");
+      if (n >= 0 && (n < 3 || n > 4))
+        c.Add("shoplb", r, "sdata", "holds " + std::to_string(n) + " items; the pack shows 3 or 4");
     }
   }
   if (auto* t = c.Table("BuyDaojuList")) {
@@ -303,7 +370,8 @@ void CheckShop(Checker& c) {
     c.RowRange(*t, 1, 39, "11 slots of three offers and 6 specials");
     for (const auto& r : t->rows()) {
       c.RewardId(*t, r, "iconID", false);
-      if (auto k = c.Int(*t, r, "itype"); k && (*k < 0 || *k > 6)) c.Add("BuyDaojuList", r, "itype", "is not a booster kind 0..6");
+      if (auto k = c.Int(*t, r, "itype"); k && (*k < 0 || *k > 6))
+        c.Add("BuyDaojuList", r, "itype", "is not a booster kind 0..6");
     }
   }
   if (auto* t = c.Table("BuyDaojuRemark")) {
@@ -332,7 +400,8 @@ void CheckShop(Checker& c) {
     c.Ints(*t, {"itime"});
     c.RowRange(*t, 1, 9, "the nine steps of the video ladder");
     for (const auto& r : t->rows())
-      if (int n = c.RewardList(*t, r, "sReward"); n > 1) c.Add("videoReward", r, "sReward", "holds more than one reward");
+      if (int n = c.RewardList(*t, r, "sReward"); n > 1)
+        c.Add("videoReward", r, "sReward", "holds more than one reward");
   }
   if (auto* t = c.Table("playvideo")) {
     c.Columns(*t, {"irand", "skiilid"});
@@ -341,8 +410,10 @@ void CheckShop(Checker& c) {
     int total = 0;
     for (const auto& r : t->rows()) {
       if (auto w = eng::TextTable::ParseInt(*t->TryGet(r, "irand")); w) {
-        if (*w < 0) c.Add("playvideo", r, "irand", "weight below 0");
-        else total += *w;
+        if (*w < 0)
+          c.Add("playvideo", r, "irand", "weight below 0");
+        else
+          total += *w;
       }
       if (auto k = eng::TextTable::ParseInt(*t->TryGet(r, "skiilid")); k && (*k < 0 || *k > 5))
         c.Add("playvideo", r, "skiilid", "is not 0..5");
@@ -358,7 +429,8 @@ void CheckRewards(Checker& c) {
     c.Ints(*t, pairs);
     c.RowRange(*t, 1, 7, "seven sign-in days");
     for (const auto& r : t->rows()) {
-      if (int n = c.RewardList(*t, r, "reward"); n >= 0 && n != 3) c.Add("Signmap7", r, "reward", "needs exactly three rewards");
+      if (int n = c.RewardList(*t, r, "reward"); n >= 0 && n != 3)
+        c.Add("Signmap7", r, "reward", "needs exactly three rewards");
       for (int k = 1; k <= 4; ++k) c.RewardId(*t, r, "reward" + std::to_string(k), false);
     }
   }
@@ -443,8 +515,9 @@ void CheckTextAndSound(Checker& c) {
   c.Table("LanguageStyle_Simplified_Chinese");
   if (auto* t = c.Table("Bubble")) c.Columns(*t, {"type", "img", "attributes", "shape", "belf", "down"});
   // Loaded and kept, but no screen of this game reads them: only their presence matters.
-  for (const auto& n : Join({"hua1", "hua2", "hua3", "hua5", "PayGold", "Signin", "TaskList", "NewTaskList",
-                             "LotteryNameTest"}, Seq("Signin_", 1, 12)))
+  for (const auto& n :
+       Join({"hua1", "hua2", "hua3", "hua5", "PayGold", "Signin", "TaskList", "NewTaskList", "LotteryNameTest"},
+            Seq("Signin_", 1, 12)))
     c.Table(n);
 }
 
@@ -458,14 +531,36 @@ std::string TableProblem::ToString() const {
 }
 
 std::vector<std::string> AllTableNames() {
-  std::vector<std::string> v = {"Language", "LanguageStyle_Simplified_Chinese", "hua1", "hua2", "hua3", "hua4", "hua5",
-                                "hua6", "videoReward", "PayGold", "Bubble", "levelTypeAndRemark", "UserLevelManager",
-                                "MapBtnConfig", "MapBtnConfig_min", "playvideo"};
+  std::vector<std::string> v = {"Language",
+                                "LanguageStyle_Simplified_Chinese",
+                                "hua1",
+                                "hua2",
+                                "hua3",
+                                "hua4",
+                                "hua5",
+                                "hua6",
+                                "videoReward",
+                                "PayGold",
+                                "Bubble",
+                                "levelTypeAndRemark",
+                                "UserLevelManager",
+                                "MapBtnConfig",
+                                "MapBtnConfig_min",
+                                "playvideo"};
   v = Join(v, Seq("Signin_", 1, 12));
-  v = Join(v, {"Signin", "shoplb", "BuyDaojuList", "signinGG", "BuyDaojuRemark", "zhuanpanGG", "zhuanpan",
-               "zhuanpanMoneyGG", "zhuanpanMoney", "LotteryNameTest", "MapReward", "TaskList", "TaskList1",
-               "NewTaskList", "ChinaPay", "SkillPriceChina", "SkillPrice", "LevelReward", "Mapicon", "ChinaBuyLive",
-               "SystemConfig", "Signmap31Reward", "Signmap31", "Signmap7", "LanguageLogin", "Audio"});
+  v = Join(v, {"Signin",         "shoplb",
+               "BuyDaojuList",   "signinGG",
+               "BuyDaojuRemark", "zhuanpanGG",
+               "zhuanpan",       "zhuanpanMoneyGG",
+               "zhuanpanMoney",  "LotteryNameTest",
+               "MapReward",      "TaskList",
+               "TaskList1",      "NewTaskList",
+               "ChinaPay",       "SkillPriceChina",
+               "SkillPrice",     "LevelReward",
+               "Mapicon",        "ChinaBuyLive",
+               "SystemConfig",   "Signmap31Reward",
+               "Signmap31",      "Signmap7",
+               "LanguageLogin",  "Audio"});
   return v;
 }
 

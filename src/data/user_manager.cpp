@@ -109,9 +109,13 @@ int UserManager::GetTaskCount(std::string_view name) const {
   return GetKeyInt("DB_TaskCount" + std::string(name) + Util::getInterNetTime(), 0);
 }
 
-void UserManager::SetPassTask1(std::string_view name, int amount) { AddKeyInt("DB_TaskCount1" + std::string(name), amount); }
+void UserManager::SetPassTask1(std::string_view name, int amount) {
+  AddKeyInt("DB_TaskCount1" + std::string(name), amount);
+}
 
-int UserManager::GetTaskCount1(std::string_view name) const { return GetKeyInt("DB_TaskCount1" + std::string(name), 0); }
+int UserManager::GetTaskCount1(std::string_view name) const {
+  return GetKeyInt("DB_TaskCount1" + std::string(name), 0);
+}
 
 // ---- boosters ----
 
@@ -138,9 +142,12 @@ std::optional<std::vector<GrantEntry>> ParseGrantList(std::string_view list, std
 
 std::string RemoveGrant(std::string_view list, const GrantEntry& e) {
   std::string s(list);
-  if (e.pos + e.len < s.size() && s[e.pos + e.len] == ',') s.erase(e.pos, e.len + 1);
-  else if (e.pos > 0 && s[e.pos - 1] == ',') s.erase(e.pos - 1, e.len + 1);
-  else s.erase(e.pos, e.len);
+  if (e.pos + e.len < s.size() && s[e.pos + e.len] == ',')
+    s.erase(e.pos, e.len + 1);
+  else if (e.pos > 0 && s[e.pos - 1] == ',')
+    s.erase(e.pos - 1, e.len + 1);
+  else
+    s.erase(e.pos, e.len);
   return s;
 }
 
@@ -223,7 +230,8 @@ std::optional<LevelRule> Rule() {
     }
   }
   if (!s || !sl || !zok) {
-    eng::Log::Error("table Data/UserLevelManager, row \"1\": S, Z and SL must be numbers; the player score is left alone");
+    eng::Log::Error(
+        "table Data/UserLevelManager, row \"1\": S, Z and SL must be numbers; the player score is left alone");
     return std::nullopt;
   }
   return LevelRule{*s, *sl, zv};

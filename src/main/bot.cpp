@@ -23,19 +23,19 @@
 #include "board/launcher.h"
 #include "board/level_manager.h"
 #include "board/map_move_spawner.h"
+#include "data/data_manager.h"
 #include "main/bot_map.h"
 #include "main/run.h"
-#include "data/data_manager.h"
 #include "main/services.h"
-#include "play/game_ui.h"
-#include "play/pass_level.h"
-#include "play/play_hooks.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
+#include "play/game_ui.h"
+#include "play/pass_level.h"
+#include "play/play_hooks.h"
 #include "shot/path_search.h"
 #include "shot/ready_bubble.h"
 #include "shot/shot_scene.h"
@@ -141,7 +141,8 @@ template <class Occupied>
 int FlyCover(const AimBoard& board, int rows, Occupied&& occupied) {
   if (!grid::IsValidPos(board.fly)) return -1;
   std::vector<int> dist;
-  return ZeroOneSearch({board.fly}, rows, occupied, [](Cell at) { return at.row == 0; }, dist);
+  return ZeroOneSearch(
+      {board.fly}, rows, occupied, [](Cell at) { return at.row == 0; }, dist);
 }
 
 // For every elf still on the board, how many bubbles lie between it and the open space below
@@ -160,7 +161,8 @@ int ElfCover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& coun
   std::vector<Cell> open;
   for (int c = 0; c < grid::RowWidth(lowest + 1); ++c) open.push_back({lowest + 1, c});
   std::vector<int> dist;
-  ZeroOneSearch(std::move(open), lowest + 2, occupied, [](Cell) { return false; }, dist);
+  ZeroOneSearch(
+      std::move(open), lowest + 2, occupied, [](Cell) { return false; }, dist);
   int cover = 0;
   int boss = kFar;  // a boss is reached at its nearest cell
   for (int r = 0; r <= lowest; ++r)
@@ -193,7 +195,8 @@ bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
   out.boss.fill(0);
   out.fly = {-1, -1};
   if (board.BubbleFlyObj)
-    if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>()) out.fly = {f->mBubbleData.row, f->mBubbleData.col};
+    if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>())
+      out.fly = {f->mBubbleData.row, f->mBubbleData.col};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (const BubbleObj* b = board.BubbleObjAt(r, c)) {
@@ -315,34 +318,35 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
   // A single-angle run is a knife edge: the pointer's rounding may land next door. Such runs
   // are taken only when nothing wider exists.
   for (const bool narrowToo : {false, true}) {
-  if (best.found) break;
-  for (int which = 0; which < options; ++which) {
-    const int colour = which == 0 ? frontColour : secondColour;
-    if (which == 1 && colour == frontColour) break;  // the same colour: a swap changes nothing
-    std::map<int, LandingValue> values;  // by cell index
-    for (size_t i = 0; i < hits.size();) {
-      // A run of consecutive angles reaching the same cell.
-      size_t j = i;
-      while (j + 1 < hits.size() && hits[j + 1].second == hits[i].second) ++j;
-      const Cell cell = hits[i].second;
-      const int k = grid::Index(cell.row, cell.col);
-      auto it = values.find(k);
-      if (it == values.end()) it = values.emplace(k, ValueOf(board, cell, colour)).first;
-      const long score = it->second.Score();
-      const size_t width = j - i + 1;
-      const long bestScore = best.found ? best.value.Score() : 0;
-      const bool wideEnough = width >= 2 || narrowToo;
-      if (wideEnough && (!best.found || score > bestScore || (score == bestScore && best.swap == (which == 1) && width > bestWidth))) {
-        best.found = true;
-        best.degrees = (hits[i].first + hits[j].first) / 2;
-        best.swap = which == 1;
-        best.cell = cell;
-        best.value = it->second;
-        bestWidth = width;
+    if (best.found) break;
+    for (int which = 0; which < options; ++which) {
+      const int colour = which == 0 ? frontColour : secondColour;
+      if (which == 1 && colour == frontColour) break;  // the same colour: a swap changes nothing
+      std::map<int, LandingValue> values;              // by cell index
+      for (size_t i = 0; i < hits.size();) {
+        // A run of consecutive angles reaching the same cell.
+        size_t j = i;
+        while (j + 1 < hits.size() && hits[j + 1].second == hits[i].second) ++j;
+        const Cell cell = hits[i].second;
+        const int k = grid::Index(cell.row, cell.col);
+        auto it = values.find(k);
+        if (it == values.end()) it = values.emplace(k, ValueOf(board, cell, colour)).first;
+        const long score = it->second.Score();
+        const size_t width = j - i + 1;
+        const long bestScore = best.found ? best.value.Score() : 0;
+        const bool wideEnough = width >= 2 || narrowToo;
+        if (wideEnough && (!best.found || score > bestScore ||
+                           (score == bestScore && best.swap == (which == 1) && width > bestWidth))) {
+          best.found = true;
+          best.degrees = (hits[i].first + hits[j].first) / 2;
+          best.swap = which == 1;
+          best.cell = cell;
+          best.value = it->second;
+          bestWidth = width;
+        }
+        i = j + 1;
       }
-      i = j + 1;
     }
-  }
   }
   return best;
 }
@@ -382,7 +386,8 @@ bool Gates() {
 // launcher bubble moving. With no shots left the launcher never finishes bringing one forward.
 bool Settled(bool launcher = true) {
   const BubbleSpawner* board = BubbleSpawner::Instance;
-  if (!board || board->gameMove || !board->IsQuiet() || board->isCheckMove || (launcher && board->isReadyMove)) return false;
+  if (!board || board->gameMove || !board->IsQuiet() || board->isCheckMove || (launcher && board->isReadyMove))
+    return false;
   if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->isMoveEnd) return false;
   const ReadyBubble* rb = FrontShot();
   return !(rb && rb->enabled() && rb->move);
@@ -459,7 +464,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   Phase phase = Phase::Wait;
   AimChoice choice;
   int chosenColour = kEmpty;
-  int refusals = 0;  // shots of this turn the game didn't take
+  int refusals = 0;      // shots of this turn the game didn't take
   bool swapped = false;  // this shot's colour was already chosen by a swap
   int step = 0;          // frames into the current phase
   int quiet = 0;         // settled frames with no shots left
@@ -469,8 +474,10 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
 
   bool open = true;  // false once the window was closed
   auto tick = [&] {
-    if (cfg.frame) open = cfg.frame();
-    else engine.Tick(kFrame);
+    if (cfg.frame)
+      open = cfg.frame();
+    else
+      engine.Tick(kFrame);
     ++run.frames;
   };
   tick();
@@ -519,7 +526,8 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
         chosenColour = FrontColour(choice.swap ? 1 : 0);
         // Refused again and again along this line: lean off it a little, either side in turn.
-        if (refusals >= 4) choice.degrees += static_cast<float>((refusals - 2) / 2) * 1.5f * (refusals % 2 ? 1.0f : -1.0f);
+        if (refusals >= 4)
+          choice.degrees += static_cast<float>((refusals - 2) / 2) * 1.5f * (refusals % 2 ? 1.0f : -1.0f);
         if (!choice.found) choice.degrees = 90;
         step = 0;
         if (choice.swap) {
@@ -552,11 +560,15 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         const float off = choice.degrees < 90 ? 8.0f : -8.0f;
         const float deg = choice.degrees + off * static_cast<float>(kDrag - std::min(step, kDrag)) / kDrag;
         if (step <= kDrag) {
-          if (refusals == 0) HoldAim(deg);
-          else if (auto at = FingerPoint(deg, Reach(refusals))) input.GetPointer() ? input.QueuePointerMove(*at) : input.QueuePointerDown(*at);
+          if (refusals == 0)
+            HoldAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals)))
+            input.GetPointer() ? input.QueuePointerMove(*at) : input.QueuePointerDown(*at);
         } else {
-          if (refusals == 0) ReleaseAim(deg);
-          else if (auto at = FingerPoint(deg, Reach(refusals))) input.QueuePointerUp(*at);
+          if (refusals == 0)
+            ReleaseAim(deg);
+          else if (auto at = FingerPoint(deg, Reach(refusals)))
+            input.QueuePointerUp(*at);
           phase = Phase::Fired;
           step = 0;
           break;
@@ -628,8 +640,7 @@ std::string FormatRun(const LevelRun& r, bool json) {
   std::ostringstream s;
   s << "level " << r.level << ": " << (r.won ? "won" : "lost") << " shots " << r.shots << "/" << r.budget << " score "
     << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "")
-    << (r.closed ? " (window closed)" : "") << " wall "
-    << Fixed(r.wallMs / 1000, 2) << "s";
+    << (r.closed ? " (window closed)" : "") << " wall " << Fixed(r.wallMs / 1000, 2) << "s";
   return s.str();
 }
 
@@ -653,9 +664,9 @@ std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool
     return j.dump();
   }
   std::ostringstream s;
-  s << "summary: levels " << played << " won " << won << " win rate "
-    << Fixed(played ? 100.0 * won / played : 0, 0) << "% frames " << frames << " wall " << Fixed(wallMs / 1000, 2)
-    << "s (" << Fixed(fps, 0) << " frames/s, " << Fixed(fps / 60, 0) << "x real time)";
+  s << "summary: levels " << played << " won " << won << " win rate " << Fixed(played ? 100.0 * won / played : 0, 0)
+    << "% frames " << frames << " wall " << Fixed(wallMs / 1000, 2) << "s (" << Fixed(fps, 0) << " frames/s, "
+    << Fixed(fps / 60, 0) << "x real time)";
   return s.str();
 }
 

@@ -33,9 +33,9 @@ namespace bot {
 struct Outcome {
   bool ended = false;  // won, or lost after the offer of more shots was declined
   bool won = false;
-  int score = 0;       // the score so far (the final one once ended)
+  int score = 0;  // the score so far (the final one once ended)
   int stars = 0;
-  int shots = -1;      // shots used and budget; -1: the bot counts them itself
+  int shots = -1;  // shots used and budget; -1: the bot counts them itself
   int budget = -1;
   bool decided = false;  // won, with the win sequence (and its bonus) still to come
 };
@@ -72,7 +72,7 @@ struct AimBoard {
   std::array<char, grid::kRows * grid::kCols> beside;
   // A boss's cells: a group popped beside one hurts it, and its health is the level's goal.
   std::array<char, grid::kRows * grid::kCols> boss;
-  Cell fly{-1, -1};  // the flying elf's cell: it needs a way out to the top row through empty cells
+  Cell fly{-1, -1};   // the flying elf's cell: it needs a way out to the top row through empty cells
   eng::Vec2 start{};  // the front launcher bubble, world units
   float offsetStep = shot::kDefaultOffsetStep;
   AimBoard() {
@@ -97,9 +97,9 @@ struct LandingValue {
   int group = 0;    // same-colour cells connected to the landed shot, the shot included
   int dropped = 0;  // bubbles no longer hanging from the top row once a group of 3+ pops
   int row = 0;
-  int taken = 0;    // bubbles beside the landing that go because of it (see AimBoard::beside)
-  int freed = 0;    // elves popped or cut loose (a loose elf is freed where it hangs), or the
-                    // flying elf's way out opened
+  int taken = 0;  // bubbles beside the landing that go because of it (see AimBoard::beside)
+  int freed = 0;  // elves popped or cut loose (a loose elf is freed where it hangs), or the
+                  // flying elf's way out opened
   // Bubbles still between the open space below the board and the elves left, summed over
   // the elves, plus those still in the flying elf's way out: what the level still asks to be
   // dug through.
@@ -164,7 +164,8 @@ std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool
 
 // The whole command: services (a throw-away profile unless --save DIR), scenes, the levels,
 // the lines. Headless, every level gets an engine of its own; with --window one engine plays
-// them all in a window at real time, so a person can watch. 0 when it ran (losses included), 2 for bad arguments, 1 on an internal error.
+// them all in a window at real time, so a person can watch. 0 when it ran (losses included), 2 for bad arguments, 1 on
+// an internal error.
 int RunBot(const Options& opts, std::ostream& out, std::ostream& err);
 
 }  // namespace bot

@@ -158,8 +158,10 @@ class MapDriver {
   bool Step() {
     finger_.BeforeFrame(engine_.input());
     bool open = true;
-    if (cfg_.frame) open = cfg_.frame();
-    else engine_.Tick(kFrame);
+    if (cfg_.frame)
+      open = cfg_.frame();
+    else
+      engine_.Tick(kFrame);
     ++frames_;
     return open;
   }
@@ -322,7 +324,8 @@ std::optional<Vec2> TapPoint(const GameObject* obj) {
   const std::optional<Vec2> c = CanvasPointOf(obj);
   if (!c) return std::nullopt;
   const Vec2 s = ScreenOf(obj, *c);
-  if (s.x < 0 || s.y < 0 || s.x >= static_cast<float>(eng::Screen::width()) || s.y >= static_cast<float>(eng::Screen::height()))
+  if (s.x < 0 || s.y < 0 || s.x >= static_cast<float>(eng::Screen::width()) ||
+      s.y >= static_cast<float>(eng::Screen::height()))
     return std::nullopt;
   GameObject* hit = eng::EventSystem::Raycast(s);
   if (!hit || !IsUnder(hit, obj)) return std::nullopt;

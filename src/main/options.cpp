@@ -26,8 +26,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return true;
     };
     std::string v;
-    if (a == "-h" || a == "--help") o.help = true;
-    else if (a == "--version") o.version = true;
+    if (a == "-h" || a == "--help")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
     else if (a == "--frames") {
       if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) {
         if (error.empty()) error = "--frames wants a whole number of frames, not \"" + v + "\"";
@@ -49,8 +51,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       bool ok = value(v);
       if (ok) {
         const auto dash = v.find('-');
-        if (dash == std::string::npos) ok = ParseNumber(v, o.levelFirst) && (o.levelLast = o.levelFirst, true);
-        else ok = ParseNumber(v.substr(0, dash), o.levelFirst) && ParseNumber(v.substr(dash + 1), o.levelLast);
+        if (dash == std::string::npos)
+          ok = ParseNumber(v, o.levelFirst) && (o.levelLast = o.levelFirst, true);
+        else
+          ok = ParseNumber(v.substr(0, dash), o.levelFirst) && ParseNumber(v.substr(dash + 1), o.levelLast);
         ok = ok && o.levelFirst >= 1 && o.levelLast >= o.levelFirst;
       }
       if (!ok) {
@@ -60,7 +64,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--aim") {
       int deg = 0;
       if (!value(v) || !ParseNumber(v, deg) || deg <= 0 || deg >= 180) {
-        if (error.empty()) error = "--aim wants an angle in degrees between 1 and 179 (90 is straight up), not \"" + v + "\"";
+        if (error.empty())
+          error = "--aim wants an angle in degrees between 1 and 179 (90 is straight up), not \"" + v + "\"";
         return std::nullopt;
       }
       o.aim = static_cast<float>(deg);
@@ -84,13 +89,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--capture") {
       if (!value(o.capture_dir)) return std::nullopt;
-    } else if (a == "--windowed") o.windowed = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--check-data") o.check_data = true;
-    else if (a == "--bot") o.bot = true;
-    else if (a == "--json") o.json = true;
-    else if (a == "--window") o.botWindow = true;
-    else if (a == "--from-map") o.fromMap = true;
+    } else if (a == "--windowed")
+      o.windowed = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--check-data")
+      o.check_data = true;
+    else if (a == "--bot")
+      o.bot = true;
+    else if (a == "--json")
+      o.json = true;
+    else if (a == "--window")
+      o.botWindow = true;
+    else if (a == "--from-map")
+      o.fromMap = true;
     else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
@@ -101,7 +113,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if ((o.levelFirst != 0 || o.json || o.botWindow || o.fromMap) && !o.bot) {
-    error = std::string(o.json ? "--json" : o.botWindow ? "--window" : o.fromMap ? "--from-map" : "--levels") + " goes with --bot";
+    error = std::string(o.json        ? "--json"
+                        : o.botWindow ? "--window"
+                        : o.fromMap   ? "--from-map"
+                                      : "--levels") +
+            " goes with --bot";
     return std::nullopt;
   }
   return o;

@@ -19,17 +19,16 @@
 #include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/render_world.h"
-#include "results/result_flow.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "play/game_ui.h"
+#include "results/result_flow.h"
 #include "shot/buckets_mutong.h"
 #include "shot/resolve_controller.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
 namespace {
-
 
 // --aim: keeps the pointer pressed at an angle from the launcher, so the guide shows in pictures.
 class AimHolder : public eng::Component {
@@ -43,11 +42,10 @@ class AimHolder : public eng::Component {
 
 int ExitCode() { return eng::Log::Count(eng::LogLevel::Exception) > 0 ? 1 : 0; }
 
-
-
 // Error reports queue in the data folder; they are sent only when the store names an address.
 void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
-  std::filesystem::path folder = opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  std::filesystem::path folder =
+      opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) folder.clear();
   std::string url = engine.prefs() ? engine.prefs()->GetString(ErrorLogUploader::kUrlSetting) : std::string{};
@@ -117,7 +115,8 @@ eng::SdlWindowOptions WindowOptions(const Options& opts) {
   if (opts.width > 0) wo.width = opts.width;
   if (opts.height > 0) wo.height = opts.height;
   wo.fullscreen = opts.fullscreen && !opts.windowed;
-  const std::filesystem::path data = opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  const std::filesystem::path data =
+      opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
   wo.screenshot_dir = (data / "screenshots").string();
   wo.capture_dir = opts.capture_dir;
   return wo;

@@ -24,15 +24,16 @@ namespace {
 
 eng::Ref<MapPanelUI> g_list;
 
-eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at, float border) {
+eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
+                   float border) {
   eng::Image* i = AddImage(parent, name, sprite, size, at);
   i->type = eng::Image::Type::Sliced;
   i->border = {border, border, border, border};
   return i;
 }
 
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {},
-                 Color color = Color::Hex(0x5A2A00)) {
+eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
+                 Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
   eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->wrap = false;
   l->color = color;
@@ -50,7 +51,8 @@ GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::stri
   ribbon->raycastTarget = false;
   eng::Label* t = Text(ribbon->gameObject(), "TitleText", title, {340, 56}, 40, {0, 6}, Color::White());
   t->SetOutline(Color::Hex(0x7A1040), 3);
-  eng::Image* close = AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
+  eng::Image* close =
+      AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
   return bg->gameObject();
 }
@@ -119,7 +121,10 @@ bool OpenLevelReward(int level) {
   if (BtnManager* b = BtnManager::Instance())
     if (LevelBtnScript* btn = b->Button(level)) btn->Show(btn->state);
   ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
-             (*id == 2 ? std::string("coins") : *id == 3 ? std::string("diamonds") : *id == 1 ? std::string("lives") : std::string("boosters")));
+             (*id == 2   ? std::string("coins")
+              : *id == 3 ? std::string("diamonds")
+              : *id == 1 ? std::string("lives")
+                         : std::string("boosters")));
   return true;
 }
 
@@ -140,10 +145,12 @@ void MapRewardUIPanel::Refresh() {
   UserManager& um = UserManager::Instance();
   const int stars = um.GetMapStar(map - 1);
   if (GameObject* head = gameObject()->FindChild("bg/Stars"))
-    head->GetComponent<eng::Label>()->text = MapText("MapNameRemark" + std::to_string(map)) + ":  " + std::to_string(stars) + " stars";
+    head->GetComponent<eng::Label>()->text =
+        MapText("MapNameRemark" + std::to_string(map)) + ":  " + std::to_string(stars) + " stars";
   float y = 150;
   for (const MapRewardRow& r : MapRewards(dm, map)) {
-    eng::Image* row = Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
+    eng::Image* row =
+        Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
     y -= 150;
     AddImage(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
     Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-92, 0});
@@ -151,8 +158,8 @@ void MapRewardUIPanel::Refresh() {
     Text(row->gameObject(), "Need", std::to_string(r.stars), {64, 44}, 32, {36, 0});
     const bool taken = GetKeyInt(Flag(map, r.index), 0) == 1;
     const bool claimable = MapRewardClaimable(dm, um, map, r.index);
-    eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey", {140, 72},
-                             {166, 0}, 46);
+    eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey",
+                             {140, 72}, {166, 0}, 46);
     eng::Label* bt = Text(btn->gameObject(), "Text", taken ? "Taken" : "Claim", {120, 44}, 30, {0, 2}, Color::White());
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
@@ -195,8 +202,8 @@ void MapPanelUI::InitUI() {
     const int first = dm.LMapStarBtnID[static_cast<size_t>(i)] + 1;
     const int last = first + dm.LMapBtnCount[static_cast<size_t>(i)] - 1;
     Text(e->gameObject(), "Range",
-         ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last)), {280, 32}, 24,
-         {50, 8}, Color::Hex(0x8A5A30));
+         ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last)),
+         {280, 32}, 24, {50, 8}, Color::Hex(0x8A5A30));
     const int s = um.GetMapStar(i);
     auto rewards = MapRewards(dm, n);
     int t[3] = {1, 2, 3};
@@ -211,7 +218,8 @@ void MapPanelUI::InitUI() {
     fill->raycastTarget = false;
     AddImage(e->gameObject(), "Star", "Img/icon/star", {40, 40}, {150, -36})->raycastTarget = false;
     Text(e->gameObject(), "StarCount", std::to_string(s), {60, 36}, 28, {196, -36});
-    eng::Image* gift = AddImage(e->gameObject(), "Reward", "Img/mapicon/box_" + std::to_string(std::min(p.stage, 2) + 1), {67, 73}, {200, 26});
+    eng::Image* gift = AddImage(e->gameObject(), "Reward",
+                                "Img/mapicon/box_" + std::to_string(std::min(p.stage, 2) + 1), {67, 73}, {200, 26});
     eng::Image* dot = AddImage(gift->gameObject(), "RedDot", "Img/icon/red_dot", {28, 28}, {26, 28});
     dot->raycastTarget = false;
     dot->gameObject()->SetActive(false);

@@ -9,7 +9,7 @@
 namespace eng {
 class Image;
 class Label;
-}
+}  // namespace eng
 
 namespace hexpop {
 

@@ -44,7 +44,8 @@ constexpr Vec2 kPathStart{0, 1e6f};
 void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
 
 // Map texts stay on one line and shrink to fit.
-eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {}) {
+eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
+                    Vec2 at = {}) {
   eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->wrap = false;
   return l;
@@ -85,9 +86,7 @@ bool MapInputBlocked() {
   return false;
 }
 
-void OpenLivesShop() {
-  ShowNotice("Out of lives! One comes back every 30 minutes. The lives shop opens soon.");
-}
+void OpenLivesShop() { ShowNotice("Out of lives! One comes back every 30 minutes. The lives shop opens soon."); }
 
 void GrantReward(int rewardId, int count) {
   if (count <= 0) return;
@@ -95,9 +94,12 @@ void GrantReward(int rewardId, int count) {
     case 1: Lives::AddLove(count); break;
     case 2: AddKeyInt("DB_GB", count); break;
     case 3: AddKeyInt("DB_GOLD", count); break;
-    case 4: case 5: case 6: case 7: case 8: case 9:
-      AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count);
-      break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count); break;
     case 10: Lives::AddLoveInfinite(count); break;
     case 11: Lives::AddLoveInfinite(count * 0.5); break;
     case 12: Lives::AddLoveInfinite(count * 2.0); break;
@@ -192,7 +194,9 @@ void MapManagerUI::Awake() {
   }
 }
 
-const MapManagerUI::Page& MapManagerUI::PageOf(int map) { return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))]; }
+const MapManagerUI::Page& MapManagerUI::PageOf(int map) {
+  return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))];
+}
 void MapManagerUI::OnDestroy() {
   if (g_layer.get() == this) g_layer.reset();
 }
@@ -271,7 +275,8 @@ void MapManagerUI::Update() {
   if (!in.GetPointerDown()) return;
   const double t = eng::Time::unscaledTime();
   const Vec2 p = in.pointerPosition();
-  const bool second = std::fabs(p.x - lastPress_.x) < 50 && std::fabs(p.y - lastPress_.y) < 50 && t - lastPressTime_ < 0.25;
+  const bool second =
+      std::fabs(p.x - lastPress_.x) < 50 && std::fabs(p.y - lastPress_.y) < 50 && t - lastPressTime_ < 0.25;
   if (second && !MapInputBlocked() && zoom() > kMinZoom + 1e-3f) {
     SetZoom(kMinZoom);
     SetPosition({0, 0});
@@ -302,7 +307,7 @@ void LevelBtnScript::Show(const LevelButtonState& s) {
     stars->SetActive(s.look == LevelLook::Open);
     for (int k = 0; k < stars->childCount() && k < 3; ++k)
       stars->GetChild(k)->GetComponent<eng::Image>()->SetSprite(k < s.stars ? "Img/levelmap/star_small"
-                                                                              : "Img/levelmap/star_small_empty");
+                                                                            : "Img/levelmap/star_small_empty");
   }
   if (chest) {
     chest->GetComponent<eng::Image>()->SetSprite(
@@ -319,8 +324,7 @@ void LevelBtnScript::OpenPlayUI() {
   const int passed = UserManager::Instance().iNowPassLevelID;
   if (iLevelIndexID > passed + 1 || iLevelIndexID < 1) {
     // Locked: a small shake says no.
-    if (!eng::Tween::IsTweening(gameObject()))
-      eng::Tween::PunchPosition(gameObject(), Vec3{6, 0, 0}, 0.3f, 8);
+    if (!eng::Tween::IsTweening(gameObject())) eng::Tween::PunchPosition(gameObject(), Vec3{6, 0, 0}, 0.3f, 8);
     return;
   }
   if (iLevelIndexID > kMaxLevelID) return;
@@ -406,8 +410,9 @@ void BtnManager::CreateMapBtn() {
     const int n = first + static_cast<int>(k);
     for (Vec2 d : DotPathPoints(dm, iMapIndex, n)) {
       const bool done = um.GetLevelStar(n) > 0;
-      eng::Image* dot = AddImage(btnLayer.get(), "Dot_" + std::to_string(n),
-                                 done ? "Img/levelmap/path_dot_passed" : "Img/levelmap/path_dot", {20, 20}, frame.Place(d));
+      eng::Image* dot =
+          AddImage(btnLayer.get(), "Dot_" + std::to_string(n),
+                   done ? "Img/levelmap/path_dot_passed" : "Img/levelmap/path_dot", {20, 20}, frame.Place(d));
       dot->raycastTarget = false;
       dots_.emplace_back(n, eng::Ref<eng::Image>(dot));
     }
@@ -515,9 +520,12 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
     }
     if (layer) {
       const Vec2 from_pos = layer->position(), to_pos = layer->CentreOn(end);
-      eng::Tween::To(0, 1, 2.5f, [layer, from_pos, to_pos](float t) {
-        if (MapManagerUI::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
-      }).SetEase(eng::Ease::InOutSine).SetLink(layer);
+      eng::Tween::To(0, 1, 2.5f,
+                     [layer, from_pos, to_pos](float t) {
+                       if (MapManagerUI::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
+                     })
+          .SetEase(eng::Ease::InOutSine)
+          .SetLink(layer);
     }
     co_await eng::Wait(1.8f);
   }
@@ -567,7 +575,8 @@ int OpeningMap() {
   int show = MapToShow(firstVisit, um.iNowMapID, lm.iNowSelectLevelIndex, lm.bExit, lm.bLoseGame);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
-  if (um.bOpenNewLevel) show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
+  if (um.bOpenNewLevel)
+    show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
   return std::clamp(show, 0, kMapCount - 1);
 }
 
@@ -577,11 +586,12 @@ std::vector<std::string> OpeningPictures() {
   std::vector<std::string> p{"Img/map/map_" + std::to_string(map + 1)};
   if (map > UserManager::Instance().iNowMapID)
     for (int i = 1; i <= 3; ++i) p.push_back("Img/anim/mapcloud/cloud_" + std::to_string(i));
-  for (const char* s : {"Img/levelmap/level_btn_locked", "Img/levelmap/level_btn_current", "Img/levelmap/level_btn_open",
-                        "Img/levelmap/star_small", "Img/levelmap/star_small_empty", "Img/levelmap/path_dot",
-                        "Img/levelmap/path_dot_passed", "Img/anim/girl/idle", "Img/ui/panel_dark", "Img/icon/heart",
-                        "Img/icon/coin", "Img/icon/gem", "Img/icon/btn_plus", "Img/levelmap/map_name_banner",
-                        "Img/icon/btn_left", "Img/icon/btn_right", "Img/icon/map", "Img/icon/red_dot", "Img/ui/btn_red"})
+  for (const char* s :
+       {"Img/levelmap/level_btn_locked", "Img/levelmap/level_btn_current", "Img/levelmap/level_btn_open",
+        "Img/levelmap/star_small", "Img/levelmap/star_small_empty", "Img/levelmap/path_dot",
+        "Img/levelmap/path_dot_passed", "Img/anim/girl/idle", "Img/ui/panel_dark", "Img/icon/heart", "Img/icon/coin",
+        "Img/icon/gem", "Img/icon/btn_plus", "Img/levelmap/map_name_banner", "Img/icon/btn_left", "Img/icon/btn_right",
+        "Img/icon/map", "Img/icon/red_dot", "Img/ui/btn_red"})
     p.emplace_back(s);
   return p;
 }
@@ -604,9 +614,12 @@ void MapUI::Start() {
     BtnManager* b = BtnManager::Instance();
     const int next = std::min(um.iNowPassLevelID + 1, kMaxLevelID);
     const int played = LevelManager::Get().iNowSelectLevelIndex;
-    if (b->Button(next)) m->SetPosition(m->CentreOn(b->ButtonPoint(next)));
-    else if (b->Button(played)) m->SetPosition(m->CentreOn(b->ButtonPoint(played)));
-    else m->SetPosition(kPathStart);
+    if (b->Button(next))
+      m->SetPosition(m->CentreOn(b->ButtonPoint(next)));
+    else if (b->Button(played))
+      m->SetPosition(m->CentreOn(b->ButtonPoint(played)));
+    else
+      m->SetPosition(kPathStart);
   }
 }
 
@@ -622,7 +635,8 @@ void MapUI::GoMap(int index) {
     lockedNote->SetActive(clouded);
     if (clouded)
       if (GameObject* t = lockedNote->FindChild("Text"))
-        t->GetComponent<eng::Label>()->text = "Finish " + MapText("MapNameRemark" + std::to_string(iMapIndex)) + " to clear the clouds";
+        t->GetComponent<eng::Label>()->text =
+            "Finish " + MapText("MapNameRemark" + std::to_string(iMapIndex)) + " to clear the clouds";
   }
   if (leftBtn) leftBtn->SetActive(iMapIndex > 0);
   if (rightBtn) rightBtn->SetActive(iMapIndex < kMapCount - 1);
@@ -665,7 +679,8 @@ void MapUI::ResRewardMap() {
   if (starText) starText->text = std::to_string(s) + "/" + std::to_string(maximum);
   if (starJar) starJar->SetSprite(StarJarPicture(s, maximum));
   bool claimable = false;
-  for (int k = 1; k <= 3; ++k) claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), iMapIndex + 1, k);
+  for (int k = 1; k <= 3; ++k)
+    claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), iMapIndex + 1, k);
   if (rewardDot) rewardDot->gameObject()->SetActive(claimable);
   bool anyMap = false;
   for (int m = 1; m <= kMapCount && !anyMap; ++m)
@@ -786,8 +801,9 @@ void BuildMapScene(eng::Scene&) {
   GameObject* clouds = eng::CreateUiObject("Clouds", layerObj);
   clouds->GetComponent<eng::RectTransform>()->Stretch();
   for (int i = 0; i < 3; ++i) {
-    eng::Image* c = AddImage(clouds, "cloud" + std::to_string(i + 1), "Img/anim/mapcloud/cloud_" + std::to_string(i + 1),
-                             {1100, 980}, {i == 1 ? 120.0f : -100.0f, 520.0f - 520.0f * static_cast<float>(i)});
+    eng::Image* c =
+        AddImage(clouds, "cloud" + std::to_string(i + 1), "Img/anim/mapcloud/cloud_" + std::to_string(i + 1),
+                 {1100, 980}, {i == 1 ? 120.0f : -100.0f, 520.0f - 520.0f * static_cast<float>(i)});
     c->raycastTarget = false;
   }
   auto* layer = layerObj->AddComponent<MapManagerUI>();

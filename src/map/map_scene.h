@@ -22,7 +22,7 @@
 namespace eng {
 class Image;
 class Label;
-}
+}  // namespace eng
 
 namespace hexpop {
 

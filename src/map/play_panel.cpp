@@ -37,8 +37,8 @@ constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/ski
 constexpr float kTileX[4] = {-186, -62, 62, 186};
 constexpr float kGuideHandX[4] = {-56, 74, 194, -180};
 
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font, Vec2 at = {},
-                 Color color = Color::Hex(0x5A2A00)) {
+eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
+                 Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
   eng::Label* l = AddLabel(parent, name, text, size, font, at);
   l->color = color;
   return l;
@@ -134,12 +134,15 @@ void PlayPanel::InitUI() {
     if (ClickGuide > 0) {
       // The hand points from just below the tile (the tiles sit at y -80 on the plate).
       guideHand->GetComponent<eng::RectTransform>()->SetAnchoredPosition({kGuideHandX[ClickGuide - 1] + 10, -150});
-      eng::Tween::LocalMoveY(guideHand.get(), -130, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+      eng::Tween::LocalMoveY(guideHand.get(), -130, 0.5f)
+          .SetEase(eng::Ease::InOutSine)
+          .SetLoops(-1, eng::LoopType::Yoyo);
     }
   }
 
   std::string remark;
-  if (const std::string* r = DataManager::Instance().dDataLevelTypeAndRemark.TryGet(std::to_string(n), "sRemark")) remark = *r;
+  if (const std::string* r = DataManager::Instance().dDataLevelTypeAndRemark.TryGet(std::to_string(n), "sRemark"))
+    remark = *r;
   if (LevelRemarkText) LevelRemarkText->text = ReplaceAll(MapText("PlayUIRemark"), "LEVELID", remark);
   if (PlayUILevelTitle) PlayUILevelTitle->text = ReplaceAll(MapText("PlayUILevelTitle"), "LEVELID", std::to_string(n));
   if (PlayUIStarBtnText) PlayUIStarBtnText->text = MapText("PlayUIStarBtnText");
@@ -184,7 +187,8 @@ void PlayPanel::StartBtn_(bool b) {
     startPt = local + Vec2{-80, -60};
   }
   auto* plate = LoveMove->parent()->GetComponent<eng::RectTransform>();
-  const Vec2 endPt = plate->CanvasToLocalPoint(ChinaLoveImage->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0}));
+  const Vec2 endPt =
+      plate->CanvasToLocalPoint(ChinaLoveImage->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0}));
   const Vec3 end{endPt.x, endPt.y, 0};
   const Vec3 start{startPt.x, startPt.y, 0};
   // The bend sits off the straight line, so the heart swings in on an arc.
@@ -192,17 +196,21 @@ void PlayPanel::StartBtn_(bool b) {
   moveRt->SetAnchoredPosition(startPt);
   LoveMove->SetActive(true);
   ChinaLoveImage->SetActive(false);
-  eng::Tween::LocalPath(LoveMove.get(), {start, mid, end}, 0.7f).SetEase(eng::Ease::InSine).SetLink(gameObject()).OnComplete([this] {
-    if (LoveMove) LoveMove->SetActive(false);
-    StartGM(true);
-  });
+  eng::Tween::LocalPath(LoveMove.get(), {start, mid, end}, 0.7f)
+      .SetEase(eng::Ease::InSine)
+      .SetLink(gameObject())
+      .OnComplete([this] {
+        if (LoveMove) LoveMove->SetActive(false);
+        StartGM(true);
+      });
 }
 
 void PlayPanel::StartGM(bool b) {
   if (b && ChinaLoveImage) ChinaLoveImage->SetActive(true);
   CallHook(Hooks().playSound, "ui_life_fly");
   if (Lives::GetLoveInfinite() <= 0)
-    if (MapUI* ui = MapUI::Instance(); ui && ui->loveCount) ui->loveCount->text = std::to_string(std::max(0, Lives::Count() - 1));
+    if (MapUI* ui = MapUI::Instance(); ui && ui->loveCount)
+      ui->loveCount->text = std::to_string(std::max(0, Lives::Count() - 1));
   eng::Tween::DelayedCall(0.7f, [this] {
     isChangeScene = true;
     UI::Instance().ClosePanel();
@@ -240,14 +248,15 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   ribbon->type = eng::Image::Type::Sliced;
   ribbon->border = {40, 40, 40, 40};
   ribbon->raycastTarget = false;
-  eng::Label* title = Text(ribbon->gameObject(), "PlayUILevelTitle_Text", "Level 1", {380, 64}, 46, {0, 8}, Color::White());
+  eng::Label* title =
+      Text(ribbon->gameObject(), "PlayUILevelTitle_Text", "Level 1", {380, 64}, 46, {0, 8}, Color::White());
   title->SetOutline(Color::Hex(0x7A1040), 4);
   panel->PlayUILevelTitle = eng::Ref<eng::Label>(title);
 
   for (int k = 0; k < 3; ++k) {
     const float x = static_cast<float>(k - 1) * 110;
-    eng::Image* s = AddImage(b, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star_empty", k == 1 ? Vec2{120, 120} : Vec2{96, 96},
-                        {x, k == 1 ? 270.0f : 250.0f});
+    eng::Image* s = AddImage(b, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star_empty",
+                             k == 1 ? Vec2{120, 120} : Vec2{96, 96}, {x, k == 1 ? 270.0f : 250.0f});
     s->raycastTarget = false;
     panel->star[k] = eng::Ref<eng::Image>(s);
   }
@@ -264,8 +273,8 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
   panel->SelectSkillFather = eng::Ref<GameObject>(father);
   for (int kind = 0; kind < 4; ++kind) {
-    eng::Image* tile = AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118},
-                           {kTileX[kind], 0});
+    eng::Image* tile =
+        AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118}, {kTileX[kind], 0});
     auto* t = tile->gameObject()->AddComponent<PlaySkillSelect>();
     t->iSkillType = kind;
     eng::Image* icon = AddImage(tile->gameObject(), "Icon", kTileIcon[kind], {92, 90});

@@ -12,7 +12,7 @@
 namespace eng {
 class Image;
 class Label;
-}
+}  // namespace eng
 
 namespace hexpop {
 

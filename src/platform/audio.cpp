@@ -182,12 +182,12 @@ void Audio::Advance(double dt) {
     std::vector<Delayed> due;
     // Frame times summed up drift a little; 0.1 + 0.2 s of frames must fire a 0.3 s delay.
     const double due_by = now_ + 1e-6;
-    auto split = std::stable_partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > due_by; });
+    auto split =
+        std::stable_partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > due_by; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(delayed_.end()));
     delayed_.erase(split, delayed_.end());
-    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
-      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const auto& d : due) PlaySound(d.key, d.volume);
   }
   DeviceAdvance(dt);
@@ -202,7 +202,8 @@ std::map<LoopId, std::string> Audio::loops() const {
 }
 
 int Audio::PlayCount(std::string_view key) const {
-  return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.key == key; }));
+  return static_cast<int>(
+      std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& p) { return p.key == key; }));
 }
 
 void Audio::ClearPlayed() {

@@ -29,14 +29,14 @@ inline constexpr LoopId kNoLoop = 0;
 
 struct PlayedSound {
   std::string key;
-  double time = 0;     // the audio clock when it started
-  float volume = 1;    // as asked, before the master volume
+  double time = 0;   // the audio clock when it started
+  float volume = 1;  // as asked, before the master volume
 };
 
 struct MusicState {
-  std::string key;     // empty when no track is playing
-  float volume = 1;    // the track's own volume, before the master volume and the switch
-  float fadeIn = 0;    // the fade the track was started with
+  std::string key;   // empty when no track is playing
+  float volume = 1;  // the track's own volume, before the master volume and the switch
+  float fadeIn = 0;  // the fade the track was started with
 };
 
 class Audio {

@@ -55,7 +55,8 @@ void Camera::Shake(Vec3 strength, float duration, int vibrato, float randomness)
   shake_randomness_ = std::clamp(randomness, 0.0f, 180.0f);
   shake_angle_ = Engine::Get().random().Range(0.0f, 360.0f);
   shake_from_ = shakeOffset;
-  shake_to_ = {std::cos(shake_angle_ * kDeg2Rad) * shake_strength_.x, std::sin(shake_angle_ * kDeg2Rad) * shake_strength_.y};
+  shake_to_ = {std::cos(shake_angle_ * kDeg2Rad) * shake_strength_.x,
+               std::sin(shake_angle_ * kDeg2Rad) * shake_strength_.y};
 }
 
 void Camera::StopShake() {

@@ -12,7 +12,7 @@ class Camera : public Component {
 
   float orthographicSize = 6.4f;  // half the visible height in world units
   Color backgroundColor = Color::Hex(0x203040);
-  int depth = 0;                  // cameras draw in increasing depth
+  int depth = 0;  // cameras draw in increasing depth
   bool isMain = true;
   // Offset added to the drawn position only (camera shake), never to the transform.
   Vec2 shakeOffset{};
@@ -40,10 +40,10 @@ class Camera : public Component {
  private:
   Vec2 shake_strength_{};
   float shake_duration_ = 0, shake_left_ = 0;
-  float shake_step_ = 0;      // seconds per jolt
-  float shake_step_t_ = 0;    // time into the current jolt
+  float shake_step_ = 0;    // seconds per jolt
+  float shake_step_t_ = 0;  // time into the current jolt
   float shake_randomness_ = 0;
-  float shake_angle_ = 0;     // direction of the current jolt, degrees
+  float shake_angle_ = 0;  // direction of the current jolt, degrees
   Vec2 shake_from_{}, shake_to_{};
 };
 

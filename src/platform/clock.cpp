@@ -148,7 +148,10 @@ std::string FormatTime(const LocalTime& t, std::string_view p) {
       case 'h': Pad(out, hour12, n >= 2 ? 2 : 1); break;
       case 'm': Pad(out, t.minute, n >= 2 ? 2 : 1); break;
       case 's': Pad(out, t.second, n >= 2 ? 2 : 1); break;
-      case 'f': Pad(out, n >= 3 ? t.millisecond : (n == 2 ? t.millisecond / 10 : t.millisecond / 100), n >= 3 ? 3 : static_cast<int>(n)); break;
+      case 'f':
+        Pad(out, n >= 3 ? t.millisecond : (n == 2 ? t.millisecond / 10 : t.millisecond / 100),
+            n >= 3 ? 3 : static_cast<int>(n));
+        break;
       default: out.append(n, ch); break;
     }
     i += n;
@@ -171,7 +174,8 @@ std::optional<Date> ParseDate(std::string_view text) {
   };
   Date d;
   bool ok = false;
-  if (text.size() == 8) ok = digits(0, 4, d.year) && digits(4, 2, d.month) && digits(6, 2, d.day);
+  if (text.size() == 8)
+    ok = digits(0, 4, d.year) && digits(4, 2, d.month) && digits(6, 2, d.day);
   else if (text.size() == 10 && text[4] == '-' && text[7] == '-')
     ok = digits(0, 4, d.year) && digits(5, 2, d.month) && digits(8, 2, d.day);
   if (!ok || !IsValidDate(d)) return std::nullopt;

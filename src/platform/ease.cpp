@@ -27,7 +27,9 @@ float OutBounceCurve(float t) {
 
 // In, Out and InOut built from one "in" curve.
 template <class In>
-float Out(In in, float t) { return 1.0f - in(1.0f - t); }
+float Out(In in, float t) {
+  return 1.0f - in(1.0f - t);
+}
 template <class In>
 float InOut(In in, float t) {
   return t < 0.5f ? 0.5f * in(2.0f * t) : 1.0f - 0.5f * in(2.0f - 2.0f * t);
@@ -39,7 +41,7 @@ float Pow(float t, int n) {
   return r;
 }
 
-constexpr float kBack = 1.70158f;            // about a 10% overshoot
+constexpr float kBack = 1.70158f;             // about a 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;  // the same overshoot on each half
 
 }  // namespace
@@ -107,17 +109,10 @@ float Evaluate(Ease ease, float t) {
 
 namespace {
 constexpr std::array<std::string_view, kAllEases.size()> kNames = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InBack", "OutBack", "InOutBack",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce", "OutBounce", "InOutBounce",
+    "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",   "InCubic",
+    "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",    "InOutQuint",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",      "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce",
 };
 }  // namespace
 

@@ -5,9 +5,9 @@
 
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/hook_guard.h"
 #include "platform/host.h"
 #include "platform/http.h"
-#include "platform/hook_guard.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -110,8 +110,10 @@ Camera* Engine::mainCamera() const {
   Camera* best = nullptr;
   for (Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->isMain) best = c;
-    else if (!best) best = c;
+    if (c->isMain)
+      best = c;
+    else if (!best)
+      best = c;
   }
   return best;
 }
@@ -132,7 +134,8 @@ void Engine::RegisterBehaviour(Component* c) {
 }
 
 void Engine::UnregisterBehaviour(Component* c) {
-  if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() && behaviours_[static_cast<size_t>(c->slot_)] == c) {
+  if (c->slot_ >= 0 && static_cast<size_t>(c->slot_) < behaviours_.size() &&
+      behaviours_[static_cast<size_t>(c->slot_)] == c) {
     behaviours_[static_cast<size_t>(c->slot_)] = nullptr;
     ++behaviour_holes_;
     fixed_hooks_.stale = update_hooks_.stale = late_hooks_.stale = true;
@@ -230,7 +233,9 @@ void Engine::SendQuit() {
 
 // ---- templates ----
 
-void Engine::RegisterTemplate(std::string name, TemplateFactory factory) { templates_[std::move(name)] = std::move(factory); }
+void Engine::RegisterTemplate(std::string name, TemplateFactory factory) {
+  templates_[std::move(name)] = std::move(factory);
+}
 bool Engine::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
 GameObject* Engine::Instantiate(std::string_view name, GameObject* parent) {
@@ -267,7 +272,9 @@ GameObject* Engine::Instantiate(std::string_view name, Vec3 world_pos, float rot
 
 // ---- scenes ----
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { scene_builders_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  scene_builders_[std::move(name)] = std::move(builder);
+}
 bool Engine::HasScene(std::string_view name) const { return scene_builders_.find(name) != scene_builders_.end(); }
 
 void Engine::LoadScene(std::string_view name) {
@@ -331,7 +338,6 @@ void Engine::QueueDestroy(Component* c, float delay) {
   if (delay <= 0) c->destroy_pending_ = true;
   destroy_comps_.push_back({Ref<Component>(c), std::max(0.0f, delay), time_.frameCount});
 }
-
 
 void Engine::DestroyNow(GameObject* go) {
   if (!go || !go->IsAlive()) return;

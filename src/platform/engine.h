@@ -60,10 +60,10 @@ struct AsyncOperation {
 };
 
 struct TimeState {
-  double time = 0;            // scaled seconds since start
-  double unscaledTime = 0;    // real seconds since start (the injected clock)
+  double time = 0;          // scaled seconds since start
+  double unscaledTime = 0;  // real seconds since start (the injected clock)
   double fixedTime = 0;
-  float deltaTime = 0;        // scaled, clamped to maximumDeltaTime
+  float deltaTime = 0;  // scaled, clamped to maximumDeltaTime
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
@@ -170,7 +170,10 @@ class Engine {
   Camera* mainCamera() const;
   int screenWidth() const { return screen_w_; }
   int screenHeight() const { return screen_h_; }
-  void SetScreenSize(int w, int h) { screen_w_ = w; screen_h_ = h; }
+  void SetScreenSize(int w, int h) {
+    screen_w_ = w;
+    screen_h_ = h;
+  }
 
   // Counts for tests and benchmarks.
   int liveObjectCount() const { return live_objects_; }
@@ -223,8 +226,16 @@ class Engine {
   HookList* walking_ = nullptr;
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<GameObject>> awake_queue_;
-  struct TimedDestroyObj { Ref<GameObject> obj; float remaining; int since_frame; };
-  struct TimedDestroyComp { Ref<Component> comp; float remaining; int since_frame; };
+  struct TimedDestroyObj {
+    Ref<GameObject> obj;
+    float remaining;
+    int since_frame;
+  };
+  struct TimedDestroyComp {
+    Ref<Component> comp;
+    float remaining;
+    int since_frame;
+  };
   std::vector<TimedDestroyObj> destroy_objs_, destroy_objs_scratch_;
   std::vector<TimedDestroyComp> destroy_comps_, destroy_comps_scratch_;
   int batch_depth_ = 0;

@@ -93,11 +93,33 @@ std::string Arg(const HostArgs& args, size_t i) { return i < args.size() ? args[
 
 const std::set<std::string, std::less<>>& DesktopHost::KnownCalls() {
   static const std::set<std::string, std::less<>> calls = [] {
-    std::set<std::string, std::less<>> s{
-        "init", "pay", "check_pay", "getPayPoint", "getPayPoints", "getConfig", "getChannel", "getAppName",
-        "getPackageName", "getAppVersionName", "getAppVersionCode", "getAppInfo", "logEvent", "showToast", "onExit",
-        "excode", "openTerms", "openPrivacy", "onMoreGame", "startFromGameCenter", "hideFloatAd", "showFloatAd",
-        "isStartFromGameCenter", "hideBannerAd", "HideSplash", "OpenHelp", "OpenPrivacy"};
+    std::set<std::string, std::less<>> s{"init",
+                                         "pay",
+                                         "check_pay",
+                                         "getPayPoint",
+                                         "getPayPoints",
+                                         "getConfig",
+                                         "getChannel",
+                                         "getAppName",
+                                         "getPackageName",
+                                         "getAppVersionName",
+                                         "getAppVersionCode",
+                                         "getAppInfo",
+                                         "logEvent",
+                                         "showToast",
+                                         "onExit",
+                                         "excode",
+                                         "openTerms",
+                                         "openPrivacy",
+                                         "onMoreGame",
+                                         "startFromGameCenter",
+                                         "hideFloatAd",
+                                         "showFloatAd",
+                                         "isStartFromGameCenter",
+                                         "hideBannerAd",
+                                         "HideSplash",
+                                         "OpenHelp",
+                                         "OpenPrivacy"};
     for (const char* kind : kAdKinds) {
       std::string k = kind;
       s.insert("load" + k + "Ad");
@@ -121,9 +143,9 @@ DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
             {"getAppVersionCode", "1"}};
   // What the desktop build offers: purchases, codes, the help and legal pages and rewarded
   // adverts, no cross-promotion and no demo mode.
-  app_info_ = {{"iap", "1"},      {"excode", "1"},       {"help", "1"},    {"privacy", "1"}, {"protocol", "1"},
-               {"more", "0"},     {"moreAd", "0"},       {"reward_video", "1"}, {"ad_flag", "1"}, {"cadpa", "0"},
-               {"demo", "0"},     {"demoAd", "0"},       {"lang", "en"}};
+  app_info_ = {{"iap", "1"},  {"excode", "1"}, {"help", "1"},         {"privacy", "1"}, {"protocol", "1"},
+               {"more", "0"}, {"moreAd", "0"}, {"reward_video", "1"}, {"ad_flag", "1"}, {"cadpa", "0"},
+               {"demo", "0"}, {"demoAd", "0"}, {"lang", "en"}};
 }
 
 void DesktopHost::SetPayPoint(PayPoint point) {
@@ -196,7 +218,9 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
     Log::Info("desktop host: paying for " + id + " (" + Arg(args, 2) + ", " + Arg(args, 3) + ")");
     switch (settings_.pay) {
       case PayOutcome::Succeed: SendCallbackAfter(settings_.pay_seconds, "onPaySuccess", id); break;
-      case PayOutcome::Fail: SendCallbackAfter(settings_.pay_seconds, "onPayFailure", "payment for " + id + " declined"); break;
+      case PayOutcome::Fail:
+        SendCallbackAfter(settings_.pay_seconds, "onPayFailure", "payment for " + id + " declined");
+        break;
       case PayOutcome::Cancel: SendCallbackAfter(settings_.pay_seconds, "onPayCanceled", id); break;
     }
     return std::nullopt;
@@ -229,8 +253,10 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
     return std::nullopt;
   }
   if (name == "excode") {
-    if (settings_.excode_reply.empty()) SendCallback("onFailure", "codes can't be redeemed on this machine");
-    else SendCallback("onSuccess", settings_.excode_reply);
+    if (settings_.excode_reply.empty())
+      SendCallback("onFailure", "codes can't be redeemed on this machine");
+    else
+      SendCallback("onSuccess", settings_.excode_reply);
     return std::nullopt;
   }
   if (name == "isStartFromGameCenter") return "false";
@@ -270,7 +296,8 @@ std::optional<std::string> ScriptedHost::Call(std::string_view name, const HostA
 }
 
 int ScriptedHost::CountCalls(std::string_view name) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const CallRecord& c) { return c.name == name; }));
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const CallRecord& c) { return c.name == name; }));
 }
 
 }  // namespace eng

@@ -55,13 +55,16 @@ std::string NotHttpError(const std::string& url) { return "only http and https U
 
 void AddHeader(HttpHeaderMap& map, std::string name, std::string value) {
   auto it = map.find(name);
-  if (it == map.end()) map.emplace(std::move(name), std::move(value));
-  else it->second += ", " + value;
+  if (it == map.end())
+    map.emplace(std::move(name), std::move(value));
+  else
+    it->second += ", " + value;
 }
 
 std::string Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return std::string(s);
 }
 

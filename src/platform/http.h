@@ -25,10 +25,10 @@ using HttpHeaderList = std::vector<std::pair<std::string, std::string>>;
 using HttpHeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
 
 struct HttpResponse {
-  int status = 0;          // 0 when no reply arrived
-  HttpHeaderMap headers;   // of the final reply; a repeated header's values joined with ", "
+  int status = 0;         // 0 when no reply arrived
+  HttpHeaderMap headers;  // of the final reply; a repeated header's values joined with ", "
   std::string body;
-  std::string error;       // empty when a reply arrived (whatever its status)
+  std::string error;  // empty when a reply arrived (whatever its status)
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
   // The header's value, or "" when absent.
   std::string Header(std::string_view name) const;
@@ -50,7 +50,8 @@ class HttpClient {
 
   virtual ~HttpClient() = default;
   virtual void Get(std::string url, HttpHeaderList headers, int timeout_ms, HttpCallback callback) = 0;
-  virtual void Post(std::string url, std::string body, HttpHeaderList headers, int timeout_ms, HttpCallback callback) = 0;
+  virtual void Post(std::string url, std::string body, HttpHeaderList headers, int timeout_ms,
+                    HttpCallback callback) = 0;
 
   // Only http:// and https:// URLs are fetched; others fail with an error reply.
   static bool IsHttpUrl(std::string_view url);

@@ -25,9 +25,7 @@ void Input::BeginFrame() {
           went_down = true;
         }
         break;
-      case InputEvent::PointerMove:
-        pos_ = e.pos;
-        break;
+      case InputEvent::PointerMove: pos_ = e.pos; break;
       case InputEvent::PointerUp:
         pos_ = e.pos;
         if (held_) {
@@ -47,12 +45,8 @@ void Input::BeginFrame() {
         key_held_[k] = false;
         break;
       }
-      case InputEvent::Wheel:
-        wheel_ += e.wheel;
-        break;
-      case InputEvent::TouchDown:
-        touches_.push_back({e.touch_id, e.pos, {}});
-        break;
+      case InputEvent::Wheel: wheel_ += e.wheel; break;
+      case InputEvent::TouchDown: touches_.push_back({e.touch_id, e.pos, {}}); break;
       case InputEvent::TouchMove:
         for (auto& t : touches_)
           if (t.id == e.touch_id) {
@@ -60,9 +54,7 @@ void Input::BeginFrame() {
             t.position = e.pos;
           }
         break;
-      case InputEvent::TouchUp:
-        std::erase_if(touches_, [&](const Touch& t) { return t.id == e.touch_id; });
-        break;
+      case InputEvent::TouchUp: std::erase_if(touches_, [&](const Touch& t) { return t.id == e.touch_id; }); break;
     }
   }
 }

@@ -21,8 +21,8 @@ Letterbox FitCanvas(int canvas_w, int canvas_h, int output_w, int output_h) {
   return lb;
 }
 
-Vec2 WindowToCanvasPointer(const Letterbox& lb, Vec2 window_pt, int window_w, int window_h, int output_w,
-                           int output_h, int canvas_h) {
+Vec2 WindowToCanvasPointer(const Letterbox& lb, Vec2 window_pt, int window_w, int window_h, int output_w, int output_h,
+                           int canvas_h) {
   const float sx = window_w > 0 ? static_cast<float>(output_w) / static_cast<float>(window_w) : 1.0f;
   const float sy = window_h > 0 ? static_cast<float>(output_h) / static_cast<float>(window_h) : 1.0f;
   const Vec2 c = lb.OutputToCanvas({window_pt.x * sx, window_pt.y * sy});

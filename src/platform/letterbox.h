@@ -12,8 +12,12 @@ struct Letterbox {
   int width = 0, height = 0;  // the canvas's size in the output, output pixels
 
   // Canvas px (y down) -> output px (y down), and back.
-  Vec2 CanvasToOutput(Vec2 c) const { return {static_cast<float>(x) + c.x * scale, static_cast<float>(y) + c.y * scale}; }
-  Vec2 OutputToCanvas(Vec2 o) const { return {(o.x - static_cast<float>(x)) / scale, (o.y - static_cast<float>(y)) / scale}; }
+  Vec2 CanvasToOutput(Vec2 c) const {
+    return {static_cast<float>(x) + c.x * scale, static_cast<float>(y) + c.y * scale};
+  }
+  Vec2 OutputToCanvas(Vec2 o) const {
+    return {(o.x - static_cast<float>(x)) / scale, (o.y - static_cast<float>(y)) / scale};
+  }
   bool operator==(const Letterbox&) const = default;
 };
 
@@ -25,7 +29,7 @@ Letterbox FitCanvas(int canvas_w, int canvas_h, int output_w, int output_h);
 // is output_w x output_h pixels (HiDPI: more pixels than points) -> canvas px with the origin at
 // the bottom-left and y up, the way input reports the pointer. Points on the bars map outside
 // the canvas (below 0 or past its size); callers keep or clamp them as they need.
-Vec2 WindowToCanvasPointer(const Letterbox& lb, Vec2 window_pt, int window_w, int window_h, int output_w,
-                           int output_h, int canvas_h);
+Vec2 WindowToCanvasPointer(const Letterbox& lb, Vec2 window_pt, int window_w, int window_h, int output_w, int output_h,
+                           int canvas_h);
 
 }  // namespace eng

@@ -23,9 +23,12 @@ struct LogState {
   LogState() {
     if (const char* env = std::getenv("HEXPOP_LOG")) {
       std::string v = env;
-      if (v == "debug") min_level = console_level = LogLevel::Debug;
-      else if (v == "info") console_level = LogLevel::Info;
-      else if (v == "quiet") console_level = LogLevel::Exception;
+      if (v == "debug")
+        min_level = console_level = LogLevel::Debug;
+      else if (v == "info")
+        console_level = LogLevel::Info;
+      else if (v == "quiet")
+        console_level = LogLevel::Exception;
     }
   }
 };
@@ -63,7 +66,8 @@ void Log::Write(LogLevel level, std::string_view message, std::string_view stack
       std::time_t now = std::time(nullptr);
       char stamp[32];
       std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-      std::fprintf(s.file, "%s [%s] %.*s\n", stamp, LogLevelName(level), static_cast<int>(message.size()), message.data());
+      std::fprintf(s.file, "%s [%s] %.*s\n", stamp, LogLevelName(level), static_cast<int>(message.size()),
+                   message.data());
       if (level >= LogLevel::Warning) std::fflush(s.file);
     }
     if (s.in_hook) return;  // a hook that logs must not recurse into the hooks
@@ -95,9 +99,18 @@ void Log::RemoveHook(int id) {
   std::erase_if(s.hooks, [id](auto& h) { return h.first == id; });
 }
 
-void Log::SetMinLevel(LogLevel level) { std::lock_guard lock(S().mu); S().min_level = level; }
-LogLevel Log::MinLevel() { std::lock_guard lock(S().mu); return S().min_level; }
-void Log::SetConsoleLevel(LogLevel level) { std::lock_guard lock(S().mu); S().console_level = level; }
+void Log::SetMinLevel(LogLevel level) {
+  std::lock_guard lock(S().mu);
+  S().min_level = level;
+}
+LogLevel Log::MinLevel() {
+  std::lock_guard lock(S().mu);
+  return S().min_level;
+}
+void Log::SetConsoleLevel(LogLevel level) {
+  std::lock_guard lock(S().mu);
+  S().console_level = level;
+}
 
 bool Log::OpenFile(const std::string& path) {
   auto& s = S();
@@ -109,7 +122,13 @@ bool Log::OpenFile(const std::string& path) {
 
 void Log::CloseFile() { OpenFile(""); }
 
-int Log::Count(LogLevel level) { std::lock_guard lock(S().mu); return S().counts[static_cast<size_t>(level)]; }
-void Log::ResetCounts() { std::lock_guard lock(S().mu); S().counts = {}; }
+int Log::Count(LogLevel level) {
+  std::lock_guard lock(S().mu);
+  return S().counts[static_cast<size_t>(level)];
+}
+void Log::ResetCounts() {
+  std::lock_guard lock(S().mu);
+  S().counts = {};
+}
 
 }  // namespace eng

@@ -1,9 +1,9 @@
 #include "platform/object.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <stdexcept>
 
 #include "platform/engine.h"
@@ -11,7 +11,6 @@
 #include "platform/log.h"
 
 namespace eng {
-
 
 // ------------------------------------------------------------------ Component
 
@@ -260,8 +259,10 @@ void GameObject::RefreshActive(bool parent_active) {
   bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
-  if (now) ActivateComponents();
-  else DeactivateComponents();
+  if (now)
+    ActivateComponents();
+  else
+    DeactivateComponents();
   Compact();
   for (size_t i = 0; i < children_.size(); ++i)
     if (GameObject* c = children_[i].get()) c->RefreshActive(now);
@@ -377,7 +378,8 @@ void GameObject::SetRotation(float world_deg) { SetLocalRotation(world_deg - (pa
 
 Vec3 GameObject::lossyScale() const {
   Vec3 s = local_scale_;
-  for (const GameObject* p = parent_; p; p = p->parent_) s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y, s.z * p->local_scale_.z};
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y, s.z * p->local_scale_.z};
   return s;
 }
 

@@ -51,7 +51,10 @@ class Ref {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   operator T*() const { return get(); }
-  void reset() { p_ = nullptr; life_.reset(); }
+  void reset() {
+    p_ = nullptr;
+    life_.reset();
+  }
 
  private:
   T* p_ = nullptr;
@@ -103,8 +106,8 @@ class Component : public Object {
   bool enabled_called_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroy_pending_ = false;
   static constexpr unsigned char kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
-  unsigned char no_hooks_ = 0;   // per-frame hooks found to be Component's empty ones
-  int slot_ = -1;                // index in the engine's behaviour list
+  unsigned char no_hooks_ = 0;  // per-frame hooks found to be Component's empty ones
+  int slot_ = -1;               // index in the engine's behaviour list
 };
 
 class GameObject final : public Object {
@@ -152,11 +155,20 @@ class GameObject final : public Object {
 
   // ---- transform (2D: rotation is about z, in degrees) ----
   Vec3 localPosition() const { return local_pos_; }
-  void SetLocalPosition(Vec3 p) { local_pos_ = p; Moved(); }
+  void SetLocalPosition(Vec3 p) {
+    local_pos_ = p;
+    Moved();
+  }
   float localRotation() const { return local_rot_; }
-  void SetLocalRotation(float deg) { local_rot_ = deg; Moved(); }
+  void SetLocalRotation(float deg) {
+    local_rot_ = deg;
+    Moved();
+  }
   Vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 s) { local_scale_ = s; Moved(); }
+  void SetLocalScale(Vec3 s) {
+    local_scale_ = s;
+    Moved();
+  }
   void SetLocalScale(float s) { SetLocalScale(Vec3{s, s, s}); }
 
   Vec3 position() const;

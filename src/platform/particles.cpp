@@ -71,8 +71,8 @@ void LoadEffectsFile() {
 }  // namespace
 
 const char* const ParticleEffects::kColumns[17] = {
-    "texture",  "count",    "rate",       "duration",    "loop",      "lifetime", "speed_min", "speed_max", "angle_min",
-    "angle_max", "gravity", "size_start", "size_end", "color_start", "color_end", "spread", nullptr};
+    "texture",   "count",   "rate",       "duration", "loop",        "lifetime",  "speed_min", "speed_max", "angle_min",
+    "angle_max", "gravity", "size_start", "size_end", "color_start", "color_end", "spread",    nullptr};
 
 EffectTable ParticleEffects::Parse(std::string_view text, std::string_view name, std::vector<std::string>& errors) {
   try {
@@ -98,17 +98,21 @@ EffectTable ParticleEffects::Parse(const TextTable& t, std::vector<std::string>&
     bool ok = true;
     auto field = [&](const char* col) -> const std::string& { return t.Get(key, col); };
     auto bad = [&](const char* col, const char* want) {
-      errors.push_back(where + ", effect \"" + key + "\", column \"" + col + "\": \"" + field(col) + "\" is not " + want +
-                       "; the effect is left out");
+      errors.push_back(where + ", effect \"" + key + "\", column \"" + col + "\": \"" + field(col) + "\" is not " +
+                       want + "; the effect is left out");
       ok = false;
     };
     auto number = [&](const char* col, float& v) {
-      if (auto x = ParseFloat(field(col))) v = *x;
-      else bad(col, "a number");
+      if (auto x = ParseFloat(field(col)))
+        v = *x;
+      else
+        bad(col, "a number");
     };
     auto color = [&](const char* col, Color& v) {
-      if (auto x = ParseColor(field(col))) v = *x;
-      else bad(col, "a colour RRGGBBAA");
+      if (auto x = ParseColor(field(col)))
+        v = *x;
+      else
+        bad(col, "a colour RRGGBBAA");
     };
     ParticleEffect e;
     e.name = key;
@@ -121,9 +125,12 @@ EffectTable ParticleEffects::Parse(const TextTable& t, std::vector<std::string>&
     if (ok && e.rate < 0) bad("rate", "a rate of zero or more");
     number("duration", e.duration);
     std::string_view loop = Trim(field("loop"));
-    if (loop == "1" || loop == "true") e.loop = true;
-    else if (loop == "0" || loop == "false") e.loop = false;
-    else bad("loop", "0 or 1");
+    if (loop == "1" || loop == "true")
+      e.loop = true;
+    else if (loop == "0" || loop == "false")
+      e.loop = false;
+    else
+      bad("loop", "0 or 1");
     number("lifetime", e.lifetime);
     if (ok && e.lifetime <= 0) bad("lifetime", "a lifetime above zero");
     number("speed_min", e.speedMin);

@@ -25,7 +25,8 @@ fs::path DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "hexpop";
   const char* home = std::getenv("HOME");
   if (!home || !*home)
-    throw std::runtime_error("can't find the player's data folder: neither XDG_DATA_HOME nor HOME is set (use --save DIR)");
+    throw std::runtime_error(
+        "can't find the player's data folder: neither XDG_DATA_HOME nor HOME is set (use --save DIR)");
   return fs::path(home) / ".local" / "share" / "hexpop";
 }
 

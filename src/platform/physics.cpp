@@ -18,8 +18,8 @@ namespace {
 // Project-wide settings shared by every world.
 struct Settings {
   Vec2 gravity{0, -9.81f};
-  uint32_t matrix[32];  // bit b of matrix[a]: layers a and b interact
-  uint64_t version = 1; // bumped on every matrix change, so worlds re-filter their contacts
+  uint32_t matrix[32];   // bit b of matrix[a]: layers a and b interact
+  uint64_t version = 1;  // bumped on every matrix change, so worlds re-filter their contacts
   Settings() { Reset(); }
   void Reset() {
     gravity = {0, -9.81f};
@@ -56,7 +56,9 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-Collider2D* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
+Collider2D* ColliderOf(const b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
 
 // A collider leaving while its object is being switched off or destroyed is told nothing.
 PhysicsWorld::Leave LeaveFor(const GameObject* go) {
@@ -129,7 +131,8 @@ float CoreDistance(const b2PolygonShape& a, const b2Transform& xa, const b2Polyg
 // b2TestOverlap's answer, with the clear cases decided cheaply: tight boxes apart (a shape,
 // rounding radius included, lies inside its box), or the cores' distance well away from the sum
 // of the radii. `boxA` is shape A's box widened by the slack.
-bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2AABB& boxA, const b2Shape* b, const b2Transform& xb) {
+bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2AABB& boxA, const b2Shape* b,
+                   const b2Transform& xb) {
   b2AABB boxB;
   b->ComputeAABB(&boxB, xb, 0);
   if (!b2TestOverlap(boxA, boxB)) return false;
@@ -216,8 +219,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   }
   // A change to this body's colliders: static pairs start over only for a static body.
   void BodyChanged(const b2Body* b) {
-    if (b->GetType() == b2_staticBody) StaticsChanged();
-    else box2d_touched = true;
+    if (b->GetType() == b2_staticBody)
+      StaticsChanged();
+    else
+      box2d_touched = true;
   }
 
   bool StepWouldDoNothing(float dt) const {
@@ -447,14 +452,18 @@ void Tell(Collider2D* self, Collider2D* other, bool enter, bool trigger, const C
           const std::function<bool()>& still = {}) {
   if (trigger) {
     if (enter)
-      DeliverSide(self, "OnTriggerEnter2D", [&](Component* k) { k->OnTriggerEnter2D(other); }, still);
+      DeliverSide(
+          self, "OnTriggerEnter2D", [&](Component* k) { k->OnTriggerEnter2D(other); }, still);
     else
-      DeliverSide(self, "OnTriggerExit2D", [&](Component* k) { k->OnTriggerExit2D(other); }, still);
+      DeliverSide(
+          self, "OnTriggerExit2D", [&](Component* k) { k->OnTriggerExit2D(other); }, still);
   } else {
     if (enter)
-      DeliverSide(self, "OnCollisionEnter2D", [&](Component* k) { k->OnCollisionEnter2D(*col); }, still);
+      DeliverSide(
+          self, "OnCollisionEnter2D", [&](Component* k) { k->OnCollisionEnter2D(*col); }, still);
     else
-      DeliverSide(self, "OnCollisionExit2D", [&](Component* k) { k->OnCollisionExit2D(*col); }, still);
+      DeliverSide(
+          self, "OnCollisionExit2D", [&](Component* k) { k->OnCollisionExit2D(*col); }, still);
   }
 }
 

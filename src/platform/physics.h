@@ -64,13 +64,13 @@ struct PhysicsMaterial2D {
 
 // One side's view of a collision. Pointers are valid during the hook call.
 struct Collision2D {
-  Collider2D* collider = nullptr;       // the other collider
-  GameObject* gameObject = nullptr;     // the other collider's object
-  Rigidbody2D* rigidbody = nullptr;     // the other body's Rigidbody2D, if any
-  Collider2D* ownCollider = nullptr;    // this side's collider
-  Vec2 relativeVelocity{};              // this side's velocity minus the other's, at the contact
-  Vec2 point{};                         // world contact point (first manifold point)
-  Vec2 normal{};                        // unit, pointing from the other collider towards this one
+  Collider2D* collider = nullptr;     // the other collider
+  GameObject* gameObject = nullptr;   // the other collider's object
+  Rigidbody2D* rigidbody = nullptr;   // the other body's Rigidbody2D, if any
+  Collider2D* ownCollider = nullptr;  // this side's collider
+  Vec2 relativeVelocity{};            // this side's velocity minus the other's, at the contact
+  Vec2 point{};                       // world contact point (first manifold point)
+  Vec2 normal{};                      // unit, pointing from the other collider towards this one
 };
 
 class Collider2D : public Component {
@@ -102,8 +102,8 @@ class Collider2D : public Component {
   void ShapeChanged();
 
   Shape shape_;
-  float radius_ = 0.5f;   // circle
-  Vec2 size_{1, 1};       // box
+  float radius_ = 0.5f;  // circle
+  Vec2 size_{1, 1};      // box
 
  private:
   friend class PhysicsWorld;
@@ -193,7 +193,7 @@ class Rigidbody2D final : public Component {
   float angular_drag_ = 0.05f;
   bool freeze_rotation_ = false;
   bool simulated_ = true;
-  Vec2 velocity_{};          // kept while there is no body
+  Vec2 velocity_{};  // kept while there is no body
   float angular_velocity_ = 0;
   bool has_move_ = false, has_move_rot_ = false;
   Vec2 move_target_{};

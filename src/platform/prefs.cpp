@@ -81,8 +81,11 @@ enum Kind { kInt = 1, kFloat = 2, kString = 3 };
 
 std::string Schema() {
   return "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-         "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+         "PRAGMA application_id = " +
+         std::to_string(kApplicationId) +
+         ";"
+         "PRAGMA user_version = " +
+         std::to_string(kSchemaVersion) + ";";
 }
 
 bool IsDamageCode(int rc) {
@@ -187,7 +190,8 @@ std::optional<std::string> SqlitePrefs::Open(bool load) {
     if (in.gcount() < 16 || std::memcmp(magic, "SQLite format 3\0", 16) != 0) return "not a database file";
   }
 
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     CloseDb();
@@ -231,7 +235,8 @@ std::optional<std::string> SqlitePrefs::Open(bool load) {
   int objects = 0;
   {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) != SQLITE_OK) return fail("reading the schema");
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) != SQLITE_OK)
+      return fail("reading the schema");
     if (sqlite3_step(s) == SQLITE_ROW) objects = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
   }
@@ -249,8 +254,8 @@ std::optional<std::string> SqlitePrefs::Open(bool load) {
     if (auto bad = ReadValues(values, fail)) return bad;
     Load(std::move(values));
   }
-  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &put_, nullptr) !=
-          SQLITE_OK ||
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &put_,
+                         nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr) != SQLITE_OK)
     return fail("preparing writes");
   return std::nullopt;
@@ -311,7 +316,8 @@ std::optional<std::string> SqlitePrefs::CheckStore(Fail& fail) {
 template <class Fail>
 std::optional<std::string> SqlitePrefs::ReadValues(std::map<std::string, PrefValue, std::less<>>& values, Fail& fail) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return fail("loading");
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
+    return fail("loading");
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -353,7 +359,8 @@ bool SqlitePrefs::LoadReadOnly() {
   for (const char* mode : {"?mode=ro", "?immutable=1"}) {
     if (has_log && std::string_view(mode) == "?immutable=1") break;
     std::string uri = "file:" + UriPath(path_) + mode;
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       CloseDb();
       continue;
     }
@@ -391,15 +398,17 @@ void SqlitePrefs::KeepAside(const std::string& reason) {
   }
   kept_aside_ = aside;
   corruption_reason_ = reason;
-  Log::Error("Preferences file " + path_.string() + " could not be used (" + reason + "); kept it as " + aside.string() +
-             " and started a fresh one");
+  Log::Error("Preferences file " + path_.string() + " could not be used (" + reason + "); kept it as " +
+             aside.string() + " and started a fresh one");
 }
 
 void SqlitePrefs::Changed(std::string_view key, const PrefValue* v) {
   auto it = dirty_.find(key);
   std::optional<PrefValue> val = v ? std::optional<PrefValue>(*v) : std::nullopt;
-  if (it == dirty_.end()) dirty_.emplace(std::string(key), std::move(val));
-  else it->second = std::move(val);
+  if (it == dirty_.end())
+    dirty_.emplace(std::string(key), std::move(val));
+  else
+    it->second = std::move(val);
 }
 
 void SqlitePrefs::Commit() {

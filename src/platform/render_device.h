@@ -20,7 +20,7 @@ struct TextureInfo {
 };
 
 struct Quad {
-  Vec2 corners[4];   // screen px: top-left, top-right, bottom-right, bottom-left of the image
+  Vec2 corners[4];       // screen px: top-left, top-right, bottom-right, bottom-left of the image
   Rect src{0, 0, 1, 1};  // normalised source rectangle in the texture (u, v, w, h)
   Color tint{};
   // With hasUV, each corner takes its own normalised texture coordinate instead of src's
@@ -36,7 +36,7 @@ class RenderDevice {
   // Distinct for every device made in the process: caches keyed by it never mistake a new
   // device for a dead one that lived at the same address.
   uint64_t serial() const { return serial_; }
-  virtual int width() const = 0;   // canvas size in pixels: the space quads are given in
+  virtual int width() const = 0;  // canvas size in pixels: the space quads are given in
   virtual int height() const = 0;
   // The pixels the canvas is shown on (a window's drawable, a screenshot's size); the canvas is
   // scaled evenly to fit, centred, with bars where the shapes differ.

@@ -113,8 +113,7 @@ void WalkObject(Walk& w, GameObject* go, int clip) {
           it.order = d->sortingOrder;
           break;
         }
-        default:
-          continue;
+        default: continue;
       }
       w.items.push_back(it);
     } else if (auto* sk = dynamic_cast<SkeletonAnimation*>(comp)) {
@@ -141,13 +140,18 @@ Vec2 NaturalSize(const PictureRef::Resolved& r) { return r.framePixels / (kArtSc
 class Drawer {
  public:
   Drawer(RenderDevice& d, const Affine2& view, WorldDrawStats& stats)
-      : d_(d), view_(view), stats_(stats), canvas_{0, 0, static_cast<float>(d.width()), static_cast<float>(d.height())} {}
+      : d_(d),
+        view_(view),
+        stats_(stats),
+        canvas_{0, 0, static_cast<float>(d.width()), static_cast<float>(d.height())} {}
 
   void SetClip(int clip, const std::vector<Rect>& clips) {
     if (clip == clip_) return;
     clip_ = clip;
-    if (clip < 0) d_.SetClip(std::nullopt);
-    else d_.SetClip(clips[static_cast<size_t>(clip)]);
+    if (clip < 0)
+      d_.SetClip(std::nullopt);
+    else
+      d_.SetClip(clips[static_cast<size_t>(clip)]);
   }
   bool ClipEmpty(int clip, const std::vector<Rect>& clips) const {
     return clip >= 0 && (clips[static_cast<size_t>(clip)].w <= 0 || clips[static_cast<size_t>(clip)].h <= 0);
@@ -155,7 +159,8 @@ class Drawer {
 
   // A convex piece of a picture: pts are fractions of the picture (0..1 from its bottom-left),
   // drawn as a fan from the first point. `m` maps picture fractions to world units.
-  void Piece(TextureId tex, const Affine2& m, const Rect& src, bool flip_x, bool flip_y, const Vec2* f, int n, Color tint) {
+  void Piece(TextureId tex, const Affine2& m, const Rect& src, bool flip_x, bool flip_y, const Vec2* f, int n,
+             Color tint) {
     const Affine2 to_canvas = view_ * m;
     Vec2 screen[8];
     Vec2 uv[8];
@@ -352,7 +357,8 @@ WorldDrawStats DrawWorld(Engine& e, RenderDevice& device) {
           const float t = q.lifetime > 0 ? Clamp01(q.age / q.lifetime) : 1;
           const float size = Lerp(fx.sizeStart, fx.sizeEnd, t);
           const Affine2 m{1, 0, 0, 1, q.position.x, q.position.y};
-          dr.Picture(tex, m, {size, size * aspect}, {0.5f, 0.5f}, src, false, false, Color::Lerp(fx.colorStart, fx.colorEnd, t));
+          dr.Picture(tex, m, {size, size * aspect}, {0.5f, 0.5f}, src, false, false,
+                     Color::Lerp(fx.colorStart, fx.colorEnd, t));
         }
         break;
       }
@@ -381,8 +387,7 @@ WorldDrawStats DrawWorld(Engine& e, RenderDevice& device) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   device.SetClip(std::nullopt);

@@ -70,7 +70,8 @@ Resources::Resources() {
     size_t start = 0;
     while (start <= list.size()) {
       size_t colon = list.find(':', start);
-      std::string_view one = list.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+      std::string_view one =
+          list.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
       if (!one.empty()) AddUnique(roots, fs::path(one));
       if (colon == std::string_view::npos) break;
       start = colon + 1;
@@ -116,7 +117,8 @@ const std::vector<std::string>& Resources::Extensions(ResourceKind kind) {
   static const std::vector<std::string> audio{".wav", ".ogg"};
   static const std::vector<std::string> font{".ttf", ".otf", ".ttc"};
   static const std::vector<std::string> anim{".txt"};
-  static const std::vector<std::string> any{".txt", ".json", ".csv", ".bytes", ".png", ".wav", ".ogg", ".ttf", ".otf", ".ttc"};
+  static const std::vector<std::string> any{".txt", ".json", ".csv", ".bytes", ".png",
+                                            ".wav", ".ogg",  ".ttf", ".otf",   ".ttc"};
   switch (kind) {
     case ResourceKind::Text: return text;
     case ResourceKind::Image: return image;
@@ -172,15 +174,18 @@ std::optional<std::string> Resources::TryLoadText(std::string_view path, Resourc
 
 std::string Resources::LoadText(std::string_view path, ResourceKind kind) {
   if (auto t = TryLoadText(path, kind)) return std::move(*t);
-  if (!ValidPath(path)) throw ResourceError("bad resource path \"" + std::string(path) + "\" (relative paths only, no \"..\")");
-  if (auto file = Resolve(path, kind)) throw ResourceError("can't read resource \"" + std::string(path) + "\" at " + file->string());
+  if (!ValidPath(path))
+    throw ResourceError("bad resource path \"" + std::string(path) + "\" (relative paths only, no \"..\")");
+  if (auto file = Resolve(path, kind))
+    throw ResourceError("can't read resource \"" + std::string(path) + "\" at " + file->string());
   throw ResourceError("resource \"" + std::string(path) + "\" not found; " + SearchedText());
 }
 
 std::vector<uint8_t> Resources::LoadBytes(std::string_view path, ResourceKind kind) const {
   auto file = Resolve(path, kind);
   if (!file) {
-    if (!ValidPath(path)) throw ResourceError("bad resource path \"" + std::string(path) + "\" (relative paths only, no \"..\")");
+    if (!ValidPath(path))
+      throw ResourceError("bad resource path \"" + std::string(path) + "\" (relative paths only, no \"..\")");
     throw ResourceError("resource \"" + std::string(path) + "\" not found; " + SearchedText());
   }
   auto data = ReadFile(*file);

@@ -7,7 +7,8 @@
 
 namespace eng {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     if (p.state) p.state->resume_at = p.continuation;
@@ -206,9 +207,7 @@ void RoutineRunner::ResumeFrame(float dt, float unscaled_dt, int frame) {
         st->remaining -= unscaled_dt;
         ready = st->remaining <= 1e-9 && frame > st->since_frame;
         break;
-      case WaitKind::Frame:
-        ready = frame > st->since_frame;
-        break;
+      case WaitKind::Frame: ready = frame > st->since_frame; break;
       case WaitKind::Until:
         if (frame > st->since_frame) {
           try {
@@ -220,12 +219,9 @@ void RoutineRunner::ResumeFrame(float dt, float unscaled_dt, int frame) {
           }
         }
         break;
-      case WaitKind::Routine:
-        ready = !st->awaited || st->awaited->done;
-        break;
+      case WaitKind::Routine: ready = !st->awaited || st->awaited->done; break;
       case WaitKind::FixedStep:
-      case WaitKind::None:
-        break;
+      case WaitKind::None: break;
     }
     if (ready) Resume(*st);
   }

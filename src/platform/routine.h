@@ -56,10 +56,15 @@ class Routine {
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { if (h_) h_.destroy(); h_ = std::exchange(o.h_, {}); }
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
     return *this;
   }
-  ~Routine() { if (h_) h_.destroy(); }
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
   Handle release() { return std::exchange(h_, {}); }
   bool valid() const { return static_cast<bool>(h_); }
 
@@ -83,8 +88,8 @@ struct RoutineState {
   bool stopped = false;
   bool running = false;  // inside resume(): its frame must not be destroyed now
   WaitKind wait = WaitKind::None;
-  double remaining = 0;          // Seconds/Realtime
-  int since_frame = 0;           // never resume in the frame the wait began
+  double remaining = 0;  // Seconds/Realtime
+  int since_frame = 0;   // never resume in the frame the wait began
   std::function<bool()> until;
   std::shared_ptr<RoutineState> awaited;  // WaitKind::Routine
   std::string name;

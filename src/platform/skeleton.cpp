@@ -114,7 +114,8 @@ class Parser {
   const std::string* Cell(const std::string& row, const char* col) const { return t_.TryGet(row, col); }
 
   void Bad(const std::string& row, const char* col, std::string_view what) const {
-    Log::Error(t_.name() + ": animation \"" + row + "\", column " + col + ": cannot read \"" + std::string(what) + "\"");
+    Log::Error(t_.name() + ": animation \"" + row + "\", column " + col + ": cannot read \"" + std::string(what) +
+               "\"");
   }
 
   void Numbers(const std::string& row, const char* col, Keys* out) const {

@@ -64,7 +64,7 @@ struct SkeletonPose {
   float rotation = 0;   // degrees
   Vec2 scale{1, 1};
   float alpha = 1;
-  Color tint{};         // set by game code or colour tweens, never by the tables
+  Color tint{};  // set by game code or colour tweens, never by the tables
 };
 
 // A list of callbacks; ones added or removed while it fires take effect at the next firing.
@@ -107,8 +107,8 @@ class SkeletonAnimation : public Component, public Colorable {
   std::string skeletonName;
   float timeScale = 1;
 
-  SkeletonSignal<const std::string&> OnComplete;                       // animation name
-  SkeletonSignal<const std::string&, const std::string&> OnEvent;      // animation name, event name
+  SkeletonSignal<const std::string&> OnComplete;                   // animation name
+  SkeletonSignal<const std::string&, const std::string&> OnEvent;  // animation name, event name
 
   // Replaces what the track plays (and its queue).
   void SetAnimation(int track, const std::string& name, bool loop);

@@ -12,9 +12,8 @@ namespace eng {
 namespace {
 
 struct LayerTable {
-  std::vector<std::pair<std::string, int>> layers{
-      {"Background", 0}, {"Default", 100}, {"Board", 200}, {"Bubble", 300},
-      {"Effect", 400},   {"Front", 500},   {"UI", 600}};
+  std::vector<std::pair<std::string, int>> layers{{"Background", 0}, {"Default", 100}, {"Board", 200}, {"Bubble", 300},
+                                                  {"Effect", 400},   {"Front", 500},   {"UI", 600}};
   std::set<std::string, std::less<>> warned;
   uint32_t generation = 1;
 };
@@ -113,12 +112,14 @@ void PictureRef::Set(std::string_view path) {
     return;
   }
   if (!SheetGrid(base_, columns_, rows_)) {
-    Log::Warning("picture \"" + path_ + "\": the sheet's name has no _<columns>x<rows> ending; drawing the whole sheet");
+    Log::Warning("picture \"" + path_ +
+                 "\": the sheet's name has no _<columns>x<rows> ending; drawing the whole sheet");
     return;
   }
   if (frame >= columns_ * rows_) {
     Log::Warning("picture \"" + path_ + "\": frame " + std::to_string(frame) + " is past the sheet's " +
-                 std::to_string(columns_ * rows_) + " frames; drawing frame " + std::to_string(frame % (columns_ * rows_)));
+                 std::to_string(columns_ * rows_) + " frames; drawing frame " +
+                 std::to_string(frame % (columns_ * rows_)));
     frame %= columns_ * rows_;
   }
   frame_ = frame;
@@ -139,13 +140,15 @@ const PictureRef::Resolved& PictureRef::Resolve(RenderDevice& device) {
     float fw = 1.0f / static_cast<float>(columns_), fh = 1.0f / static_cast<float>(rows_);
     resolved_.src = {static_cast<float>(frame_ % columns_) * fw, static_cast<float>(frame_ / columns_) * fh, fw, fh};
   }
-  resolved_.framePixels = {static_cast<float>(info.width) * resolved_.src.w, static_cast<float>(info.height) * resolved_.src.h};
+  resolved_.framePixels = {static_cast<float>(info.width) * resolved_.src.w,
+                           static_cast<float>(info.height) * resolved_.src.h};
   return resolved_;
 }
 
 // ------------------------------------------------------------------ sprite
 
-SpriteRenderer::SpriteRenderer(std::string_view picture, Vec2 size_ref_px) : WorldVisual(Kind::Sprite), drawSize(size_ref_px) {
+SpriteRenderer::SpriteRenderer(std::string_view picture, Vec2 size_ref_px)
+    : WorldVisual(Kind::Sprite), drawSize(size_ref_px) {
   picture_.Set(picture);
 }
 

@@ -59,10 +59,10 @@ class PictureRef {
   bool empty() const { return path_.empty(); }
 
   struct Resolved {
-    TextureId texture = 0;   // 0: no picture, or a missing one
-    bool missing = false;    // a path was given but the device has no such picture
-    Rect src{0, 0, 1, 1};    // the frame in normalised texture coordinates
-    Vec2 framePixels{};      // the frame's size in texture pixels
+    TextureId texture = 0;  // 0: no picture, or a missing one
+    bool missing = false;   // a path was given but the device has no such picture
+    Rect src{0, 0, 1, 1};   // the frame in normalised texture coordinates
+    Vec2 framePixels{};     // the frame's size in texture pixels
   };
   const Resolved& Resolve(RenderDevice& device);
 
@@ -115,8 +115,8 @@ class SpriteRenderer : public WorldVisual, public Colorable {
 
   Color color = Color::White();
   bool flipX = false, flipY = false;
-  Vec2 drawSize{};              // reference px; zero: the picture's own size
-  Vec2 pivot{0.5f, 0.5f};       // point of the picture on the object's origin, 0..1 from bottom-left
+  Vec2 drawSize{};         // reference px; zero: the picture's own size
+  Vec2 pivot{0.5f, 0.5f};  // point of the picture on the object's origin, 0..1 from bottom-left
   int sortingOrder = 0;
 
   PictureRef& pictureRef() { return picture_; }

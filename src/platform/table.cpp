@@ -54,8 +54,8 @@ TextTable TextTable::Parse(std::string name, std::string_view text, char separat
     if (!have_header) {
       have_header = true;
       if (fields.size() < 2)
-        throw TableError(where + ", line " + std::to_string(line_no) + ": the column line needs a key column and a closing " +
-                         "separator, got " + Q(line));
+        throw TableError(where + ", line " + std::to_string(line_no) +
+                         ": the column line needs a key column and a closing " + "separator, got " + Q(line));
       expected_fields = fields.size();
       t.key_column_ = std::string(fields[0]);
       for (size_t i = 1; i + 1 < fields.size(); ++i) {
@@ -71,7 +71,8 @@ TextTable TextTable::Parse(std::string name, std::string_view text, char separat
     if (fields.size() != expected_fields) {
       throw TableError(where + ", line " + std::to_string(line_no) + ", row " + Q(key) + ": " +
                        std::to_string(fields.size()) + " fields where the column line has " +
-                       std::to_string(expected_fields) + (fields.size() < expected_fields ? " (too few)" : " (too many)"));
+                       std::to_string(expected_fields) +
+                       (fields.size() < expected_fields ? " (too few)" : " (too many)"));
     }
     if (t.rows_.find(key) != t.rows_.end())
       throw TableError(where + ", line " + std::to_string(line_no) + ": row key " + Q(key) + " appears twice");

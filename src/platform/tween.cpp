@@ -39,7 +39,7 @@ class TweenCore {
   // ---- settings ----
   double duration = 0;  // one loop
   double delay = 0;
-  int loops = 1;        // -1: for ever
+  int loops = 1;  // -1: for ever
   LoopType loopType = LoopType::Restart;
   Ease ease = kDefaultEase;
   bool independent = false;
@@ -64,12 +64,12 @@ class TweenCore {
   bool Infinite() const { return loops < 0 && !ZeroLength(); }
   long long LoopCount() const { return ZeroLength() ? 1 : std::max(1, loops); }
   // Its length inside a sequence: infinite loops play once there.
-  double Length() const { return delay + (ZeroLength() ? 0.0 : duration * static_cast<double>(Infinite() ? 1 : LoopCount())); }
+  double Length() const {
+    return delay + (ZeroLength() ? 0.0 : duration * static_cast<double>(Infinite() ? 1 : LoopCount()));
+  }
   double Total() const { return Infinite() ? std::numeric_limits<double>::infinity() : Length(); }
   bool TargetGone() const { return (targetLife && !targetLife->alive) || (linkLife && !linkLife->alive); }
-  bool Matches(const void* key) const {
-    return key && (targetKey == key || ownerKey == key || linkKey == key);
-  }
+  bool Matches(const void* key) const { return key && (targetKey == key || ownerKey == key || linkKey == key); }
 
   void SetTarget(Object* o, const void* key) {
     targetKey = key;
@@ -393,8 +393,10 @@ class PathTween final : public ValueTween {
   }
   void Render(float p, float inc) override {
     const Vec3 v = curve.At(p) + shift * inc;
-    if (local) obj->SetLocalPosition(v);
-    else obj->SetPosition(v);
+    if (local)
+      obj->SetLocalPosition(v);
+    else
+      obj->SetPosition(v);
   }
 };
 
@@ -450,8 +452,8 @@ class ShakeTween final : public OffsetTween {
   int vibrato = 10;
   float randomness = 90;
   bool fadeOut = true;
-  bool oneAxis = false;       // rotation: strength.x only
-  std::vector<Vec3> keys;     // offsets at evenly spaced times; first and last are zero
+  bool oneAxis = false;    // rotation: strength.x only
+  std::vector<Vec3> keys;  // offsets at evenly spaced times; first and last are zero
 
   void Begin() override {
     Random& rnd = Engine::Get().tweens().random();
@@ -576,9 +578,7 @@ class SequenceCore final : public TweenCore {
     if (ease == Ease::Linear) return frac * span;
     return static_cast<double>(Evaluate(ease, static_cast<float>(frac))) * span;
   }
-  double LoopEnd(long long loop) const {
-    return (loopType == LoopType::Yoyo && (loop & 1)) ? 0.0 : span;
-  }
+  double LoopEnd(long long loop) const { return (loopType == LoopType::Yoyo && (loop & 1)) ? 0.0 : span; }
   void RewindChildren() {
     for (auto& c : children)
       if (c.tween) c.tween->Rewind();
@@ -626,8 +626,10 @@ class SequenceCore final : public TweenCore {
     dead = true;  // a child's OnKill that reaches for the sequence finds it ended
     for (auto& c : children) {
       if (!c.tween || c.tween->dead) continue;
-      if (c.tween->TargetGone()) c.tween->Drop();
-      else c.tween->Finish();
+      if (c.tween->TargetGone())
+        c.tween->Drop();
+      else
+        c.tween->Finish();
     }
     TweenCore::Finish();
   }
@@ -649,8 +651,10 @@ class SequenceCore final : public TweenCore {
         t.Drop();
         continue;
       }
-      if (complete) t.GoTo(c.length, true);
-      else if (t.started) t.Stopped();
+      if (complete)
+        t.GoTo(c.length, true);
+      else if (t.started)
+        t.Stopped();
       if (!t.dead) t.Finish();
       if (dead) break;
     }
@@ -673,7 +677,8 @@ namespace {
 Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
   const float t2 = t * t, t3 = t2 * t;
   return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) * 0.5f;
+          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
+         0.5f;
 }
 }  // namespace
 
@@ -693,7 +698,8 @@ PathCurve::PathCurve(std::vector<Vec3> points, PathType type, int resolution) : 
     const Vec3 p0 = i > 0 ? points_[i - 1] : points_[0] * 2.0f - points_[1];
     const Vec3 p3 = i + 2 < n ? points_[i + 2] : points_[n - 1] * 2.0f - points_[n - 2];
     for (int k = 1; k < res; ++k)
-      samples_.push_back(CatmullRom(p0, points_[i], points_[i + 1], p3, static_cast<float>(k) / static_cast<float>(res)));
+      samples_.push_back(
+          CatmullRom(p0, points_[i], points_[i + 1], p3, static_cast<float>(k) / static_cast<float>(res)));
     samples_.push_back(points_[i + 1]);  // exactly through each point
   }
   cumulative_.reserve(samples_.size());
@@ -876,19 +882,45 @@ const void* KeyOf(Colorable* c) {
 
 using detail::Prop;
 
-Tween Tween::Move(GameObject* o, Vec3 to, float d) { return Tween(MakeTransform("Move", o, Prop::Position, to, false, 7, d)); }
-Tween Tween::MoveBy(GameObject* o, Vec3 by, float d) { return Tween(MakeTransform("MoveBy", o, Prop::Position, by, true, 7, d)); }
-Tween Tween::MoveX(GameObject* o, float x, float d) { return Tween(MakeTransform("MoveX", o, Prop::Position, {x, 0, 0}, false, 1, d)); }
-Tween Tween::MoveY(GameObject* o, float y, float d) { return Tween(MakeTransform("MoveY", o, Prop::Position, {0, y, 0}, false, 2, d)); }
-Tween Tween::LocalMove(GameObject* o, Vec3 to, float d) { return Tween(MakeTransform("LocalMove", o, Prop::LocalPosition, to, false, 7, d)); }
-Tween Tween::LocalMoveBy(GameObject* o, Vec3 by, float d) { return Tween(MakeTransform("LocalMoveBy", o, Prop::LocalPosition, by, true, 7, d)); }
-Tween Tween::LocalMoveX(GameObject* o, float x, float d) { return Tween(MakeTransform("LocalMoveX", o, Prop::LocalPosition, {x, 0, 0}, false, 1, d)); }
-Tween Tween::LocalMoveY(GameObject* o, float y, float d) { return Tween(MakeTransform("LocalMoveY", o, Prop::LocalPosition, {0, y, 0}, false, 2, d)); }
-Tween Tween::Scale(GameObject* o, Vec3 to, float d) { return Tween(MakeTransform("Scale", o, Prop::Scale, to, false, 7, d)); }
-Tween Tween::ScaleBy(GameObject* o, Vec3 by, float d) { return Tween(MakeTransform("ScaleBy", o, Prop::Scale, by, true, 7, d)); }
-Tween Tween::Rotate(GameObject* o, float deg, float d) { return Tween(MakeTransform("Rotate", o, Prop::Rotation, {deg, 0, 0}, false, 7, d)); }
-Tween Tween::LocalRotate(GameObject* o, float deg, float d) { return Tween(MakeTransform("LocalRotate", o, Prop::LocalRotation, {deg, 0, 0}, false, 7, d)); }
-Tween Tween::RotateBy(GameObject* o, float deg, float d) { return Tween(MakeTransform("RotateBy", o, Prop::LocalRotation, {deg, 0, 0}, true, 7, d)); }
+Tween Tween::Move(GameObject* o, Vec3 to, float d) {
+  return Tween(MakeTransform("Move", o, Prop::Position, to, false, 7, d));
+}
+Tween Tween::MoveBy(GameObject* o, Vec3 by, float d) {
+  return Tween(MakeTransform("MoveBy", o, Prop::Position, by, true, 7, d));
+}
+Tween Tween::MoveX(GameObject* o, float x, float d) {
+  return Tween(MakeTransform("MoveX", o, Prop::Position, {x, 0, 0}, false, 1, d));
+}
+Tween Tween::MoveY(GameObject* o, float y, float d) {
+  return Tween(MakeTransform("MoveY", o, Prop::Position, {0, y, 0}, false, 2, d));
+}
+Tween Tween::LocalMove(GameObject* o, Vec3 to, float d) {
+  return Tween(MakeTransform("LocalMove", o, Prop::LocalPosition, to, false, 7, d));
+}
+Tween Tween::LocalMoveBy(GameObject* o, Vec3 by, float d) {
+  return Tween(MakeTransform("LocalMoveBy", o, Prop::LocalPosition, by, true, 7, d));
+}
+Tween Tween::LocalMoveX(GameObject* o, float x, float d) {
+  return Tween(MakeTransform("LocalMoveX", o, Prop::LocalPosition, {x, 0, 0}, false, 1, d));
+}
+Tween Tween::LocalMoveY(GameObject* o, float y, float d) {
+  return Tween(MakeTransform("LocalMoveY", o, Prop::LocalPosition, {0, y, 0}, false, 2, d));
+}
+Tween Tween::Scale(GameObject* o, Vec3 to, float d) {
+  return Tween(MakeTransform("Scale", o, Prop::Scale, to, false, 7, d));
+}
+Tween Tween::ScaleBy(GameObject* o, Vec3 by, float d) {
+  return Tween(MakeTransform("ScaleBy", o, Prop::Scale, by, true, 7, d));
+}
+Tween Tween::Rotate(GameObject* o, float deg, float d) {
+  return Tween(MakeTransform("Rotate", o, Prop::Rotation, {deg, 0, 0}, false, 7, d));
+}
+Tween Tween::LocalRotate(GameObject* o, float deg, float d) {
+  return Tween(MakeTransform("LocalRotate", o, Prop::LocalRotation, {deg, 0, 0}, false, 7, d));
+}
+Tween Tween::RotateBy(GameObject* o, float deg, float d) {
+  return Tween(MakeTransform("RotateBy", o, Prop::LocalRotation, {deg, 0, 0}, true, 7, d));
+}
 
 Tween Tween::Tint(Colorable* target, eng::Color to, float d) {
   if (!target) {
@@ -1192,8 +1224,10 @@ void TweenManager::Update(float dt, float unscaled_dt) {
   updating_ = true;
   // Tweens made since the last phase join now, behind the older ones.
   for (auto& t : pending_) {
-    if (!t->dead && !t->nested) active_.push_back(std::move(t));
-    else if (t->dead) t->Release();
+    if (!t->dead && !t->nested)
+      active_.push_back(std::move(t));
+    else if (t->dead)
+      t->Release();
   }
   pending_.clear();
 
@@ -1253,16 +1287,20 @@ int TweenManager::KillMatching(const void* key, bool complete) {
   for (auto* list : {&active_, &pending_})
     for (auto& t : *list) {
       if (!t || t->dead || t->nested) continue;
-      if (t->Matches(key)) found.push_back(t);
-      else if (t->HasNested(key)) found.push_back(t);
+      if (t->Matches(key))
+        found.push_back(t);
+      else if (t->HasNested(key))
+        found.push_back(t);
     }
   int n = 0;
   for (auto& t : found) {
     if (t->dead) continue;
     if (t->Matches(key)) {
       ++n;
-      if (t->TargetGone()) t->Drop();
-      else t->Kill(complete);
+      if (t->TargetGone())
+        t->Drop();
+      else
+        t->Kill(complete);
     } else {
       nested += t->KillNested(key, complete);
     }
@@ -1294,8 +1332,10 @@ int TweenManager::KillAll(bool complete) {
       if (t && !t->dead && !t->nested) all.push_back(t);
   for (auto& t : all) {
     if (t->dead) continue;
-    if (t->TargetGone()) t->Drop();
-    else t->Kill(complete);
+    if (t->TargetGone())
+      t->Drop();
+    else
+      t->Kill(complete);
   }
   return static_cast<int>(all.size());
 }

@@ -105,7 +105,7 @@ class PathCurve {
   std::vector<Vec3> points_;
   std::vector<Vec3> samples_;
   std::vector<float> cumulative_;  // distance from the start to each sample
-  size_t perSpan_ = 1;              // samples per span: point i is sample i * perSpan_
+  size_t perSpan_ = 1;             // samples per span: point i is sample i * perSpan_
 };
 
 // The part every handle shares: state and control.
@@ -147,20 +147,53 @@ template <class Self>
 class TweenSettings : public TweenHandle {
  public:
   TweenSettings() = default;
-  Self& SetEase(Ease e) { DoSetEase(e); return self(); }
-  Self& SetDelay(float seconds) { DoSetDelay(seconds); return self(); }
+  Self& SetEase(Ease e) {
+    DoSetEase(e);
+    return self();
+  }
+  Self& SetDelay(float seconds) {
+    DoSetDelay(seconds);
+    return self();
+  }
   // count 1 plays once, -1 for ever; 0 counts as 1.
-  Self& SetLoops(int count, LoopType type = LoopType::Restart) { DoSetLoops(count, type); return self(); }
+  Self& SetLoops(int count, LoopType type = LoopType::Restart) {
+    DoSetLoops(count, type);
+    return self();
+  }
   // true: advances by real time, whatever the time scale.
-  Self& SetUpdate(bool independent) { DoSetUpdate(independent); return self(); }
+  Self& SetUpdate(bool independent) {
+    DoSetUpdate(independent);
+    return self();
+  }
   // Ties the tween to another object too: it dies with it and KillTweensOf(it) finds it.
-  Self& SetLink(GameObject* obj) { DoSetLink(obj); return self(); }
-  Self& SetLink(Component* comp) { DoSetLink(comp); return self(); }
-  Self& OnStart(std::function<void()> fn) { DoSetHook(Hook::Start, std::move(fn)); return self(); }
-  Self& OnUpdate(std::function<void()> fn) { DoSetHook(Hook::Update, std::move(fn)); return self(); }
-  Self& OnStepComplete(std::function<void()> fn) { DoSetHook(Hook::StepComplete, std::move(fn)); return self(); }
-  Self& OnComplete(std::function<void()> fn) { DoSetHook(Hook::Complete, std::move(fn)); return self(); }
-  Self& OnKill(std::function<void()> fn) { DoSetHook(Hook::Kill, std::move(fn)); return self(); }
+  Self& SetLink(GameObject* obj) {
+    DoSetLink(obj);
+    return self();
+  }
+  Self& SetLink(Component* comp) {
+    DoSetLink(comp);
+    return self();
+  }
+  Self& OnStart(std::function<void()> fn) {
+    DoSetHook(Hook::Start, std::move(fn));
+    return self();
+  }
+  Self& OnUpdate(std::function<void()> fn) {
+    DoSetHook(Hook::Update, std::move(fn));
+    return self();
+  }
+  Self& OnStepComplete(std::function<void()> fn) {
+    DoSetHook(Hook::StepComplete, std::move(fn));
+    return self();
+  }
+  Self& OnComplete(std::function<void()> fn) {
+    DoSetHook(Hook::Complete, std::move(fn));
+    return self();
+  }
+  Self& OnKill(std::function<void()> fn) {
+    DoSetHook(Hook::Kill, std::move(fn));
+    return self();
+  }
 
  protected:
   explicit TweenSettings(std::shared_ptr<detail::TweenCore> core) : TweenHandle(std::move(core)) {}
@@ -220,8 +253,8 @@ class Tween : public TweenSettings<Tween> {
 
   // ---- paths: from the object's position at start through the waypoints (a first waypoint
   // equal to that start is skipped, so callers may list it) ----
-  static Tween Path(GameObject* obj, std::vector<Vec3> waypoints, float duration,
-                    PathType type = PathType::CatmullRom, int resolution = 20);
+  static Tween Path(GameObject* obj, std::vector<Vec3> waypoints, float duration, PathType type = PathType::CatmullRom,
+                    int resolution = 20);
   static Tween LocalPath(GameObject* obj, std::vector<Vec3> waypoints, float duration,
                          PathType type = PathType::CatmullRom, int resolution = 20);
 
@@ -234,16 +267,16 @@ class Tween : public TweenSettings<Tween> {
   // ---- shake: jumps between vibrato random offsets of up to strength per axis; each one turns
   // away from the last by 180 degrees give or take randomness (0..180); fade_out shrinks them
   // towards the end. Ends where it started. ----
-  static Tween ShakePosition(GameObject* obj, float duration, Vec3 strength, int vibrato = 10,
-                             float randomness = 90, bool fade_out = true);  // local position
-  static Tween ShakeScale(GameObject* obj, float duration, Vec3 strength, int vibrato = 10,
-                          float randomness = 90, bool fade_out = true);  // local scale
-  static Tween ShakeRotation(GameObject* obj, float duration, float strength, int vibrato = 10,
-                             float randomness = 90, bool fade_out = true);
+  static Tween ShakePosition(GameObject* obj, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                             bool fade_out = true);  // local position
+  static Tween ShakeScale(GameObject* obj, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                          bool fade_out = true);  // local scale
+  static Tween ShakeRotation(GameObject* obj, float duration, float strength, int vibrato = 10, float randomness = 90,
+                             bool fade_out = true);
   // Shakes the camera's drawn view (Camera::shakeOffset), never its transform, so moves of the
   // camera and its shake don't fight. It belongs to the Camera component.
-  static Tween ShakeCamera(Camera* camera, float duration, Vec2 strength, int vibrato = 10,
-                           float randomness = 90, bool fade_out = true);
+  static Tween ShakeCamera(Camera* camera, float duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                           bool fade_out = true);
 
   // ---- by target (the running engine's manager) ----
   static int KillTweensOf(const GameObject* obj, bool complete = false);

@@ -7,9 +7,9 @@
 #include "board/bubble_look.h"
 #include "board/bubble_obj.h"
 #include "board/bubble_spawner.h"
+#include "board/game_scene.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
-#include "board/game_scene.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -181,8 +181,10 @@ void GameUI::Start() { InitLevel(); }
 
 void GameUI::Update() {
   const eng::Input& in = eng::Engine::Get().input();
-  if (in.GetKeyDown(eng::Key::Back)) BackKey();
-  else if (in.GetKeyDown(eng::Key::Pause)) PauseBtn();
+  if (in.GetKeyDown(eng::Key::Back))
+    BackKey();
+  else if (in.GetKeyDown(eng::Key::Pause))
+    PauseBtn();
 }
 
 void GameUI::BackKey() {
@@ -252,7 +254,8 @@ void GameUI::InitLevel() {
   if (ComboText) ComboText->SetText(Text("ComboText"));
   if (BubbleBuyTipText) BubbleBuyTipText->SetText("");
   if (LEVELTEXT) LEVELTEXT->SetText(Text("WinLevelText1"));
-  if (LEVELNBTEXT) LEVELNBTEXT->SetText(std::to_string(LevelManager::IsChallengeStage(level) ? lm.dareIndex + 1 : level));
+  if (LEVELNBTEXT)
+    LEVELNBTEXT->SetText(std::to_string(LevelManager::IsChallengeStage(level) ? lm.dareIndex + 1 : level));
   if (level >= 21) {
     StoreSetInt("DB_ThisLoginPlay", 0);
     StoreSetInt("DB_ThisLoginEnterGame", StoreGetInt("DB_ThisLoginEnterGame") + 1);
@@ -370,7 +373,8 @@ eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score
       BubbleSpawner* board = BubbleSpawner::Instance;
       if (b && board)
         for (const Cell& c : BubbleSpawner::GetAround(b->mBubbleData.row, b->mBubbleData.col))
-          if (BubbleObj* n = board->BubbleObjAt(c.row, c.col); n && n->mBubbleData.key == "HBoss" && n->mBubbleData.i == 0)
+          if (BubbleObj* n = board->BubbleObjAt(c.row, c.col);
+              n && n->mBubbleData.key == "HBoss" && n->mBubbleData.i == 0)
             self->ShowScore(score, n->gameObject(), false, false, 0, bPos);
       co_return;
     }
@@ -470,7 +474,9 @@ void GameUI::LoadBubbleCount(bool /*binit*/) {
   if (lm.iBubbleCount < 6) bLoadBubbleCont = true;
 }
 
-void GameUI::ShowBubbleCountText() { Show(BubbleCountText ? eng::Ref<GameObject>(BubbleCountText->gameObject()) : eng::Ref<GameObject>{}, true); }
+void GameUI::ShowBubbleCountText() {
+  Show(BubbleCountText ? eng::Ref<GameObject>(BubbleCountText->gameObject()) : eng::Ref<GameObject>{}, true);
+}
 
 void GameUI::ShowTipBubbleObj() {
   if (bBubbleBuyTipText && BubbleBuyTipText) BubbleBuyTipText->SetText(Text("BubbleBuyTipText"));
@@ -646,7 +652,8 @@ void GameUI::ResSkillCount(int i) {
     const int kind = k + 4;
     if (i != 100 && i != kind) continue;
     const int n = PlayHooks::boosterCount ? PlayHooks::boosterCount(kind) : 0;
-    if (skillCountLabels[static_cast<size_t>(k)]) skillCountLabels[static_cast<size_t>(k)]->SetText(n > 0 ? std::to_string(n) : "+");
+    if (skillCountLabels[static_cast<size_t>(k)])
+      skillCountLabels[static_cast<size_t>(k)]->SetText(n > 0 ? std::to_string(n) : "+");
   }
 }
 
@@ -722,7 +729,8 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   eng::Ref<GameObject>* stars[3] = {&ui->Star1, &ui->Star2, &ui->Star3};
   for (int k = 0; k < 3; ++k) {
     const float x = -150 + 300 * play::kStarMark[k];
-    GameObject* empty = Ui("starSlot" + std::to_string(k + 1), frame, {40, 40}, {0.5f, 0.5f}, {x - (k == 2 ? 14 : 0), 2});
+    GameObject* empty =
+        Ui("starSlot" + std::to_string(k + 1), frame, {40, 40}, {0.5f, 0.5f}, {x - (k == 2 ? 14 : 0), 2});
     Pic(empty, "Img/hud/score_star_empty");
     GameObject* s = Ui("Star" + std::to_string(k + 1), empty, {44, 44}, {0.5f, 0.5f}, {0, 0});
     Pic(s, "Img/hud/score_star");
@@ -735,7 +743,8 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   GameObject* hpFill = Ui("LevelGameBossHp", hpFrame, {288, 24}, {0.5f, 0.5f}, {0, 0});
   eng::Image* hp = Pic(hpFill, "Img/hud/boss_hp_fill");
   hp->type = eng::Image::Type::Filled;
-  eng::Label* hpText = Text(hpFrame, "bossHpText", HudText("Boss"), {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2);
+  eng::Label* hpText =
+      Text(hpFrame, "bossHpText", HudText("Boss"), {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2);
   (void)hpText;
   hpFrame->SetActive(false);
   ui->LevelGameBossHp = hp;
@@ -746,7 +755,8 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   Pic(badge, "Img/hud/shots_badge");
   eng::Label* shots = Text(badge, "BubbleCountText", "0", {100, 64}, 58);
   Rect(shots->gameObject())->SetAnchoredPosition({0, 8});
-  eng::Label* cap = Text(badge, "shotsCaption", HudText("Shots"), {100, 26}, 20, Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
+  eng::Label* cap =
+      Text(badge, "shotsCaption", HudText("Shots"), {100, 26}, 20, Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
   Rect(cap->gameObject())->SetAnchoredPosition({0, -32});
   ui->BubbleCountText = shots;
 }
@@ -820,7 +830,6 @@ void BuildCentre(GameUI* ui, GameObject* canvas) {
   Text(ready, "text", "Ready?", {480, 100}, 80, Color::Hex(0xFFFFFF), Color::Hex(0xFFD76A), 5);
   ready->SetActive(false);
   ui->ReadyBanner = ready;
-
 }
 
 // The resolution reports scores, combos, elves, boss hits, shot changes and the end of the win
@@ -845,9 +854,12 @@ void ConnectResolution() {
   R::character = [](std::string_view anim, bool flag) {
     PassLevel* p = PassLevel::action;
     if (!p) return;
-    if (anim == "fault") p->GirlAni_fault(flag);
-    else if (anim == "happy") p->GirlAni_happy2(flag);
-    else if (anim == "lively") p->GirlAni_lively1(flag);
+    if (anim == "fault")
+      p->GirlAni_fault(flag);
+    else if (anim == "happy")
+      p->GirlAni_happy2(flag);
+    else if (anim == "lively")
+      p->GirlAni_lively1(flag);
   };
   R::levelWon = [] { return PassLevel::bWin; };
   R::saveKillBubble = [] {
@@ -867,8 +879,10 @@ void ConnectResolution() {
   R::changeShots = [](BubbleObj* b, int delta) {
     PassLevel* p = PassLevel::action;
     if (!p) return;
-    if (delta > 0) p->AddBushu(b ? b->gameObject() : nullptr);
-    else p->UseBushu(b ? b->gameObject() : nullptr);
+    if (delta > 0)
+      p->AddBushu(b ? b->gameObject() : nullptr);
+    else
+      p->UseBushu(b ? b->gameObject() : nullptr);
   };
   R::winCheck = [] {
     if (PassLevel::action) PassLevel::action->StartWinCheck();
@@ -936,12 +950,15 @@ GameUI* BuildGameUI(GameObject* root) {
   BuildSideButtons(ui, canvasObj);
 
   // Narrow and tall screens see at least the board's width; a notch pushes the top bar down.
-  const play::ScreenFit fit = play::FitScreen(eng::Screen::width(), eng::Screen::height(), cam ? cam->orthographicSize : 6.4f, true);
+  const play::ScreenFit fit =
+      play::FitScreen(eng::Screen::width(), eng::Screen::height(), cam ? cam->orthographicSize : 6.4f, true);
   if (cam) cam->orthographicSize = fit.halfHeight;
   canvas->SetReferenceResolution({720, fit.referenceHeight});
   if (BubbleSpawner::bLiuhai)
-    for (const char* name : {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
-      if (GameObject* o = canvasObj->FindChild(name)) Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
+    for (const char* name :
+         {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
+      if (GameObject* o = canvasObj->FindChild(name))
+        Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
 
   // The level costs its life as its play screen comes up. The attempt's number is stored with
   // it, so the win of this attempt is granted once (PassLevel::RecordWin).

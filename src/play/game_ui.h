@@ -37,7 +37,8 @@ class GameUI : public eng::Component {
   void AddScore(int iScore);
   // Adds the score (capped at 9999) and floats it at obj. On boss levels with bShow the popup
   // waits and is shown once per boss cell next to obj.
-  void ShowScore(int iScore, eng::GameObject* obj, bool isMuTong = false, bool bShow = false, float dtime = 0, bool bPos = false);
+  void ShowScore(int iScore, eng::GameObject* obj, bool isMuTong = false, bool bShow = false, float dtime = 0,
+                 bool bPos = false);
   // Only the floating score, for scores already added (the resolution's own total).
   void ShowScorePopup(int iScore, eng::Vec3 at, bool isMuTong = false, bool bPos = false);
   // A praise text ("KillBubble" + iType, the score in place of LEVELID) at pos, adding score

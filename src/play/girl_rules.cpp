@@ -16,7 +16,8 @@ int ShootVoiceChance(int position) {
   return position >= 0 && position < 6 ? kChance[position] : 0;
 }
 
-GirlChoice ChooseGirlAnimation(const std::string& current, const std::string& request, bool loop, int combo, int shotsLeft) {
+GirlChoice ChooseGirlAnimation(const std::string& current, const std::string& request, bool loop, int combo,
+                               int shotsLeft) {
   GirlChoice c;
   if (request == "to_static") {
     if (combo <= 4 && shotsLeft >= 5) c.queued.push_back({"static", true});

@@ -13,7 +13,7 @@ struct GirlStep {
 };
 
 struct GirlChoice {
-  bool set = false;              // `now` replaces the current animation at once
+  bool set = false;  // `now` replaces the current animation at once
   GirlStep now;
   std::vector<GirlStep> queued;  // played after the current (or the new) one, in order
   std::string voice;             // "" none, "shoot" the shooting-voice cycle, else a clip key
@@ -21,7 +21,8 @@ struct GirlChoice {
 };
 
 // current: the animation playing now; combo: the board's combo streak; shotsLeft: shots left.
-GirlChoice ChooseGirlAnimation(const std::string& current, const std::string& request, bool loop, int combo, int shotsLeft);
+GirlChoice ChooseGirlAnimation(const std::string& current, const std::string& request, bool loop, int combo,
+                               int shotsLeft);
 
 // The voice clip for an animation name ("" for none; "shoot" for the shooting-voice cycle).
 std::string GirlVoice(const std::string& name);

@@ -58,8 +58,9 @@ void PassLevel::InitMubiao() {
   // On a boss level the count is the boss's health.
   const bool boss = LevelManager::IsBossLevel(lm.iNowSelectLevelIndex) && lm.bBossHuang;
   if (mubiaoCountText)
-    mubiaoCountText->SetText(boss && GameUI::action ? std::to_string(std::max(0, GameUI::action->iBossHp))
-                                                    : std::to_string(iNowMubiaoCount) + "/" + std::to_string(iMubiaoSum));
+    mubiaoCountText->SetText(boss && GameUI::action
+                                 ? std::to_string(std::max(0, GameUI::action->iBossHp))
+                                 : std::to_string(iNowMubiaoCount) + "/" + std::to_string(iMubiaoSum));
   if (mibiaoIconObj)
     if (auto* img = mibiaoIconObj->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(iMubiaoType));
 }
@@ -221,8 +222,10 @@ void PassLevel::FlyOver() {
   if (GameUI* ui = GameUI::action) ui->WinCombo();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
-  if (PlayHooks::winBanner) PlayHooks::winBanner(drop);
-  else drop();
+  if (PlayHooks::winBanner)
+    PlayHooks::winBanner(drop);
+  else
+    drop();
 }
 
 void PassLevel::StartWinCheck() {
@@ -298,11 +301,16 @@ void PassLevel::huangbosswin() {
 bool PassLevel::RecordWin(const std::function<void()>& alsoGrant) {
   if (outcome_ != LevelOutcome::Playing) return false;
   const int attempt = GetKeyInt(kLevelAttemptKey, 0);
-  const bool granted = GrantOnce(kWinGrantedKey, [&] {
-    WInData();
-    if (alsoGrant) alsoGrant();
-  }, attempt);
-  if (!granted) eng::Log::Warning("level attempt " + std::to_string(attempt) + ": its win was granted before; nothing granted again");
+  const bool granted = GrantOnce(
+      kWinGrantedKey,
+      [&] {
+        WInData();
+        if (alsoGrant) alsoGrant();
+      },
+      attempt);
+  if (!granted)
+    eng::Log::Warning("level attempt " + std::to_string(attempt) +
+                      ": its win was granted before; nothing granted again");
   End(LevelOutcome::Won);
   return granted;
 }
@@ -315,7 +323,8 @@ void PassLevel::WInData() {
   UserManager::Instance().SetPassTask("PassLevel", 1);
   UserLevelManager::Instance().GameWin(level);
   if (UserManager::Instance().getLoveInfinite() <= 0) Lives::AddLove(1);
-  if (PlayHooks::analytics) PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.iBubbleCountOver));
+  if (PlayHooks::analytics)
+    PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.iBubbleCountOver));
   SaveUserTask();
   const int score = GameUI::action ? GameUI::action->score() : 0;
   if (level >= 1 && level <= 9999) UserManager::Instance().SetNowPassLevelNumber(level, lm.iNowStar, score);
@@ -363,8 +372,8 @@ void PassLevel::End(LevelOutcome how, bool nextStage) {
   LevelResult r = Result();
   r.nextChallengeStage = nextStage;
   eng::Log::Info("level " + std::to_string(r.level) + (how == LevelOutcome::Won ? " won" : " lost") + ": " +
-               std::to_string(r.shotsUsed) + "/" + std::to_string(r.budget) + " shots, score " + std::to_string(r.score) +
-               ", " + std::to_string(r.stars) + " stars");
+                 std::to_string(r.shotsUsed) + "/" + std::to_string(r.budget) + " shots, score " +
+                 std::to_string(r.score) + ", " + std::to_string(r.stars) + " stars");
   if (PlayHooks::levelEnded) PlayHooks::levelEnded(r);
 }
 
@@ -386,7 +395,8 @@ void PassLevel::ShotChange(eng::GameObject* obj, int delta) {
   eng::GameObject* badge = eng::GameObject::Create(delta > 0 ? "add3" : "minus3", parent);
   badge->SetPosition(obj ? obj->position() : parent->position());
   badge->SetLocalScale({0, 0, 1});
-  auto* pic = badge->AddComponent<eng::SpriteRenderer>(delta > 0 ? "Img/bubble_add3_3" : "Img/bubble_minus3_3", eng::Vec2{64, 64});
+  auto* pic = badge->AddComponent<eng::SpriteRenderer>(delta > 0 ? "Img/bubble_add3_3" : "Img/bubble_minus3_3",
+                                                       eng::Vec2{64, 64});
   pic->SetSortingLayer("Front");
   pic->sortingOrder = 100;
   eng::Ref<eng::GameObject> ref(badge);
@@ -409,8 +419,8 @@ void PassLevel::PlayVoice(const std::string& key) { Sound().PlaySound(key); }
 void PassLevel::SwitchoverElfAni(const std::string& sAniName, bool bLoop) {
   if (!jlxzObj) return;
   BubbleSpawner* board = BubbleSpawner::Instance;
-  const play::GirlChoice c = play::ChooseGirlAnimation(jlxzObj->CurrentName(0), sAniName, bLoop, board ? board->Combo : 0,
-                                                       LevelManager::Get().iBubbleCount);
+  const play::GirlChoice c = play::ChooseGirlAnimation(jlxzObj->CurrentName(0), sAniName, bLoop,
+                                                       board ? board->Combo : 0, LevelManager::Get().iBubbleCount);
   if (c.voice == "shoot") {
     const int chance = play::ShootVoiceChance(ivo_role_shoot);
     if (chance > 0 && Roll(1, 100) <= chance) PlayVoice("vo_role_shoot" + std::to_string(Roll(1, 5)));

@@ -17,7 +17,7 @@ struct LevelResult {
   int shotsUsed = 0;  // shots counted while the level wasn't won
   int budget = 0;     // the level's shots plus any granted during play
   int score = 0;
-  int stars = 0;      // the stars that count for the result
+  int stars = 0;                    // the stars that count for the result
   bool nextChallengeStage = false;  // a won challenge stage that chains another one
 };
 
@@ -43,7 +43,7 @@ struct PlayHooks {
   static std::function<void(int booster)> spendBooster;
   // Booster counts for the buttons (kind 4..6). Empty: 0.
   static std::function<int(int kind)> boosterCount;
-  static std::function<void()> openPause;         // the pause panel
+  static std::function<void()> openPause;          // the pause panel
   static std::function<void(int type)> buyBucket;  // the bucket purchase panel
   static std::function<void()> bossReward;         // the garden's reward draw and scene change
   static std::function<void(std::string_view event, std::string_view arg)> analytics;

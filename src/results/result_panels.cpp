@@ -36,8 +36,10 @@ using eng::Vec2;
 namespace results {
 
 void Analytics(std::string_view event) {
-  if (PlayHooks::analytics) PlayHooks::analytics(event, "");
-  else CallHook(Hooks().analytics, event);
+  if (PlayHooks::analytics)
+    PlayHooks::analytics(event, "");
+  else
+    CallHook(Hooks().analytics, event);
 }
 void PlaySound(const std::string& key) { eng::Engine::Get().audio().PlaySound(key); }
 void PlayMusic(const std::string& key) { eng::Engine::Get().audio().PlayMusic(key, 1, 0.5f); }
@@ -82,8 +84,10 @@ eng::Label* FindLabel(GameObject* root, const std::string& path) {
 }
 
 void SetText(GameObject* root, const std::string& path, const std::string& text) {
-  if (eng::Label* l = FindLabel(root, path)) l->SetText(text);
-  else eng::Log::Error("result screen: no label \"" + path + "\"");
+  if (eng::Label* l = FindLabel(root, path))
+    l->SetText(text);
+  else
+    eng::Log::Error("result screen: no label \"" + path + "\"");
 }
 
 }  // namespace results
@@ -105,8 +109,10 @@ void ResultState::Reset() {
 
 std::string ResultText(std::string_view id, int level) {
   std::string out;
-  if (const std::string* t = DataManager::Instance().dDataLanguage.TryGet(id, "English")) out = *t;
-  else out = std::string(id);
+  if (const std::string* t = DataManager::Instance().dDataLanguage.TryGet(id, "English"))
+    out = *t;
+  else
+    out = std::string(id);
   if (level >= 0)
     if (size_t at = out.find("LEVELID"); at != std::string::npos) out.replace(at, 7, std::to_string(level));
   return out;
@@ -136,7 +142,8 @@ std::string LevelTag() { return std::to_string(Level()); }
 
 void LeaveToMap() {
   // A boss level leads back through the flower garden.
-  SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? EnumSceneType::HuaScene : EnumSceneType::MapScene);
+  SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? EnumSceneType::HuaScene
+                                                                          : EnumSceneType::MapScene);
 }
 
 // The loss as the analytics see it, for the lose dialog and for a quit.
@@ -235,8 +242,10 @@ void NowBuyBubbleUIPanel::OnPayBubble() {
   isBuy = true;
   if (GetKeyInt("DB_GOLD", 0) < iBubblePrice) {
     // The offer waits under the shop and is usable again when it closes (OnResume).
-    if (ResultState::openDiamondShop) ResultState::openDiamondShop();
-    else ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    if (ResultState::openDiamondShop)
+      ResultState::openDiamondShop();
+    else
+      ShowNotice("Not enough diamonds. The diamond shop opens soon.");
     return;
   }
   Analytics("PayBuyBubble1");
@@ -258,8 +267,10 @@ void NowBuyBubbleUIPanel::OnPayBubblead() {
     if (ok && self) self->AdReward();
   };
   // Without a video service (the desktop), the reward follows at once.
-  if (PlayHooks::rewardedVideo) PlayHooks::rewardedVideo(reward);
-  else reward(true);
+  if (PlayHooks::rewardedVideo)
+    PlayHooks::rewardedVideo(reward);
+  else
+    reward(true);
 }
 
 void NowBuyBubbleUIPanel::AdReward() {
@@ -471,7 +482,8 @@ void SkillTipPanel::InitUI() {
   SetText(root, "bg/OkBtn/SkillTipUIOkBtn_Text", ResultText("SkillTipUIOKBtn"));
   SetText(root, "bg/SkillTipUIRemark_Text", ResultText("SkillTipUIRemark" + std::to_string(std::max(1, id - 3))));
   if (GameObject* icon = root->FindChild("bg/Icon_Image"))
-    if (auto* img = icon->GetComponent<eng::Image>()) img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));
+    if (auto* img = icon->GetComponent<eng::Image>())
+      img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));
 }
 
 bool SkillTipPanel::Reward(int lv, bool /*show*/) {
@@ -528,14 +540,17 @@ void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
   p->mygold = Caption(bg, "mygold_Text", {140, 44}, 32, {-150, 200});
   p->mygold->alignment = eng::TextAlign::MiddleLeft;
   GameObject* pay = Button(p, bg, "PayBubble", "Img/ui/btn_green", {250, 110}, {-135, -170}, [p] { p->OnPayBubble(); });
-  if (eng::Label* l = FindLabel(pay, "PayBubbleText")) l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
+  if (eng::Label* l = FindLabel(pay, "PayBubbleText"))
+    l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
   AddImage(pay, "gem", "Img/icon/gem", {40, 40}, {-34, -26});
   eng::Label* price = AddLabel(pay, "GoldNumberm_Text", "", {80, 36}, 30, {20, -26});
   price->color = Color::White();
   price->SetOutline(Color::Hex(0x203010), 2);
   p->price = price;
-  GameObject* ad = Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnPayBubblead(); });
-  if (eng::Label* l = FindLabel(ad, "PayBubbleadText")) l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({18, 0});
+  GameObject* ad =
+      Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnPayBubblead(); });
+  if (eng::Label* l = FindLabel(ad, "PayBubbleadText"))
+    l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({18, 0});
   AddImage(ad, "video", "Img/icon/video", {46, 46}, {-92, 0});
   p->payBubble = pay;
   p->payBubblead = ad;
@@ -559,7 +574,8 @@ void BuildLose(GameObject* root, LosePanel* p) {
   Caption(row, "LoseLevelText_Text", {180, 50}, 32, {-90, 0});
   Caption(row, "WinScoreText_Text", {180, 50}, 36, {90, 0}, Color::Hex(0xC0501A));
   p->restartBtn = Button(p, bg, "RestartBtn", "Img/ui/btn_green", {300, 110}, {0, -190}, [p] { p->OnRestartBtn(); });
-  if (eng::Label* l = FindLabel(p->restartBtn.get(), "RestartBtnText")) l->gameObject()->name = "LoseUILevelRestartText_Text";
+  if (eng::Label* l = FindLabel(p->restartBtn.get(), "RestartBtnText"))
+    l->gameObject()->name = "LoseUILevelRestartText_Text";
 }
 
 void BuildQuit(GameObject* root, QuitUIPanel* p) {
@@ -636,12 +652,15 @@ void BuildResultFlows(GameObject* root) {
     if (NowBuyBubbleUIPanel* p = NowBuyBubbleUIPanel::panel) p->OnCloseButton();
   };
   PlayHooks::winPresentation = [] {
-    if (WinPanmove::action) WinPanmove::action->movepanel();
-    else if (PassLevel::action) PassLevel::action->RecordWin();
+    if (WinPanmove::action)
+      WinPanmove::action->movepanel();
+    else if (PassLevel::action)
+      PassLevel::action->RecordWin();
   };
   PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::QuitUI); };
   PlayHooks::dialogOpen = [] {
-    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (WinPanmove::action && WinPanmove::action->started());
+    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) ||
+           (WinPanmove::action && WinPanmove::action->started());
   };
   PlayHooks::challengeWon = [] { OpenDareResult(true); };
   if (ResultState::boosterTipEdition)

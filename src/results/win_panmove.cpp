@@ -114,7 +114,8 @@ void WinPanmove::Start() {
     s->gameObject()->SetActive(false);
     *stars[k] = s->gameObject();
   }
-  eng::Label* scoreCap = AddLabel(Movepanel1.get(), "scoreCaption", ResultText("WinUILevelScoreText"), {300, 44}, 32, {0, -10});
+  eng::Label* scoreCap =
+      AddLabel(Movepanel1.get(), "scoreCaption", ResultText("WinUILevelScoreText"), {300, 44}, 32, {0, -10});
   scoreCap->color = Color::Hex(0x7A4010);
   scoreTexten = AddLabel(Movepanel1.get(), "scoreTexten", "0", {360, 80}, 64, {0, -70});
   scoreTexten->color = Color::Hex(0xFF8A1E);
@@ -308,7 +309,8 @@ void DareResultUI::Fill(bool won) {
   GameObject* bg = Card(root, {600, 640}, won ? "TipWinUITitle" : "LoseUILevelFailedText");
   SetText(bg, "Title/" + std::string(won ? "TipWinUITitle" : "LoseUILevelFailedText"),
           ResultText(won ? "TipWinUITitle" : "LoseUILevelFailedText"));
-  Caption(bg, won ? "tiaozhan4" : "tiaozhan2", {420, 50}, 32, {-40, 170})->SetText(ResultText(won ? " tiaozhan4" : "tiaozhan2"));
+  Caption(bg, won ? "tiaozhan4" : "tiaozhan2", {420, 50}, 32, {-40, 170})
+      ->SetText(ResultText(won ? " tiaozhan4" : "tiaozhan2"));
   Caption(bg, "tiaozhan4Count", {80, 50}, 36, {220, 170})->SetText(std::to_string(stages));
   Caption(bg, "tiaozhan3", {420, 50}, 32, {-40, 100})->SetText(ResultText("tiaozhan3"));
   Caption(bg, "CountText", {80, 50}, 36, {220, 100})->SetText(std::to_string(std::max(0, kPerDay - today)) + "/2");
@@ -319,14 +321,19 @@ void DareResultUI::Fill(bool won) {
   // One grant per challenge: the day's count names it.
   const auto rewards = Rewards(stages, won, eng::Engine::Get().random());
   const std::string mark = "DB_DareRewarded" + Util::getInterNetTime();
-  GrantOnce(mark, [&] {
-    for (auto [id, count] : rewards) {
-      GrantReward(id, count);
-      CallHook(Hooks().analytics, "RewardAll:" + std::to_string(id) + std::to_string(count) + (won ? ":free:darewin" : ":def:def"));
-    }
-  }, today);
+  GrantOnce(
+      mark,
+      [&] {
+        for (auto [id, count] : rewards) {
+          GrantReward(id, count);
+          CallHook(Hooks().analytics,
+                   "RewardAll:" + std::to_string(id) + std::to_string(count) + (won ? ":free:darewin" : ":def:def"));
+        }
+      },
+      today);
   std::string list;
-  for (auto [id, count] : rewards) list += (list.empty() ? "" : "   ") + std::to_string(count) + " x #" + std::to_string(id);
+  for (auto [id, count] : rewards)
+    list += (list.empty() ? "" : "   ") + std::to_string(count) + " x #" + std::to_string(id);
   Caption(bg, "rewards", {500, 60}, 28, {0, -60})->SetText(list);
   eng::Image* enter = AddImage(bg, "EnterBtn", "Img/ui/btn_green", {320, 110}, {0, -200});
   enter->type = eng::Image::Type::Sliced;
@@ -357,8 +364,10 @@ void DareResultUI::ClickStart() {
     return;
   }
   if (GetKeyInt("DB_GOLD", 0) < kPrice) {
-    if (ResultState::openDiamondShop) ResultState::openDiamondShop();
-    else ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    if (ResultState::openDiamondShop)
+      ResultState::openDiamondShop();
+    else
+      ShowNotice("Not enough diamonds. The diamond shop opens soon.");
     eng::Destroy(gameObject());
     return;
   }

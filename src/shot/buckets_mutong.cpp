@@ -10,8 +10,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "platform/sprite.h"
 #include "platform/random.h"
+#include "platform/sprite.h"
 #include "platform/tween.h"
 #include "shot/effects_remove.h"
 #include "shot/falling_bubble.h"
@@ -41,7 +41,9 @@ eng::Routine MuTong::Begin(MuTong* self) {
     co_return;
   }
   co_await eng::Wait(eng::Random::Global().Range(0, 100) * 0.01);
-  eng::Tween::LocalMoveY(self->maskObj.get(), 0.8f, 2.0f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+  eng::Tween::LocalMoveY(self->maskObj.get(), 0.8f, 2.0f)
+      .SetEase(eng::Ease::InOutSine)
+      .SetLoops(-1, eng::LoopType::Yoyo);
 }
 
 void MuTong::RuDai(eng::Vec3 pos) {
@@ -84,7 +86,8 @@ void MuTong::AddScore() {
   }
   if (isSkill && !won) {
     if (mtScore < iScore) {
-      if (mask) mask->SetLocalPosition({mask->localPosition().x, static_cast<float>(mtScore) / kFullCharge * kGaugeTop, 0});
+      if (mask)
+        mask->SetLocalPosition({mask->localPosition().x, static_cast<float>(mtScore) / kFullCharge * kGaugeTop, 0});
     } else {
       PlayCue("b_enter_buchet_1");
       if (!jinenglightprefabe && ResolveHooks::tutorialSkillReady) ResolveHooks::tutorialSkillReady();
@@ -152,14 +155,16 @@ void MuTong2::Tap() {
   if (ResolveHooks::canUseBucketSkill && !ResolveHooks::canUseBucketSkill(mt->mtIndex)) return;
   mt->UseSkill();
   if (ResolveHooks::analytics)
-    ResolveHooks::analytics("usegang:" + std::to_string(LevelManager::Get().iNowSelectLevelIndex) + ":" + std::to_string(mt->mtIndex));
+    ResolveHooks::analytics("usegang:" + std::to_string(LevelManager::Get().iNowSelectLevelIndex) + ":" +
+                            std::to_string(mt->mtIndex));
   PlayCue("skill_use");
   if (ResolveHooks::loadBucketBooster) ResolveHooks::loadBucketBooster(mt->mtIndex);
 }
 
 namespace {
 
-eng::GameObject* StaticBox(const std::string& name, eng::GameObject* parent, eng::Vec2 at, eng::Vec2 size, int layer, bool trigger) {
+eng::GameObject* StaticBox(const std::string& name, eng::GameObject* parent, eng::Vec2 at, eng::Vec2 size, int layer,
+                           bool trigger) {
   eng::GameObject* o = eng::GameObject::Create(name, parent);
   o->SetLocalPosition({at.x, at.y, 0});
   o->layer = layer;
@@ -188,7 +193,8 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     // The bucket itself, behind the launcher that stands on the middle one.
     eng::GameObject* look = eng::GameObject::Create("look", b);
     look->SetLocalPosition({0, -0.35f, 0});
-    auto* picture = look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
+    auto* picture =
+        look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
     picture->SetSortingLayer("Board");
     picture->sortingOrder = -5;
     MuTong* mt = b->AddComponent<MuTong>();
@@ -214,7 +220,8 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     mt->shouzhi = finger;
   }
   // Rims between the buckets and walls at the sides that keep every falling bubble in.
-  for (int i = 1; i < 5; ++i) StaticBox("rim", root, {kLeft + kWidth * static_cast<float>(i), 0.9f}, {0.08f, 0.6f}, fall::kRimLayer, false);
+  for (int i = 1; i < 5; ++i)
+    StaticBox("rim", root, {kLeft + kWidth * static_cast<float>(i), 0.9f}, {0.08f, 0.6f}, fall::kRimLayer, false);
   StaticBox("wallL", root, {kLeft - 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
   StaticBox("wallR", root, {-kLeft + 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
   StaticBox("floor", root, {0, -1.2f}, {7.6f, 0.2f}, fall::kRimLayer, false);
@@ -302,7 +309,8 @@ eng::Routine WinDrop() {
       RemoveBubble(b, false, 0, false, true);
     }
     for (eng::GameObject* o : board->BallParent->children()) {
-      if (const BubbleObj* b = o->GetComponent<BubbleObj>(); b && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == o)
+      if (const BubbleObj* b = o->GetComponent<BubbleObj>();
+          b && board->BubbleAt(b->mBubbleData.row, b->mBubbleData.col) == o)
         board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
       eng::Destroy(o);
     }
@@ -316,7 +324,9 @@ eng::Routine WinDrop() {
 
 }  // namespace
 
-void StartBonusPop(BubbleObj* b, int r) { eng::StartRoutine(b->gameObject(), BonusPop(eng::Ref<eng::GameObject>(b->gameObject()), r)); }
+void StartBonusPop(BubbleObj* b, int r) {
+  eng::StartRoutine(b->gameObject(), BonusPop(eng::Ref<eng::GameObject>(b->gameObject()), r));
+}
 
 void WinFallBubble() { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), WinDrop()); }
 

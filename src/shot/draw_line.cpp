@@ -116,7 +116,9 @@ void DrawLine::Update() {
     return;
   }
   LevelManager& lm = LevelManager::Get();
-  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) || !lm.CheckBubble()) return;
+  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) ||
+      !lm.CheckBubble())
+    return;
   if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
 
   const double now = eng::Time::time();
@@ -126,12 +128,15 @@ void DrawLine::Update() {
   BubbleSpawner* board = BubbleSpawner::Instance;
   MapMoveSpawner* scroll = MapMoveSpawner::Instance;
   Launcher* launcher = Launcher::Instance;
-  if (!board || !board->IsQuiet() || (scroll && !scroll->isMoveEnd) || !board->initReady || !launcher || !launcher->ready_1) return;
+  if (!board || !board->IsQuiet() || (scroll && !scroll->isMoveEnd) || !board->initReady || !launcher ||
+      !launcher->ready_1)
+    return;
 
   const BubbleObj* shotBubble = launcher->ready_1->GetComponent<BubbleObj>();
   if (!shotBubble) return;
   const BubbleKinds& kinds = BubbleKinds::Shared();
-  const int t = kinds.Has(shotBubble->mBubbleData.key) ? kinds.Type(shotBubble->mBubbleData.key) : kind::kFirstNonColour;
+  const int t =
+      kinds.Has(shotBubble->mBubbleData.key) ? kinds.Type(shotBubble->mBubbleData.key) : kind::kFirstNonColour;
   if (t != colorindex) {
     colorindex = t;
     SetDotPictures(t);
@@ -147,7 +152,8 @@ void DrawLine::Update() {
   const eng::Vec3 sp = start->position();
   const eng::Vec2 d = (aim - cam->WorldToScreenPoint({sp.x, sp.y})).Normalized();
   direction = {d.x, d.y, 0};
-  if (d.y < shot::kMinAimY || eng::Time::timeScale() <= 0 || in.pointerPosition().y > 0.95f * static_cast<float>(eng::Screen::height())) {
+  if (d.y < shot::kMinAimY || eng::Time::timeScale() <= 0 ||
+      in.pointerPosition().y > 0.95f * static_cast<float>(eng::Screen::height())) {
     HidePoints();
     Cue(false);
     return;

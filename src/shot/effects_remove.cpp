@@ -117,7 +117,9 @@ void PlayFX(BubbleObj* b, std::string_view name, float time, bool destroyBubble)
   // The lightning picture spans its row.
   if (name == "fx_zap_remove") at.x = 0;
   PlayFXAt(name, at, time);
-  if (destroyBubble) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DelayedDestroy(eng::Ref<eng::GameObject>(b->gameObject()), time));
+  if (destroyBubble)
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                      DelayedDestroy(eng::Ref<eng::GameObject>(b->gameObject()), time));
 }
 
 void PlayRemoveCloud(BubbleObj* b) {
@@ -303,7 +305,9 @@ eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, Single second, float af
   if (obj) {
     if (BubbleObj* b = obj->GetComponent<BubbleObj>()) PlayFX(b, second.picture, second.time, true);
   } else {
-    PlayFXAt(second.picture, BubbleSpawner::Instance ? BubbleSpawner::Instance->GetSquare(row, col)->position() : eng::Vec3{}, second.time);
+    PlayFXAt(second.picture,
+             BubbleSpawner::Instance ? BubbleSpawner::Instance->GetSquare(row, col)->position() : eng::Vec3{},
+             second.time);
   }
 }
 
@@ -321,7 +325,9 @@ void RunDouble(BubbleObj* b, const Single& first, const Single* second, float to
   const int row = b->mBubbleData.row, col = b->mBubbleData.col;
   first.fn(row, col);
   PlayFX(b, first.picture, first.time, second == nullptr);
-  if (second) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), SecondEffect(eng::Ref<eng::GameObject>(b->gameObject()), *second, first.time, row, col));
+  if (second)
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                      SecondEffect(eng::Ref<eng::GameObject>(b->gameObject()), *second, first.time, row, col));
 }
 
 }  // namespace
@@ -341,10 +347,14 @@ bool CheckSkill(BubbleObj* b) {
   const int n = b->ElementCount();
   if (n == 0 || n == 1) {
     const bool any = n == 0;
-    if (a == attr::kFire && (any || F)) RunSingle(b, kFireFx);
-    else if (a == attr::kLightning && (any || L)) RunSingle(b, kZapFx);
-    else if (a == attr::kIce && (any || I)) RunSingle(b, kIceFx);
-    else if (a == attr::kWood && (any || W)) RunSingle(b, kWoodFx);
+    if (a == attr::kFire && (any || F))
+      RunSingle(b, kFireFx);
+    else if (a == attr::kLightning && (any || L))
+      RunSingle(b, kZapFx);
+    else if (a == attr::kIce && (any || I))
+      RunSingle(b, kIceFx);
+    else if (a == attr::kWood && (any || W))
+      RunSingle(b, kWoodFx);
     else if (a == attr::kLaser && any) {
       SetScrollDelay(fxtime::kLaser);
       Hide(b);
@@ -356,12 +366,18 @@ bool CheckSkill(BubbleObj* b) {
     return true;
   }
   if (n == 2) {
-    if (F && W) RunDouble(b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
-    else if (F && L) RunDouble(b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
-    else if (W && L) RunDouble(b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
-    else if (W && I) RunDouble(b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
-    else if (L && I) RunDouble(b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
-    else RunDouble(b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
+    if (F && W)
+      RunDouble(b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
+    else if (F && L)
+      RunDouble(b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
+    else if (W && L)
+      RunDouble(b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
+    else if (W && I)
+      RunDouble(b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
+    else if (L && I)
+      RunDouble(b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
+    else
+      RunDouble(b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
     return true;
   }
   BubbleRemoval& r = RemovalOf(b);
@@ -501,7 +517,8 @@ eng::Routine PopRoutine(BubbleObj* b, float time, bool bBoss3Remove) {
       if (o.sound) PlayCue(o.sound);
       Hide(b);
       PlayFX(b, o.picture, o.time, true);
-      if (t == kind::kMagicElf) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GrowBack(eng::Ref<eng::GameObject>(b->gameObject())));
+      if (t == kind::kMagicElf)
+        eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GrowBack(eng::Ref<eng::GameObject>(b->gameObject())));
       AddBubbleScore(b, score);
       co_return;
     }
@@ -564,16 +581,17 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
   BubbleRemoval& r = RemovalOf(b);
   bool toCell = false;
   if (HasCell(b)) {
-    if (b->isTianChong && !isFallBubble && ResolveHooks::playTianChong) ResolveHooks::playTianChong(b, b->iTianChongIndex);
+    if (b->isTianChong && !isFallBubble && ResolveHooks::playTianChong)
+      ResolveHooks::playTianChong(b, b->iTianChongIndex);
     if (b->overlay == "L") {
       b->overlay.clear();
       b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
-      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->skillbbb || b->skillzhadan || r.isRemoveByJian ||
-                              r.isRemoveByTiechi || r.isRemoveBy3he || r.isRemoveBy4he || r.isRemoveByShangdian ||
-                              r.isRemoveByMuQiu || r.isRemoveByJingling || r.isRemoveByBing || r.isRemoveByHuo ||
-                              r.isRemoveByzhadan;
+      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->skillbbb || b->skillzhadan ||
+                              r.isRemoveByJian || r.isRemoveByTiechi || r.isRemoveBy3he || r.isRemoveBy4he ||
+                              r.isRemoveByShangdian || r.isRemoveByMuQiu || r.isRemoveByJingling || r.isRemoveByBing ||
+                              r.isRemoveByHuo || r.isRemoveByzhadan;
       if (!goesAnyway) return;
     }
     if (b->overlay == "Suo") {
@@ -586,8 +604,10 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
     }
     if (b->iDownType != 0 && !isFallBubble && ResolveHooks::energyFlight) ResolveHooks::energyFlight(b, b->iDownType);
     if (board && grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col) && !isFallBubble) {
-      if (g_popBatch) toCell = true;
-      else b->gameObject()->SetPosition(CellPos(b));
+      if (g_popBatch)
+        toCell = true;
+      else
+        b->gameObject()->SetPosition(CellPos(b));
     }
     b->isRemove = true;
     b->SyncCell();
@@ -597,8 +617,10 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
       for (const Cell& c : ring) {
         BubbleObj* n = At(c.row, c.col);
         if (!n || n->isRemove) continue;
-        if (b->mBubbleData.i == 0) RemoveBubble(n, false, 0, false, true);
-        else if (n->mBubbleData.i == 0 && n->mBubbleData.key == b->mBubbleData.key) RemoveBubble(n, false, 0, false, true);
+        if (b->mBubbleData.i == 0)
+          RemoveBubble(n, false, 0, false, true);
+        else if (n->mBubbleData.i == 0 && n->mBubbleData.key == b->mBubbleData.key)
+          RemoveBubble(n, false, 0, false, true);
       }
     }
   }
@@ -685,6 +707,8 @@ eng::Routine DotsRoutine(int sourceDown) {
 
 }  // namespace
 
-void StartDots(BubbleObj* source) { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(source->iDownType)); }
+void StartDots(BubbleObj* source) {
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(source->iDownType));
+}
 
 }  // namespace hexpop

@@ -66,8 +66,10 @@ void BubbleFall::Contact(eng::GameObject* other) {
     if (!bucket && other->parent()) bucket = other->parent()->GetComponent<MuTong>();
     entered = true;
     if (bucket) bucket->RuDai(gameObject()->position());
-    if (b) RemoveBubble(b, true, 0, false, true);
-    else eng::Destroy(gameObject());
+    if (b)
+      RemoveBubble(b, true, 0, false, true);
+    else
+      eng::Destroy(gameObject());
   } else if (other->layer == fall::kRimLayer) {
     PlayCue("b_bounce_bucket_hit");
   }

@@ -10,7 +10,7 @@ namespace hexpop {
 class BubbleObj;
 
 namespace fall {
-inline constexpr int kLayer = 9;            // falling and thrown bubbles
+inline constexpr int kLayer = 9;              // falling and thrown bubbles
 inline constexpr int kFirstBucketLayer = 12;  // bucket entries 12..16
 inline constexpr int kLastBucketLayer = 16;
 inline constexpr int kRimLayer = 17;

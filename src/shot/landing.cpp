@@ -128,7 +128,8 @@ void BoardSnapshot::Finish() {
   for (size_t i = 1; i < bucket_start_.size(); ++i) bucket_start_[i] += bucket_start_[i - 1];
   bucket_items_.assign(bubbles_.size(), 0);
   std::vector<int> fill(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (size_t i = 0; i < bubbles_.size(); ++i) bucket_items_[static_cast<size_t>(fill[cell(bubbles_[i])]++)] = static_cast<int>(i);
+  for (size_t i = 0; i < bubbles_.size(); ++i)
+    bucket_items_[static_cast<size_t>(fill[cell(bubbles_[i])]++)] = static_cast<int>(i);
 }
 
 void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out) const {
@@ -155,7 +156,8 @@ void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out
   for (int iy = y0; iy <= y1; ++iy)
     for (int ix = x0; ix <= x1; ++ix) {
       const size_t k = static_cast<size_t>(iy * nbx_ + ix);
-      for (int j = bucket_start_[k]; j < bucket_start_[k + 1]; ++j) out.push_back(bucket_items_[static_cast<size_t>(j)]);
+      for (int j = bucket_start_[k]; j < bucket_start_[k + 1]; ++j)
+        out.push_back(bucket_items_[static_cast<size_t>(j)]);
     }
   std::sort(out.begin(), out.end());
 }
@@ -325,7 +327,8 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
     out.contact = contact;
     out.stopPoint = {static_cast<float>(vx), static_cast<float>(vy)};
     if (atBubble && contact >= 0 && opt.longLine)
-      out.tip = AngleRuleCell(list, bubbles[static_cast<size_t>(contact)], {static_cast<float>(old.x), static_cast<float>(old.y)});
+      out.tip = AngleRuleCell(list, bubbles[static_cast<size_t>(contact)],
+                              {static_cast<float>(old.x), static_cast<float>(old.y)});
     // The dot nearest the end goes too, so the line never reaches into the bubble.
     out.visibleDots = std::max(0, (i - 1) / 5);
     return out;

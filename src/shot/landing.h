@@ -14,8 +14,8 @@
 
 namespace hexpop::shot {
 
-inline constexpr double kStep = 0.1;          // length of one simulated step
-inline constexpr float kMinAimY = 0.3f;       // flatter aims are refused (about 17.5 degrees)
+inline constexpr double kStep = 0.1;     // length of one simulated step
+inline constexpr float kMinAimY = 0.3f;  // flatter aims are refused (about 17.5 degrees)
 inline constexpr double kContactRadius = 0.4;
 inline constexpr double kEdgeContactRadius = 0.6;  // odd-row edge bubbles sit half a cell off the wall
 inline constexpr double kEdgeX = 3.2;
@@ -105,36 +105,37 @@ struct PredictOptions {
 };
 
 struct Landing {
-  int row = 0, col = 0;        // the cell the shot takes
+  int row = 0, col = 0;          // the cell the shot takes
   int hitRow = -1, hitCol = -1;  // the bubble it touches; -1 at the top row or when capped
-  int hitBubble = -1;          // index into the snapshot's bubbles
-  bool top = false;            // reached the top row without touching a bubble
-  bool capped = false;         // the step limit ran out (lands at the top like `top`)
+  int hitBubble = -1;            // index into the snapshot's bubbles
+  bool top = false;              // reached the top row without touching a bubble
+  bool capped = false;           // the step limit ran out (lands at the top like `top`)
   bool arrowStop = false;
   int steps = 0;
-  eng::Vec2 point{};           // folded point of the last step
-  eng::Vec2 direction{};       // the aim that was simulated (after ClampAim)
+  eng::Vec2 point{};      // folded point of the last step
+  eng::Vec2 direction{};  // the aim that was simulated (after ClampAim)
 };
 
 // The landing search of one shot from `start` along `direction`.
-Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 direction, const PredictOptions& opt = {});
+Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 direction,
+                       const PredictOptions& opt = {});
 
 struct GuideOptions {
   float offsetStep = kDefaultOffsetStep;
-  bool longLine = false;      // the aim-extension booster: no cut after the first wall, a landing marker
-  int phase = 0;              // creeping dots, 0..49 hundredths of a unit
-  double radius = 0;          // 0: the shot's contact rule; otherwise one radius for every bubble
-  double wallLimit = 0;       // without longLine: the unfolded x where the line ends; 0 = 1.5 past the wall
+  bool longLine = false;  // the aim-extension booster: no cut after the first wall, a landing marker
+  int phase = 0;          // creeping dots, 0..49 hundredths of a unit
+  double radius = 0;      // 0: the shot's contact rule; otherwise one radius for every bubble
+  double wallLimit = 0;   // without longLine: the unfolded x where the line ends; 0 = 1.5 past the wall
 };
 
 struct GuideTrace {
   std::array<eng::Vec2, kGuideDots> dots{};
-  int visibleDots = 0;   // dots 0 .. visibleDots-1 are shown
-  int stopStep = -1;     // step i at which the line ended; -1 when it ran its whole length
-  bool atBubble = false; // the end is a bubble (not the wall limit)
-  int contact = -1;      // the last bubble in list order within reach at the end
+  int visibleDots = 0;      // dots 0 .. visibleDots-1 are shown
+  int stopStep = -1;        // step i at which the line ended; -1 when it ran its whole length
+  bool atBubble = false;    // the end is a bubble (not the wall limit)
+  int contact = -1;         // the last bubble in list order within reach at the end
   std::optional<Cell> tip;  // landing marker (longLine only)
-  eng::Vec2 stopPoint{}; // folded point of the stop step
+  eng::Vec2 stopPoint{};    // folded point of the stop step
 };
 
 // The guide's line from `start` along `direction` (already accepted by the caller).

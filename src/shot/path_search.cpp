@@ -213,7 +213,9 @@ eng::Routine FindPath::Fly(FindPath* self) {
   }
   self->objS->SetLocalPosition(obj->localPosition());
   const float n = static_cast<float>(self->TCount);
-  eng::Tween::LocalPath(self->objS.get(), self->Twaypoints, n * kLeadSecondsPerPoint).SetEase(eng::Ease::Linear).SetLink(self);
+  eng::Tween::LocalPath(self->objS.get(), self->Twaypoints, n * kLeadSecondsPerPoint)
+      .SetEase(eng::Ease::Linear)
+      .SetLink(self);
   eng::Tween::LocalPath(obj, self->Twaypoints, n * kSecondsPerPoint).SetEase(eng::Ease::Linear).SetLink(self);
   if (self->Tx == 0) {
     // Nothing can stop a flight once it is under way, so the win is decided now; no shot may

@@ -29,8 +29,8 @@ bool PlayGate::PointerOverUI() {
 }
 
 void PlayGate::Reset() {
-  pointerOverUI = dialogOpen = hudDialogOpen = pathSearchBusy = paused = gameStarted = boosterBeingApplied = bossChanging =
-      tutorialAllowsShot = nullptr;
+  pointerOverUI = dialogOpen = hudDialogOpen = pathSearchBusy = paused = gameStarted = boosterBeingApplied =
+      bossChanging = tutorialAllowsShot = nullptr;
 }
 
 std::function<void(eng::GameObject*, const std::string&)> ShotHooks::checkRemove;
@@ -51,8 +51,8 @@ bool ReadyBubble::bjljian = true;
 
 namespace {
 
-constexpr float kTouch = 0.64f;      // the flight touches a bubble within one cell
-constexpr int kRefineSteps = 100;    // 0.01 steps: a whole flight step and more
+constexpr float kTouch = 0.64f;    // the flight touches a bubble within one cell
+constexpr int kRefineSteps = 100;  // 0.01 steps: a whole flight step and more
 
 const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
 int AttrOf(const std::string& key) { return Kinds().Has(key) ? Kinds().Attributes(key) : 0; }
@@ -77,7 +77,8 @@ eng::Vec2 Flat(eng::Vec3 v) { return {v.x, v.y}; }
 
 }  // namespace
 
-void SnapshotBoard(const BubbleSpawner& board, shot::BoardSnapshot& out, std::vector<eng::Ref<eng::GameObject>>* objects) {
+void SnapshotBoard(const BubbleSpawner& board, shot::BoardSnapshot& out,
+                   std::vector<eng::Ref<eng::GameObject>>* objects) {
   const eng::Vec2 g = grid::GetPosByRowAndCol(0, 0);
   const eng::Vec3 s = board.GetSquare(0, 0)->position();
   out.Reset({s.x - g.x, s.y - g.y});
@@ -88,8 +89,8 @@ void SnapshotBoard(const BubbleSpawner& board, shot::BoardSnapshot& out, std::ve
       if (!b) continue;
       const std::string& key = b->mBubbleData.key;
       const eng::Vec3 p = o->position();
-      out.AddBubble({p.x, p.y, b->mBubbleData.row, b->mBubbleData.col, AttrOf(key) == attr::kPassThrough, key == keys::kGhost,
-                     key == keys::kBoss});
+      out.AddBubble({p.x, p.y, b->mBubbleData.row, b->mBubbleData.col, AttrOf(key) == attr::kPassThrough,
+                     key == keys::kGhost, key == keys::kBoss});
       if (objects) objects->push_back(o);
     }
   }
@@ -130,14 +131,17 @@ eng::Vec3 ReadyBubble::AimAt(eng::Vec2 screen) const {
 
 void ReadyBubble::Update() {
   if (disposed_) return;
-  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) || PlayGate::Yes(PlayGate::paused)) return;
+  if (PlayGate::Yes(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) ||
+      PlayGate::Yes(PlayGate::paused))
+    return;
   const eng::Input& in = eng::Engine::Get().input();
   const bool up = in.GetPointerUp();
   if (up && !move) direction = AimAt(in.pointerPosition());
 
   BubbleSpawner* board = BubbleSpawner::Instance;
   if (PlayGate::Yes(PlayGate::hudDialogOpen) || !PlayGate::Yes(PlayGate::gameStarted, true) ||
-      PlayGate::Yes(PlayGate::boosterBeingApplied) || (board && board->gameMove) || PlayGate::Yes(PlayGate::bossChanging))
+      PlayGate::Yes(PlayGate::boosterBeingApplied) || (board && board->gameMove) ||
+      PlayGate::Yes(PlayGate::bossChanging))
     return;
 
   if (!PlayGate::PointerOverUI()) {
@@ -184,11 +188,13 @@ bool ReadyBubble::TryFire() {
   if (a == attr::kArrow) {
     audio.PlaySound("skill_super_3");
     if (ShotHooks::arrowLaunch) {
-      const eng::Vec2 from = eng::Camera::main() ? eng::Camera::main()->WorldToScreenPoint(Flat(gameObject()->position())) : eng::Vec2{};
+      const eng::Vec2 from =
+          eng::Camera::main() ? eng::Camera::main()->WorldToScreenPoint(Flat(gameObject()->position())) : eng::Vec2{};
       const float la = from.Length(), lb = pointer.Length();
       float deg = 0;
       if (la > 0 && lb > 0)
-        deg = std::acos(std::clamp((from.x * pointer.x + from.y * pointer.y) / (la * lb), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+        deg = std::acos(std::clamp((from.x * pointer.x + from.y * pointer.y) / (la * lb), -1.0f, 1.0f)) * 180.0f /
+              3.14159265f;
       ShotHooks::arrowLaunch(deg);
     }
   }
@@ -259,8 +265,10 @@ void ReadyBubble::FixedUpdate() {
   eng::GameObject* self = gameObject();
   const float topY = board ? board->GetSquare(0, 0)->position().y : 6.08f;
   if (_row == -1) {
-    if (endpos.y > topY) isMoveEnd = true;
-    else self->SetPosition({endpos.x, endpos.y, -20});
+    if (endpos.y > topY)
+      isMoveEnd = true;
+    else
+      self->SetPosition({endpos.x, endpos.y, -20});
   } else {
     const eng::Vec2 t = board ? Flat(board->GetSquare(_row, _col)->position()) : eng::Vec2{};
     if (eng::Vec2::Distance(t, endpos) > kTouch) {
@@ -279,8 +287,8 @@ void ReadyBubble::FixedUpdate() {
   }
   FlightContacts(Flat(f));
   if (!isMoveEnd && flightSteps > flightLimit_) {
-    eng::Log::Warning("shot: the flight never reached its predicted contact; it ends at (" + std::to_string(endpos.x) + ", " +
-                      std::to_string(endpos.y) + ")");
+    eng::Log::Warning("shot: the flight never reached its predicted contact; it ends at (" + std::to_string(endpos.x) +
+                      ", " + std::to_string(endpos.y) + ")");
     isMoveEnd = true;
   }
 }
@@ -338,7 +346,8 @@ std::string ReadyBubble::ColourForMagicElf() {
   if (k.empty() || TypeOf(k) >= kind::kFirstNonColour) {
     k.clear();
     for (const Cell& n : grid::GetAround(row, col))
-      if (const BubbleObj* b = board->BubbleObjAt(n.row, n.col); b && TypeOf(b->mBubbleData.key) < kind::kFirstNonColour)
+      if (const BubbleObj* b = board->BubbleObjAt(n.row, n.col);
+          b && TypeOf(b->mBubbleData.key) < kind::kFirstNonColour)
         k = b->mBubbleData.key;
   }
   if (k.empty()) {
@@ -379,8 +388,8 @@ bool ReadyBubble::disposeBubble() {
         if (AttrOf(there->mBubbleData.key) == attr::kPassThrough)
           Remove(there, false, 0, false, true);
         else
-          eng::Log::Error("shot: landing cell (" + std::to_string(row) + ", " + std::to_string(col) + ") already holds \"" +
-                          there->mBubbleData.key + "\"");
+          eng::Log::Error("shot: landing cell (" + std::to_string(row) + ", " + std::to_string(col) +
+                          ") already holds \"" + there->mBubbleData.key + "\"");
       }
     }
     self->SetBubble(row, col);
@@ -394,7 +403,8 @@ bool ReadyBubble::disposeBubble() {
   return true;
 }
 
-eng::Routine ReadyBubble::HitAnim(ReadyBubble*, eng::Ref<eng::GameObject> shotRef, int row, int col, eng::Vec3 o, std::string key) {
+eng::Routine ReadyBubble::HitAnim(ReadyBubble*, eng::Ref<eng::GameObject> shotRef, int row, int col, eng::Vec3 o,
+                                  std::string key) {
   if (ShotHooks::checkRemove) ShotHooks::checkRemove(shotRef.get(), key);
   eng::GameObject* shotObj = shotRef.get();
   BubbleSpawner* board = BubbleSpawner::Instance;
@@ -408,7 +418,8 @@ eng::Routine ReadyBubble::HitAnim(ReadyBubble*, eng::Ref<eng::GameObject> shotRe
       .Append(eng::Tween::Move(shotObj, {cell.x, cell.y, -10}, 0.01f))
       .SetLink(shotObj);
   for (const Cell& n : grid::GetAround(row, col))
-    if (eng::GameObject* nb = board->BubbleAt(n.row, n.col); nb && nb != shotObj) PlayHitAnim(shotObj, nb, 1.6f, 0.1f, 0.35f);
+    if (eng::GameObject* nb = board->BubbleAt(n.row, n.col); nb && nb != shotObj)
+      PlayHitAnim(shotObj, nb, 1.6f, 0.1f, 0.35f);
   for (const Cell& n : GetAnimList(*board, row, col))
     if (eng::GameObject* nb = board->BubbleAt(n.row, n.col)) PlayHitAnim(shotObj, nb, 0.8f, 0.12f, 0.3f);
   co_await eng::Wait(0.2);

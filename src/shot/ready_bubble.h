@@ -29,14 +29,14 @@ struct PlayGate {
   // The pointer is over a UI element. Empty: the engine's input flag, which the UI toolkit sets
   // each frame (false until it does). Ask through PointerOverUI().
   static std::function<bool()> pointerOverUI;
-  static std::function<bool()> dialogOpen;         // a panel other than the small tutorial panel, or an older dialog
+  static std::function<bool()> dialogOpen;  // a panel other than the small tutorial panel, or an older dialog
   static std::function<bool()> hudDialogOpen;
   static std::function<bool()> pathSearchBusy;
   static std::function<bool()> paused;
-  static std::function<bool()> gameStarted;        // empty: started
+  static std::function<bool()> gameStarted;  // empty: started
   static std::function<bool()> boosterBeingApplied;
   static std::function<bool()> bossChanging;
-  static std::function<bool()> tutorialAllowsShot; // empty: allowed
+  static std::function<bool()> tutorialAllowsShot;  // empty: allowed
   static bool PointerOverUI();
   // Back to all empty (tests).
   static void Reset();
@@ -51,9 +51,9 @@ struct ShotHooks {
   // Removes a bubble the shot passed through or popped. Default: out of its cell and destroyed.
   static std::function<void(BubbleObj* b, bool isFallBubble, float delay, bool bskill, bool bboss3Kill)> removeBubble;
   static std::function<void(BubbleObj* b, int score)> addScore;
-  static std::function<void()> onFire;          // the launcher character and the tutorial
+  static std::function<void()> onFire;                    // the launcher character and the tutorial
   static std::function<void(float degrees)> arrowLaunch;  // the arrow's launch effect
-  static std::function<void()> onAimReady;      // guide cues to the launcher character
+  static std::function<void()> onAimReady;                // guide cues to the launcher character
   static std::function<void()> onAimCancel;
   static void Reset();
 };
@@ -61,11 +61,12 @@ struct ShotHooks {
 // The board as the shot's searches see it: every bubble under the board container that has a
 // bubble component, in container order, and the occupancy of every cell. objects (optional)
 // receives the bubble objects in the same order.
-void SnapshotBoard(const BubbleSpawner& board, shot::BoardSnapshot& out, std::vector<eng::Ref<eng::GameObject>>* objects = nullptr);
+void SnapshotBoard(const BubbleSpawner& board, shot::BoardSnapshot& out,
+                   std::vector<eng::Ref<eng::GameObject>>* objects = nullptr);
 
 class ReadyBubble : public LauncherShot {
  public:
-  static bool bjljian;  // the arrow has not yet hit the boss during this flight
+  static bool bjljian;                        // the arrow has not yet hit the boss during this flight
   static constexpr float kFlightStep = 0.4f;  // per physics step: 20 units a second at 50 Hz
 
   ReadyBubble();
@@ -95,7 +96,8 @@ class ReadyBubble : public LauncherShot {
   eng::Vec3 AimAt(eng::Vec2 screen) const;
   bool TryFire();
   static eng::Routine MovePos(ReadyBubble* self);
-  static eng::Routine HitAnim(ReadyBubble* self, eng::Ref<eng::GameObject> shot, int row, int col, eng::Vec3 o, std::string key);
+  static eng::Routine HitAnim(ReadyBubble* self, eng::Ref<eng::GameObject> shot, int row, int col, eng::Vec3 o,
+                              std::string key);
   void FlightContacts(eng::Vec2 f);
   std::string ColourForMagicElf();
   bool IsIceBoosterShot() const;

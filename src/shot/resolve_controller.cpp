@@ -284,8 +284,10 @@ void RemoveController::DoFall(bool opendoor) {
   }
   // Taking away only what hung from nothing leaves everything else held as it was, so only a
   // pop (a large bubble takes its ring along) can loosen more.
-  if (popped) checkFall(false);
-  else isFallBubble = false;
+  if (popped)
+    checkFall(false);
+  else
+    isFallBubble = false;
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
   if (MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveLevelUp();
 }
@@ -330,7 +332,8 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   const int shotRow = shot->mBubbleData.row, shotCol = shot->mBubbleData.col;
 
   // Booster shots go off themselves.
-  const bool booster = shot->skillhuo || shot->skillmu || shot->skilldian || shot->skillbing || shot->skillbbb || shot->skillzhadan;
+  const bool booster =
+      shot->skillhuo || shot->skillmu || shot->skilldian || shot->skillbing || shot->skillbbb || shot->skillzhadan;
   if (booster) {
     TrackScroll(shot->gameObject()->position().y, camMove, camY);
     const bool iceCollects = shot->skillbing && shot->ElementCount() <= 2 && board->skillBingCount >= 1;
@@ -500,7 +503,9 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
   // Rescue texts.
   const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
-  auto stateAt = [&](const Cell& c) -> const BubbleSpawner::CellState& { return cells[static_cast<size_t>(grid::Index(c.row, c.col))]; };
+  auto stateAt = [&](const Cell& c) -> const BubbleSpawner::CellState& {
+    return cells[static_cast<size_t>(grid::Index(c.row, c.col))];
+  };
   int elves = 0;
   for (const BubbleObj* b : members) {
     const int a = AttrOf(b->mBubbleData.key);
@@ -556,8 +561,10 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
     batch.Flush();
   }
 
-  if (camMove && MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveCamera(camY);
-  else isFallBubbleCheck = true;
+  if (camMove && MapMoveSpawner::Instance)
+    MapMoveSpawner::Instance->MoveCamera(camY);
+  else
+    isFallBubbleCheck = true;
 
   shootIndex = SatAdd(shootIndex, 1);
   MapMoveSpawner::bPlayzhizhuOne = true;
@@ -695,7 +702,9 @@ void InstallResolveHooks() {
     MapMoveSpawner::Instance->hooks.armFallCheck = [] {
       if (RemoveController::Instance) RemoveController::Instance->isFallBubbleCheck = true;
     };
-    MapMoveSpawner::Instance->hooks.shootIndex = [] { return RemoveController::Instance ? RemoveController::Instance->shootIndex : 0; };
+    MapMoveSpawner::Instance->hooks.shootIndex = [] {
+      return RemoveController::Instance ? RemoveController::Instance->shootIndex : 0;
+    };
     MapMoveSpawner::Instance->hooks.flyLineActive = [] { return RemoveController::bwhileturestart; };
   }
 }

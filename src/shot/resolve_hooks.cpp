@@ -43,8 +43,10 @@ void PlayCue(std::string_view key, double guard) {
   auto& g = Guards();
   auto it = g.find(key);
   if (guard > 0 && it != g.end() && now - it->second < guard) return;
-  if (it == g.end()) g.emplace(std::string(key), now);
-  else it->second = now;
+  if (it == g.end())
+    g.emplace(std::string(key), now);
+  else
+    it->second = now;
   audio.PlaySound(key);
 }
 
@@ -72,8 +74,10 @@ const KeyKind& KindOf(const std::string& key) {
   for (const KeyKind& k : kinds)
     if (k.key == key) return k;
   const BubbleKinds& t = K();
-  if (t.Has(key)) kinds.push_back({key, t.Attributes(key), t.Type(key), t.Down(key), t.IsMultiCell(key)});
-  else kinds.push_back({key, 0, kind::kFirstNonColour, false, false});
+  if (t.Has(key))
+    kinds.push_back({key, t.Attributes(key), t.Type(key), t.Down(key), t.IsMultiCell(key)});
+  else
+    kinds.push_back({key, 0, kind::kFirstNonColour, false, false});
   // Shared() may have loaded the table just now.
   version = BubbleKinds::SharedVersion();
   return kinds.back();

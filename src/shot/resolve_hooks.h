@@ -35,7 +35,7 @@ bool DownOf(const std::string& key);
 bool MultiCell(const std::string& key);
 
 struct ResolveHooks {
-  static std::function<void(int score)> addLevelScore;                       // HUD total
+  static std::function<void(int score)> addLevelScore;                         // HUD total
   static std::function<void(int value, eng::Vec3 at, bool bucket)> showScore;  // floating score
   static std::function<void(int type, eng::Vec3 at, int score)> showGameText;
   static std::function<void(int combo)> bubbleCombo;
@@ -45,7 +45,7 @@ struct ResolveHooks {
   static std::function<void()> saveKillBubble;
   static std::function<void(BubbleObj* b, int index)> playTianChong;
   static std::function<void(BubbleObj* b, int attributes)> createFlyBubbleObj;
-  static std::function<void(BubbleObj* b, int delta)> changeShots;          // +3 / -3 bubbles
+  static std::function<void(BubbleObj* b, int delta)> changeShots;  // +3 / -3 bubbles
   static std::function<void(std::string_view task, int n, bool lifetime)> task;
   static std::function<void(eng::Color c)> tintBackground;
   static std::function<void(std::string_view anim)> bossAnim;

@@ -118,8 +118,10 @@ bool HoldAim(float degrees) {
   const auto at = AimPoint(degrees);
   if (!at) return false;
   eng::Input& in = eng::Engine::Get().input();
-  if (in.GetPointer()) in.QueuePointerMove(*at);
-  else in.QueuePointerDown(*at);
+  if (in.GetPointer())
+    in.QueuePointerMove(*at);
+  else
+    in.QueuePointerDown(*at);
   return true;
 }
 

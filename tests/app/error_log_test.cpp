@@ -95,7 +95,8 @@ TEST(ErrorReports, FailedSendKeepsTheReportsAndTriesAgainLater) {
   EXPECT_NE(r.queued().find("keep me"), std::string::npos);
   r.run.Frames(60);
   EXPECT_EQ(r.http->requests().size(), 1u) << "no retry storm";
-  r.run.Until([&] { return r.http->requests().size() > 1; }, static_cast<int>(ErrorLogUploader::kRetrySeconds * 60) + 10);
+  r.run.Until([&] { return r.http->requests().size() > 1; },
+              static_cast<int>(ErrorLogUploader::kRetrySeconds * 60) + 10);
   EXPECT_EQ(r.http->requests().size(), 2u);
   EXPECT_NE(r.queued().find("keep me"), std::string::npos);
 }

@@ -37,7 +37,8 @@ TEST_P(AppSceneDraw, BuildsRunsAndDrawsWithoutErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AppSceneDraw,
-                         ::testing::Values(hexpop::kLoginSceneName, hexpop::kMapPlaceholderName, hexpop::kGamePlaceholderName),
+                         ::testing::Values(hexpop::kLoginSceneName, hexpop::kMapPlaceholderName,
+                                           hexpop::kGamePlaceholderName),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -157,9 +157,8 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     testing_support::TempDir save;
     GameRun run(save.path());
     hexpop::Readiness::Register("MusicController", [] { return true; });
-    hexpop::Readiness::Register("AdManager", [&run, c] {
-      return c.readyAfter >= 0 && run.engine->time().unscaledTime >= c.readyAfter;
-    });
+    hexpop::Readiness::Register(
+        "AdManager", [&run, c] { return c.readyAfter >= 0 && run.engine->time().unscaledTime >= c.readyAfter; });
     std::vector<std::string> warnings;
     const int hook = eng::Log::AddHook([&](eng::LogLevel l, const std::string& m, const std::string&) {
       if (l == eng::LogLevel::Warning) warnings.push_back(m);
@@ -347,7 +346,6 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -38,8 +38,8 @@ namespace {
 struct Manifest {
   std::map<std::string, std::pair<int, int>> pngs;  // name -> texture size
   std::set<std::string> wavs, txts, effects;
-  std::map<std::string, std::set<std::string>> anims;        // skeleton -> animation names
-  std::map<std::string, std::vector<std::string>> skins;     // skeleton -> skin names
+  std::map<std::string, std::set<std::string>> anims;     // skeleton -> animation names
+  std::map<std::string, std::vector<std::string>> skins;  // skeleton -> skin names
 };
 
 Manifest LoadManifest() {
@@ -56,12 +56,20 @@ Manifest LoadManifest() {
       int w = 0, h = 0;
       in >> w >> h;
       m.pngs[name] = {w, h};
-    } else if (kind == "wav") m.wavs.insert(name);
-    else if (kind == "txt") m.txts.insert(name);
-    else if (kind == "fx") m.effects.insert(name);
-    else if (kind == "anim") { std::string a; in >> a; m.anims[name].insert(a); }
-    else if (kind == "skin") { for (std::string s; in >> s;) m.skins[name].push_back(s); }
-    else ADD_FAILURE() << "unknown manifest kind '" << kind << "' in: " << line;
+    } else if (kind == "wav")
+      m.wavs.insert(name);
+    else if (kind == "txt")
+      m.txts.insert(name);
+    else if (kind == "fx")
+      m.effects.insert(name);
+    else if (kind == "anim") {
+      std::string a;
+      in >> a;
+      m.anims[name].insert(a);
+    } else if (kind == "skin") {
+      for (std::string s; in >> s;) m.skins[name].push_back(s);
+    } else
+      ADD_FAILURE() << "unknown manifest kind '" << kind << "' in: " << line;
   }
   return m;
 }
@@ -109,7 +117,8 @@ TEST(GeneratedAssets, EveryPictureDecodesWithItsListedSize) {
     std::string bytes = Slurp(p);
     ASSERT_FALSE(bytes.empty()) << "missing or empty: " << p;
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
+    unsigned char* px =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
     ASSERT_NE(px, nullptr) << name << ": " << stbi_failure_reason();
     // A picture that came out fully transparent is a drawing fault, not art.
     bool anyVisible = false;
@@ -158,40 +167,127 @@ TEST(GeneratedAssets, EverySoundIsMono16BitPcmAt44100) {
 TEST(GeneratedAssets, SoundKeysOfTheGameAllHaveClips) {
   // Every key the game plays by name, and the five music tracks (menu, level, level combo,
   // special level, special combo).
-  const char* keys[] = {
-      "ButtonClick", "FireworkBurst", "FireworksShoot", "b_air", "b_bingshuang", "b_boom", "b_change", "b_color_ball",
-      "b_enter_buchet", "b_enter_buchet_1", "b_fire", "b_guadian", "b_hit_no_match", "b_ice", "b_lightning",
-      "b_lock_destroy", "b_remain_10_bubbles", "b_shoot", "b_spider_web_attach", "b_spikey", "b_stone", "b_wood",
-      "button", "combo1", "combo2", "combo3", "flower_growing", "item_boom", "item_use", "magic_ball",
-      "role_elf_struggle", "sfx_bubbles_deadlline", "sfx_laser", "sfx_snails_scared", "sfx_snails_shield",
-      "skill_super_1", "skill_super_2", "skill_super_3", "skill_super_4", "skill_use", "ui_Recover_swoop",
-      "ui_button_pinwheel", "ui_coin", "ui_collect", "ui_flower_open", "ui_game_complete", "ui_game_start",
-      "ui_get_seed", "ui_info_swoop", "ui_life", "ui_life_fly", "ui_lose", "ui_reward", "ui_save", "ui_star",
-      "ui_target_item", "ui_wheel_button_down", "ui_wheel_rot_end_1", "ui_wheel_rot_start", "ui_win", "ui_winstar1",
-      "ui_winstar2", "ui_winstar3", "vo_role_cheers", "vo_role_save", "role_girl_happy", "role_girl_wait",
-      "role_girl_cry", "role_girl_worry", "role_girl_anger", "role_girl_win", "b_bounce_bucket_hit",
-      "b_spider_web_destroy", "sfx_snails_hit", "ui_level_unlocked", "ui_popup_start_level_appear",
-      "ui_popup_start_level_disappear", "vo_elf_save1", "vo_elf_save2", "vo_elf_save3", "vo_role_shoot1",
-      "vo_role_shoot2", "vo_role_shoot3", "vo_role_shoot4", "vo_role_despond", "music_menu", "music_play",
-      "music_combo", "music_special", "music_special_combo"};
+  const char* keys[] = {"ButtonClick",
+                        "FireworkBurst",
+                        "FireworksShoot",
+                        "b_air",
+                        "b_bingshuang",
+                        "b_boom",
+                        "b_change",
+                        "b_color_ball",
+                        "b_enter_buchet",
+                        "b_enter_buchet_1",
+                        "b_fire",
+                        "b_guadian",
+                        "b_hit_no_match",
+                        "b_ice",
+                        "b_lightning",
+                        "b_lock_destroy",
+                        "b_remain_10_bubbles",
+                        "b_shoot",
+                        "b_spider_web_attach",
+                        "b_spikey",
+                        "b_stone",
+                        "b_wood",
+                        "button",
+                        "combo1",
+                        "combo2",
+                        "combo3",
+                        "flower_growing",
+                        "item_boom",
+                        "item_use",
+                        "magic_ball",
+                        "role_elf_struggle",
+                        "sfx_bubbles_deadlline",
+                        "sfx_laser",
+                        "sfx_snails_scared",
+                        "sfx_snails_shield",
+                        "skill_super_1",
+                        "skill_super_2",
+                        "skill_super_3",
+                        "skill_super_4",
+                        "skill_use",
+                        "ui_Recover_swoop",
+                        "ui_button_pinwheel",
+                        "ui_coin",
+                        "ui_collect",
+                        "ui_flower_open",
+                        "ui_game_complete",
+                        "ui_game_start",
+                        "ui_get_seed",
+                        "ui_info_swoop",
+                        "ui_life",
+                        "ui_life_fly",
+                        "ui_lose",
+                        "ui_reward",
+                        "ui_save",
+                        "ui_star",
+                        "ui_target_item",
+                        "ui_wheel_button_down",
+                        "ui_wheel_rot_end_1",
+                        "ui_wheel_rot_start",
+                        "ui_win",
+                        "ui_winstar1",
+                        "ui_winstar2",
+                        "ui_winstar3",
+                        "vo_role_cheers",
+                        "vo_role_save",
+                        "role_girl_happy",
+                        "role_girl_wait",
+                        "role_girl_cry",
+                        "role_girl_worry",
+                        "role_girl_anger",
+                        "role_girl_win",
+                        "b_bounce_bucket_hit",
+                        "b_spider_web_destroy",
+                        "sfx_snails_hit",
+                        "ui_level_unlocked",
+                        "ui_popup_start_level_appear",
+                        "ui_popup_start_level_disappear",
+                        "vo_elf_save1",
+                        "vo_elf_save2",
+                        "vo_elf_save3",
+                        "vo_role_shoot1",
+                        "vo_role_shoot2",
+                        "vo_role_shoot3",
+                        "vo_role_shoot4",
+                        "vo_role_despond",
+                        "music_menu",
+                        "music_play",
+                        "music_combo",
+                        "music_special",
+                        "music_special_combo"};
   for (const char* k : keys) EXPECT_TRUE(Man().wavs.count(std::string("Audio/") + k)) << k;
 }
 
 TEST(GeneratedAssets, PictureFamiliesTheGameBuildsByNameAreComplete) {
-  struct Family { std::string prefix; int from, to; };
-  const Family families[] = {
-      {"Img/bubble/bubble_", 1, 55},        {"Img/combo/game_score_", 0, 9},    {"Img/combo/game_num_combo_", 0, 9},
-      {"Img/pointer/pointer", 0, 5},        {"Img/skillicon/play_icon_prop_", 1, 4}, {"Img/gameui/game_icon_elf_", 1, 2},
-      {"Img/levelmap/level_starcatcher_", 0, 3}, {"Img/mapChina/", 1, 26}, {"Img/map/map_", 1, 26},
-      {"Img/payiconcn/buygem_gem_", 1, 5},  {"Img/SigninUI/signin_icon_", 1, 17}, {"Img/sale_ad/Bubble_LB", 1, 8},
-      {"Img/game/bucket_", 1, 5},           {"Img/fontstyle/", 1, 8}};
+  struct Family {
+    std::string prefix;
+    int from, to;
+  };
+  const Family families[] = {{"Img/bubble/bubble_", 1, 55},
+                             {"Img/combo/game_score_", 0, 9},
+                             {"Img/combo/game_num_combo_", 0, 9},
+                             {"Img/pointer/pointer", 0, 5},
+                             {"Img/skillicon/play_icon_prop_", 1, 4},
+                             {"Img/gameui/game_icon_elf_", 1, 2},
+                             {"Img/levelmap/level_starcatcher_", 0, 3},
+                             {"Img/mapChina/", 1, 26},
+                             {"Img/map/map_", 1, 26},
+                             {"Img/payiconcn/buygem_gem_", 1, 5},
+                             {"Img/SigninUI/signin_icon_", 1, 17},
+                             {"Img/sale_ad/Bubble_LB", 1, 8},
+                             {"Img/game/bucket_", 1, 5},
+                             {"Img/fontstyle/", 1, 8}};
   for (auto& f : families)
     for (int i = f.from; i <= f.to; ++i) EXPECT_TRUE(Man().pngs.count(f.prefix + std::to_string(i))) << f.prefix << i;
-  for (int lv : {1, 2, 5, 11, 16, 18, 21, 24, 27, 28, 36, 41, 44, 46, 51, 56, 76, 81, 101, 126, 151, 301, 401, 501, 601})
+  for (int lv :
+       {1, 2, 5, 11, 16, 18, 21, 24, 27, 28, 36, 41, 44, 46, 51, 56, 76, 81, 101, 126, 151, 301, 401, 501, 601})
     EXPECT_TRUE(Man().pngs.count("Img/guide/guide_bubble_level" + std::to_string(lv))) << lv;
-  for (const char* n : {"Img/bg/game_img_1", "Img/bubble_add3_3", "Img/bubble_minus3_3", "Img/setting/setting_btn_sound",
-                        "Img/setting/setting_btn_sound_1", "Img/setting/setting_btn_effect", "Img/setting/setting_btn_effect_1",
-                        "Img/sale_ad/SaleAdUILoginReward"})
+  for (const char* n :
+       {"Img/bg/game_img_1", "Img/bubble_add3_3", "Img/bubble_minus3_3", "Img/setting/setting_btn_sound",
+        "Img/setting/setting_btn_sound_1", "Img/setting/setting_btn_effect", "Img/setting/setting_btn_effect_1",
+        "Img/sale_ad/SaleAdUILoginReward"})
     EXPECT_TRUE(Man().pngs.count(n)) << n;
   // Sizes the game lays out by: the play background and the overview thumbnails.
   EXPECT_EQ(Man().pngs.at("Img/bg/game_img_1"), std::make_pair(2000, 2560));
@@ -201,9 +297,9 @@ TEST(GeneratedAssets, PictureFamiliesTheGameBuildsByNameAreComplete) {
 
 TEST(GeneratedAssets, EffectTableHasEveryEffectAndOnlyExistingTextures) {
   eng::TextTable t = LoadTable("Fx/effects.txt");
-  const std::vector<std::string> cols = {"texture", "count", "rate", "duration", "loop", "lifetime", "speed_min",
-                                         "speed_max", "angle_min", "angle_max", "gravity", "size_start", "size_end",
-                                         "color_start", "color_end", "spread"};
+  const std::vector<std::string> cols = {"texture",   "count",       "rate",      "duration",  "loop",    "lifetime",
+                                         "speed_min", "speed_max",   "angle_min", "angle_max", "gravity", "size_start",
+                                         "size_end",  "color_start", "color_end", "spread"};
   EXPECT_EQ(t.keyColumn(), "name");
   EXPECT_EQ(t.columns(), cols);
   for (auto& fx : Man().effects) EXPECT_TRUE(t.Has(fx)) << "no effect row " << fx;
@@ -280,7 +376,8 @@ TEST(GeneratedAssets, NineSliceBordersFitTheirPictures) {
 
 TEST(GeneratedAssets, FontTableNamesInstalledFaces) {
   eng::TextTable t = LoadTable("Font/fonts.txt");
-  for (const char* name : {"English_GROBOLD_SDF", "MFYueYuan_Noncommercial-Regular SDF", "fadexipue SDF", "hanyu SDF", "taiyu SDF"}) {
+  for (const char* name :
+       {"English_GROBOLD_SDF", "MFYueYuan_Noncommercial-Regular SDF", "fadexipue SDF", "hanyu SDF", "taiyu SDF"}) {
     ASSERT_TRUE(t.Has(name)) << name;
     bool any = false;
     for (auto& f : Split(t.Get(name, "files"), ';')) any = any || fs::exists(f);
@@ -292,7 +389,10 @@ namespace {
 
 // Resource names written as string literals in the sources and data: "Img/...", "Audio/...",
 // "Anim/...", "Fx/...". A literal followed by `+` is a prefix the code completes at run time.
-struct Reference { std::string file, name; bool prefix; };
+struct Reference {
+  std::string file, name;
+  bool prefix;
+};
 
 std::vector<Reference> FindReferences(const fs::path& dir, const std::vector<std::string>& exts) {
   std::vector<Reference> refs;
@@ -333,8 +433,10 @@ bool SomeStartWith(const std::string& prefix) {
   auto starts = [&](const auto& set) {
     for (auto& item : set) {
       const std::string& n = [&]() -> const std::string& {
-        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>) return item;
-        else return item.first;
+        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>)
+          return item;
+        else
+          return item.first;
       }();
       if (n.rfind(prefix, 0) == 0) return true;
     }
@@ -353,9 +455,13 @@ TEST(GeneratedAssets, EveryResourceTheSourcesAndDataNameIsGenerated) {
     if (fs::exists(fs::path(HEXPOP_SOURCE_ROOT) / "assets" / r.name)) continue;  // hand-written data
     // A folder ("Img/bubble", "Audio/") is fine when something is generated inside it.
     const bool folder = r.name.back() == '/' || (!Generated(r.name) && SomeStartWith(r.name + "/"));
-    if (folder) EXPECT_TRUE(SomeStartWith(r.name.back() == '/' ? r.name : r.name + "/")) << r.file << " names the folder \"" << r.name << "\" but nothing is generated in it";
-    else if (r.prefix) EXPECT_TRUE(SomeStartWith(r.name)) << r.file << " builds names from \"" << r.name << "\" but none is generated";
-    else EXPECT_TRUE(Generated(r.name)) << r.file << " names \"" << r.name << "\" which is not generated";
+    if (folder)
+      EXPECT_TRUE(SomeStartWith(r.name.back() == '/' ? r.name : r.name + "/"))
+          << r.file << " names the folder \"" << r.name << "\" but nothing is generated in it";
+    else if (r.prefix)
+      EXPECT_TRUE(SomeStartWith(r.name)) << r.file << " builds names from \"" << r.name << "\" but none is generated";
+    else
+      EXPECT_TRUE(Generated(r.name)) << r.file << " names \"" << r.name << "\" which is not generated";
   }
 }
 
@@ -369,7 +475,12 @@ TEST(GeneratedAssets, DoorRestPosesLeadIntoTheirMoves) {
     for (auto& key : Split(t.Get(row, "picture"))) names.push_back(key.substr(key.find(':') + 1));
     return names;
   };
-  struct Case { const char* rest; const char* move; const char* from; const char* to; };
+  struct Case {
+    const char* rest;
+    const char* move;
+    const char* from;
+    const char* to;
+  };
   const Case cases[] = {{"open_static", "open", "closed", "open"}, {"close_static", "close", "open", "closed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);

@@ -69,7 +69,8 @@ inline nlohmann::json ValidLevel() {
   d["Gang"] = {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}};
   d["LevelType"] = {{"Type", 1}, {"Number", 1}};
   d["ObjChance"] = nlohmann::json::array({{{"Key", "A"}, {"P", "30"}}, {{"Key", "B"}, {"P", 30}}});
-  d["bubble"] = nlohmann::json::array({Entry("AJ", 0, 0), Entry("A", 0, 1), Entry("B", 0, 2), Entry("@", 1, 0), Entry("C", 1, 1)});
+  d["bubble"] = nlohmann::json::array(
+      {Entry("AJ", 0, 0), Entry("A", 0, 1), Entry("B", 0, 2), Entry("@", 1, 0), Entry("C", 1, 1)});
   d["sub"] = nlohmann::json::array();
   d["kvsub"] = nlohmann::json::array();
   d["down"] = nlohmann::json::array();

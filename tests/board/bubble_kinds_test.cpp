@@ -19,8 +19,8 @@ const char* kTable =
     "AJ,1,21,100,0,1,1,\nBJ,2,22,100,0,1,1,\nCJ,3,23,100,0,1,1,\nDJ,4,24,100,0,1,1,\nEJ,5,25,100,0,1,1,\n"
     "AA,1,30,0,2,0,0,\nAB,2,31,0,2,0,0,\nAC,3,32,0,2,0,0,\nAD,4,33,0,2,0,0,\nAE,5,34,0,2,0,0,\n"
     "JA,1,35,101,2,2,1,\nJB,2,36,101,2,2,1,\nJC,3,37,101,2,2,1,\nJD,4,38,101,2,2,1,\nJE,5,39,101,2,2,1,\n"
-    "AIR,7,3,0,0,0,0,\n"      // a non-colour kind that borrows a colour's picture
-    "ODD,2,12,0,0,0,0,\n"     // a colour without a family
+    "AIR,7,3,0,0,0,0,\n"   // a non-colour kind that borrows a colour's picture
+    "ODD,2,12,0,0,0,0,\n"  // a colour without a family
     "HBoss,22,20,0,2,3,0,\n"
     "F,8,26,0,0,0,0,\nG,23,27,3,0,0,0,\nH,10,28,5,0,0,0,\nI,11,29,0,0,0,0,\nJ,7,40,0,0,0,0,\nK,9,41,4,0,0,0,\n"
     "O,18,18,13,0,0,0,\nL,14,15,10,0,0,0,\nM,15,16,11,0,0,0,\nN,16,17,12,0,0,0,\n";
@@ -70,10 +70,11 @@ TEST_F(Kinds, ColourShiftStaysInTheFamily) {
     const char* shifted;
   };
   const Case cases[] = {
-      {"A1", 2, "C1"}, {"E", 1, "A"},   {"JD", 4, "JC"}, {"C1", 2, "E1"}, {"E", 0, "E"}, {"AB", 3, "AE"}, {"AA", 0, "AA"}, {"BJ", 4, "AJ"}, {"C", 3, "A"},
-      {"AIR", 3, "AIR"},  // not a colour, whatever its picture
+      {"A1", 2, "C1"},   {"E", 1, "A"},         {"JD", 4, "JC"}, {"C1", 2, "E1"},   {"E", 0, "E"}, {"AB", 3, "AE"},
+      {"AA", 0, "AA"},   {"BJ", 4, "AJ"},       {"C", 3, "A"},   {"AIR", 3, "AIR"},  // not a colour, whatever its
+                                                                                     // picture
       {"ODD", 2, "ODD"},  // a colour outside every family keeps its key
-      {"F", 1, "F"},      {"HBoss", 4, "HBoss"},
+      {"F", 1, "F"},     {"HBoss", 4, "HBoss"},
   };
   for (const Case& c : cases) EXPECT_EQ(kinds.ShiftColour(c.key, c.k), c.shifted) << c.key << " + " << c.k;
   for (int k = 0; k < 5; ++k) EXPECT_EQ(kinds.ShiftColour("ODD", k), "ODD");

@@ -47,7 +47,9 @@ class Look : public ::testing::Test {
     for (double t = 0; t < seconds - 1e-9; t += 0.01) engine.Tick(0.01);
   }
   static eng::SpriteRenderer* Picture(BubbleObj* b) { return b->render->GetComponent<eng::SpriteRenderer>(); }
-  static eng::SkeletonAnimation* Skeleton(eng::GameObject* o) { return o ? o->GetComponent<eng::SkeletonAnimation>() : nullptr; }
+  static eng::SkeletonAnimation* Skeleton(eng::GameObject* o) {
+    return o ? o->GetComponent<eng::SkeletonAnimation>() : nullptr;
+  }
 
   eng::Engine engine;
   LevelManager& lm = LevelManager::Get();
@@ -186,10 +188,8 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
     bool fire, ice, zap, wood, triple, quad;
   };
   const Step steps[] = {
-      {"L", true, false, false, false, false, false},
-      {"N", true, true, false, false, false, false},
-      {"M", false, false, false, false, true, false},
-      {"O", false, false, false, false, false, true},
+      {"L", true, false, false, false, false, false},  {"N", true, true, false, false, false, false},
+      {"M", false, false, false, false, true, false},  {"O", false, false, false, false, false, true},
       {"B", false, false, false, false, false, false},  // boss change
   };
   for (const Step& s : steps) {

@@ -149,13 +149,15 @@ TEST_F(Bubble, DyeReachesTheRingAndTheStraightCellsBeyond) {
   Run(0.69);
   EXPECT_EQ(s->BubbleObjAt(4, 5)->mBubbleData.key, before);
   Run(0.02);
-  for (Cell c : {Cell{4, 5}, Cell{3, 3}, Cell{5, 4}, Cell{5, 3}}) EXPECT_EQ(s->BubbleObjAt(c.row, c.col)->mBubbleData.key, "C") << c.row << "," << c.col;
+  for (Cell c : {Cell{4, 5}, Cell{3, 3}, Cell{5, 4}, Cell{5, 3}})
+    EXPECT_EQ(s->BubbleObjAt(c.row, c.col)->mBubbleData.key, "C") << c.row << "," << c.col;
   EXPECT_EQ(s->BubbleObjAt(4, 6)->mBubbleData.key, before) << "the straight cells a little later";
   Run(0.02);
   for (Cell c : {Cell{4, 6}, Cell{4, 2}, Cell{2, 3}, Cell{2, 5}, Cell{6, 3}, Cell{6, 5}})
     EXPECT_EQ(s->BubbleObjAt(c.row, c.col)->mBubbleData.key, "C") << c.row << "," << c.col;
   for (Cell c : {Cell{2, 4}, Cell{6, 4}, Cell{3, 2}, Cell{5, 2}, Cell{3, 5}, Cell{5, 5}})
-    EXPECT_EQ(s->BubbleObjAt(c.row, c.col)->mBubbleData.key, before) << "between the straight cells: " << c.row << "," << c.col;
+    EXPECT_EQ(s->BubbleObjAt(c.row, c.col)->mBubbleData.key, before)
+        << "between the straight cells: " << c.row << "," << c.col;
   EXPECT_EQ(s->BubbleObjAt(4, 3)->mBubbleData.key, "F");
   EXPECT_NE(s->BubbleObjAt(3, 4)->mBubbleData.key, "C") << "only plain colour bubbles are dyed";
 }
@@ -182,7 +184,8 @@ TEST_F(Bubble, DoorsStartClosedOrOpenAndToggle) {
     const char* pose;
     bool menOpen;
   };
-  for (const Step& st : {Step{false, "open", true}, Step{false, "close", false}, Step{true, "open", true}, Step{true, "open", true}}) {
+  for (const Step& st :
+       {Step{false, "open", true}, Step{false, "close", false}, Step{true, "open", true}, Step{true, "open", true}}) {
     b->SubDoor(st.open, false);
     EXPECT_EQ(b->doorPose, st.pose);
     EXPECT_EQ(b->bMenOpen, st.menOpen);
@@ -194,7 +197,8 @@ TEST_F(Bubble, DoorsStartClosedOrOpenAndToggle) {
 }
 
 TEST_F(Bubble, FillBubbleShowsAnActiveBucketOrNone) {
-  BubbleSpawner* none = Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
+  BubbleSpawner* none =
+      Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
   BubbleObj* f = none->BubbleObjAt(3, 3);
   EXPECT_TRUE(f->isTianChong);
   EXPECT_TRUE(f->ganList.empty());
@@ -202,7 +206,8 @@ TEST_F(Bubble, FillBubbleShowsAnActiveBucketOrNone) {
 
   std::set<int> shown;
   for (int n = 0; n < 40; ++n) {
-    BubbleSpawner* some = Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
+    BubbleSpawner* some =
+        Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
     BubbleObj* g = some->BubbleObjAt(3, 3);
     EXPECT_EQ(g->ganList, (std::vector<int>{2, 4}));
     shown.insert(g->iTianChongIndex);

@@ -97,7 +97,8 @@ TEST_F(Spawner, AFailedLoadLeavesTheBoardEmptyAndSaysWhy) {
   Put(d);
   auto* spawner = root->AddComponent<BubbleSpawner>();
   engine.Tick(1.0 / 60);
-  EXPECT_NE(spawner->loadError.find("Data/level/Level_7: \"bubble\"[2] \"y\"=11: column outside even row 0"), std::string::npos)
+  EXPECT_NE(spawner->loadError.find("Data/level/Level_7: \"bubble\"[2] \"y\"=11: column outside even row 0"),
+            std::string::npos)
       << spawner->loadError;
   EXPECT_EQ(Children("-Ball"), 0);
   EXPECT_EQ(spawner->BubbleAt(0, 2), nullptr);

@@ -17,8 +17,8 @@ TEST(Grid, CellPositions) {
     float x, y;
   };
   const Case cases[] = {
-      {0, 0, -3.2f, 6.08f},       {0, 10, 3.2f, 6.08f},      {1, 0, -2.88f, 5.5259137f},
-      {1, 9, 2.88f, 5.5259137f},  {2, 5, 0.0f, 4.9718274f},  {149, 0, -2.88f, 6.08f - 149 * grid::kRowSpacing},
+      {0, 0, -3.2f, 6.08f},       {0, 10, 3.2f, 6.08f},     {1, 0, -2.88f, 5.5259137f},
+      {1, 9, 2.88f, 5.5259137f},  {2, 5, 0.0f, 4.9718274f}, {149, 0, -2.88f, 6.08f - 149 * grid::kRowSpacing},
       {1, 10, 3.52f, 5.5259137f},  // the marker-only cell of an odd row
   };
   for (const Case& c : cases) {
@@ -37,9 +37,9 @@ TEST(Grid, ValidCells) {
     int row, col;
     bool valid;
   };
-  const Case cases[] = {{0, 0, true},   {0, 10, true},   {1, 9, true},    {1, 10, false}, {0, 11, false},
-                        {-1, 0, false}, {0, -1, false},  {149, 9, true},  {149, 10, false}, {148, 10, true},
-                        {150, 0, false}};
+  const Case cases[] = {{0, 0, true},     {0, 10, true},   {1, 9, true},   {1, 10, false},
+                        {0, 11, false},   {-1, 0, false},  {0, -1, false}, {149, 9, true},
+                        {149, 10, false}, {148, 10, true}, {150, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(grid::IsValidPos(c.row, c.col), c.valid) << c.row << "," << c.col;
 }
 

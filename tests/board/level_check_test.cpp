@@ -47,18 +47,23 @@ TEST(LevelCheck, EachRuleNamesTheEntry) {
       // Reading.
       {"missing key", [](json& d) { d.erase("kvsub"); }, "\"kvsub\": missing"},
       {"missing field", [](json& d) { d["LevelType"].erase("Number"); }, "\"LevelType\": missing \"Number\""},
-      {"text for an integer", [](json& d) { d["BallNumber"] = "20"; }, "\"BallNumber\": text \"20\" where an integer is expected"},
+      {"text for an integer", [](json& d) { d["BallNumber"] = "20"; },
+       "\"BallNumber\": text \"20\" where an integer is expected"},
       {"fraction", [](json& d) { d["Star"]["star1"] = 1.5; }, "\"Star\" \"star1\": 1.5 is not a whole number"},
-      {"number for text", [](json& d) { d["bubble"][1]["key"] = 3; }, "\"bubble\"[1] \"key\": number 3 where text is expected"},
+      {"number for text", [](json& d) { d["bubble"][1]["key"] = 3; },
+       "\"bubble\"[1] \"key\": number 3 where text is expected"},
       {"unparsable text-integer", [](json& d) { d["ObjChance"][0]["P"] = "3x"; },
        "\"ObjChance\"[0] \"P\": text \"3x\" is not a decimal integer"},
       {"list not an array", [](json& d) { d["sub"] = json::object(); }, "\"sub\": {} where an array is expected"},
       // The grid.
       {"row below", [](json& d) { d["bubble"][1]["x"] = "-1"; }, "\"bubble\"[1] \"x\"=-1: row outside 0..149"},
       {"row above", [](json& d) { d["bubble"][1]["x"] = "150"; }, "\"bubble\"[1] \"x\"=150: row outside 0..149"},
-      {"odd row column", [](json& d) { d["bubble"][4]["y"] = "10"; }, "\"bubble\"[4] \"y\"=10: column outside odd row 1"},
-      {"even row column", [](json& d) { d["down"].push_back(Entry("MF1", 4, 11)); }, "\"down\"[0] \"y\"=11: column outside even row 4"},
-      {"negative column", [](json& d) { d["kvsub"].push_back(Entry("KV", 5, -1)); }, "\"kvsub\"[0] \"y\"=-1: column outside odd row 5"},
+      {"odd row column", [](json& d) { d["bubble"][4]["y"] = "10"; },
+       "\"bubble\"[4] \"y\"=10: column outside odd row 1"},
+      {"even row column", [](json& d) { d["down"].push_back(Entry("MF1", 4, 11)); },
+       "\"down\"[0] \"y\"=11: column outside even row 4"},
+      {"negative column", [](json& d) { d["kvsub"].push_back(Entry("KV", 5, -1)); },
+       "\"kvsub\"[0] \"y\"=-1: column outside odd row 5"},
       {"two entries for a cell", [](json& d) { d["bubble"].push_back(Entry("D", 0, 2)); },
        "\"bubble\"[5]: cell (0, 2) already holds \"bubble\"[2]"},
       // What goes over a bubble.
@@ -69,19 +74,26 @@ TEST(LevelCheck, EachRuleNamesTheEntry) {
       {"bad energy key", [](json& d) { d["down"].push_back(Entry("MF5", 0, 1)); },
        "\"down\"[0] \"key\"=\"MF5\": energy key must be MF1, MF2, MF3 or MF4"},
       // Keys.
-      {"unknown key", [](json& d) { d["bubble"][2]["key"] = "ZZ"; }, "\"bubble\"[2] \"key\"=\"ZZ\": not in the Bubble table"},
+      {"unknown key", [](json& d) { d["bubble"][2]["key"] = "ZZ"; },
+       "\"bubble\"[2] \"key\"=\"ZZ\": not in the Bubble table"},
       {"unknown palette key", [](json& d) { d["ObjChance"][1]["Key"] = "S"; },
        "\"ObjChance\"[1] \"Key\"=\"S\": not in the Bubble table"},
       {"random fill, no palette", [](json& d) { d["ObjChance"] = json::array(); },
        "\"bubble\"[3] \"key\"=\"@\": random fill but \"ObjChance\" is empty"},
-      {"random fill, zero weights", [](json& d) { d["ObjChance"][0]["P"] = "0"; d["ObjChance"][1]["P"] = 0; },
+      {"random fill, zero weights",
+       [](json& d) {
+         d["ObjChance"][0]["P"] = "0";
+         d["ObjChance"][1]["P"] = 0;
+       },
        "\"bubble\"[3] \"key\"=\"@\": random fill but the \"ObjChance\" weights sum to 0 or less"},
       // Multi-cell bubbles.
-      {"ring incomplete", [](json& d) {
+      {"ring incomplete",
+       [](json& d) {
          d["bubble"] = json::array({Entry("A", 0, 0), Entry("AJ", 0, 1)});
          d["bubble"].push_back(Entry("AA", 3, 4));
          int i = 1;
-         for (auto [r, c] : {std::pair{3, 3}, {3, 5}, {2, 4}, {4, 4}, {2, 5}}) d["bubble"].push_back(Entry("AA", r, c, i++));
+         for (auto [r, c] : {std::pair{3, 3}, {3, 5}, {2, 4}, {4, 4}, {2, 5}})
+           d["bubble"].push_back(Entry("AA", r, c, i++));
        },
        "\"bubble\"[2] \"AA\" (3, 4): ring incomplete: cell (4, 5) needs \"AA\" with \"i\" non-zero"},
       {"ring off the grid", [](json& d) { d["bubble"].push_back(Entry("JB", 2, 0)); },
@@ -91,7 +103,8 @@ TEST(LevelCheck, EachRuleNamesTheEntry) {
       // The level as a whole.
       {"rescue target unreachable", [](json& d) { d["LevelType"]["Number"] = 2; },
        "\"LevelType\" \"Number\"=2: rescue target above the 1 elf bubbles on the board"},
-      {"launcher colour", [](json& d) { d["ReadyBubble"]["R2"] = 6; }, "\"ReadyBubble\" \"R2\"=6: launcher colour outside 0..5"},
+      {"launcher colour", [](json& d) { d["ReadyBubble"]["R2"] = 6; },
+       "\"ReadyBubble\" \"R2\"=6: launcher colour outside 0..5"},
       {"bucket flag", [](json& d) { d["Gang"]["Gang4"] = 2; }, "\"Gang\" \"Gang4\"=2: bucket flag must be 0 or 1"},
   };
   for (const Case& c : cases) {
@@ -100,7 +113,8 @@ TEST(LevelCheck, EachRuleNamesTheEntry) {
     auto problems = CheckLevelText(d.dump(), "Data/level/Level_12", &Shipped());
     const std::string want = std::string("Data/level/Level_12: ") + c.line;
     EXPECT_NE(std::find(problems.begin(), problems.end(), want), problems.end())
-        << c.rule << ": wanted\n  " << want << "\ngot\n" << Joined(problems);
+        << c.rule << ": wanted\n  " << want << "\ngot\n"
+        << Joined(problems);
   }
 }
 
@@ -137,15 +151,18 @@ TEST(BubbleTableCheck, BrokenTables) {
     };
   };
   const std::vector<Case> cases = {
-      {"not a number", replace("\nB,2,2,", "\nB,2,x2,"), "Data/Bubble: row \"B\" \"img\"=\"x2\": not a decimal integer"},
-      {"family member missing", replace("\nC1,", "\nQ1,"), "Data/Bubble: row \"C1\": missing (colour 3 of the family of \"A1\")"},
+      {"not a number", replace("\nB,2,2,", "\nB,2,x2,"),
+       "Data/Bubble: row \"B\" \"img\"=\"x2\": not a decimal integer"},
+      {"family member missing", replace("\nC1,", "\nQ1,"),
+       "Data/Bubble: row \"C1\": missing (colour 3 of the family of \"A1\")"},
       {"wrong colour", replace("\nDJ,4,", "\nDJ,3,"), "Data/Bubble: row \"DJ\" \"type\"=3: must be colour 4"},
       {"picture outside the family", replace("\nAC,3,32,", "\nAC,3,12,"),
        "Data/Bubble: row \"AC\" \"img\"=12: outside its family's pictures 30..34"},
       {"colour-changing family", replace("\nB1,2,7,1,", "\nB1,2,7,0,"),
        "Data/Bubble: row \"B1\" \"attributes\"=0: the colour-changing family needs attributes 1"},
       {"named key missing", replace("\nGR,", "\nGX,"), "Data/Bubble: row \"GR\": missing (a key the game names)"},
-      {"no such picture", replace("\nLS,31,43,", "\nLS,31,58,"), "Data/Bubble: row \"LS\" \"img\"=58: no such bubble picture (1..57)"},
+      {"no such picture", replace("\nLS,31,43,", "\nLS,31,58,"),
+       "Data/Bubble: row \"LS\" \"img\"=58: no such bubble picture (1..57)"},
       {"elf not a colour", replace("\nJA,1,", "\nJA,8,"),
        "Data/Bubble: row \"JA\" \"type\"=8: an elf bubble must be a plain colour (type below 6)"},
       {"column missing", replace("shape,", "form,"), "Data/Bubble: columns: no column \"shape\""},
@@ -157,7 +174,8 @@ TEST(BubbleTableCheck, BrokenTables) {
     std::vector<std::string> problems;
     CheckBubbleTable(BubbleKinds::Parse(text, "Data/Bubble"), "Data/Bubble", problems);
     EXPECT_NE(std::find(problems.begin(), problems.end(), c.line), problems.end())
-        << c.rule << ": wanted\n  " << c.line << "\ngot\n" << Joined(problems);
+        << c.rule << ": wanted\n  " << c.line << "\ngot\n"
+        << Joined(problems);
   }
 }
 
@@ -197,7 +215,8 @@ TEST(DataCheck, ForeignFolderWithOneBrokenEntry) {
                       std::string(row % 2 ? "odd" : "even") + " row " + std::to_string(row)),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Data/level/Level_103: file name: level 103 is read from Data/level/Level_103_1"), std::string::npos)
+  EXPECT_NE(text.find("Data/level/Level_103: file name: level 103 is read from Data/level/Level_103_1"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.find("Level_102_1:"), std::string::npos) << "the clean copy has no problems:\n" << text;
   EXPECT_NE(text.find("3 level documents"), std::string::npos) << text;

@@ -62,10 +62,11 @@ TEST(LevelRead, EverySpellingOfTheSameLevelReadsAlike) {
       {"escaped key text", Replaced(compact, R"("key":"AJ")", R"("key":"\u0041J")")},
       {"escaped key name", Replaced(compact, R"("BallNumber")", R"("Ball\u004Eumber")")},
       {"numbers for text-integers", Replaced(compact, R"("x":"1")", R"("x":1)")},
-      {"signs and spaces in text-integers", Replaced(Replaced(compact, R"("x":"1")", R"("x":" +1 ")"), R"("P":"30")", R"("P":"030")")},
+      {"signs and spaces in text-integers",
+       Replaced(Replaced(compact, R"("x":"1")", R"("x":" +1 ")"), R"("P":"30")", R"("P":"030")")},
       {"minus zero", Replaced(compact, R"("R1":0)", R"("R1":-0)")},
-      {"keys the game doesn't read", Replaced(Replaced(compact, "{", R"({"note":[{"a":[1,{"b":null}]}],)"), R"("s":"0")",
-                                             R"("s":"0","extra":true)")},
+      {"keys the game doesn't read",
+       Replaced(Replaced(compact, "{", R"({"note":[{"a":[1,{"b":null}]}],)"), R"("s":"0")", R"("s":"0","extra":true)")},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -130,7 +131,8 @@ TEST(LevelRead, MalformedTextAtAnyDepth) {
     std::vector<std::string> problems;
     ParseLevelDocument(c.text, "Data/level/Level_5", problems);
     ASSERT_EQ(problems.size(), 1u) << c.what << ":\n" << Joined(problems);
-    EXPECT_TRUE(problems[0].starts_with("Data/level/Level_5: text: not a JSON document (")) << c.what << ": " << problems[0];
+    EXPECT_TRUE(problems[0].starts_with("Data/level/Level_5: text: not a JSON document ("))
+        << c.what << ": " << problems[0];
     EXPECT_THROW(ParseLevelDocument(c.text, "Data/level/Level_5"), LevelError) << c.what;
   }
   std::vector<std::string> problems;
@@ -145,14 +147,24 @@ TEST(LevelRead, WrongValueForEachKindOfKey) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"object is a list", [](json& d) { d["Star"] = json::array({1, 2}); }, R"("Star": [1,2] where an object is expected)"},
+      {"object is a list",
+       [](json& d) {
+         d["Star"] = json::array({1, 2});
+       },
+       R"("Star": [1,2] where an object is expected)"},
       {"list is text", [](json& d) { d["down"] = "none"; }, R"("down": "none" where an array is expected)"},
-      {"palette is an object", [](json& d) { d["ObjChance"] = json::object(); }, R"("ObjChance": {} where an array is expected)"},
-      {"palette entry a number", [](json& d) { d["ObjChance"][1] = 5; }, R"("ObjChance"[1]: 5 where an object is expected)"},
-      {"entry a list", [](json& d) { d["bubble"][0] = json::array(); }, R"("bubble"[0]: [] where an entry object is expected)"},
-      {"null integer", [](json& d) { d["ReadyBubble"]["R1"] = nullptr; }, R"("ReadyBubble" "R1": null where an integer is expected)"},
-      {"true integer", [](json& d) { d["Gang"]["Gang5"] = true; }, R"("Gang" "Gang5": true where an integer is expected)"},
-      {"too big", [](json& d) { d["BallNumber"] = 2147483648LL; }, R"("BallNumber": 2147483648 does not fit a 32-bit integer)"},
+      {"palette is an object", [](json& d) { d["ObjChance"] = json::object(); },
+       R"("ObjChance": {} where an array is expected)"},
+      {"palette entry a number", [](json& d) { d["ObjChance"][1] = 5; },
+       R"("ObjChance"[1]: 5 where an object is expected)"},
+      {"entry a list", [](json& d) { d["bubble"][0] = json::array(); },
+       R"("bubble"[0]: [] where an entry object is expected)"},
+      {"null integer", [](json& d) { d["ReadyBubble"]["R1"] = nullptr; },
+       R"("ReadyBubble" "R1": null where an integer is expected)"},
+      {"true integer", [](json& d) { d["Gang"]["Gang5"] = true; },
+       R"("Gang" "Gang5": true where an integer is expected)"},
+      {"too big", [](json& d) { d["BallNumber"] = 2147483648LL; },
+       R"("BallNumber": 2147483648 does not fit a 32-bit integer)"},
       {"too small", [](json& d) { d["LevelType"]["Type"] = -2147483649LL; },
        R"("LevelType" "Type": -2147483649 does not fit a 32-bit integer)"},
       {"exponent", [](json& d) { d["Star"]["star3"] = 3e2; }, R"("Star" "star3": 300.0 is not a whole number)"},
@@ -162,8 +174,10 @@ TEST(LevelRead, WrongValueForEachKindOfKey) {
        R"("bubble"[2] "y": true where a text-integer is expected)"},
       {"text-integer past 32 bits", [](json& d) { d["bubble"][2]["s"] = "2147483648"; },
        R"("bubble"[2] "s": text "2147483648" is not a decimal integer)"},
-      {"empty text-integer", [](json& d) { d["bubble"][2]["i"] = ""; }, R"("bubble"[2] "i": text "" is not a decimal integer)"},
-      {"null for text", [](json& d) { d["ObjChance"][0]["Key"] = nullptr; }, R"("ObjChance"[0] "Key": null where text is expected)"},
+      {"empty text-integer", [](json& d) { d["bubble"][2]["i"] = ""; },
+       R"("bubble"[2] "i": text "" is not a decimal integer)"},
+      {"null for text", [](json& d) { d["ObjChance"][0]["Key"] = nullptr; },
+       R"("ObjChance"[0] "Key": null where text is expected)"},
       {"missing field of an entry", [](json& d) { d["bubble"][4].erase("y"); }, R"("bubble"[4]: missing "y")"},
       {"missing palette weight", [](json& d) { d["ObjChance"][1].erase("P"); }, R"("ObjChance"[1]: missing "P")"},
   };
@@ -184,9 +198,12 @@ TEST(LevelRead, KeysGivenTwiceAreNamed) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"top level", Replaced(good, R"("BallNumber":20)", R"("BallNumber":20,"BallNumber":30)"), R"("BallNumber": given twice)"},
-      {"object field", Replaced(good, R"("star2":200)", R"("star2":200,"star2":200)"), R"("Star" "star2": given twice)"},
-      {"entry field", Replaced(good, R"("x":"1","y":"1")", R"("x":"1","y":"1","x":"2")"), R"("bubble"[4] "x": given twice)"},
+      {"top level", Replaced(good, R"("BallNumber":20)", R"("BallNumber":20,"BallNumber":30)"),
+       R"("BallNumber": given twice)"},
+      {"object field", Replaced(good, R"("star2":200)", R"("star2":200,"star2":200)"),
+       R"("Star" "star2": given twice)"},
+      {"entry field", Replaced(good, R"("x":"1","y":"1")", R"("x":"1","y":"1","x":"2")"),
+       R"("bubble"[4] "x": given twice)"},
       {"list", Replaced(good, R"("sub":[])", R"("sub":[],"sub":[])"), R"("sub": given twice)"},
   };
   for (const Case& c : cases) {

@@ -57,12 +57,11 @@ TEST(LevelResource, NameByIdRange) {
     int id;
     const char* name;
   };
-  const Case cases[] = {{1, "Data/level/Level_1"},           {101, "Data/level/Level_101"},
-                        {102, "Data/level/Level_102_1"},     {600, "Data/level/Level_600_1"},
-                        {10000, "Data/level/Level_10000_1"}, {10003, "Data/level/Level_10003"},
-                        {19999, "Data/level/Level_19999"},   {20000, "Data/level/Level_20000_1"},
-                        {79999, "Data/level/Level_79999_1"}, {80000, "Data/level/Level_80000"},
-                        {80007, "Data/level/Level_80007"}};
+  const Case cases[] = {
+      {1, "Data/level/Level_1"},         {101, "Data/level/Level_101"},       {102, "Data/level/Level_102_1"},
+      {600, "Data/level/Level_600_1"},   {10000, "Data/level/Level_10000_1"}, {10003, "Data/level/Level_10003"},
+      {19999, "Data/level/Level_19999"}, {20000, "Data/level/Level_20000_1"}, {79999, "Data/level/Level_79999_1"},
+      {80000, "Data/level/Level_80000"}, {80007, "Data/level/Level_80007"}};
   for (const Case& c : cases) EXPECT_EQ(LevelResourceName(c.id), c.name) << c.id;
 }
 
@@ -202,9 +201,9 @@ TEST_F(Loader, FailureAssistanceByLevelBandAndLosses) {
     bool bucketAdded;
   };
   const std::vector<Case> cases = {
-      {40, 0, 0, {}, false},  {40, 1, 5, {1}, false},       {40, 2, 8, {1, 2}, false}, {40, 6, 8, {1, 2}, false},
-      {50, 1, 5, {1}, false}, {51, 1, 3, {}, false},        {100, 2, 3, {1}, false},   {150, 3, 5, {0, 1}, true},
-      {151, 1, 3, {}, false}, {170, 2, 3, {1}, false},      {200, 3, 3, {1, 2}, false}, {201, 1, 3, {}, false},
+      {40, 0, 0, {}, false},  {40, 1, 5, {1}, false},  {40, 2, 8, {1, 2}, false},  {40, 6, 8, {1, 2}, false},
+      {50, 1, 5, {1}, false}, {51, 1, 3, {}, false},   {100, 2, 3, {1}, false},    {150, 3, 5, {0, 1}, true},
+      {151, 1, 3, {}, false}, {170, 2, 3, {1}, false}, {200, 3, 3, {1, 2}, false}, {201, 1, 3, {}, false},
       {300, 9, 3, {}, false}, {300, -2, 0, {}, false},
   };
   for (const Case& c : cases) {
@@ -310,7 +309,9 @@ TEST_F(Loader, ShotCountingAndTheWarnings) {
   std::vector<std::string> calls;
   bool won = false;
   lm.hooks.shotCounter = [&] { calls.push_back("counter"); };
-  lm.hooks.analytics = [&](std::string_view e, std::string_view a) { calls.push_back(std::string(e) + std::string(a)); };
+  lm.hooks.analytics = [&](std::string_view e, std::string_view a) {
+    calls.push_back(std::string(e) + std::string(a));
+  };
   lm.hooks.playVoice = [&](std::string_view v) { calls.push_back(std::string(v)); };
   lm.hooks.lowShotsTip = [&] { calls.push_back("tip"); };
   lm.hooks.sweat = [&] { calls.push_back("sweat"); };

@@ -68,7 +68,11 @@ TEST_F(GameClockTest, NetworkDayFromTheDateHeader) {
   } cases[] = {
       {"same day", {200, {{"Date", "Mon, 28 Dec 2026 11:59:00 GMT"}}, "", "", 1}, 1, "20261228", true},
       {"server a day ahead", {200, {{"Date", "Tue, 29 Dec 2026 12:00:00 GMT"}}, "", "", 1}, 1, "20261229", false},
-      {"an error page still carries the date", {503, {{"Date", "Mon, 28 Dec 2026 12:00:00 GMT"}}, "", "", 1}, 1, "20261228", true},
+      {"an error page still carries the date",
+       {503, {{"Date", "Mon, 28 Dec 2026 12:00:00 GMT"}}, "", "", 1},
+       1,
+       "20261228",
+       true},
       {"no Date header", {200, {}, "", "", 1}, 0, "20261228", false},
       {"a Date that isn't one", {200, {{"Date", "soon"}}, "", "", 1}, 0, "20261228", false},
       {"time-out", {0, {}, "", "timed out after 3000 ms", 2}, 0, "20261228", false},

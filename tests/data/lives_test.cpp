@@ -133,7 +133,8 @@ TEST_F(LivesTest, AnUnlimitedPeriodNeverOutlastsItsGrantAfterAClockSetBack) {
     const char* what;
     double back;
     int expect;
-  } cases[] = {{"back 10 minutes", 600, 3600}, {"back 5 hours", 5 * 3600.0, 3600}, {"back 3 years", 3 * 365 * 86400.0, 3600}};
+  } cases[] = {
+      {"back 10 minutes", 600, 3600}, {"back 5 hours", 5 * 3600.0, 3600}, {"back 3 years", 3 * 365 * 86400.0, 3600}};
   for (const auto& c : cases) {
     clock.SetSeconds(data_test::kNoon);
     SetKeyInt("DB_LoveInfinite", 0);

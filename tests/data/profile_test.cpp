@@ -166,8 +166,10 @@ TEST_F(ProfileTest, PlayerLevelScoreFollowsWinsAndRepeatedLosses) {
       {true, 0, 104},
   };
   for (const auto& s : steps) {
-    if (s.win) ul.GameWin(12);
-    else ul.Gamelose(12);
+    if (s.win)
+      ul.GameWin(12);
+    else
+      ul.Gamelose(12);
     EXPECT_EQ(ul.Failures(12), s.failures);
     EXPECT_EQ(ul.UserLevelScore(), s.score);
   }

@@ -42,9 +42,9 @@ TEST_F(StoreTest, ABrandNewStoreReadsTheListedDefaults) {
     const char* key;
     int expect;
   } cases[] = {
-      {"DB_MusicSwitch", 1}, {"DB_SoundSwitch", 1}, {"UserLevelScore", 100}, {"DB_VideoIndex", 1},
-      {"DB_PlayAdShowMax", 10}, {"DB_iqiandao7Count", 1}, {"DB_LoveCount", -1}, {"DB_UseDaoju3", 1},
-      {"DB_iNowPassLevelID", 0}, {"DB_GOLD", 0}, {"DB_LevelStar_12", 0}, {"DB_Skill_Count_3", 0},
+      {"DB_MusicSwitch", 1},     {"DB_SoundSwitch", 1},    {"UserLevelScore", 100}, {"DB_VideoIndex", 1},
+      {"DB_PlayAdShowMax", 10},  {"DB_iqiandao7Count", 1}, {"DB_LoveCount", -1},    {"DB_UseDaoju3", 1},
+      {"DB_iNowPassLevelID", 0}, {"DB_GOLD", 0},           {"DB_LevelStar_12", 0},  {"DB_Skill_Count_3", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ProfileInt(c.key), c.expect) << c.key;
   ASSERT_NE(FindStoreKey("DB_LevelStar_37"), nullptr);
@@ -56,10 +56,21 @@ TEST(StrictNumbers, OnlyPlainDecimalsInRange) {
     const char* text;
     std::optional<int32_t> expect;
   } cases[] = {
-      {"0", 0}, {"42", 42}, {"-7", -7}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt},
-      {"1 ", std::nullopt}, {"+1", std::nullopt}, {"1e3", std::nullopt}, {"12abc", std::nullopt},
-      {"0x10", std::nullopt}, {"3.5", std::nullopt},
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"+1", std::nullopt},
+      {"1e3", std::nullopt},
+      {"12abc", std::nullopt},
+      {"0x10", std::nullopt},
+      {"3.5", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInt32Strict(c.text), c.expect) << "\"" << c.text << "\"";
 }

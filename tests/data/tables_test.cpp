@@ -57,7 +57,9 @@ TEST(MapLayoutTest, LevelsPerMapAndTheirMaps) {
   EXPECT_EQ(l.LMapStarBtnID[1], 10);
   EXPECT_EQ(l.LMapStarBtnID[3], 35);
   EXPECT_EQ(l.LMapEndBtnID[25], 575);
-  struct Case { int level, map; } cases[] = {{1, 1}, {10, 1}, {11, 2}, {35, 3}, {36, 4}, {50, 4}, {51, 5}, {600, 26}};
+  struct Case {
+    int level, map;
+  } cases[] = {{1, 1}, {10, 1}, {11, 2}, {35, 3}, {36, 4}, {50, 4}, {51, 5}, {600, 26}};
   for (auto c : cases) EXPECT_EQ(l.dDataLevel_Map[c.level], c.map) << "level " << c.level;
 }
 
@@ -77,7 +79,8 @@ TEST(MapButtons, CountStopsAtTheFirstEmptyOrZeroCell) {
   eng::Engine engine;
   DataManager& dm = DataManager::Instance();
   std::string text = "x\nid,map1,map2,map3,\n";
-  for (int r = 1; r <= 14; ++r) text += std::to_string(r) + ",1-1,1-1," + (r <= 12 ? "5-5" : r == 13 ? "0" : "7-7") + ",\n";
+  for (int r = 1; r <= 14; ++r)
+    text += std::to_string(r) + ",1-1,1-1," + (r <= 12 ? "5-5" : r == 13 ? "0" : "7-7") + ",\n";
   dm.dDataMapBtnConfig = dm.LoadData("test", "MapBtnConfig", true, text);
   EXPECT_EQ(dm.MapButtonCount(2), 12) << "row 13 is 0, so row 14 doesn't count";
   EXPECT_EQ(dm.MapButtonCount(0), 14);
@@ -96,13 +99,15 @@ TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
       {"ChinaPay", "Fivelives,14,Five lives,1,6,", "Fivelives,14,Five lives,1,six,",
        "Data/ChinaPay, row \"Fivelives\", column \"iMoney\": \"six\" is not a whole number"},
       {"Mapicon", "251,chest_big,chest_big_lock,\n", "", "Data/Mapicon, row \"251\": row missing"},
-      {"MapReward", "\n4,2,1,10,2,120,0,", "\n4,2,1,10,99,120,0,", "Data/MapReward, row \"4\", column \"Reward\": reward id 99"},
+      {"MapReward", "\n4,2,1,10,2,120,0,", "\n4,2,1,10,99,120,0,",
+       "Data/MapReward, row \"4\", column \"Reward\": reward id 99"},
       {"SystemConfig", "Gang3,40,\n", "", "Data/SystemConfig, row \"Gang3\": row missing", true},
       {"TaskList1", ",taskCount,", ",count,", "Data/TaskList1, column \"taskCount\": column missing"},
       {"MapBtnConfig", "\n1,695-220,", "\n1,695x220,", "Data/MapBtnConfig, row \"1\", column \"map1\""},
       {"shoplb", "\n1,3|60F4|2F5|2,", "\n1,3|60F4-2F5|2,", "Data/shoplb, row \"1\", column \"sdata\": item \"4-2\""},
       {"Audio", "ui_win,ui_win,\n", "", "Data/Audio, row \"ui_win\": row missing"},
-      {"hua6", "\n1,0,2|200F2|300F3|10F17|1,", "\n1,0,2|200F2|300,", "Data/hua6, row \"1\", column \"sReward\": holds 2 options"},
+      {"hua6", "\n1,0,2|200F2|300F3|10F17|1,", "\n1,0,2|200F2|300,",
+       "Data/hua6, row \"1\", column \"sReward\": holds 2 options"},
   };
   eng::Resources shipped;
   auto source = shipped.Resolve("Data/ChinaPay", eng::ResourceKind::Text);

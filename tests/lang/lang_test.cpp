@@ -15,13 +15,21 @@
 namespace {
 
 // Column order is the language type order of the game (type 0 .. 10).
-const std::vector<std::string> kLanguages = {"Simplified_Chinese", "English", "French",  "German",
-                                             "Japanese",           "Korean",  "Spanish", "Portuguese",
-                                             "Russian",            "Thai",    "Traditional_Chinese"};
+const std::vector<std::string> kLanguages = {"Simplified_Chinese",
+                                             "English",
+                                             "French",
+                                             "German",
+                                             "Japanese",
+                                             "Korean",
+                                             "Spanish",
+                                             "Portuguese",
+                                             "Russian",
+                                             "Thai",
+                                             "Traditional_Chinese"};
 
-const std::vector<std::string> kStyleColumns = {"Color",         "outColor",           "VerifyLocal",
-                                                "outline",       "FontSize",           "ID_FaceDilate",
-                                                "ID_OutlineSoftness", "characterSpacing", "FaceTexture2D"};
+const std::vector<std::string> kStyleColumns = {
+    "Color",         "outColor",           "VerifyLocal",      "outline",      "FontSize",
+    "ID_FaceDilate", "ID_OutlineSoftness", "characterSpacing", "FaceTexture2D"};
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

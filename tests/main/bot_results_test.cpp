@@ -54,9 +54,11 @@ TEST(BotResults, EveryLevelIsRecordedWithItsBudgetAndWonOnSomeSeed) {
     std::string extra;
     const bool ok = static_cast<bool>(s >> level >> r.seed >> r.outcome >> r.shots >> r.budget >> r.score >> r.stars) &&
                     !(s >> extra) && (r.outcome == "won" || r.outcome == "lost" || r.outcome == "crashed");
-    EXPECT_TRUE(ok) << file << ":" << n << ": want \"level seed won|lost|crashed shots budget score stars\", got \"" << line << "\"";
+    EXPECT_TRUE(ok) << file << ":" << n << ": want \"level seed won|lost|crashed shots budget score stars\", got \""
+                    << line << "\"";
     if (!ok) continue;
-    EXPECT_FALSE(rows[level].count(r.seed)) << file << ":" << n << ": level " << level << " seed " << r.seed << " twice";
+    EXPECT_FALSE(rows[level].count(r.seed))
+        << file << ":" << n << ": level " << level << " seed " << r.seed << " twice";
     rows[level][r.seed] = r;
   }
 
@@ -87,19 +89,23 @@ TEST(BotResults, EveryLevelIsRecordedWithItsBudgetAndWonOnSomeSeed) {
       anyCrash = anyCrash || r->second.outcome == "crashed";
       // A challenge stage's budget is the pool of all four stages, drawn when the stages start.
       // The +3 and -3 bubbles popped during play change the budget played with.
-      if (const int extra = r->second.budget - doc.value("BallNumber", -1); *id <= 600 && r->second.outcome != "crashed") {
-        EXPECT_EQ(extra % 3, 0)
-            << name << " seed " << seed << ": played with " << r->second.budget << " shots, the document gives "
-            << doc.value("BallNumber", -1) << "; run scripts/tune-levels.py";
+      if (const int extra = r->second.budget - doc.value("BallNumber", -1);
+          *id <= 600 && r->second.outcome != "crashed") {
+        EXPECT_EQ(extra % 3, 0) << name << " seed " << seed << ": played with " << r->second.budget
+                                << " shots, the document gives " << doc.value("BallNumber", -1)
+                                << "; run scripts/tune-levels.py";
       }
       if (r->second.outcome == "won") {
         EXPECT_LE(r->second.shots, r->second.budget) << name << " seed " << seed;
       }
     }
     if (won) continue;
-    if (fly && !kFlyElfCanLeave) flyLost.push_back(*id);
-    else if (anyCrash) crashed.push_back(*id);
-    else ADD_FAILURE() << name << ": the bot won it on no seed";
+    if (fly && !kFlyElfCanLeave)
+      flyLost.push_back(*id);
+    else if (anyCrash)
+      crashed.push_back(*id);
+    else
+      ADD_FAILURE() << name << ": the bot won it on no seed";
   }
   EXPECT_GE(levels, 614) << "the map levels and the challenge stages";
   // Not this record's fault, but not to be forgotten either.

@@ -10,14 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/launcher.h"
 #include "board/level_manager.h"
 #include "main/bot.h"
 #include "main/options.h"
 #include "main/run.h"
-#include "board/launcher.h"
 #include "platform/camera.h"
-#include "shot/ready_bubble.h"
 #include "platform/engine.h"
+#include "shot/ready_bubble.h"
 #include "test_support/temp_dir.h"
 
 using namespace hexpop;
@@ -71,7 +71,8 @@ TEST(BotOptions, LevelsRangeAndFlags) {
   ASSERT_TRUE(m) << error;
   EXPECT_TRUE(m->fromMap);
   const std::string help = HelpText();
-  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window", "--from-map"}) EXPECT_NE(help.find(flag), std::string::npos) << flag;
+  for (const char* flag : {"--bot", "--levels A-B", "--json", "--window", "--from-map"})
+    EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
 // A board with a full top row of colour 1 and whatever else a case adds; the launcher below
@@ -153,8 +154,8 @@ TEST(BotAim, ValuesPopsWithWhatFallsAboveBareGroupsAboveNeighbours) {
 TEST(BotAim, FreesElvesFirstAndKnowsWhatHangsFromAHangingPoint) {
   // An elf of colour 3 in the top row beside one more of its colour; a bigger colour-2 group
   // elsewhere holds a bubble below it; a hanging point holds one bubble of its own.
-  AimBoard board = Fixture::Make({{0, 4, 3}, {0, 5, 3}, {1, 7, 2}, {1, 8, 2}, {1, 9, 2}, {2, 8, 1},
-                                  {5, 2, kNoMatch}, {6, 2, 1}});
+  AimBoard board =
+      Fixture::Make({{0, 4, 3}, {0, 5, 3}, {1, 7, 2}, {1, 8, 2}, {1, 9, 2}, {2, 8, 1}, {5, 2, kNoMatch}, {6, 2, 1}});
   board.SetElf(0, 5);
   board.beside[static_cast<size_t>(grid::Index(5, 2))] = AimBoard::kAnchor;
   struct Case {

@@ -13,9 +13,10 @@ using hexpop::ParseOptions;
 
 TEST(Options, FlagsSetTheirFields) {
   std::string error;
-  auto o = ParseOptions({"--frames", "30", "--seed", "7", "--level", "80000", "--size", "720x1280", "--scene", "game",
-                         "--aim", "60", "--save", "/tmp/s", "--data", "/tmp/d", "--screenshot", "a.png", "--check-data"},
-                        error);
+  auto o =
+      ParseOptions({"--frames", "30", "--seed", "7", "--level", "80000", "--size", "720x1280", "--scene", "game",
+                    "--aim", "60", "--save", "/tmp/s", "--data", "/tmp/d", "--screenshot", "a.png", "--check-data"},
+                   error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->frames, 30);
   EXPECT_TRUE(o->seed_given);
@@ -34,9 +35,8 @@ TEST(Options, FlagsSetTheirFields) {
 
 TEST(Options, BadValuesAreRefusedNamingTheFlag) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frames", "-1"}, {"--frames"},         {"--seed", "x"},    {"--level", "one"},
-      {"--size", "720"},  {"--size", "axb"},    {"--aim", "0"},     {"--aim", "180"},
-      {"--aim", "up"},    {"--no-such-flag"},
+      {"--frames", "-1"}, {"--frames"},   {"--seed", "x"},  {"--level", "one"}, {"--size", "720"},
+      {"--size", "axb"},  {"--aim", "0"}, {"--aim", "180"}, {"--aim", "up"},    {"--no-such-flag"},
   };
   for (const auto& args : cases) {
     std::string error;

@@ -10,8 +10,12 @@ namespace {
 using hexpop::ParseLayoutCell;
 
 TEST(MapLayout, CellsReadTwoWholeNumbersOrNothing) {
-  struct Case { const char* cell; bool ok; float x, y; } cases[] = {
-      {"695-220", true, 695, 220}, {"0", false, 0, 0}, {"", false, 0, 0}, {"12", false, 0, 0},
+  struct Case {
+    const char* cell;
+    bool ok;
+    float x, y;
+  } cases[] = {
+      {"695-220", true, 695, 220}, {"0", false, 0, 0},   {"", false, 0, 0},     {"12", false, 0, 0},
       {"1-", false, 0, 0},         {"a-3", false, 0, 0}, {"4-5x", false, 0, 0}, {"0-0", true, 0, 0},
   };
   for (const Case& c : cases) {
@@ -58,12 +62,17 @@ TEST(MapLayout, FitKeepsThePathInsideThePaintingAndTheDragCoversTheScreen) {
 
 TEST(MapLayout, ShownMapFollowsTheLevelPlayedUnlessFirstVisit) {
   // Needs the layout only (level -> map).
-  struct Case { bool first; int profileMap, last; bool exited, lost; int map; } cases[] = {
-      {true, 3, 100, false, false, 3},   // first visit of a run: the profile's map
-      {false, 0, 10, false, false, 1},   // won the last level of map 1: the next map
-      {false, 0, 10, false, true, 0},    // lost it: stay
-      {false, 0, 10, true, false, 0},    // left it: stay
-      {false, 0, 600, false, false, 25}, // the last level caps at 600
+  struct Case {
+    bool first;
+    int profileMap, last;
+    bool exited, lost;
+    int map;
+  } cases[] = {
+      {true, 3, 100, false, false, 3},    // first visit of a run: the profile's map
+      {false, 0, 10, false, false, 1},    // won the last level of map 1: the next map
+      {false, 0, 10, false, true, 0},     // lost it: stay
+      {false, 0, 10, true, false, 0},     // left it: stay
+      {false, 0, 600, false, false, 25},  // the last level caps at 600
   };
   for (const Case& c : cases)
     EXPECT_EQ(hexpop::MapToShow(c.first, c.profileMap, c.last, c.exited, c.lost), c.map) << c.last;
@@ -74,8 +83,13 @@ TEST(MapLayout, StarJarAndProgressLine) {
   EXPECT_EQ(hexpop::StarJarPicture(5, 30), "Img/levelmap/level_starcatcher_1");
   EXPECT_EQ(hexpop::StarJarPicture(18, 30), "Img/levelmap/level_starcatcher_2");
   EXPECT_EQ(hexpop::StarJarPicture(30, 30), "Img/levelmap/level_starcatcher_3");
-  struct Case { int s; float fill; int stage, toGo; } cases[] = {
-      {0, 0, 0, 0}, {5, 0.2f, 0, 5}, {10, 0.4f, 1, 10}, {15, 0.55f, 1, 5}, {20, 0.7f, 2, 10}, {30, 1, 3, 0}, {31, 1, 3, 0},
+  struct Case {
+    int s;
+    float fill;
+    int stage, toGo;
+  } cases[] = {
+      {0, 0, 0, 0},      {5, 0.2f, 0, 5}, {10, 0.4f, 1, 10}, {15, 0.55f, 1, 5},
+      {20, 0.7f, 2, 10}, {30, 1, 3, 0},   {31, 1, 3, 0},
   };
   for (const Case& c : cases) {
     const hexpop::MapProgress p = hexpop::MapProgressLine(c.s, 10, 20, 30);

@@ -102,7 +102,11 @@ TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
   OpenMap();
   EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 3);  // the profile's map at first
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
-  struct Case { int level; bool lost, exited; int map; } cases[] = {
+  struct Case {
+    int level;
+    bool lost, exited;
+    int map;
+  } cases[] = {
       {12, true, false, 1},   // lost on map 2
       {10, false, false, 1},  // replayed and won the last of map 1: the next level's map
       {10, false, true, 0},   // left it
@@ -287,7 +291,8 @@ TEST_F(MapFixture, StartWithALifeGoesToTheGameSceneWithTheLevel) {
   p->OnStartBtn();
   EXPECT_TRUE(p->bLoveFly);
   p->OnStartBtn();  // a second press while the heart flies changes nothing
-  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+  ASSERT_TRUE(
+      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
   EXPECT_EQ(hexpop::GameSceneLevel(), 5);
   EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 5);
   // The life is the game scene's to spend.
@@ -321,7 +326,8 @@ TEST_F(MapFixture, UnlimitedLivesStartEvenWithNoneStored) {
   ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
   Frames(30);
   hexpop::PlayPanel::panel()->StartBtn_(true);
-  EXPECT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+  EXPECT_TRUE(
+      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
 }
 
 TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
@@ -366,7 +372,8 @@ TEST_F(MapFixture, BossEntryAppearsOncePastLevelThirtyAndStartsTheBossLevel) {
   OpenMap();
   ASSERT_TRUE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
   Tap(hexpop::MapUI::Instance()->bossBtn.get());
-  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 120));
+  ASSERT_TRUE(
+      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 120));
   EXPECT_EQ(hexpop::GameSceneLevel(), 80000);
   EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 80000);
 }
@@ -472,7 +479,8 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     OpenMap();
     ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.shownMap);
     EXPECT_EQ(hexpop::BtnManager::bGrilMoveing, c.opens);
-    ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing && !hexpop::BtnManager::Instance()->unlocking; }, 300));
+    ASSERT_TRUE(
+        Until([] { return !hexpop::BtnManager::bGrilMoveing && !hexpop::BtnManager::Instance()->unlocking; }, 300));
     Seconds(1);
     EXPECT_FALSE(um.bOpenNewLevel);
     EXPECT_EQ(um.iNowMapID, c.shownMap);
@@ -505,8 +513,8 @@ TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
     for (float zoom : {hexpop::MapManagerUI::kMinZoom, hexpop::MapManagerUI::kMaxZoom}) {
       m->SetZoom(zoom);
       for (eng::Vec2 dir : {eng::Vec2{0, 1}, eng::Vec2{0, -1}, eng::Vec2{1, 0}, eng::Vec2{-1, 0}}) {
-        SCOPED_TRACE("map " + std::to_string(map) + " zoom " + std::to_string(zoom) + " dir " + std::to_string(dir.x) + "," +
-                     std::to_string(dir.y));
+        SCOPED_TRACE("map " + std::to_string(map) + " zoom " + std::to_string(zoom) + " dir " + std::to_string(dir.x) +
+                     "," + std::to_string(dir.y));
         m->SetPosition({0, 0});
         // A fast fling from the open painting, let go while moving.
         eng::Vec2 p{360, 640};

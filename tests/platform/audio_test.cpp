@@ -68,8 +68,8 @@ TEST(SilentAudio, EffectiveVolumes) {
     float expected;
   };
   const Case cases[] = {
-      {0.3f, 1, true, 0.3f},   {0.3f, 0.5f, true, 0.15f}, {0.3f, 1, false, 0},
-      {1.5f, 1, true, 1},      {-1, 1, true, 0},           {0.5f, 2, true, 0.5f},  // both clamp to 0..1
+      {0.3f, 1, true, 0.3f}, {0.3f, 0.5f, true, 0.15f}, {0.3f, 1, false, 0},
+      {1.5f, 1, true, 1},    {-1, 1, true, 0},          {0.5f, 2, true, 0.5f},  // both clamp to 0..1
   };
   for (const auto& c : cases) {
     SilentAudio a;

@@ -30,7 +30,7 @@ TEST(Clock, LocalPartsOfAnInstant) {
   const Case cases[] = {
       {0, 0, {1970, 1, 1}, 0, 0, 0, 0, 4},
       {kLeapEndMs, 0, {2024, 2, 29}, 23, 59, 59, 999, 4},
-      {kLeapEndMs, kChina, {2024, 3, 1}, 7, 59, 59, 999, 5},    // already tomorrow in Beijing
+      {kLeapEndMs, kChina, {2024, 3, 1}, 7, 59, 59, 999, 5},  // already tomorrow in Beijing
       {kLeapEndMs, kNewYork, {2024, 2, 29}, 18, 59, 59, 999, 4},
       {1704067200000, kNewYork, {2023, 12, 31}, 19, 0, 0, 0, 0},  // 2024-01-01 00:00 UTC
       {-1, 0, {1969, 12, 31}, 23, 59, 59, 999, 3},                // before 1970 still floors
@@ -59,7 +59,7 @@ TEST(Clock, Formatting) {
   const Case cases[] = {
       {t, "yyyyMMdd", "20240305"},
       {t, "yyyy-MM-dd", "2024-03-05"},
-      {t, "M", "3"},                 // the monthly table's suffix has no leading zero
+      {t, "M", "3"},                  // the monthly table's suffix has no leading zero
       {t, "hhmmssfff", "120709045"},  // 12-hour clock: midnight reads 12
       {pm, "hhmmssfff", "015900999"},
       {pm, "HH:mm:ss.fff", "13:59:00.999"},
@@ -100,9 +100,8 @@ TEST(Clock, DayArithmetic) {
     int64_t days;
   };
   const Case cases[] = {
-      {{2024, 2, 28}, {2024, 3, 1}, 2},     {{2023, 2, 28}, {2023, 3, 1}, 1},
-      {{2023, 12, 31}, {2024, 1, 1}, 1},    {{2024, 1, 1}, {2025, 1, 1}, 366},
-      {{2024, 3, 1}, {2024, 2, 28}, -2},    {{1970, 1, 1}, {1970, 1, 1}, 0},
+      {{2024, 2, 28}, {2024, 3, 1}, 2},  {{2023, 2, 28}, {2023, 3, 1}, 1},  {{2023, 12, 31}, {2024, 1, 1}, 1},
+      {{2024, 1, 1}, {2025, 1, 1}, 366}, {{2024, 3, 1}, {2024, 2, 28}, -2}, {{1970, 1, 1}, {1970, 1, 1}, 0},
       {{2024, 1, 31}, {2024, 5, 2}, 92},  // the sign-in calendar's 93-day wrap is one day on
   };
   for (const auto& c : cases) {
@@ -163,7 +162,7 @@ TEST(Clock, TheSystemClockFollowsTheTimeZone) {
   const Case cases[] = {
       {"UTC0", 1709251199, 0},
       {"CST-8", 1709251199, kChina},
-      {"EST5EDT,M3.2.0,M11.1.0", 1704067200, kNewYork},      // January
+      {"EST5EDT,M3.2.0,M11.1.0", 1704067200, kNewYork},         // January
       {"EST5EDT,M3.2.0,M11.1.0", 1720000000, kNewYork + 3600},  // July, summer time
   };
   SystemClock sys;
@@ -174,8 +173,10 @@ TEST(Clock, TheSystemClockFollowsTheTimeZone) {
   }
   // Midnight of a summer-time day in New York is 04:00 UTC.
   EXPECT_EQ(LocalMidnightUtc({2024, 7, 4}, sys), DayNumber({2024, 7, 4}) * 86400 + 4 * 3600);
-  if (before) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (before)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
   EXPECT_LE(std::abs(UtcSeconds(sys) - static_cast<int64_t>(std::time(nullptr))), 2);
   EXPECT_EQ(&Clock::Get(), &Clock::Get()) << "no clock put in place: the system one";
@@ -219,7 +220,9 @@ TEST(Device, IdsUseTheWholeAlphabetEvenly) {
   std::string id = MakeDeviceId(20, [&] { return v++; });
   ASSERT_EQ(id.size(), 20u);
   // 2^32 = 62k + 4: the top 4 values are past the last multiple and are skipped.
-  EXPECT_EQ(id, "tuvwxyz" "0123456789ABC");
+  EXPECT_EQ(id,
+            "tuvwxyz"
+            "0123456789ABC");
 
   std::set<std::string> seen;
   for (int i = 0; i < 20; ++i) {

@@ -53,9 +53,9 @@ TEST_F(HostTest, CallbacksArriveInOrderOnTheMainThreadAFrameLater) {
   EXPECT_TRUE(got.empty()) << "never inside the send";
   EXPECT_EQ(host.pendingCallbacks(), 3);
   Frames(1);
-  EXPECT_EQ(got, (std::vector<Received>{{"onPaySuccessChinaID", "gold_1", 3, true},
-                                        {"LiuHai", "88", 3, true},
-                                        {"GameOnStart", "", 3, true}}));
+  EXPECT_EQ(got,
+            (std::vector<Received>{
+                {"onPaySuccessChinaID", "gold_1", 3, true}, {"LiuHai", "88", 3, true}, {"GameOnStart", "", 3, true}}));
   EXPECT_EQ(host.pendingCallbacks(), 0);
 }
 
@@ -168,7 +168,8 @@ TEST_F(HostTest, DesktopRewardedAdvertPlaysAndEndsWithItsReward) {
   Frames(1, 0.5);
   EXPECT_EQ(Names(), (std::vector<std::string>{"onAdOpened", "onAdStarted"}));
   Frames(4, 0.5);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"onAdOpened", "onAdStarted", "onAdCompleted", "onAdRewarded", "onAdClosed"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"onAdOpened", "onAdStarted", "onAdCompleted", "onAdRewarded", "onAdClosed"}));
   EXPECT_EQ(host.Call("isRewardVideoAdLoaded"), "false") << "an advert plays once";
 }
 
@@ -212,8 +213,8 @@ TEST_F(HostTest, DesktopExitDialogAndCodeRedemptionAnswerAsSet) {
 
 TEST_F(HostTest, DesktopAnswersAppInfoAndAppTexts) {
   DesktopHost host;
-  for (const char* key : {"iap", "excode", "help", "privacy", "protocol", "more", "moreAd", "reward_video", "ad_flag", "cadpa",
-                          "demo", "demoAd", "lang"}) {
+  for (const char* key : {"iap", "excode", "help", "privacy", "protocol", "more", "moreAd", "reward_video", "ad_flag",
+                          "cadpa", "demo", "demoAd", "lang"}) {
     auto v = host.Call("getAppInfo", {key});
     ASSERT_TRUE(v.has_value()) << key;
     EXPECT_FALSE(v->empty()) << key;
@@ -232,8 +233,8 @@ TEST_F(HostTest, DesktopPayPointsAreJsonWithTheFieldsTheStoreReads) {
   host.SetPayPoint({"gold_1", "001", "100 gold", "a bag of gold", 600, "CNY"});
   EXPECT_EQ(host.Call("getPayPoint", {"none"}), std::nullopt);
   auto one = nlohmann::json::parse(host.Call("getPayPoint", {"gold_1"}).value());
-  for (const char* field : {"id", "code", "name", "price", "desc", "isoCurrencyCode", "localizedPrice", "localizedPriceString",
-                            "localizedName", "localizedDesc"})
+  for (const char* field : {"id", "code", "name", "price", "desc", "isoCurrencyCode", "localizedPrice",
+                            "localizedPriceString", "localizedName", "localizedDesc"})
     EXPECT_TRUE(one.contains(field)) << field;
   EXPECT_EQ(one["localizedPrice"], "6.00");
   auto all = nlohmann::json::parse(host.Call("getPayPoints").value());

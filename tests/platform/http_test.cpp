@@ -75,8 +75,8 @@ TEST_F(CurlHttpTest, AReplyArrivesOnTheMainThreadInALaterFrameWithItsHeaders) {
 
 TEST_F(CurlHttpTest, PostSendsItsHeadersAndBody) {
   Result r;
-  http.Post(server.Url("/echo"), "code=ABC123", {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Game", "hexpop"}},
-            5000, Record(r));
+  http.Post(server.Url("/echo"), "code=ABC123",
+            {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Game", "hexpop"}}, 5000, Record(r));
   FramesUntil([&] { return r.calls > 0; });
   ASSERT_TRUE(r.response);
   const std::string& seen = r.response->body;
@@ -103,8 +103,8 @@ TEST_F(CurlHttpTest, FailuresComeBackAsErrorsNamingTheRequest) {
     const char* name;
     std::string url;
     int timeout_ms;
-    int status;       // expected
-    bool has_error;   // expected
+    int status;      // expected
+    bool has_error;  // expected
   };
   const Case cases[] = {
       {"timeout", server.Url("/slow"), 200, 0, true},

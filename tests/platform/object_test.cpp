@@ -18,7 +18,10 @@ class Recorder : public Component {
   void Awake() override { g_log.push_back(tag_ + ".Awake"); }
   void OnEnable() override { g_log.push_back(tag_ + ".OnEnable"); }
   void Start() override { g_log.push_back(tag_ + ".Start"); }
-  void Update() override { ++updates; if (log_updates) g_log.push_back(tag_ + ".Update"); }
+  void Update() override {
+    ++updates;
+    if (log_updates) g_log.push_back(tag_ + ".Update");
+  }
   void FixedUpdate() override { ++fixed_updates; }
   void LateUpdate() override { ++late_updates; }
   void OnDisable() override { g_log.push_back(tag_ + ".OnDisable"); }
@@ -285,7 +288,10 @@ TEST_F(EngineTest, FindByNameAndPath) {
 
 TEST_F(EngineTest, SceneLoadKeepsOnlyKeptObjects) {
   int built = 0;
-  e.RegisterScene("Map", [&](Scene&) { ++built; GameObject::Create("MapRoot"); });
+  e.RegisterScene("Map", [&](Scene&) {
+    ++built;
+    GameObject::Create("MapRoot");
+  });
   auto* keep = GameObject::Create("InitGame");
   keep->AddComponent<Recorder>("keep");
   DontDestroyOnLoad(keep);

@@ -24,13 +24,17 @@ class EnvOverride {
   void Set(const char* name, std::optional<std::string> value) {
     const char* old = std::getenv(name);
     saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvOverride() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
     }
   }
 
@@ -49,14 +53,15 @@ TEST_F(DataFolderTest, TheSaveFolderIsCreatedPrivateAndHoldsTheLog) {
   const fs::path save = dir / "nested/save";
   fs::path got = OpenDataFolder(save.string());
   EXPECT_EQ(got, save);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(save.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   Log::Warning("first run warning");
   Log::Info("first run info");
   Log::Debug("below the level: not written");
-  EXPECT_NE(ReadAll(save / "hexpop.log").find("[warning] first run warning"), std::string::npos) << "warnings reach the file at once";
+  EXPECT_NE(ReadAll(save / "hexpop.log").find("[warning] first run warning"), std::string::npos)
+      << "warnings reach the file at once";
   Log::CloseFile();
 
   OpenDataFolder(save.string());  // a second run appends

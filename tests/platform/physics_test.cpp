@@ -160,7 +160,8 @@ TEST_F(PhysicsTest, DynamicBodiesWriteBackAndKinematicBodiesFollowTheirTransform
   Box("gate", {20, 10}, {1, 1}, true);
   holder->SetPosition({19, 10, 0});
   Step();
-  EXPECT_EQ(EventsOf("gate"), std::vector<std::string>{"gate TriggerEnter shot @" + std::to_string(e.time().fixedStepCount - 1)});
+  EXPECT_EQ(EventsOf("gate"),
+            std::vector<std::string>{"gate TriggerEnter shot @" + std::to_string(e.time().fixedStepCount - 1)});
 }
 
 TEST_F(PhysicsTest, BodySettingsShapeTheMotion) {
@@ -175,13 +176,21 @@ TEST_F(PhysicsTest, BodySettingsShapeTheMotion) {
       {"mass 0.5 takes an impulse of 1 as 2 u/s", [](Rigidbody2D*) {}, {1, 0}, {2, 0}},
       {"mass 2", [](Rigidbody2D* rb) { rb->SetMass(2); }, {1, 0}, {0.5f, 0}},
       {"freezing rotation keeps the mass", [](Rigidbody2D* rb) { rb->SetFreezeRotation(true); }, {1, 0}, {2, 0}},
-      {"a trigger collider adds no mass", [](Rigidbody2D* rb) {
+      {"a trigger collider adds no mass",
+       [](Rigidbody2D* rb) {
          auto* t = rb->gameObject()->AddComponent<BoxCollider2D>();
          t->SetSize({3, 3});
          t->SetTrigger(true);
-       }, {1, 0}, {2, 0}},
+       },
+       {1, 0},
+       {2, 0}},
       {"linear drag", [](Rigidbody2D* rb) { rb->SetLinearDrag(0.3f); }, {1, 0}, {2 * drag_factor, 0}},
-      {"velocity set directly", [](Rigidbody2D* rb) { rb->SetVelocity({0, 3}); }, {0, 0}, {0, 3}},
+      {"velocity set directly",
+       [](Rigidbody2D* rb) {
+         rb->SetVelocity({0, 3});
+       },
+       {0, 0},
+       {0, 3}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,9 +321,11 @@ TEST_F(PhysicsTest, PointAndCircleQueriesFilterByLayerMask) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto all = c.radius > 0 ? Physics2D::OverlapCircleAll(c.at, c.radius, c.mask) : Physics2D::OverlapPointAll(c.at, c.mask);
+    auto all =
+        c.radius > 0 ? Physics2D::OverlapCircleAll(c.at, c.radius, c.mask) : Physics2D::OverlapPointAll(c.at, c.mask);
     EXPECT_EQ(names(all), c.expected);
-    Collider2D* first = c.radius > 0 ? Physics2D::OverlapCircle(c.at, c.radius, c.mask) : Physics2D::OverlapPoint(c.at, c.mask);
+    Collider2D* first =
+        c.radius > 0 ? Physics2D::OverlapCircle(c.at, c.radius, c.mask) : Physics2D::OverlapPoint(c.at, c.mask);
     EXPECT_EQ(first, all.empty() ? nullptr : all.front());
   }
   // Queries see a transform moved since the last step, and colliders grow with their object.
@@ -390,9 +401,13 @@ TEST_F(PhysicsTest, LeavingWhileTouchingEndsThePairAndReturningEntersAgain) {
   };
   auto* col = block->GetComponent<BoxCollider2D>();
   const Case cases[] = {
-      {"object deactivated: only the other side hears", [&] { block->SetActive(false); }, [&] { block->SetActive(true); },
+      {"object deactivated: only the other side hears",
+       [&] { block->SetActive(false); },
+       [&] { block->SetActive(true); },
        {"zone TriggerExit block"}},
-      {"collider disabled: both sides hear", [&] { col->SetEnabled(false); }, [&] { col->SetEnabled(true); },
+      {"collider disabled: both sides hear",
+       [&] { col->SetEnabled(false); },
+       [&] { col->SetEnabled(true); },
        {"zone TriggerExit block", "block TriggerExit zone"}},
   };
   for (const auto& c : cases) {
@@ -520,11 +535,13 @@ TEST_F(PhysicsTest, ASleepingBodyFallsWhenItsFloorGoes) {
   };
   const Case cases[] = {
       {"the pair is ignored", [](GameObject*) { Physics2D::IgnoreLayerCollision(9, 17); }},
-      {"the floor changes layer", [](GameObject* f) {
+      {"the floor changes layer",
+       [](GameObject* f) {
          Physics2D::IgnoreLayerCollision(9, 18);
          f->layer = 18;
        }},
-      {"the floor's collider is switched off", [](GameObject* f) { f->GetComponent<BoxCollider2D>()->SetEnabled(false); }},
+      {"the floor's collider is switched off",
+       [](GameObject* f) { f->GetComponent<BoxCollider2D>()->SetEnabled(false); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -577,14 +594,16 @@ TEST_F(PhysicsTest, BodiesMadeAndDroppedBetweenStepsLeaveTheOthersPairsAlone) {
     auto* resting = Ball("resting", {0, 0.79f});
     auto* falling = Ball("falling", {1, 2});
     std::vector<GameObject*> extra;
-    for (int i = 0; i < dropped; ++i) extra.push_back(Ball("extra", {20.0f + static_cast<float>(i % 20), static_cast<float>(i / 20)}));
+    for (int i = 0; i < dropped; ++i)
+      extra.push_back(Ball("extra", {20.0f + static_cast<float>(i % 20), static_cast<float>(i / 20)}));
     for (GameObject* o : extra) DestroyImmediate(o);
     Step(40);
     // Steps counted from this run's start.
     std::vector<std::string> events;
     for (const std::string& ev : g_events) {
       const size_t at = ev.rfind('@');
-      events.push_back(ev.substr(0, at + 1) + std::to_string(std::stoll(ev.substr(at + 1)) - static_cast<long long>(start)));
+      events.push_back(ev.substr(0, at + 1) +
+                       std::to_string(std::stoll(ev.substr(at + 1)) - static_cast<long long>(start)));
     }
     for (GameObject* o : {floor, resting, falling}) DestroyImmediate(o);
     Step();

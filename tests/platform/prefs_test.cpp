@@ -32,7 +32,8 @@ namespace {
 class RawDb {
  public:
   explicit RawDb(const fs::path& p) {
-    if (sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ADD_FAILURE() << "can't open " << p;
+    if (sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      ADD_FAILURE() << "can't open " << p;
   }
   ~RawDb() { sqlite3_close_v2(db_); }
   std::optional<std::string> Value(const std::string& key) {
@@ -50,7 +51,8 @@ class RawDb {
   std::string IntegrityCheck() {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
-    std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "no answer";
+    std::string out =
+        sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "no answer";
     sqlite3_finalize(st);
     return out;
   }
@@ -115,11 +117,16 @@ TEST_P(TypedValues, AKeyHoldsOneTypeAndOtherTypesReadAsTheDefault) {
   EXPECT_EQ(p->GetString("empty", "def"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, TypedValues,
-    ::testing::Values(StoreKind{"Memory", [](const fs::path&) -> std::unique_ptr<Prefs> { return std::make_unique<MemoryPrefs>(); }},
-                      StoreKind{"Sqlite", [](const fs::path& d) -> std::unique_ptr<Prefs> { return std::make_unique<SqlitePrefs>(d); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, TypedValues,
+                         ::testing::Values(StoreKind{"Memory",
+                                                     [](const fs::path&) -> std::unique_ptr<Prefs> {
+                                                       return std::make_unique<MemoryPrefs>();
+                                                     }},
+                                           StoreKind{"Sqlite",
+                                                     [](const fs::path& d) -> std::unique_ptr<Prefs> {
+                                                       return std::make_unique<SqlitePrefs>(d);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ SQLite store
 
@@ -346,34 +353,36 @@ TEST_P(DamagedStore, IsKeptAsideReportedAndReplacedByAFreshStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStore,
-    ::testing::Values(
-        DamageCase{"GarbageBytes",
-                   [](const fs::path&) {
-                     std::string s;
-                     for (int i = 0; i < 5000; ++i) s.push_back(static_cast<char>((i * 7919) % 251));
-                     return s;
-                   }},
-        DamageCase{"TruncatedStore",
-                   [](const fs::path& scratch) {
-                     std::string full = ValidStoreBytes(scratch, 400);
-                     return full.substr(0, full.size() / 3);
-                   }},
-        DamageCase{"HeaderOnly", [](const fs::path& scratch) { return ValidStoreBytes(scratch, 3).substr(0, 100); }},
-        DamageCase{"OverwrittenPages",
-                   [](const fs::path& scratch) {
-                     std::string full = ValidStoreBytes(scratch, 400);
-                     for (size_t i = 4096; i < 4096 * 3 && i < full.size(); ++i) full[i] = static_cast<char>(0xA5);
-                     return full;
-                   }},
-        DamageCase{"AnotherProgramsDatabase",
-                   [](const fs::path& scratch) {
-                     fs::path p = scratch / "other.db";
-                     sqlite3* db = nullptr;
-                     sqlite3_open(p.c_str(), &db);
-                     sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES('mine');", nullptr, nullptr, nullptr);
-                     sqlite3_close(db);
-                     return ReadAll(p);
-                   }}),
+    ::testing::Values(DamageCase{"GarbageBytes",
+                                 [](const fs::path&) {
+                                   std::string s;
+                                   for (int i = 0; i < 5000; ++i) s.push_back(static_cast<char>((i * 7919) % 251));
+                                   return s;
+                                 }},
+                      DamageCase{"TruncatedStore",
+                                 [](const fs::path& scratch) {
+                                   std::string full = ValidStoreBytes(scratch, 400);
+                                   return full.substr(0, full.size() / 3);
+                                 }},
+                      DamageCase{"HeaderOnly",
+                                 [](const fs::path& scratch) { return ValidStoreBytes(scratch, 3).substr(0, 100); }},
+                      DamageCase{"OverwrittenPages",
+                                 [](const fs::path& scratch) {
+                                   std::string full = ValidStoreBytes(scratch, 400);
+                                   for (size_t i = 4096; i < 4096 * 3 && i < full.size(); ++i)
+                                     full[i] = static_cast<char>(0xA5);
+                                   return full;
+                                 }},
+                      DamageCase{"AnotherProgramsDatabase",
+                                 [](const fs::path& scratch) {
+                                   fs::path p = scratch / "other.db";
+                                   sqlite3* db = nullptr;
+                                   sqlite3_open(p.c_str(), &db);
+                                   sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES('mine');", nullptr,
+                                                nullptr, nullptr);
+                                   sqlite3_close(db);
+                                   return ReadAll(p);
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePrefsTest, AnEmptyFileIsANewStoreNotADamagedOne) {
@@ -441,12 +450,16 @@ TEST_P(KilledWriter, EveryCommittedFrameIsThereAndTheFileIsIntact) {
   // The frame being committed when the kill came may or may not have made it, but only whole.
   EXPECT_TRUE(frame == last || frame == last + 1) << "reported " << last << ", stored " << frame;
   EXPECT_EQ(p.GetFloat("half"), static_cast<float>(frame) * 0.5f);
-  if (frame % 7 == 0) EXPECT_FALSE(p.HasKey("text"));
-  else EXPECT_EQ(p.GetString("text"), std::string(static_cast<size_t>(frame % 300), 'x'));
+  if (frame % 7 == 0)
+    EXPECT_FALSE(p.HasKey("text"));
+  else
+    EXPECT_EQ(p.GetString("text"), std::string(static_cast<size_t>(frame % 300), 'x'));
   for (int slot = 0; slot < kSlots; ++slot) {
     int32_t expected = frame - ((frame - slot) % kSlots + kSlots) % kSlots;
-    if (expected >= 1) EXPECT_EQ(p.GetInt("slot" + std::to_string(slot), -1), expected) << "slot " << slot;
-    else EXPECT_FALSE(p.HasKey("slot" + std::to_string(slot)));
+    if (expected >= 1)
+      EXPECT_EQ(p.GetInt("slot" + std::to_string(slot), -1), expected) << "slot " << slot;
+    else
+      EXPECT_FALSE(p.HasKey("slot" + std::to_string(slot)));
   }
 }
 

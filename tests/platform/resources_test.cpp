@@ -123,16 +123,20 @@ TEST_F(ResourcesTest, TextIsCachedUntilTheCacheIsCleared) {
   EXPECT_EQ(r.LoadText("Data/Only"), "only in second");
   r.ClearCache();
   EXPECT_EQ(r.LoadText("Data/Only"), "changed");
-  EXPECT_EQ(r.LoadBytes("Audio/pop", ResourceKind::Audio), (std::vector<uint8_t>{'w', 'a', 'v', ' ', 'b', 'y', 't', 'e', 's'}));
+  EXPECT_EQ(r.LoadBytes("Audio/pop", ResourceKind::Audio),
+            (std::vector<uint8_t>{'w', 'a', 'v', ' ', 'b', 'y', 't', 'e', 's'}));
 }
 
 TEST_F(ResourcesTest, TheEnvironmentListsRootsBeforeTheBuiltInOnes) {
   const char* old = std::getenv("HEXPOP_ASSETS");
   std::string saved = old ? old : "";
-  ::setenv("HEXPOP_ASSETS", (second.path().string() + ":" + first.path().string() + ":" + (data / "missing").string()).c_str(), 1);
+  ::setenv("HEXPOP_ASSETS",
+           (second.path().string() + ":" + first.path().string() + ":" + (data / "missing").string()).c_str(), 1);
   Resources r;
-  if (old) ::setenv("HEXPOP_ASSETS", saved.c_str(), 1);
-  else ::unsetenv("HEXPOP_ASSETS");
+  if (old)
+    ::setenv("HEXPOP_ASSETS", saved.c_str(), 1);
+  else
+    ::unsetenv("HEXPOP_ASSETS");
   ASSERT_GE(r.roots().size(), 2u);
   EXPECT_EQ(r.roots()[0], fs::weakly_canonical(second.path()));
   EXPECT_EQ(r.roots()[1], fs::weakly_canonical(first.path()));

@@ -134,9 +134,7 @@ TEST_F(SceneInstanceTest, TheOldInstancesDestroyLeavesTheNewerOne) {
 }
 
 TEST_F(SceneInstanceTest, TheFirstKeptInstanceSurvivesScenesAndDuplicatesGo) {
-  e.RegisterScene("Menu", [](Scene&) {
-    GameObject::Create("InitGame")->AddComponent<Keeper>();
-  });
+  e.RegisterScene("Menu", [](Scene&) { GameObject::Create("InitGame")->AddComponent<Keeper>(); });
   e.LoadSceneNow("Menu");
   Keeper* first = Keeper::Instance();
   ASSERT_NE(first, nullptr);

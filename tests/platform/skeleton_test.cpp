@@ -30,8 +30,9 @@ const char* kGirl =
 class SkeletonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("hexpop_skeleton_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("hexpop_skeleton_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "Anim");
     std::ofstream(dir_ / "Anim" / "girl.txt") << kGirl;
     e.resources().SetRoots({dir_});
@@ -76,11 +77,10 @@ TEST_F(SkeletonTest, LoopedAnimationsCompleteEveryLoopOnceAnimationsOnceAndHold)
     int shoots;
   };
   const Case cases[] = {
-      {"fire", false, 1, 0.45, 0, 1},   // not yet at its end
-      {"fire", false, 1, 1.6, 1, 1},    // once, then holds
-      {"fire", true, 1, 0.45, 0, 1},
-      {"fire", true, 1, 1.6, 3, 3},     // ends at 0.5, 1.0, 1.5; shoots at 0.2, 0.7, 1.2
-      {"fire", true, 2, 0.8, 3, 3},     // twice as fast
+      {"fire", false, 1, 0.45, 0, 1},                                // not yet at its end
+      {"fire", false, 1, 1.6, 1, 1},                                 // once, then holds
+      {"fire", true, 1, 0.45, 0, 1},  {"fire", true, 1, 1.6, 3, 3},  // ends at 0.5, 1.0, 1.5; shoots at 0.2, 0.7, 1.2
+      {"fire", true, 2, 0.8, 3, 3},                                  // twice as fast
       {"idle", true, 1, 3.2, 3, 0},
   };
   for (const auto& c : cases) {
@@ -256,7 +256,7 @@ TEST_F(SkeletonTest, UnknownAnimationsAndMissingTablesPlayForOneSecond) {
 
 TEST_F(SkeletonTest, BrokenCellsAreReportedAndTheRestOfTheRowPlays) {
   std::ofstream(dir_ / "Anim" / "mole.txt") << "mole\nname,duration,scale,rotation,x,y,alpha,picture,event,end\n"
-                                                "broken,0.4,0:1 x:2,,0:0 0.4:oops,,,,,\n";
+                                               "broken,0.4,0:1 x:2,,0:0 0.4:oops,,,,,\n";
   auto* s = Make("mole");
   s->SetAnimation(0, "broken", false);
   ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
@@ -270,7 +270,8 @@ TEST_F(SkeletonTest, BrokenCellsAreReportedAndTheRestOfTheRowPlays) {
   EXPECT_FLOAT_EQ(s->pose().scale.x, 1) << "the readable key stays";
 
   // A table whose line has too few fields is refused whole, naming the table and the row.
-  std::ofstream(dir_ / "Anim" / "spider.txt") << "x\nname,duration,scale,rotation,x,y,alpha,picture,event,end\nidle,1,,\n";
+  std::ofstream(dir_ / "Anim" / "spider.txt")
+      << "x\nname,duration,scale,rotation,x,y,alpha,picture,event,end\nidle,1,,\n";
   errors.clear();
   auto* spider = Make("spider");
   spider->SetAnimation(0, "idle", true);

@@ -41,18 +41,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TableParse,
     ::testing::Values(
         ParseCase{"FirstLineIgnoredSecondNamesColumns",
-                  "id,name,hp,\nid,name,hp,\n1,red,10,\n2,blue,20,\n", ',', {"name", "hp"}, {"1", "2"},
+                  "id,name,hp,\nid,name,hp,\n1,red,10,\n2,blue,20,\n",
+                  ',',
+                  {"name", "hp"},
+                  {"1", "2"},
                   {{"1", {{"name", "red"}, {"hp", "10"}}}, {"2", {{"name", "blue"}, {"hp", "20"}}}}},
-        ParseCase{"PipeSeparatorKeepsCommas", "notes\nid|text|n|\nk|one, two|2|\n", '|', {"text", "n"}, {"k"},
+        ParseCase{"PipeSeparatorKeepsCommas",
+                  "notes\nid|text|n|\nk|one, two|2|\n",
+                  '|',
+                  {"text", "n"},
+                  {"k"},
                   {{"k", {{"text", "one, two"}, {"n", "2"}}}}},
-        ParseCase{"LastFieldIgnoredWhateverItHolds", "x\nid,a,comment\nk,1,anything at all\nm,2,\n", ',', {"a"}, {"k", "m"},
+        ParseCase{"LastFieldIgnoredWhateverItHolds",
+                  "x\nid,a,comment\nk,1,anything at all\nm,2,\n",
+                  ',',
+                  {"a"},
+                  {"k", "m"},
                   {{"k", {{"a", "1"}}}, {"m", {{"a", "2"}}}}},
-        ParseCase{"CarriageReturnsDropped", "x\r\nid,a,b,\r\nk,1\r,2,\r\n", ',', {"a", "b"}, {"k"},
+        ParseCase{"CarriageReturnsDropped",
+                  "x\r\nid,a,b,\r\nk,1\r,2,\r\n",
+                  ',',
+                  {"a", "b"},
+                  {"k"},
                   {{"k", {{"a", "1"}, {"b", "2"}}}}},
         ParseCase{"EmptyLinesSkipped", "x\n\nid,a,\n\nk,1,\n\n\nm,2,\n", ',', {"a"}, {"k", "m"}, {{"k", {{"a", "1"}}}}},
         ParseCase{"NoNewlineAtTheEnd", "x\nid,a,\nk,1,", ',', {"a"}, {"k"}, {{"k", {{"a", "1"}}}}},
         ParseCase{"ByteOrderMarkIgnored", "\xEF\xBB\xBFx\nid,a,\nk,1,\n", ',', {"a"}, {"k"}, {{"k", {{"a", "1"}}}}},
-        ParseCase{"EmptyCellsAndSpacesKept", "x\nid,a,b,\nk,, 3 ,\n", ',', {"a", "b"}, {"k"}, {{"k", {{"a", ""}, {"b", " 3 "}}}}},
+        ParseCase{"EmptyCellsAndSpacesKept",
+                  "x\nid,a,b,\nk,, 3 ,\n",
+                  ',',
+                  {"a", "b"},
+                  {"k"},
+                  {{"k", {{"a", ""}, {"b", " 3 "}}}}},
         ParseCase{"RowsKeepFileOrder", "x\nid,a,\nz,1,\na,2,\nm,3,\n", ',', {"a"}, {"z", "a", "m"}, {}},
         ParseCase{"HeaderOnly", "x\nid,a,\n", ',', {"a"}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -71,7 +91,8 @@ TEST_P(TableErrors, NameTheTableTheLineAndTheRow) {
     TextTable::Parse("Bubble", c.text);
     FAIL() << "parsed";
   } catch (const TableError& e) {
-    for (const auto& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what() << " lacks " << m;
+    for (const auto& m : c.mentions)
+      EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what() << " lacks " << m;
   }
 }
 
@@ -93,11 +114,23 @@ TEST(TableInt, ParsesWholeNumbersOnly) {
     std::optional<int> value;
   };
   const Case cases[] = {
-      {"12", 12},          {" 7 ", 7},          {"-3", -3},           {"+4", 4},
-      {"0", 0},            {"007", 7},          {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},         {"2147483648", std::nullopt},
-      {"", std::nullopt},  {"  ", std::nullopt}, {"1.5", std::nullopt}, {"12a", std::nullopt},
-      {"+-1", std::nullopt}, {"- 1", std::nullopt}, {"0x10", std::nullopt}, {"1 2", std::nullopt},
+      {"12", 12},
+      {" 7 ", 7},
+      {"-3", -3},
+      {"+4", 4},
+      {"0", 0},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"12a", std::nullopt},
+      {"+-1", std::nullopt},
+      {"- 1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1 2", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(TextTable::ParseInt(c.text), c.value) << '"' << c.text << '"';
 }

@@ -89,12 +89,17 @@ TEST(Ease, CurvesHaveTheirShape) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InOutQuad, 0.25f, 0.125f},
-      {Ease::InCubic, 0.5f, 0.125f},      {Ease::InQuart, 0.5f, 0.0625f},
-      {Ease::OutQuint, 0.5f, 0.96875f},   {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::Linear, 0.3f, 0.3f},
+      {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::InQuart, 0.5f, 0.0625f},
+      {Ease::OutQuint, 0.5f, 0.96875f},
+      {Ease::InOutSine, 0.5f, 0.5f},
       {Ease::InSine, 0.5f, 1.0f - std::sqrt(0.5f)},
-      {Ease::OutExpo, 0.5f, 0.96875f},    {Ease::InCirc, 0.5f, 1.0f - std::sqrt(0.75f)},
+      {Ease::OutExpo, 0.5f, 0.96875f},
+      {Ease::InCirc, 0.5f, 1.0f - std::sqrt(0.75f)},
       {Ease::InBack, 0.5f, -0.0876975f},  // dips below the start
       {Ease::OutElastic, 0.5f, 1.015625f},
       {Ease::OutBounce, 1.0f / 2.75f, 1.0f},  // the first landing
@@ -114,11 +119,19 @@ TEST_F(TweenTest, StartAndEndValues) {
   };
   const Case cases[] = {
       {"default ease is OutQuad", [](GameObject* o) { return Tween::LocalMoveX(o, 6, 0.5f); }, 5, 6},
-      {"relative", [](GameObject* o) { return Tween::LocalMoveX(o, 4, 0.5f).SetEase(Ease::Linear).SetRelative(); }, 4, 6},
-      {"By factory", [](GameObject* o) { return Tween::LocalMoveBy(o, {4, 0, 0}, 0.5f).SetEase(Ease::Linear); }, 4, 6},
-      {"From() runs back", [](GameObject* o) { return Tween::LocalMoveX(o, 6, 0.5f).SetEase(Ease::Linear).From(); }, 4, 2},
-      {"From(value)", [](GameObject* o) { return Tween::LocalMoveX(o, 6, 0.5f).SetEase(Ease::Linear).From(0.0f); }, 3, 6},
-      {"relative From()", [](GameObject* o) { return Tween::LocalMoveX(o, 4, 0.5f).SetEase(Ease::Linear).SetRelative().From(); }, 4, 2},
+      {"relative", [](GameObject* o) { return Tween::LocalMoveX(o, 4, 0.5f).SetEase(Ease::Linear).SetRelative(); }, 4,
+       6},
+      {"By factory",
+       [](GameObject* o) {
+         return Tween::LocalMoveBy(o, {4, 0, 0}, 0.5f).SetEase(Ease::Linear);
+       },
+       4, 6},
+      {"From() runs back", [](GameObject* o) { return Tween::LocalMoveX(o, 6, 0.5f).SetEase(Ease::Linear).From(); }, 4,
+       2},
+      {"From(value)", [](GameObject* o) { return Tween::LocalMoveX(o, 6, 0.5f).SetEase(Ease::Linear).From(0.0f); }, 3,
+       6},
+      {"relative From()",
+       [](GameObject* o) { return Tween::LocalMoveX(o, 4, 0.5f).SetEase(Ease::Linear).SetRelative().From(); }, 4, 2},
       {"values read at start, after the delay",
        [](GameObject* o) {
          auto t = Tween::LocalMoveX(o, 6, 0.25f).SetEase(Ease::Linear).SetDelay(0.25f);
@@ -182,7 +195,8 @@ TEST(PathCurve, PassesThroughItsPoints) {
     int resolution;
     bool bends;  // leaves the straight line between its points
   };
-  const Case cases[] = {{PathType::Linear, 20, false}, {PathType::CatmullRom, 20, true}, {PathType::CatmullRom, 1, false}};
+  const Case cases[] = {
+      {PathType::Linear, 20, false}, {PathType::CatmullRom, 20, true}, {PathType::CatmullRom, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type == PathType::Linear ? "linear" : "catmull-rom res " + std::to_string(c.resolution));
     PathCurve curve(pts, c.type, c.resolution);
@@ -192,8 +206,10 @@ TEST(PathCurve, PassesThroughItsPoints) {
     }
     // Halfway (by length) between points 1 and 2, which lie on the line y = 2.
     const Vec3 mid = curve.At(0.5f * (curve.PointFraction(1) + curve.PointFraction(2)));
-    if (c.bends) EXPECT_GT(std::fabs(mid.y - 2.0f), 0.05f);
-    else EXPECT_NEAR(mid.y, 2.0f, 1e-5f);
+    if (c.bends)
+      EXPECT_GT(std::fabs(mid.y - 2.0f), 0.05f);
+    else
+      EXPECT_NEAR(mid.y, 2.0f, 1e-5f);
   }
 }
 
@@ -219,13 +235,37 @@ TEST_F(TweenTest, PunchAndShakeAddOnTopAndLeaveNoOffset) {
     bool killMidway;
   };
   const Case cases[] = {
-      {"punch position", [](GameObject* o) { return Tween::PunchPosition(o, {0, 1, 0}, 0.5f); }, false},
-      {"punch position killed", [](GameObject* o) { return Tween::PunchPosition(o, {0, 1, 0}, 0.5f); }, true},
-      {"shake position", [](GameObject* o) { return Tween::ShakePosition(o, 0.5f, {0, 1, 0}); }, false},
-      {"shake position killed", [](GameObject* o) { return Tween::ShakePosition(o, 0.5f, {0, 1, 0}); }, true},
-      {"punch scale killed", [](GameObject* o) { return Tween::PunchScale(o, {0.5f, 0.5f, 0}, 0.5f); }, true},
+      {"punch position",
+       [](GameObject* o) {
+         return Tween::PunchPosition(o, {0, 1, 0}, 0.5f);
+       },
+       false},
+      {"punch position killed",
+       [](GameObject* o) {
+         return Tween::PunchPosition(o, {0, 1, 0}, 0.5f);
+       },
+       true},
+      {"shake position",
+       [](GameObject* o) {
+         return Tween::ShakePosition(o, 0.5f, {0, 1, 0});
+       },
+       false},
+      {"shake position killed",
+       [](GameObject* o) {
+         return Tween::ShakePosition(o, 0.5f, {0, 1, 0});
+       },
+       true},
+      {"punch scale killed",
+       [](GameObject* o) {
+         return Tween::PunchScale(o, {0.5f, 0.5f, 0}, 0.5f);
+       },
+       true},
       {"shake rotation", [](GameObject* o) { return Tween::ShakeRotation(o, 0.5f, 30); }, false},
-      {"shake scale killed", [](GameObject* o) { return Tween::ShakeScale(o, 0.5f, {0.3f, 0.3f, 0}); }, true},
+      {"shake scale killed",
+       [](GameObject* o) {
+         return Tween::ShakeScale(o, 0.5f, {0.3f, 0.3f, 0});
+       },
+       true},
       {"punch rotation killed", [](GameObject* o) { return Tween::PunchRotation(o, 45, 0.5f); }, true},
   };
   for (const auto& c : cases) {
@@ -236,8 +276,8 @@ TEST_F(TweenTest, PunchAndShakeAddOnTopAndLeaveNoOffset) {
     float biggest = 0;
     for (int i = 0; i < 3; ++i) {
       Frames(1);
-      biggest = std::max({biggest, std::fabs(o->localPosition().y), std::fabs(o->localScale().x - 1),
-                          std::fabs(o->localRotation())});
+      biggest = std::max(
+          {biggest, std::fabs(o->localPosition().y), std::fabs(o->localScale().x - 1), std::fabs(o->localRotation())});
     }
     EXPECT_GT(biggest, 0.01f) << "it moved";
     EXPECT_LE(biggest, 45.0f);
@@ -298,7 +338,7 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeSays) {
 TEST_F(TweenTest, KillSkipsCompletionUnlessAsked) {
   struct Case {
     const char* name;
-    int loops;  // of a 0.25 s yoyo, 0 -> 1
+    int loops;   // of a 0.25 s yoyo, 0 -> 1
     int frames;  // before the kill
     bool complete;
     float x;
@@ -345,12 +385,14 @@ TEST_F(TweenTest, KillingASequenceSkipsOrRunsWhatIsLeft) {
     auto note = [&log](std::string what) { return [&log, what] { log.push_back(what); }; };
     auto* a = Obj("a");
     auto* b = Obj("b");
-    Sequence s = Sequence::Create()
-                     .Append(Tween::LocalMoveX(a, 1, 0.25f).SetEase(Ease::Linear).OnComplete(note("A done")).OnKill(note("A kill")))
-                     .AppendCallback(note("cb"))
-                     .Append(Tween::LocalMoveX(b, 1, 0.25f).OnComplete(note("B done")).OnKill(note("B kill")))
-                     .OnComplete(note("seq done"))
-                     .OnKill(note("seq kill"));
+    Sequence s =
+        Sequence::Create()
+            .Append(
+                Tween::LocalMoveX(a, 1, 0.25f).SetEase(Ease::Linear).OnComplete(note("A done")).OnKill(note("A kill")))
+            .AppendCallback(note("cb"))
+            .Append(Tween::LocalMoveX(b, 1, 0.25f).OnComplete(note("B done")).OnKill(note("B kill")))
+            .OnComplete(note("seq done"))
+            .OnKill(note("seq kill"));
     Frames(2);
     s.Kill(c.complete);
     Frames(6);
@@ -369,7 +411,7 @@ TEST_F(TweenTest, KillTweensOfFindsEveryTweenOfTheObject) {
   Calls calls;
   Tween a = Tween::LocalMoveX(o, 1, 1.0f).SetEase(Ease::Linear);
   Tween b = Tween::Fade(sw, 0.0f, 1.0f).SetEase(Ease::Linear);  // on a component of it
-  Tween c = Tween::LocalMoveX(other, 1, 1.0f).SetLink(o);      // linked to it
+  Tween c = Tween::LocalMoveX(other, 1, 1.0f).SetLink(o);       // linked to it
   Tween d = Tween::LocalMoveX(other, 1, 1.0f);
   calls.Watch(a);
   Frames(8);
@@ -424,15 +466,37 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
     std::function<Object*(GameObject* o, Tween& t)> make;
   };
   const Case cases[] = {
-      {"object", [](GameObject* o, Tween& t) { t = Tween::LocalMoveX(o, 1, 1.0f); return o; }},
+      {"object",
+       [](GameObject* o, Tween& t) {
+         t = Tween::LocalMoveX(o, 1, 1.0f);
+         return o;
+       }},
       {"child of a destroyed parent",
-       [](GameObject* o, Tween& t) { t = Tween::Scale(GameObject::Create("kid", o), 2.0f, 1.0f); return o; }},
+       [](GameObject* o, Tween& t) {
+         t = Tween::Scale(GameObject::Create("kid", o), 2.0f, 1.0f);
+         return o;
+       }},
       {"colour component",
-       [](GameObject* o, Tween& t) { auto* sw = o->AddComponent<Swatch>(); t = Tween::Fade(sw, 0.0f, 1.0f); return sw; }},
+       [](GameObject* o, Tween& t) {
+         auto* sw = o->AddComponent<Swatch>();
+         t = Tween::Fade(sw, 0.0f, 1.0f);
+         return sw;
+       }},
       {"linked object",
-       [](GameObject* o, Tween& t) { t = Tween::To(0, 1, 1.0f, [](float) {}).SetLink(o); return o; }},
-      {"path", [](GameObject* o, Tween& t) { t = Tween::Path(o, {{1, 1, 0}, {2, 0, 0}}, 1.0f); return o; }},
-      {"shake", [](GameObject* o, Tween& t) { t = Tween::ShakePosition(o, 1.0f, {1, 1, 0}); return o; }},
+       [](GameObject* o, Tween& t) {
+         t = Tween::To(0, 1, 1.0f, [](float) {}).SetLink(o);
+         return o;
+       }},
+      {"path",
+       [](GameObject* o, Tween& t) {
+         t = Tween::Path(o, {{1, 1, 0}, {2, 0, 0}}, 1.0f);
+         return o;
+       }},
+      {"shake",
+       [](GameObject* o, Tween& t) {
+         t = Tween::ShakePosition(o, 1.0f, {1, 1, 0});
+         return o;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,8 +508,10 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
     calls.Watch(t);
     t.SetLoops(-1);
     Frames(2);
-    if (auto* go = dynamic_cast<GameObject*>(doomed)) Destroy(go);
-    else Destroy(static_cast<Component*>(doomed));
+    if (auto* go = dynamic_cast<GameObject*>(doomed))
+      Destroy(go);
+    else
+      Destroy(static_cast<Component*>(doomed));
     Frames(1);  // the destroy happens at the end of this frame
     const int before = calls.total();
     t.Restart();
@@ -487,12 +553,12 @@ TEST_F(TweenTest, SequencePlacesEachPieceAtItsTime) {
   auto* a = Obj("a");
   Sequence s = Sequence::Create();
   s.Append(Tween::LocalMoveX(a, 1, 0.5f).SetEase(Ease::Linear))  // 0 .. 0.5
-      .Join(Piece("B", 0.25f))                                    // 0 .. 0.25
-      .AppendInterval(0.25f)                                      // .. 0.75
-      .AppendCallback(At("cb1@"))                                 // 0.75
-      .Insert(0.1f, Piece("C", 0.2f))                             // 0.1 .. 0.3
-      .InsertCallback(0.3f, At("cb2@"))                           // 0.3
-      .Append(Piece("D", 0.5f).SetDelay(0.125f))                  // 0.75 .. 1.375
+      .Join(Piece("B", 0.25f))                                   // 0 .. 0.25
+      .AppendInterval(0.25f)                                     // .. 0.75
+      .AppendCallback(At("cb1@"))                                // 0.75
+      .Insert(0.1f, Piece("C", 0.2f))                            // 0.1 .. 0.3
+      .InsertCallback(0.3f, At("cb2@"))                          // 0.3
+      .Append(Piece("D", 0.5f).SetDelay(0.125f))                 // 0.75 .. 1.375
       .OnComplete(At("seq@"));
   EXPECT_FLOAT_EQ(s.Duration(), 1.375f);
   Frames(4);
@@ -508,7 +574,7 @@ TEST_F(TweenTest, SequencePrependShiftsWhatIsThere) {
                    .Append(Piece("X", 0.25f))
                    .AppendCallback(At("cb@"))
                    .Prepend(Piece("Y", 0.25f))
-                   .PrependInterval(0.125f)  // Y 0.125 .. 0.375, X .. 0.625, cb at 0.625
+                   .PrependInterval(0.125f)    // Y 0.125 .. 0.375, X .. 0.625, cb at 0.625
                    .Join(Piece("Z", 0.0625f))  // with the last placed (Y)
                    .SetDelay(0.0625f);
   EXPECT_FLOAT_EQ(s.Duration(), 0.625f);
@@ -525,7 +591,7 @@ TEST_F(TweenTest, SequenceLoops) {
   const Case cases[] = {
       {LoopType::Restart, 10, 0.5f, 0.0f},  // the late piece shows its start again in loop 2
       {LoopType::Restart, 16, 1.0f, 1.0f},
-      {LoopType::Yoyo, 12, 1.0f, 0.0f},     // on the way back
+      {LoopType::Yoyo, 12, 1.0f, 0.0f},  // on the way back
       {LoopType::Yoyo, 16, 0.0f, 0.0f},
   };
   for (const auto& c : cases) {

@@ -13,9 +13,9 @@ TEST(StarBar, FillAndStarsAroundEachThreshold) {
     int stars;  // earned (what the result counts)
     int lit;    // shown on the bar
   } cases[] = {
-      {0, 0.0f, 0, 0},        {500, 0.24f, 0, 0},   {999, 0.47952f, 0, 0}, {1000, 0.48f, 0, 1},
-      {1001, 0.48016f, 1, 1}, {2000, 0.64f, 1, 1},  {3000, 0.8f, 1, 2},    {3001, 0.80004f, 2, 2},
-      {4000, 0.84f, 2, 2},    {8000, 1.0f, 2, 3},   {8001, 1.0f, 3, 3},    {50000, 1.0f, 3, 3},
+      {0, 0.0f, 0, 0},        {500, 0.24f, 0, 0},  {999, 0.47952f, 0, 0}, {1000, 0.48f, 0, 1},
+      {1001, 0.48016f, 1, 1}, {2000, 0.64f, 1, 1}, {3000, 0.8f, 1, 2},    {3001, 0.80004f, 2, 2},
+      {4000, 0.84f, 2, 2},    {8000, 1.0f, 2, 3},  {8001, 1.0f, 3, 3},    {50000, 1.0f, 3, 3},
   };
   for (const Case& c : cases) {
     const StarBar b = StarBarFor(c.score, 1000, 3000, 8000);
@@ -65,7 +65,8 @@ TEST(ScoreDisplay, PopupLayoutByDigitCountAndCap) {
 
 TEST(ComboDisplay, OneDigitBelowTenTwoFromTen) {
   EXPECT_EQ(ComboDigitSprites(5), std::vector<std::string>{"Img/combo/game_num_combo_5"});
-  EXPECT_EQ(ComboDigitSprites(12), (std::vector<std::string>{"Img/combo/game_num_combo_1", "Img/combo/game_num_combo_2"}));
+  EXPECT_EQ(ComboDigitSprites(12),
+            (std::vector<std::string>{"Img/combo/game_num_combo_1", "Img/combo/game_num_combo_2"}));
 }
 
 TEST(Objective, IconByType) {
@@ -87,11 +88,11 @@ TEST(Girl, AnimationChoiceTable) {
     const char* voice;
   } cases[] = {
       {"start", "to_static", true, 0, 10, false, {}, {{"static", true}}, ""},
-      {"start", "to_static", true, 5, 10, false, {}, {}, ""},   // on a combo streak she stays lively
-      {"start", "to_static", true, 0, 4, false, {}, {}, ""},    // few shots: no idle pose
+      {"start", "to_static", true, 5, 10, false, {}, {}, ""},  // on a combo streak she stays lively
+      {"start", "to_static", true, 0, 4, false, {}, {}, ""},   // few shots: no idle pose
       {"start", "to_start", false, 0, 10, false, {}, {}, ""},
-      {"happy1", "fire", false, 0, 10, false, {}, {}, ""},      // the win pose holds
-      {"cry", "happy2", false, 0, 10, false, {}, {}, ""},       // so does the fail pose
+      {"happy1", "fire", false, 0, 10, false, {}, {}, ""},  // the win pose holds
+      {"cry", "happy2", false, 0, 10, false, {}, {}, ""},   // so does the fail pose
       {"worry", "start_to_static", false, 0, 10, false, {}, {}, ""},
       {"fire", "start_to_static", false, 0, 10, false, {}, {}, ""},
       {"start", "start_to_static", false, 0, 10, true, {"start_to_static", false}, {{"static", true}}, ""},

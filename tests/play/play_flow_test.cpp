@@ -51,8 +51,9 @@ TEST_P(TenShots, TipOnlyWhenACountedShotReachesTen) {
   EXPECT_EQ(ui->BubbleBuyTipText->text.empty(), !c.tip);
 }
 INSTANTIATE_TEST_SUITE_P(Play, TenShots,
-                         testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true}, TenShotsCase{12, 3, true},
-                                         TenShotsCase{10, 2, false}, TenShotsCase{9, 1, false}));
+                         testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true},
+                                         TenShotsCase{12, 3, true}, TenShotsCase{10, 2, false},
+                                         TenShotsCase{9, 1, false}));
 
 TEST_F(Play, TheGirlSweatsAtFiveShotsAndStopsWhenShotsAreGranted) {
   PlayLevel(7, 2);
@@ -84,7 +85,9 @@ TEST_F(Play, ScoreLightsStarsAtTheThresholds) {
     EXPECT_EQ(Active(ui->Star1), s.lit >= 1);
     EXPECT_EQ(Active(ui->Star3), s.lit >= 3);
   }
-  EXPECT_EQ(ui->LSkillCountText[3]->text + ui->LSkillCountText[2]->text + ui->LSkillCountText[1]->text + ui->LSkillCountText[0]->text, "0300");
+  EXPECT_EQ(ui->LSkillCountText[3]->text + ui->LSkillCountText[2]->text + ui->LSkillCountText[1]->text +
+                ui->LSkillCountText[0]->text,
+            "0300");
 }
 
 TEST_F(Play, ComboBannerFromFiveAndScorePopupsCapped) {
@@ -428,7 +431,8 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   EXPECT_GE(ChallengeCarry::iDareScore, 420);
 }
 INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
-                         testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023}, StageCase{3, false, 10023}));
+                         testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023},
+                                         StageCase{3, false, 10023}));
 
 }  // namespace
 

@@ -32,7 +32,8 @@ class DeviceTest : public ::testing::Test {
 std::vector<uint32_t> Quadrants() {
   std::vector<uint32_t> px(400);
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) px[static_cast<size_t>(y * 20 + x)] = y < 10 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : 0xFFFFFF80);
+    for (int x = 0; x < 20; ++x)
+      px[static_cast<size_t>(y * 20 + x)] = y < 10 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : 0xFFFFFF80);
   return px;
 }
 
@@ -49,10 +50,11 @@ TEST_F(DeviceTest, TexturesKeepTheirColoursThroughEveryDrawPath) {
   turned.corners[3] = {50, 0};
   d->DrawQuad(t, turned);
   Read();
-  const std::vector<Sample> want = {{5, 5, kRed}, {15, 5, kGreen}, {5, 15, kBlue}, {15, 15, 0x808080FF},
+  const std::vector<Sample> want = {{5, 5, kRed},  {15, 5, kGreen},  {5, 15, kBlue}, {15, 15, 0x808080FF},
                                     {65, 5, kRed}, {65, 15, kGreen}, {55, 5, kBlue}};
   for (const Sample& s : want)
-    EXPECT_TRUE(Close(At(s.x, s.y), s.rgba)) << s.x << "," << s.y << ": " << Hex(At(s.x, s.y)) << " want " << Hex(s.rgba);
+    EXPECT_TRUE(Close(At(s.x, s.y), s.rgba))
+        << s.x << "," << s.y << ": " << Hex(At(s.x, s.y)) << " want " << Hex(s.rgba);
 
   const std::vector<uint32_t> green(400, kGreen);
   d->UpdateTexture(t, green.data());
@@ -108,7 +110,7 @@ TEST(OffscreenLetterbox, TheCanvasIsCentredWithBlackBars) {
   EXPECT_EQ(d->width(), 100);
   EXPECT_EQ(d->outputWidth(), 300);
   d->Clear(Color::Hex(0x0000FF));
-  d->FillRect({0, 0, 10, 10}, Color::Hex(0xFF0000));   // the canvas's top-left corner
+  d->FillRect({0, 0, 10, 10}, Color::Hex(0xFF0000));      // the canvas's top-left corner
   d->FillRect({-50, 40, 300, 10}, Color::Hex(0x00FF00));  // spills over: cut at the canvas
   const std::vector<uint32_t> px = d->ReadPixels();
   ASSERT_EQ(px.size(), 300u * 100u);

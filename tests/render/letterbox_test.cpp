@@ -15,14 +15,14 @@ struct FitCase {
 
 TEST(Letterbox, FitsTheCanvasWholeAndCentred) {
   const FitCase cases[] = {
-      {720, 1280, 1.0f, 0, 0, 720, 1280},        // exact
-      {540, 960, 0.75f, 0, 0, 540, 960},         // the default window, same shape
-      {1080, 1920, 1.5f, 0, 0, 1080, 1920},      // HiDPI drawable of the default window
-      {1920, 1080, 0.84375f, 656, 0, 608, 1080}, // landscape monitor: bars left and right
-      {720, 2000, 1.0f, 0, 360, 720, 1280},      // tall phone: bars top and bottom
-      {1000, 1000, 0.78125f, 218, 0, 563, 1000}, // odd leftover: the extra pixel on the right
-      {721, 1280, 1.0f, 0, 0, 720, 1280},        // one spare column goes right
-      {0, -5, 1.0f / 1280, 0, 0, 1, 1},          // nonsense sizes don't divide by zero
+      {720, 1280, 1.0f, 0, 0, 720, 1280},         // exact
+      {540, 960, 0.75f, 0, 0, 540, 960},          // the default window, same shape
+      {1080, 1920, 1.5f, 0, 0, 1080, 1920},       // HiDPI drawable of the default window
+      {1920, 1080, 0.84375f, 656, 0, 608, 1080},  // landscape monitor: bars left and right
+      {720, 2000, 1.0f, 0, 360, 720, 1280},       // tall phone: bars top and bottom
+      {1000, 1000, 0.78125f, 218, 0, 563, 1000},  // odd leftover: the extra pixel on the right
+      {721, 1280, 1.0f, 0, 0, 720, 1280},         // one spare column goes right
+      {0, -5, 1.0f / 1280, 0, 0, 1, 1},           // nonsense sizes don't divide by zero
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.out_w) + "x" + std::to_string(c.out_h));

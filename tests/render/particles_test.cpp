@@ -21,7 +21,8 @@ const std::string kHeader =
 TEST(EffectTable, ReadsEveryColumn) {
   std::vector<std::string> errors;
   EffectTable t = ParticleEffects::Parse(
-      kHeader + "pop,Img/fx/spark,12,5,0.5,1,0.8,1,2,10,170,9.8,0.2,0.05,FF8000FF,FFFFFF00,0.1,\n", "Fx/effects", errors);
+      kHeader + "pop,Img/fx/spark,12,5,0.5,1,0.8,1,2,10,170,9.8,0.2,0.05,FF8000FF,FFFFFF00,0.1,\n", "Fx/effects",
+      errors);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(t.count("pop"), 1u);
   const ParticleEffect& e = t.at("pop");
@@ -117,9 +118,9 @@ TEST_F(EmitterTest, BurstThenRateUntilTheDurationEnds) {
   EXPECT_EQ(em->particleCount(), 5);
   em->Step(0.25f);  // 2.5 owed by the rate: 2 now
   EXPECT_EQ(em->particleCount(), 7);
-  em->Step(0.3f);   // the burst has lived 0.55 s > 0.5: gone; 2.5 + 3 = 5 from the rate so far
+  em->Step(0.3f);  // the burst has lived 0.55 s > 0.5: gone; 2.5 + 3 = 5 from the rate so far
   EXPECT_EQ(em->particleCount(), 5);
-  em->Step(0.5f);   // the cycle ends at 1 s and doesn't loop
+  em->Step(0.5f);  // the cycle ends at 1 s and doesn't loop
   EXPECT_FALSE(em->isEmitting());
   em->Step(0.6f);
   EXPECT_EQ(em->particleCount(), 0);

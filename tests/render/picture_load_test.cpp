@@ -57,7 +57,9 @@ class PictureLoad : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  std::unique_ptr<OffscreenRenderDevice> Device() { return OffscreenRenderDevice::Create(100, 100, 100, 100, res.get()); }
+  std::unique_ptr<OffscreenRenderDevice> Device() {
+    return OffscreenRenderDevice::Create(100, 100, 100, 100, res.get());
+  }
   static Quad Box(float x, float y, float w, float h, Color tint = Color::White()) {
     Quad q;
     q.corners[0] = {x, y};

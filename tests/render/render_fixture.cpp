@@ -41,7 +41,8 @@ void RenderTest::SetUp() {
   std::filesystem::create_directories(dir / "Img");
   std::vector<uint32_t> quad(40 * 40);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) quad[static_cast<size_t>(y * 40 + x)] = y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite);
+    for (int x = 0; x < 40; ++x)
+      quad[static_cast<size_t>(y * 40 + x)] = y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite);
   WritePng(dir / "Img/quad.png", 40, 40, quad);
   std::vector<uint32_t> sheet(40 * 20);
   for (int y = 0; y < 20; ++y)
@@ -73,7 +74,8 @@ eng::WorldDrawStats RenderTest::Draw() {
 void RenderTest::Expect(const std::vector<Sample>& samples) const {
   for (const Sample& s : samples) {
     const uint32_t got = At(s.x, s.y);
-    EXPECT_TRUE(Close(got, s.rgba)) << "at (" << s.x << ", " << s.y << "): got " << Hex(got) << ", want " << Hex(s.rgba);
+    EXPECT_TRUE(Close(got, s.rgba)) << "at (" << s.x << ", " << s.y << "): got " << Hex(got) << ", want "
+                                    << Hex(s.rgba);
   }
 }
 

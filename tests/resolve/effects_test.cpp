@@ -24,8 +24,8 @@ struct EffectCase {
   int left;
   int score;
   const char* sound;
-  std::vector<Cell> gone;   // cells emptied
-  std::vector<Cell> kept;   // cells that keep their bubble
+  std::vector<Cell> gone;  // cells emptied
+  std::vector<Cell> kept;  // cells that keep their bubble
 };
 class Effects : public ResolveBoard, public ::testing::WithParamInterface<EffectCase> {};
 
@@ -51,25 +51,62 @@ INSTANTIATE_TEST_SUITE_P(
     Resolve, Effects,
     ::testing::Values(
         // Lightning takes its whole row (odd: cols 0..9) and leaves the shot, which then drops.
-        EffectCase{"LightningTakesItsRow", With(kRows01, {"M", 1, 3}), {"B", 2, 3}, 11, 10 * 250, "b_lightning",
-                   {{1, 0}, {1, 9}, {2, 3}}, {{0, 0}, {0, 10}}},
+        EffectCase{"LightningTakesItsRow",
+                   With(kRows01, {"M", 1, 3}),
+                   {"B", 2, 3},
+                   11,
+                   10 * 250,
+                   "b_lightning",
+                   {{1, 0}, {1, 9}, {2, 3}},
+                   {{0, 0}, {0, 10}}},
         // Ice takes ring 1; the shot is used up.
-        EffectCase{"IceTakesRingOne", With(kRow0, {"N", 0, 5}), {"B", 1, 5}, 8, 3 * 250 + 10, "b_bingshuang",
-                   {{0, 4}, {0, 5}, {0, 6}}, {{0, 3}, {0, 7}}},
+        EffectCase{"IceTakesRingOne",
+                   With(kRow0, {"N", 0, 5}),
+                   {"B", 1, 5},
+                   8,
+                   3 * 250 + 10,
+                   "b_bingshuang",
+                   {{0, 4}, {0, 5}, {0, 6}},
+                   {{0, 3}, {0, 7}}},
         // Wood on row 2 takes the strip above: (1,3), (1,4) and (0,4), nothing above row 0.
-        EffectCase{"WoodTakesTheStripAbove", With(kRows01, {"O", 2, 4}), {"B", 3, 4}, 18, 4 * 250 + 10, "b_wood",
-                   {{1, 3}, {1, 4}, {0, 4}, {2, 4}}, {{0, 3}, {0, 5}, {1, 2}, {1, 5}}},
+        EffectCase{"WoodTakesTheStripAbove",
+                   With(kRows01, {"O", 2, 4}),
+                   {"B", 3, 4},
+                   18,
+                   4 * 250 + 10,
+                   "b_wood",
+                   {{1, 3}, {1, 4}, {0, 4}, {2, 4}},
+                   {{0, 3}, {0, 5}, {1, 2}, {1, 5}}},
         // Laser: ring 1 after its picture, each at the plain pop score.
-        EffectCase{"LaserTakesRingOne", With(kRow0, {"LS", 0, 5}), {"B", 1, 5}, 8, 4 * 10, "sfx_laser",
-                   {{0, 4}, {0, 6}}, {{0, 3}, {0, 7}}},
+        EffectCase{"LaserTakesRingOne",
+                   With(kRow0, {"LS", 0, 5}),
+                   {"B", 1, 5},
+                   8,
+                   4 * 10,
+                   "sfx_laser",
+                   {{0, 4}, {0, 6}},
+                   {{0, 3}, {0, 7}}},
         // Fire: ring 1 and ring 2.
-        EffectCase{"FireTakesTwoRings", With(kRows01, {"L", 1, 5}), {"B", 2, 5}, 12, 9 * 250 + 10, "b_fire",
-                   {{1, 3}, {1, 4}, {1, 6}, {1, 7}, {0, 4}, {0, 5}, {0, 6}, {0, 7}}, {{0, 3}, {0, 8}, {1, 2}, {1, 8}}},
+        EffectCase{"FireTakesTwoRings",
+                   With(kRows01, {"L", 1, 5}),
+                   {"B", 2, 5},
+                   12,
+                   9 * 250 + 10,
+                   "b_fire",
+                   {{1, 3}, {1, 4}, {1, 6}, {1, 7}, {0, 4}, {0, 5}, {0, 6}, {0, 7}},
+                   {{0, 3}, {0, 8}, {1, 2}, {1, 8}}},
         EffectCase{"StoneOnlySounds", With(kRow0, {"F", 0, 5}), {"B", 1, 5}, 12, 0, "b_stone", {}, {{0, 5}, {1, 5}}},
         // Spike: the shot is destroyed, ghosts beside it go too.
-        EffectCase{"SpikeDestroysTheShot", With(With(kRow0, {"K", 0, 5}), {"G", 1, 4}), {"B", 1, 5}, 11, 20, "b_spikey",
-                   {{1, 4}, {1, 5}}, {{0, 5}}},
-        EffectCase{"PopsWithTheShot", With(kRow0, {"PS", 0, 5}), {"B", 1, 5}, 10, 20, nullptr, {{0, 5}, {1, 5}}, {{0, 4}}},
+        EffectCase{"SpikeDestroysTheShot",
+                   With(With(kRow0, {"K", 0, 5}), {"G", 1, 4}),
+                   {"B", 1, 5},
+                   11,
+                   20,
+                   "b_spikey",
+                   {{1, 4}, {1, 5}},
+                   {{0, 5}}},
+        EffectCase{
+            "PopsWithTheShot", With(kRow0, {"PS", 0, 5}), {"B", 1, 5}, 10, 20, nullptr, {{0, 5}, {1, 5}}, {{0, 4}}},
         EffectCase{"PassThroughPops", With(kRow0, {"G", 0, 5}), {"B", 1, 5}, 11, 10, nullptr, {{0, 5}}, {{1, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,8 +158,18 @@ TEST_F(ResolveBoard, TwoEffectsReachingOneBubbleTakeAndScoreItOnce) {
 }
 
 TEST_F(ResolveBoard, FireNextToTheBossHurtsItOnce) {
-  Build({{"C", 0, 0}, {"HBoss", 2, 5, 0}, {"HBoss", 2, 4, 1}, {"HBoss", 2, 6, 2}, {"HBoss", 1, 4, 3}, {"HBoss", 1, 5, 4},
-         {"HBoss", 3, 4, 5}, {"HBoss", 3, 5, 6}, {"C", 0, 5}, {"C", 0, 4}, {"C", 0, 6}, {"L", 0, 7}});
+  Build({{"C", 0, 0},
+         {"HBoss", 2, 5, 0},
+         {"HBoss", 2, 4, 1},
+         {"HBoss", 2, 6, 2},
+         {"HBoss", 1, 4, 3},
+         {"HBoss", 1, 5, 4},
+         {"HBoss", 3, 4, 5},
+         {"HBoss", 3, 5, 6},
+         {"C", 0, 5},
+         {"C", 0, 4},
+         {"C", 0, 6},
+         {"L", 0, 7}});
   int hits = 0;
   ResolveHooks::cutBossHp = [&](int hp) { hits += hp == 5; };
   Land("B", 0, 8);
@@ -249,16 +296,17 @@ TEST_P(ShotTakenByANeighbour, TheGroupStillPopsAndCounts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resolve, ShotTakenByANeighbour,
-    ::testing::Values(ShotTakenCase{"Spike", "K", "A", 3, -1}, ShotTakenCase{"PopsWithTheShot", "PS", "A", 3, -1},
-                      ShotTakenCase{"Dye", "RS", "A", 3, -1}, ShotTakenCase{"Fill", "FL", "A", 3, -1},
-                      ShotTakenCase{"Fire", "L", "A", 3, -1},
-                      // Seven or more: the group's own score is switched off for the text's.
-                      ShotTakenCase{"SevenBesideASpike", "K", "A", 7, 7},
-                      // Three elves rescued: the rescue text counts the shot too.
-                      ShotTakenCase{"ElvesBesideASpike", "K", "AJ", 3, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Resolve, ShotTakenByANeighbour,
+                         ::testing::Values(ShotTakenCase{"Spike", "K", "A", 3, -1},
+                                           ShotTakenCase{"PopsWithTheShot", "PS", "A", 3, -1},
+                                           ShotTakenCase{"Dye", "RS", "A", 3, -1},
+                                           ShotTakenCase{"Fill", "FL", "A", 3, -1},
+                                           ShotTakenCase{"Fire", "L", "A", 3, -1},
+                                           // Seven or more: the group's own score is switched off for the text's.
+                                           ShotTakenCase{"SevenBesideASpike", "K", "A", 7, 7},
+                                           // Three elves rescued: the rescue text counts the shot too.
+                                           ShotTakenCase{"ElvesBesideASpike", "K", "AJ", 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A booster or magic elf shot pops itself before the group is looked for, so the group's first
 // cell, the shot's own, is already empty; bubbles of the shot's kind beside it still make a group.
@@ -283,6 +331,7 @@ TEST_P(SelfPoppingShot, BesideItsOwnKindMakesAGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolve, SelfPoppingShot,
-                         ::testing::Values(SelfPoppingCase{"FireBooster", "L", true}, SelfPoppingCase{"Bomb", "BB", false},
+                         ::testing::Values(SelfPoppingCase{"FireBooster", "L", true},
+                                           SelfPoppingCase{"Bomb", "BB", false},
                                            SelfPoppingCase{"MagicElf", "JL", false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -70,11 +70,12 @@ TEST_F(Search, CostEstimateCountsDiagonalAndStraightSteps) {
   struct Case {
     Cell a, b;
     int want;
-  } cases[] = {{{0, 0}, {0, 0}, 0}, {{0, 0}, {3, 0}, 30}, {{0, 0}, {0, 4}, 40}, {{0, 0}, {2, 2}, 28},
-               {{5, 1}, {1, 3}, 48}, {{1, 3}, {5, 1}, 48}};
+  } cases[] = {{{0, 0}, {0, 0}, 0},  {{0, 0}, {3, 0}, 30}, {{0, 0}, {0, 4}, 40},
+               {{0, 0}, {2, 2}, 28}, {{5, 1}, {1, 3}, 48}, {{1, 3}, {5, 1}, 48}};
   for (const Case& c : cases) {
     const PathNode a{false, c.a.row, c.a.col}, b{false, c.b.row, c.b.col};
-    EXPECT_EQ(FindPath::getDistanceNodes(a, b), c.want) << c.a.row << "," << c.a.col << " -> " << c.b.row << "," << c.b.col;
+    EXPECT_EQ(FindPath::getDistanceNodes(a, b), c.want)
+        << c.a.row << "," << c.a.col << " -> " << c.b.row << "," << c.b.col;
   }
 }
 
@@ -86,8 +87,16 @@ TEST_F(Search, PathsRunThroughOpenCellsOnly) {
     CellSet open;
     std::vector<Cell> want;  // empty: no path
   } cases[] = {
-      {"up and right across the offset", {4, 5}, {0, 7}, {{4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 7}}, {{3, 5}, {2, 6}, {1, 6}, {0, 7}}},
-      {"up and left across the offset", {4, 5}, {0, 3}, {{4, 5}, {3, 4}, {2, 4}, {1, 3}, {0, 3}}, {{3, 4}, {2, 4}, {1, 3}, {0, 3}}},
+      {"up and right across the offset",
+       {4, 5},
+       {0, 7},
+       {{4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 7}},
+       {{3, 5}, {2, 6}, {1, 6}, {0, 7}}},
+      {"up and left across the offset",
+       {4, 5},
+       {0, 3},
+       {{4, 5}, {3, 4}, {2, 4}, {1, 3}, {0, 3}},
+       {{3, 4}, {2, 4}, {1, 3}, {0, 3}}},
       {"down and round a corner", {0, 0}, {2, 2}, {{0, 0}, {1, 0}, {2, 1}, {2, 2}}, {{1, 0}, {2, 1}, {2, 2}}},
       {"an odd row's column 10 is no way through", {2, 10}, {0, 10}, {{2, 10}, {1, 10}, {0, 10}}, {}},
       {"round it instead", {2, 10}, {0, 10}, {{2, 10}, {1, 9}, {0, 10}}, {{1, 9}, {0, 10}}},
@@ -133,7 +142,8 @@ TEST_F(Search, AcrossAnOpenFieldThePathStepsCellToCell) {
     EXPECT_EQ(fp->pathCells.back(), goal);
     Cell at = start;
     for (const Cell& step : fp->pathCells) {
-      EXPECT_TRUE(Adjacent(at, step)) << "(" << at.row << "," << at.col << ") -> (" << step.row << "," << step.col << ")";
+      EXPECT_TRUE(Adjacent(at, step)) << "(" << at.row << "," << at.col << ") -> (" << step.row << "," << step.col
+                                      << ")";
       EXPECT_TRUE(grid::IsValidPos(step));
       at = step;
     }
@@ -240,13 +250,27 @@ TEST_F(Elf, TheTargetIsTheHighestRowReachedClimbingFromTheRowBelow) {
     Cell want;
   } cases[] = {
       {"no hole above: along its own row, nearest the middle", 5, {}, {}, {6, 4}},
-      {"of two holes in the row above, the one nearer column 5 in the middle-out order", 5, {{5, 3}, {5, 7}}, {}, {5, 3}},
+      {"of two holes in the row above, the one nearer column 5 in the middle-out order",
+       5,
+       {{5, 3}, {5, 7}},
+       {},
+       {5, 3}},
       {"column 10 of an even row comes before column 0", 4, {{4, 0}, {4, 10}}, {}, {4, 10}},
       {"a channel all the way up", 5, {{5, 5}, {4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 6}}, {}, {0, 6}},
       {"a hole it cannot reach does not count", 5, {{2, 5}}, {}, {6, 4}},
-      {"shut in from below: it stays, though the way up is open", 5, {{5, 5}, {4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 6}},
-       [] { auto v = Row(6); auto w = Row(7); v.insert(v.end(), w.begin(), w.end()); return v; }(), {-1, -1}},
-      {"only the row below is open: it goes down", 5, {},
+      {"shut in from below: it stays, though the way up is open",
+       5,
+       {{5, 5}, {4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 6}},
+       [] {
+         auto v = Row(6);
+         auto w = Row(7);
+         v.insert(v.end(), w.begin(), w.end());
+         return v;
+       }(),
+       {-1, -1}},
+      {"only the row below is open: it goes down",
+       5,
+       {},
        [] {
          auto v = Row(6);
          for (auto r : {Row(7, {5}), Row(8)}) v.insert(v.end(), r.begin(), r.end());

@@ -14,10 +14,11 @@ using namespace hexpop::test;
 
 namespace {
 
-const char* const kBoardKeys[] = {"A",  "B",  "C",  "D",  "E",  "A1", "B1", "C1", "D1", "E1", "AJ", "BJ", "CJ",
-                                  "DJ", "EJ", "BB", "JZ", "JL", "L",  "M",  "N",  "O",  "BBB", "F", "G",  "H",
-                                  "I",  "J",  "K",  "GR", "RS", "MR", "PS", "P3", "M3", "FL", "LS", "BS"};
-const char* const kShotKeys[] = {"A", "B", "C", "D", "E", "L", "M", "N", "O", "JL", "BB", "A1", "AJ", "JZ", "LS", "G", "PS", "RS", "K"};
+const char* const kBoardKeys[] = {"A",  "B",  "C",  "D",  "E",  "A1", "B1", "C1", "D1", "E1",  "AJ", "BJ", "CJ",
+                                  "DJ", "EJ", "BB", "JZ", "JL", "L",  "M",  "N",  "O",  "BBB", "F",  "G",  "H",
+                                  "I",  "J",  "K",  "GR", "RS", "MR", "PS", "P3", "M3", "FL",  "LS", "BS"};
+const char* const kShotKeys[] = {"A",  "B",  "C",  "D",  "E",  "L", "M",  "N",  "O", "JL",
+                                 "BB", "A1", "AJ", "JZ", "LS", "G", "PS", "RS", "K"};
 const char* const kGiantKeys[] = {"AA", "AB", "AC", "AD", "AE", "JA", "JB", "JC", "JD", "JE", "HBoss"};
 const char* const kOverlays[] = {"L", "Suo", "YunDian", "Men", "Men1"};
 
@@ -96,9 +97,9 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
         if (const BubbleObj* b = spawner->BubbleObjAt(r, c)) {
           const bool knowsItsCell = b->mBubbleData.row == r && b->mBubbleData.col == c;
           EXPECT_TRUE(knowsItsCell && !b->isRemove && !b->isFall)
-              << "after shot " << shot << ": cell (" << r << ", " << c << ") holds \"" << b->mBubbleData.key << "\" of ("
-              << b->mBubbleData.row << ", " << b->mBubbleData.col << ")" << (b->isRemove ? ", removed" : "")
-              << (b->isFall ? ", falling" : "");
+              << "after shot " << shot << ": cell (" << r << ", " << c << ") holds \"" << b->mBubbleData.key
+              << "\" of (" << b->mBubbleData.row << ", " << b->mBubbleData.col << ")"
+              << (b->isRemove ? ", removed" : "") << (b->isFall ? ", falling" : "");
         }
     for (eng::GameObject* o : spawner->BallParent->children()) {
       const BubbleObj* b = o->GetComponent<BubbleObj>();

@@ -72,13 +72,14 @@ class ResolveBoard : public ::testing::Test {
     return v;
   }
   // Builds the board of these bubbles and overlays. gangs: the bucket flags G1..G5.
-  void Build(const std::vector<Put>& bubbles, const std::vector<Put>& sub = {}, std::array<int, 5> gangs = {0, 0, 0, 0, 0},
-             nlohmann::json chances = nullptr) {
+  void Build(const std::vector<Put>& bubbles, const std::vector<Put>& sub = {},
+             std::array<int, 5> gangs = {0, 0, 0, 0, 0}, nlohmann::json chances = nullptr) {
     nlohmann::json d = ValidLevel();
     d["bubble"] = Entries(bubbles);
     d["sub"] = Entries(sub);
     d["LevelType"] = {{"Type", 1}, {"Number", 0}};
-    d["Gang"] = {{"Gang1", gangs[0]}, {"Gang2", gangs[1]}, {"Gang3", gangs[2]}, {"Gang4", gangs[3]}, {"Gang5", gangs[4]}};
+    d["Gang"] = {
+        {"Gang1", gangs[0]}, {"Gang2", gangs[1]}, {"Gang3", gangs[2]}, {"Gang4", gangs[3]}, {"Gang5", gangs[4]}};
     if (!chances.is_null()) d["ObjChance"] = chances;
     dir.Write("Data/level/Level_" + std::to_string(kResolveLevel) + ".json", d.dump());
     engine.resources().ClearCache();
@@ -114,7 +115,9 @@ class ResolveBoard : public ::testing::Test {
   void Settle(double limit = 12) {
     for (double t = 0; t < limit; t += 0.02) {
       Frames(1);
-      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->isFallBubble && !spawner->isCheckMove) break;
+      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->isFallBubble &&
+          !spawner->isCheckMove)
+        break;
     }
     Frames(2);
     ExpectCellStatesAgree();

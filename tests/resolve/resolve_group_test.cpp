@@ -14,9 +14,9 @@ struct GroupCase {
   std::vector<Put> board;
   std::vector<Put> sub;
   Put shot;
-  int group;     // cells in the popped group, 0 for none
-  int left;      // bubbles on the board afterwards
-  int score;     // level score afterwards
+  int group;  // cells in the popped group, 0 for none
+  int left;   // bubbles on the board afterwards
+  int score;  // level score afterwards
 };
 
 class Groups : public ResolveBoard, public ::testing::WithParamInterface<GroupCase> {};
@@ -74,7 +74,8 @@ TEST_P(Multiplier, ThreePopsScoreTenTimesM) {
   EXPECT_EQ(LevelScore(), 3 * 10 * GetParam().multiplier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolve, Multiplier, ::testing::Values(ComboCase{4, 1}, ComboCase{5, 2}, ComboCase{9, 2}, ComboCase{10, 3}));
+INSTANTIATE_TEST_SUITE_P(Resolve, Multiplier,
+                         ::testing::Values(ComboCase{4, 1}, ComboCase{5, 2}, ComboCase{9, 2}, ComboCase{10, 3}));
 
 TEST(ResolveArithmetic, ScoresAndCountersSaturate) {
   EXPECT_EQ(SatAdd(2147483000, 1000), 2147483647);
@@ -137,10 +138,19 @@ std::vector<Put> Join(std::vector<Put> a, const std::vector<Put>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Resolve, Falls,
     ::testing::Values(
-        FallCase{"CutFromTheTopFalls", {{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"D", 0, 8}}, {"A", 0, 2}, 2, 1},
+        FallCase{
+            "CutFromTheTopFalls", {{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"D", 0, 8}}, {"A", 0, 2}, 2, 1},
         FallCase{"LastTopRowBubbleDropsAll", {{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}}, {"A", 0, 2}, 2, 0},
-        FallCase{"HeldByTheTopRowStays", {{"A", 0, 0}, {"A", 0, 1}, {"C", 0, 5}, {"C", 1, 4}, {"C", 2, 4}}, {"A", 0, 2}, 0, 3},
-        FallCase{"HangingPointHoldsItsChain", {{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"H", 3, 0}, {"D", 0, 8}}, {"A", 0, 2}, 0, 4},
+        FallCase{"HeldByTheTopRowStays",
+                 {{"A", 0, 0}, {"A", 0, 1}, {"C", 0, 5}, {"C", 1, 4}, {"C", 2, 4}},
+                 {"A", 0, 2},
+                 0,
+                 3},
+        FallCase{"HangingPointHoldsItsChain",
+                 {{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}, {"C", 2, 0}, {"H", 3, 0}, {"D", 0, 8}},
+                 {"A", 0, 2},
+                 0,
+                 4},
         FallCase{"MultiCellRingFallsWhole", Join({{"A", 0, 4}, {"A", 0, 5}, {"D", 0, 9}}, Giant()), {"A", 0, 6}, 7, 1},
         FallCase{"MultiCellRingStaysHeld", Join({{"A", 0, 4}, {"A", 0, 5}, {"D", 0, 6}}, Giant()), {"A", 0, 3}, 0, 8}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -157,7 +167,12 @@ TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
   const std::vector<Change> changes = {
       {"ClosedDoorOpens", "Men", [](BubbleObj* b) { b->SubDoor(true, false); }, 3},
       {"OpenDoorCloses", "Men1", [](BubbleObj* b) { b->SubDoor(false, false); }, 0},
-      {"WebSpun", "", [](BubbleObj* b) { b->hasWeb = true; b->SyncCell(); }, 0},
+      {"WebSpun", "",
+       [](BubbleObj* b) {
+         b->hasWeb = true;
+         b->SyncCell();
+       },
+       0},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);

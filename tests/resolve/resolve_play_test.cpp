@@ -1,10 +1,10 @@
 // A real shot in the game scene: fired, flown, landed and resolved through the shot's hook,
 // then the board goes quiet and the next shot may go.
-#include "shot/shot_fixture.h"
 #include "shot/buckets_mutong.h"
 #include "shot/effects_remove.h"
 #include "shot/resolve_controller.h"
 #include "shot/resolve_hooks.h"
+#include "shot/shot_fixture.h"
 
 using namespace hexpop;
 using namespace hexpop::test;

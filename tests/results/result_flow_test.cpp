@@ -415,8 +415,8 @@ TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
     int stages;
     bool won;
     std::vector<int> ids;  // boosters as 0: drawn
-  } cases[] = {{0, true, {}},         {1, true, {3}},          {2, true, {3, 11}}, {4, true, {3, 11, 0, 0}},
-               {1, false, {}},        {2, false, {3}},         {4, false, {3, 11, 0}}};
+  } cases[] = {{0, true, {}},  {1, true, {3}},  {2, true, {3, 11}},    {4, true, {3, 11, 0, 0}},
+               {1, false, {}}, {2, false, {3}}, {4, false, {3, 11, 0}}};
   for (const Case& c : cases) {
     const auto got = DareResultUI::Rewards(c.stages, c.won, rng);
     ASSERT_EQ(got.size(), c.ids.size()) << c.stages << (c.won ? " won" : " lost");

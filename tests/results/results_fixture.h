@@ -62,7 +62,9 @@ class ResultScene : public PlayScene {
     eng::GameObject* p = Panel(panel);
     return p ? p->FindChild(path) : nullptr;
   }
-  static eng::Vec2 Centre(eng::GameObject* o) { return o->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0}); }
+  static eng::Vec2 Centre(eng::GameObject* o) {
+    return o->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+  }
   // A press on a button and the time its action waits for.
   void Click(eng::GameObject* o) {
     ASSERT_NE(o, nullptr);

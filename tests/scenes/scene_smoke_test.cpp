@@ -7,14 +7,14 @@
 
 #include "board/game_scene.h"
 #include "main/run.h"
-#include "platform/physics.h"
-#include "shot/falling_bubble.h"
 #include "platform/engine.h"
 #include "platform/headless/offscreen.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/render_passes.h"
 #include "platform/render_world.h"
+#include "shot/falling_bubble.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ TEST_P(SceneSmoke, BuildsRunsAndDraws) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke,
                          ::testing::Values(SceneCase{"gallery", 0, "Gallery"}, SceneCase{"LoginScene", 0, "Login"},
                                            SceneCase{"game", 1, "FirstLevel"}, SceneCase{"game", 80000, "BossLevel"},
-                                           SceneCase{"game", 9999, "EveryKindOfBubble"}, SceneCase{"MapScene", 0, "Map"}),
+                                           SceneCase{"game", 9999, "EveryKindOfBubble"},
+                                           SceneCase{"MapScene", 0, "Map"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,8 +27,7 @@ void WriteWav(const fs::path& file, double seconds, double hz) {
   const uint32_t rate = 22050;
   const auto n = static_cast<uint32_t>(seconds * rate);
   std::vector<int16_t> samples(n);
-  for (uint32_t i = 0; i < n; ++i)
-    samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate));
+  for (uint32_t i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate));
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -182,8 +181,10 @@ TEST_F(SdlAudioTest, WithoutADeviceItTracksLikeTheSilentOne) {
     a.PlaySound("b_nothere");
     EXPECT_EQ(logged.size(), 1u) << "a missing file is still an error without a device";
   }
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(Scroll, TheFlyingObjectsLineAndAnEmptyFlyLevel) {
   scroll().BubbleFlyObjrow = 8;
   scroll().BubbleFlyObjcol = 4;
   scroll().MoveMap(false);
-  EXPECT_FLOAT_EQ(scroll().lineY, spawner->GetSquare(14, 4)->position().y - 0.227f) << "six rows below the flying object";
+  EXPECT_FLOAT_EQ(scroll().lineY, spawner->GetSquare(14, 4)->position().y - 0.227f)
+      << "six rows below the flying object";
 
   // No bubble left and the flying object below row 6: the board's top, never the largest float.
   for (eng::GameObject* o : spawner->BallParent->children()) eng::DestroyImmediate(o);

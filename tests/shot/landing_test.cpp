@@ -51,12 +51,12 @@ TEST(WallFold, FoldsEveryBounceAndLeavesTheExactTurningPointsAlone) {
     double x, folded;
   } cases[] = {
       {0, 0},
-      {kW, kW},                      // on the wall: not folded
-      {3.5, 2 * kW - 3.5},           // one bounce
-      {10, 10 - 4 * kW},             // two
-      {17, 6 * kW - 17},             // three
-      {25, 25 - 8 * kW},             // four
-      {3 * kW, 3 * kW},              // exactly 3W: left alone
+      {kW, kW},             // on the wall: not folded
+      {3.5, 2 * kW - 3.5},  // one bounce
+      {10, 10 - 4 * kW},    // two
+      {17, 6 * kW - 17},    // three
+      {25, 25 - 8 * kW},    // four
+      {3 * kW, 3 * kW},     // exactly 3W: left alone
       {5 * kW, 5 * kW},
       {30, 2 * kW - (30 - 8 * kW)},  // five bounces: as one, eight walls on
       {-30, -2 * kW - (-30 + 8 * kW)},
@@ -86,14 +86,36 @@ TEST(Landing, CellsForAimsOnFixtureBoards) {
       {"even row from below right", {{0, 5}}, {0.1f, -4}, {0, 1}, 1, 5, 0, 5},
       // Straight below the centre the approach is exactly 90 degrees: lower left.
       {"even row straight below", {{0, 5}}, {0, -4}, {0, 1}, 1, 4, 0, 5},
-      {"odd row from below right", [] { auto v = Rows(0, 0); v.push_back({1, 3}); return v; }(), {-0.86f, -4}, {0, 1}, 2, 4, 1, 3},
+      {"odd row from below right",
+       [] {
+         auto v = Rows(0, 0);
+         v.push_back({1, 3});
+         return v;
+       }(),
+       {-0.86f, -4},
+       {0, 1},
+       2,
+       4,
+       1,
+       3},
       // One bounce off the right wall, then up and left into (2, 8): the cell below right of it.
       {"one bounce", {{2, 8}}, {0, -4}, Unit(1, 2), 3, 8, 2, 8},
       // Two bounces, then up and right into (6, 6) from its left: the cell to its left.
       {"two bounces", {{6, 6}}, {0, -4}, Unit(2, 1), 6, 5, 6, 6},
       // Next to the wall the odd row's edge bubble reaches 0.6 and catches the shot first.
       {"odd-row edge gap", Rows(0, 1), {3.25f, -4}, {0, 1}, 2, 10, 1, 9},
-      {"pass-through bubble's cell is taken", [] { auto v = Rows(0, 0); v.push_back({1, 5, true}); return v; }(), {0.1f, -4}, {0, 1}, 1, 5, 0, 5},
+      {"pass-through bubble's cell is taken",
+       [] {
+         auto v = Rows(0, 0);
+         v.push_back({1, 5, true});
+         return v;
+       }(),
+       {0.1f, -4},
+       {0, 1},
+       1,
+       5,
+       0,
+       5},
   };
   for (const Case& c : cases) {
     const BoardSnapshot b = Board(c.board);
@@ -118,7 +140,13 @@ TEST(Landing, AFlatShotFromFarBelowStillMeetsTheBoard) {
   } cases[] = {
       {"full top row, to the left", Rows(0, 0), -side},
       {"full top row, to the right", Rows(0, 0), side},
-      {"one free top cell", [] { auto v = Rows(0, 0); v.erase(v.begin() + 4); return v; }(), -side},
+      {"one free top cell",
+       [] {
+         auto v = Rows(0, 0);
+         v.erase(v.begin() + 4);
+         return v;
+       }(),
+       -side},
       {"empty board", {}, side},
   };
   for (const Case& c : cases) {
@@ -192,7 +220,8 @@ TEST(Guide, StopsAtTheFirstBubbleAndHidesTheDotsBeyond) {
   EXPECT_TRUE(t.atBubble);
   EXPECT_EQ(t.contact, 0);
   EXPECT_EQ(t.visibleDots, 7) << "dots 0..6 placed before the stop stay; dot 7 and on go";
-  for (int i = 0; i < t.visibleDots; ++i) EXPECT_NEAR(t.dots[static_cast<size_t>(i)].y, 2 + 0.1 * (5 * i + 1), 1e-5) << i;
+  for (int i = 0; i < t.visibleDots; ++i)
+    EXPECT_NEAR(t.dots[static_cast<size_t>(i)].y, 2 + 0.1 * (5 * i + 1), 1e-5) << i;
   EXPECT_FALSE(t.tip) << "no marker without the booster";
 
   GuideOptions creep;

@@ -22,7 +22,8 @@ struct Draws {
   std::vector<std::string> warnings;
   eng::Random rng{7};
   std::string Next() {
-    return ChooseLauncherKey({band, show, palette}, readykey, readyindex, rng, [this](const std::string& w) { warnings.push_back(w); });
+    return ChooseLauncherKey({band, show, palette}, readykey, readyindex, rng,
+                             [this](const std::string& w) { warnings.push_back(w); });
   }
 };
 
@@ -69,7 +70,12 @@ TEST(LauncherColours, EmptyAndZeroListsFallBackInsteadOfStalling) {
       {"empty band, one palette entry", {}, {}, {{"D", 0}}, {"D"}, false},
       {"nothing at all: colour A", {}, {}, {}, {"A"}, true},
       {"empty palette: the colours on the board", {}, {{"E", true, 0}, {"C", true, 0}}, {}, {"E", "C"}, true},
-      {"repeat with every other weight 0: the first other", {"B", "B", "q"}, {{"B", true, 0}, {"E", true, 0}, {"A", true, 0}}, {}, {"B", "E"}, false},
+      {"repeat with every other weight 0: the first other",
+       {"B", "B", "q"},
+       {{"B", true, 0}, {"E", true, 0}, {"A", true, 0}},
+       {},
+       {"B", "E"},
+       false},
   };
   for (const Case& c : cases) {
     Draws d;
@@ -136,8 +142,8 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
     int slots, shotsLeft;
     bool front, second, third;
   } cases[] = {
-      {2, 2, true, true, false}, {2, 1, true, false, false}, {2, 0, false, false, false},
-      {3, 3, true, true, true},  {3, 2, true, true, false},  {3, 1, true, false, false}, {3, 0, false, false, false},
+      {2, 2, true, true, false}, {2, 1, true, false, false}, {2, 0, false, false, false}, {3, 3, true, true, true},
+      {3, 2, true, true, false}, {3, 1, true, false, false}, {3, 0, false, false, false},
   };
   Level(Rows(0, 1));
   Begin();

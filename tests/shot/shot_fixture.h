@@ -45,7 +45,8 @@ class ShotScene : public ::testing::Test {
   }
 
   // A level whose board is the given entries.
-  void Level(const nlohmann::json& bubbles, int shots = 20, nlohmann::json ready = nullptr, nlohmann::json kvsub = nlohmann::json::array()) {
+  void Level(const nlohmann::json& bubbles, int shots = 20, nlohmann::json ready = nullptr,
+             nlohmann::json kvsub = nlohmann::json::array()) {
     nlohmann::json d = ValidLevel();
     d["BallNumber"] = shots;
     d["bubble"] = bubbles;

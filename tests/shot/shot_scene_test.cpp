@@ -84,7 +84,11 @@ TEST_F(Shot, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
     eng::Vec2 towards;  // a world point the aim passes through
     int hitRow, hitCol;
   } cases[] = {
-      {"top row, no contact", json::array({Entry("A", 0, 0), Entry("A", 0, 1), Entry("A", 0, 2)}), {0.3f, 6.0f}, -1, -1},
+      {"top row, no contact",
+       json::array({Entry("A", 0, 0), Entry("A", 0, 1), Entry("A", 0, 2)}),
+       {0.3f, 6.0f},
+       -1,
+       -1},
       {"caught by the odd row's edge bubble", Rows(0, 1), {3.25f, 5.0f}, 1, 9},
   };
   for (const Case& c : cases) {
@@ -155,19 +159,30 @@ TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
     std::function<void()> set, undo;
   } cases[] = {
       {"pop effects still under the removal container",
-       [&] { blocker = eng::GameObject::Create("pop", spawner->RemoveParent.get()); }, [&] { eng::DestroyImmediate(blocker); }},
+       [&] { blocker = eng::GameObject::Create("pop", spawner->RemoveParent.get()); },
+       [&] { eng::DestroyImmediate(blocker); }},
       {"the resolution is running", [&] { spawner->isCheckMove = true; }, [&] { spawner->isCheckMove = false; }},
       {"the launcher is moving", [&] { spawner->isReadyMove = true; }, [&] { spawner->isReadyMove = false; }},
       // (already hurried, so the held finger doesn't end the move at once)
-      {"the camera is moving", [&] { MapMoveSpawner::Instance->isMoveEnd = false; MapMoveSpawner::Instance->isQuick = true; },
-       [&] { MapMoveSpawner::Instance->isMoveEnd = true; MapMoveSpawner::Instance->isQuick = false; }},
-      {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; }, [] { PlayGate::pointerOverUI = nullptr; }},
+      {"the camera is moving",
+       [&] {
+         MapMoveSpawner::Instance->isMoveEnd = false;
+         MapMoveSpawner::Instance->isQuick = true;
+       },
+       [&] {
+         MapMoveSpawner::Instance->isMoveEnd = true;
+         MapMoveSpawner::Instance->isQuick = false;
+       }},
+      {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; },
+       [] { PlayGate::pointerOverUI = nullptr; }},
       {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
       // A shot landing while the elf flies could close the cells it is flying through.
       {"the flying elf has a path pending", [] { FindPath::bpath = true; }, [] { FindPath::bpath = false; }},
       {"the flying elf is in the air", [] { FindPath::bpath2 = true; }, [] { FindPath::bpath2 = false; }},
-      {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; }, [] { PlayGate::boosterBeingApplied = nullptr; }},
-      {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; }, [] { PlayGate::tutorialAllowsShot = nullptr; }},
+      {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; },
+       [] { PlayGate::boosterBeingApplied = nullptr; }},
+      {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; },
+       [] { PlayGate::tutorialAllowsShot = nullptr; }},
       {"no shots left", [&] { lm.iBubbleCount = 0; }, [&] { lm.iBubbleCount = 20; }},
       {"the game is paused", [] { eng::Time::SetTimeScale(0); }, [] { eng::Time::SetTimeScale(1); }},
   };

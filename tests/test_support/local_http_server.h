@@ -99,7 +99,8 @@ class LocalServer {
     ::close(fd);
   }
 
-  static std::string Reply(int status, const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body) {
+  static std::string Reply(int status, const std::vector<std::pair<std::string, std::string>>& headers,
+                           const std::string& body) {
     std::string r = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") + "\r\n";
     for (auto& [k, v] : headers) r += k + ": " + v + "\r\n";
     r += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -24,15 +24,16 @@ TEST(CanvasToScreen, FitsAndLetterboxesForWindowSizes) {
   const Case cases[] = {
       {{720, 1280}, CanvasScaleMode::Fit, 1, {0, 0}, ref},
       {{540, 960}, CanvasScaleMode::Fit, 0.75f, {0, 0}, ref},
-      {{1080, 1280}, CanvasScaleMode::Fit, 1, {180, 0}, ref},          // wide: bars left and right
-      {{720, 1600}, CanvasScaleMode::Fit, 1, {0, 160}, ref},           // tall: bars above and below
+      {{1080, 1280}, CanvasScaleMode::Fit, 1, {180, 0}, ref},  // wide: bars left and right
+      {{720, 1600}, CanvasScaleMode::Fit, 1, {0, 160}, ref},   // tall: bars above and below
       {{1440, 1280}, CanvasScaleMode::Fit, 1, {360, 0}, ref},
       {{720, 1600}, CanvasScaleMode::MatchWidth, 1, {0, 0}, {720, 1600}},
       {{1080, 1280}, CanvasScaleMode::MatchHeight, 1, {0, 0}, {1080, 1280}},
       {{360, 1280}, CanvasScaleMode::MatchWidth, 0.5f, {0, 0}, {720, 2560}},
   };
   for (const Case& c : cases) {
-    std::string what = std::to_string(int(c.output.x)) + "x" + std::to_string(int(c.output.y)) + " mode " + std::to_string(int(c.mode));
+    std::string what = std::to_string(int(c.output.x)) + "x" + std::to_string(int(c.output.y)) + " mode " +
+                       std::to_string(int(c.mode));
     CanvasMapping m = CanvasToScreen(ref, c.output, c.mode);
     EXPECT_NEAR(m.scale, c.scale, 1e-5f) << what;
     ExpectNear(m.offset, c.offset, what);

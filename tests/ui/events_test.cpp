@@ -53,56 +53,93 @@ TEST_P(RoutingTable, DeliversExactlyTheseEvents) {
   if (c.setup) c.setup(*this, a, b);
   Frame();
   for (const Step& s : c.steps) {
-    if (s.kind == Step::Down) Down(s.at);
-    else if (s.kind == Step::Move) Move(s.at);
-    else Up(s.at);
+    if (s.kind == Step::Down)
+      Down(s.at);
+    else if (s.kind == Step::Move)
+      Move(s.at);
+    else
+      Up(s.at);
   }
   EXPECT_EQ(log, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pointer, RoutingTable,
-    ::testing::Values(
-        RoutingCase{"DownUpSameElementClicks", nullptr, {{Step::Down, kA}, {Step::Up, kA}}, {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"UpOnOtherElementNoClick", nullptr, {{Step::Down, kA}, {Step::Move, kB}, {Step::Up, kB}},
-                    {"A.enter", "A.down", "A.exit", "B.enter", "A.up", "B.exit"}},
-        RoutingCase{"DragOutAndBackStillClicks", nullptr, {{Step::Down, kA}, {Step::Move, kNowhere}, {Step::Move, kA}, {Step::Up, kA}},
-                    {"A.enter", "A.down", "A.exit", "A.enter", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"ReleaseOverNothingNoClick", nullptr, {{Step::Down, kA}, {Step::Up, kNowhere}}, {"A.enter", "A.down", "A.up", "A.exit"}},
-        RoutingCase{"PressOnNothingSendsNothing", nullptr, {{Step::Down, kNowhere}, {Step::Up, kA}}, {}},
-        RoutingCase{"LaterSiblingOnTopTakesOverlap",
-                    [](Routing& t, GameObject*, GameObject*) { t.Listen(t.Box("C", kA + Vec2{50, 0}, {200, 200})); },
-                    {{Step::Down, kA + Vec2{20, 0}}, {Step::Up, kA + Vec2{20, 0}}}, {"C.enter", "C.down", "C.up", "C.click", "C.exit"}},
-        RoutingCase{"OverlapOutsideTopStillReachesBelow",
-                    [](Routing& t, GameObject*, GameObject*) { t.Listen(t.Box("C", kA + Vec2{150, 0}, {200, 200})); },
-                    {{Step::Down, kA - Vec2{80, 0}}, {Step::Up, kA - Vec2{80, 0}}}, {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"ModalMaskBlocksEverythingBelow",
-                    [](Routing& t, GameObject*, GameObject*) { t.Box("Mask", {360, 640}, {720, 1280}); },
-                    {{Step::Down, kA}, {Step::Up, kA}, {Step::Down, kB}, {Step::Up, kB}}, {}},
-        RoutingCase{"InactiveTopIsIgnored",
-                    [](Routing& t, GameObject*, GameObject*) {
-                      GameObject* c = t.Box("C", kA, {200, 200});
-                      t.Listen(c);
-                      c->SetActive(false);
-                    },
-                    {{Step::Down, kA}, {Step::Up, kA}}, {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"GroupNotBlockingIsSeeThrough",
-                    [](Routing& t, GameObject*, GameObject*) {
-                      GameObject* c = t.Box("C", kA, {200, 200});
-                      t.Listen(c);
-                      c->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-                    },
-                    {{Step::Down, kA}, {Step::Up, kA}}, {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"NonTargetChildBubblesToParent",
-                    [](Routing& t, GameObject* a, GameObject*) { t.Box("Icon", {0, 0}, {50, 50}, a); },
-                    {{Step::Down, kA}, {Step::Up, kA}}, {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
-        RoutingCase{"MaskedChildOutsideMaskIsNotHit",
-                    [](Routing& t, GameObject* a, GameObject*) {
-                      a->AddComponent<RectMask>();
-                      t.Listen(t.Box("Spill", {0, 150}, {100, 100}, a));  // pokes out above A
-                    },
-                    {{Step::Down, kA + Vec2{0, 180}}, {Step::Up, kA + Vec2{0, 180}}}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pointer, RoutingTable,
+                         ::
+                             testing::
+                                 Values(RoutingCase{"DownUpSameElementClicks",
+                                                    nullptr,
+                                                    {{Step::Down, kA}, {Step::Up, kA}},
+                                                    {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{"UpOnOtherElementNoClick",
+                                                    nullptr,
+                                                    {{Step::Down, kA}, {Step::Move, kB}, {Step::Up, kB}},
+                                                    {"A.enter", "A.down", "A.exit", "B.enter", "A.up", "B.exit"}},
+                                        RoutingCase{
+                                            "DragOutAndBackStillClicks",
+                                            nullptr,
+                                            {{Step::Down, kA},
+                                             {Step::Move, kNowhere},
+                                             {Step::Move, kA},
+                                             {Step::Up, kA}},
+                                            {"A.enter", "A.down", "A.exit", "A.enter", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{"ReleaseOverNothingNoClick",
+                                                    nullptr,
+                                                    {{Step::Down, kA}, {Step::Up, kNowhere}},
+                                                    {"A.enter", "A.down", "A.up", "A.exit"}},
+                                        RoutingCase{"PressOnNothingSendsNothing",
+                                                    nullptr,
+                                                    {{Step::Down, kNowhere}, {Step::Up, kA}},
+                                                    {}},
+                                        RoutingCase{"LaterSiblingOnTopTakesOverlap",
+                                                    [](Routing& t, GameObject*, GameObject*) {
+                                                      t.Listen(t.Box("C", kA + Vec2{50, 0}, {200, 200}));
+                                                    },
+                                                    {{Step::Down, kA + Vec2{20, 0}}, {Step::Up, kA + Vec2{20, 0}}},
+                                                    {"C.enter", "C.down", "C.up", "C.click", "C.exit"}},
+                                        RoutingCase{"OverlapOutsideTopStillReachesBelow",
+                                                    [](Routing& t, GameObject*, GameObject*) {
+                                                      t.Listen(t.Box("C", kA + Vec2{150, 0}, {200, 200}));
+                                                    },
+                                                    {{Step::Down, kA - Vec2{80, 0}}, {Step::Up, kA - Vec2{80, 0}}},
+                                                    {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{
+                                            "ModalMaskBlocksEverythingBelow",
+                                            [](Routing& t, GameObject*, GameObject*) {
+                                              t.Box("Mask", {360, 640}, {720, 1280});
+                                            },
+                                            {{Step::Down, kA}, {Step::Up, kA}, {Step::Down, kB}, {Step::Up, kB}},
+                                            {}},
+                                        RoutingCase{"InactiveTopIsIgnored",
+                                                    [](Routing& t, GameObject*, GameObject*) {
+                                                      GameObject* c = t.Box("C", kA, {200, 200});
+                                                      t.Listen(c);
+                                                      c->SetActive(false);
+                                                    },
+                                                    {{Step::Down, kA}, {Step::Up, kA}},
+                                                    {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{"GroupNotBlockingIsSeeThrough",
+                                                    [](Routing& t, GameObject*, GameObject*) {
+                                                      GameObject* c = t.Box("C", kA, {200, 200});
+                                                      t.Listen(c);
+                                                      c->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                                                    },
+                                                    {{Step::Down, kA}, {Step::Up, kA}},
+                                                    {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{"NonTargetChildBubblesToParent",
+                                                    [](Routing& t, GameObject* a, GameObject*) {
+                                                      t.Box("Icon", {0, 0}, {50, 50}, a);
+                                                    },
+                                                    {{Step::Down, kA}, {Step::Up, kA}},
+                                                    {"A.enter", "A.down", "A.up", "A.click", "A.exit"}},
+                                        RoutingCase{
+                                            "MaskedChildOutsideMaskIsNotHit",
+                                            [](Routing& t, GameObject* a, GameObject*) {
+                                              a->AddComponent<RectMask>();
+                                              t.Listen(t.Box("Spill", {0, 150}, {100, 100}, a));  // pokes out above A
+                                            },
+                                            {{Step::Down, kA + Vec2{0, 180}}, {Step::Up, kA + Vec2{0, 180}}},
+                                            {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routing, PointerOverUiFollowsRaycastTargets) {
   GameObject* a = Box("A", kA, {200, 200});
@@ -110,7 +147,10 @@ TEST_F(Routing, PointerOverUiFollowsRaycastTargets) {
   label->AddComponent<Label>()->text = "not a target by default";
   label->GetComponent<RectTransform>()->SetAnchor({0, 0});
   label->GetComponent<RectTransform>()->SetAnchoredPosition(kNowhere);
-  struct Case { Vec2 at; bool over; };
+  struct Case {
+    Vec2 at;
+    bool over;
+  };
   for (Case c : {Case{kA, true}, Case{kNowhere, false}, Case{kB, false}}) {
     Move(c.at);
     EXPECT_EQ(EventSystem::IsPointerOverUI(), c.over) << c.at.x;
@@ -147,7 +187,10 @@ TEST_F(Routing, LongPressFiresOnceAfterHoldingAndNotWhenLeft) {
   int longs = 0;
   auto* l = EventTriggerListener::Get(a);
   l->longPressTime = 0.5f;
-  l->onLongPress = [&](GameObject* g) { EXPECT_EQ(g, a); ++longs; };
+  l->onLongPress = [&](GameObject* g) {
+    EXPECT_EQ(g, a);
+    ++longs;
+  };
   Down(kA);
   Frames(20);
   EXPECT_EQ(longs, 0);

@@ -33,7 +33,8 @@ class FakeDevice : public eng::RenderDevice {
   };
 
   // output_scale: how much larger the window showing this canvas is (only reported).
-  FakeDevice(int w, int h, float output_scale = 1) : w_(w), h_(h), out_scale_(output_scale), out_(static_cast<size_t>(w * h), 0) {}
+  FakeDevice(int w, int h, float output_scale = 1)
+      : w_(w), h_(h), out_scale_(output_scale), out_(static_cast<size_t>(w * h), 0) {}
   int width() const override { return w_; }
   int height() const override { return h_; }
   int outputWidth() const override { return static_cast<int>(static_cast<float>(w_) * out_scale_); }
@@ -108,22 +109,25 @@ class FakeDevice : public eng::RenderDevice {
       tex = &it->second;
     }
     for (int y = std::max(0, static_cast<int>(std::floor(y0))); y < std::min(h_, static_cast<int>(std::ceil(y1))); ++y)
-      for (int x = std::max(0, static_cast<int>(std::floor(x0))); x < std::min(w_, static_cast<int>(std::ceil(x1))); ++x) {
+      for (int x = std::max(0, static_cast<int>(std::floor(x0))); x < std::min(w_, static_cast<int>(std::ceil(x1)));
+           ++x) {
         float cx = x + 0.5f, cy = y + 0.5f;
         if (cx < x0 || cx >= x1 || cy < y0 || cy >= y1) continue;
         if (clip_ && !clip_->Contains({cx, cy})) continue;
         eng::Color c = q.tint;
         if (tex) {
           float u = q.src.x + (cx - x0) / (x1 - x0) * q.src.w, v = q.src.y + (cy - y0) / (y1 - y0) * q.src.h;
-          int tx = std::clamp(static_cast<int>(u * tex->w), 0, tex->w - 1), ty = std::clamp(static_cast<int>(v * tex->h), 0, tex->h - 1);
+          int tx = std::clamp(static_cast<int>(u * tex->w), 0, tex->w - 1),
+              ty = std::clamp(static_cast<int>(v * tex->h), 0, tex->h - 1);
           eng::Color s = UnpackColor(tex->px[static_cast<size_t>(ty * tex->w + tx)]);
           c = {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
         }
         eng::Color d = UnpackColor(out_[static_cast<size_t>(y * w_ + x)]);
         float a = c.a + d.a * (1 - c.a);
-        eng::Color o = a > 0 ? eng::Color{(c.r * c.a + d.r * d.a * (1 - c.a)) / a, (c.g * c.a + d.g * d.a * (1 - c.a)) / a,
-                                          (c.b * c.a + d.b * d.a * (1 - c.a)) / a, a}
-                             : eng::Color::Clear();
+        eng::Color o =
+            a > 0 ? eng::Color{(c.r * c.a + d.r * d.a * (1 - c.a)) / a, (c.g * c.a + d.g * d.a * (1 - c.a)) / a,
+                               (c.b * c.a + d.b * d.a * (1 - c.a)) / a, a}
+                  : eng::Color::Clear();
         out_[static_cast<size_t>(y * w_ + x)] = PackColor(o);
       }
   }

@@ -38,7 +38,9 @@ class OffscreenUi : public ::testing::Test {
     rt->SetAnchoredPosition(canvas_center);
     return go;
   }
-  static Color Px(const std::vector<uint32_t>& px, int w, int x, int y) { return test::UnpackColor(px[static_cast<size_t>(y * w + x)]); }
+  static Color Px(const std::vector<uint32_t>& px, int w, int x, int y) {
+    return test::UnpackColor(px[static_cast<size_t>(y * w + x)]);
+  }
 
   Engine e;
   GameObject* canvas = nullptr;
@@ -57,10 +59,13 @@ TEST_F(OffscreenUi, LabelFaceAndOutlineColoursOnScreen) {
   for (int y = 0; y < 1280; ++y)
     for (int x = 0; x < 720; ++x) {
       Color c = Px(px, 720, x, y);
-      bool r = c.r > 0.9f && c.g < 0.1f && c.b < 0.1f, b = c.b > 0.9f && c.r < 0.1f && c.g < 0.1f;
+      bool r = c.r > 0.9f && c.g < 0.1f && c.b<0.1f, b = c.b> 0.9f && c.r < 0.1f && c.g < 0.1f;
       bool inside = y >= 170 && y < 390;
-      if (inside) { red += r; blue += b; }
-      else elsewhere += r || b;
+      if (inside) {
+        red += r;
+        blue += b;
+      } else
+        elsewhere += r || b;
     }
   EXPECT_GT(red, 2000) << "the face is red";
   EXPECT_GT(blue, 1000) << "the outline is blue";

@@ -45,7 +45,9 @@ TEST(RichText, TagsSplitRuns) {
 TEST(Utf8, RoundTripsAndReplacesBrokenBytes) {
   std::string s = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";
   EXPECT_EQ(U32ToUtf8(Utf8ToU32(s)), s);
-  EXPECT_EQ(Utf8ToU32("a\xFF" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+  EXPECT_EQ(Utf8ToU32("a\xFF"
+                      "b"),
+            (std::u32string{U'a', 0xFFFD, U'b'}));
   EXPECT_EQ(Utf8ToU32("\xE4\xB8"), (std::u32string{0xFFFD}));
 }
 
@@ -70,8 +72,15 @@ TEST(TextLayout, WrapsWithinTheWidth) {
       {"no wrap width", "The quick brown fox jumps over the lazy dog", 0, 1, false},
       {"forced break", "one<BR>two<BR><BR>four", 0, 4, false},
       {"long word is split", "Supercalifragilisticexpialidocious", 150, 3, false},
-      {"chinese without spaces", "\xe7\x8e\xa9\xe5\xae\xb6\xe5\x9c\xa8\xe8\xbf\x99\xe9\x87\x8c\xe5\x8f\x91\xe5\xb0\x84\xe6\xb3\xa1\xe6\xb3\xa1\xe6\xb6\x88\xe9\x99\xa4\xe5\x90\x8c\xe8\x89\xb2", 130, 3, false},
-      {"thai without spaces", "\xe0\xb8\xa2\xe0\xb8\xb4\xe0\xb8\x87\xe0\xb8\x9f\xe0\xb8\xad\xe0\xb8\x87\xe0\xb8\xaa\xe0\xb8\xb5\xe0\xb9\x80\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb8\xa7\xe0\xb8\x81\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb9\x80\xe0\xb8\x9e\xe0\xb8\xb7\xe0\xb9\x88\xe0\xb8\xad\xe0\xb8\x97\xe0\xb8\xb3\xe0\xb8\xa5\xe0\xb8\xb2\xe0\xb8\xa2", 120, 2, false},
+      {"chinese without spaces",
+       "\xe7\x8e\xa9\xe5\xae\xb6\xe5\x9c\xa8\xe8\xbf\x99\xe9\x87\x8c\xe5\x8f\x91\xe5\xb0\x84\xe6\xb3\xa1\xe6\xb3\xa1"
+       "\xe6\xb6\x88\xe9\x99\xa4\xe5\x90\x8c\xe8\x89\xb2",
+       130, 3, false},
+      {"thai without spaces",
+       "\xe0\xb8\xa2\xe0\xb8\xb4\xe0\xb8\x87\xe0\xb8\x9f\xe0\xb8\xad\xe0\xb8\x87\xe0\xb8\xaa\xe0\xb8\xb5\xe0\xb9\x80"
+       "\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb8\xa7\xe0\xb8\x81\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb9\x80\xe0\xb8\x9e"
+       "\xe0\xb8\xb7\xe0\xb9\x88\xe0\xb8\xad\xe0\xb8\x97\xe0\xb8\xb3\xe0\xb8\xa5\xe0\xb8\xb2\xe0\xb8\xa2",
+       120, 2, false},
   };
   for (const Case& c : cases) {
     TextLayout l = Lay(c.text, c.width);
@@ -113,7 +122,8 @@ TEST(TextLayout, BestFitShrinksUntilItFitsAndNoFurther) {
   TextLayoutParams bigger = p;
   bigger.px = fit.fontPx + 1;
   bigger.runScale = static_cast<float>(fit.fontPx + 1) / 48;
-  EXPECT_GT(LayoutText(runs, bigger).height, 120.5f) << "one size up would not fit: the largest fitting size was chosen";
+  EXPECT_GT(LayoutText(runs, bigger).height, 120.5f)
+      << "one size up would not fit: the largest fitting size was chosen";
 
   TextLayout small = LayoutBestFit(ParseRichText("OK"), p, 10, 300, 120);
   EXPECT_EQ(small.fontPx, 48) << "a text that fits keeps its size";
@@ -128,16 +138,30 @@ TEST(Fonts, EveryLanguageRendersWithoutMissingGlyphs) {
     const char* text;
   };
   const Case cases[] = {
-      {"zh-Hans", "MFYueYuan_Noncommercial-Regular SDF", "\xe5\xbc\x80\xe5\xa7\x8b\xe6\xb8\xb8\xe6\x88\x8f\xef\xbc\x81 \xe7\xac\xac 12 \xe5\x85\xb3"},
+      {"zh-Hans", "MFYueYuan_Noncommercial-Regular SDF",
+       "\xe5\xbc\x80\xe5\xa7\x8b\xe6\xb8\xb8\xe6\x88\x8f\xef\xbc\x81 \xe7\xac\xac 12 \xe5\x85\xb3"},
       {"en", "English_GROBOLD_SDF", "Level 12 - Get 3 Stars!"},
-      {"fr", "fadexipue SDF", "Niveau r\xc3\xa9ussi ! \xc3\x80 bient\xc3\xb4t, \xc3\xa7" "a \xc3\xa9" "clate"},
-      {"de", "fadexipue SDF", "Gr\xc3\xb6\xc3\x9f" "e \xc3\x9c" "bung: Sch\xc3\xbc" "sse \xc3\xa4ndern"},
+      {"fr", "fadexipue SDF",
+       "Niveau r\xc3\xa9ussi ! \xc3\x80 bient\xc3\xb4t, \xc3\xa7"
+       "a \xc3\xa9"
+       "clate"},
+      {"de", "fadexipue SDF",
+       "Gr\xc3\xb6\xc3\x9f"
+       "e \xc3\x9c"
+       "bung: Sch\xc3\xbc"
+       "sse \xc3\xa4ndern"},
       {"ja", "hanyu SDF", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe3\x82\x92\xe5\xa7\x8b\xe3\x82\x81\xe3\x82\x8b"},
       {"ko", "MFYueYuan_Noncommercial-Regular SDF", "\xea\xb2\x8c\xec\x9e\x84 \xec\x8b\x9c\xec\x9e\x91"},
-      {"es", "fadexipue SDF", "\xc2\xa1" "Nivel completado! \xc3\xb1" "and\xc3\xba"},
-      {"pt", "fadexipue SDF", "Voc\xc3\xaa ganhou moedas, n\xc3\xa3o \xc3\xa9 f\xc3\xa1" "cil"},
+      {"es", "fadexipue SDF",
+       "\xc2\xa1"
+       "Nivel completado! \xc3\xb1"
+       "and\xc3\xba"},
+      {"pt", "fadexipue SDF",
+       "Voc\xc3\xaa ganhou moedas, n\xc3\xa3o \xc3\xa9 f\xc3\xa1"
+       "cil"},
       {"ru", "fadexipue SDF", "\xd0\x9d\xd0\xb0\xd1\x87\xd0\xb0\xd1\x82\xd1\x8c \xd0\xb8\xd0\xb3\xd1\x80\xd1\x83"},
-      {"th", "taiyu SDF", "\xe0\xb9\x80\xe0\xb8\xa3\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\xa1\xe0\xb9\x80\xe0\xb8\x81\xe0\xb8\xa1"},
+      {"th", "taiyu SDF",
+       "\xe0\xb9\x80\xe0\xb8\xa3\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\xa1\xe0\xb9\x80\xe0\xb8\x81\xe0\xb8\xa1"},
       {"zh-Hant", "fadexipue SDF", "\xe9\x96\x8b\xe5\xa7\x8b\xe9\x81\x8a\xe6\x88\xb2 \xe9\x97\x9c\xe5\x8d\xa1"},
   };
   for (const Case& c : cases) {
@@ -198,13 +222,21 @@ TEST_F(LabelTest, UnchangedLabelIsNotRebuilt) {
   const Step steps[] = {
       {"nothing", [] {}, false},
       {"same text assigned", [&] { l->text = "Score 100"; }, false},
-      {"moved", [&] { l->gameObject()->SetLocalPosition({50, 20, 0}); }, false},
+      {"moved",
+       [&] {
+         l->gameObject()->SetLocalPosition({50, 20, 0});
+       },
+       false},
       {"pressed scale", [&] { l->gameObject()->SetLocalScale(0.9f); }, false},
       {"alpha fade", [&] { l->color.a = 0.5f; }, false},
       {"new text", [&] { l->text = "Score 101"; }, true},
       {"colour", [&] { l->color = Color(1, 0, 0, 0.5f); }, true},
       {"outline", [&] { l->SetOutline(Color::Black(), 3); }, true},
-      {"wrap width", [&] { l->gameObject()->GetComponent<RectTransform>()->sizeDelta = {300, 100}; }, true},
+      {"wrap width",
+       [&] {
+         l->gameObject()->GetComponent<RectTransform>()->sizeDelta = {300, 100};
+       },
+       true},
   };
   for (const Step& s : steps) {
     int builds = l->buildCount();
@@ -290,7 +322,10 @@ TEST_F(LabelTest, OutlineShadowAndGradientColoursShowInItsPixels) {
     for (int x = 0; x < gb.width; ++x) {
       Color c = test::UnpackColor(gb.pixels[static_cast<size_t>(y * gb.width + x)]);
       if (c.a < 0.99f) continue;
-      if (!found_top) { top = c; found_top = true; }
+      if (!found_top) {
+        top = c;
+        found_top = true;
+      }
       bottom = c;
     }
   ASSERT_TRUE(found_top);

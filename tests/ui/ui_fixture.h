@@ -43,9 +43,18 @@ class UiTest : public ::testing::Test {
     }
     return go;
   }
-  void Down(eng::Vec2 p) { e.input().QueuePointerDown(p); Frame(); }
-  void Move(eng::Vec2 p) { e.input().QueuePointerMove(p); Frame(); }
-  void Up(eng::Vec2 p) { e.input().QueuePointerUp(p); Frame(); }
+  void Down(eng::Vec2 p) {
+    e.input().QueuePointerDown(p);
+    Frame();
+  }
+  void Move(eng::Vec2 p) {
+    e.input().QueuePointerMove(p);
+    Frame();
+  }
+  void Up(eng::Vec2 p) {
+    e.input().QueuePointerUp(p);
+    Frame();
+  }
 
   eng::Engine e;
   FakeDevice dev{720, 1280};

@@ -20,7 +20,8 @@ TEST_F(WidgetTest, ButtonClicksOnlyWhenInteractable) {
     bool button_interactable, group_interactable;
     int clicks;
   };
-  for (Case c : {Case{"interactable", true, true, 1}, Case{"button off", false, true, 0}, Case{"group off", true, false, 0}}) {
+  for (Case c :
+       {Case{"interactable", true, true, 1}, Case{"button off", false, true, 0}, Case{"group off", true, false, 0}}) {
     GameObject* panel = CreateUiObject("Panel", canvas_obj, {720, 1280});
     panel->AddComponent<CanvasGroup>()->interactable = c.group_interactable;
     GameObject* go = Box("Btn", {0, 0}, {200, 100}, panel);
@@ -158,8 +159,8 @@ TEST_F(ScrollTest, FlingCarriesOnSlowsAndStopsInsideTheLimits) {
 TEST_F(ScrollTest, ElasticEdgesStretchLessThanTheFingerAndSpringBack) {
   struct Case {
     const char* name;
-    float drag;    // finger travel
-    float rest;    // where the list settles
+    float drag;  // finger travel
+    float rest;  // where the list settles
   };
   for (Case c : {Case{"past the top", -200, 0}, Case{"past the bottom", 800, 600}}) {
     sv->movementType = ScrollView::Movement::Elastic;
@@ -285,7 +286,9 @@ class ImageTest : public test::UiTest {
     for (int y = 0; y < 1280; ++y)
       for (int x = 0; x < 720; ++x) {
         Color c = dev.Pixel(x, y);
-        if (std::fabs(c.r - want.r) < 0.02f && std::fabs(c.g - want.g) < 0.02f && std::fabs(c.b - want.b) < 0.02f && c.a > 0.98f) ++n;
+        if (std::fabs(c.r - want.r) < 0.02f && std::fabs(c.g - want.g) < 0.02f && std::fabs(c.b - want.b) < 0.02f &&
+            c.a > 0.98f)
+          ++n;
       }
     return n;
   }
@@ -295,9 +298,15 @@ TEST_F(ImageTest, FillAmountCoversThatShareOfTheRect) {
   Image* img = Picture({200, 100});
   img->color = Color(0, 1, 0);
   img->type = Image::Type::Filled;
-  struct Case { Image::FillMethod m; Image::FillOrigin o; float amount; };
-  for (Case c : {Case{Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.25f}, Case{Image::FillMethod::Horizontal, Image::FillOrigin::Right, 0.5f},
-                 Case{Image::FillMethod::Vertical, Image::FillOrigin::Bottom, 0.75f}, Case{Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0}}) {
+  struct Case {
+    Image::FillMethod m;
+    Image::FillOrigin o;
+    float amount;
+  };
+  for (Case c : {Case{Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0.25f},
+                 Case{Image::FillMethod::Horizontal, Image::FillOrigin::Right, 0.5f},
+                 Case{Image::FillMethod::Vertical, Image::FillOrigin::Bottom, 0.75f},
+                 Case{Image::FillMethod::Horizontal, Image::FillOrigin::Left, 0}}) {
     img->fillMethod = c.m;
     img->fillOrigin = c.o;
     img->fillAmount = c.amount;

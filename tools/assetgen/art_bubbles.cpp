@@ -28,7 +28,8 @@ void Changing(Canvas& c, int colour) {
 // Pass-through family: a ghostly glass shell in the colour, dashed rim.
 void Ghost(Canvas& c, int colour) {
   Col b = pal::kBubble[colour];
-  c.Fill(Circle{kC, kR}, Radial{kC, kR, {{0, WithA(Lighter(b, 0.6f), 0.25f)}, {0.75f, WithA(b, 0.4f)}, {1, WithA(b, 0.85f)}}});
+  c.Fill(Circle{kC, kR},
+         Radial{kC, kR, {{0, WithA(Lighter(b, 0.6f), 0.25f)}, {0.75f, WithA(b, 0.4f)}, {1, WithA(b, 0.85f)}}});
   for (int i = 0; i < 12; ++i) c.Fill(ArcBand(kC, kR - 1.5f, kR + 0.8f, i * 30.f, i * 30.f + 18, 6), Shade(b, 0.45f));
   ColourSymbol(c, colour, kC, 24, b);
   Highlight(c, kC, kR, 0.9f);
@@ -94,7 +95,8 @@ void IceBubble(Canvas& c) {
   Polygon cube = RegularPoly(kC, kR - 5, 6, 0);
   c.Fill(cube, WithA(Rgb(0xE6FAFF), 0.45f));
   c.Fill(Ring(cube, 0.9f), WithA({1, 1, 1, 1}, 0.8f));
-  for (int i = 0; i < 3; ++i) c.Fill(Capsule{kC + Polar(i * 60.f, 14), kC + Polar(i * 60.f + 180, 14), 1.3f}, WithA({1, 1, 1, 1}, 0.9f));
+  for (int i = 0; i < 3; ++i)
+    c.Fill(Capsule{kC + Polar(i * 60.f, 14), kC + Polar(i * 60.f + 180, 14), 1.3f}, WithA({1, 1, 1, 1}, 0.9f));
   for (int i = 0; i < 6; ++i) {
     V2 t = kC + Polar(i * 60.f, 10);
     c.Fill(Capsule{t, t + Polar(i * 60.f + 40, 5), 1}, WithA({1, 1, 1, 1}, 0.9f));
@@ -105,16 +107,19 @@ void IceBubble(Canvas& c) {
 
 void Air(Canvas& c) {
   // Soap bubble: clear middle, iridescent rim.
-  c.FillDepth(Circle{kC, kR}, [](float d, V2 p) {
-    if (d < -0.7f) return Col{0, 0, 0, 0};
-    float t = Clamp01(d / 9.f);
-    float ang = std::atan2(p.y - 32, p.x - 32) * 57.3f;
-    Col rim = Hsv(ang * 1.3f + 200, 0.45f, 1);
-    Col col = Mix(rim, Rgb(0xDDF3FF), t);
-    float a = Mixf(0.9f, 0.16f, Smooth(0, 1, t));
-    if (d < 0.5f) a *= Clamp01(d + 0.7f);
-    return WithA(col, a);
-  }, 0);
+  c.FillDepth(
+      Circle{kC, kR},
+      [](float d, V2 p) {
+        if (d < -0.7f) return Col{0, 0, 0, 0};
+        float t = Clamp01(d / 9.f);
+        float ang = std::atan2(p.y - 32, p.x - 32) * 57.3f;
+        Col rim = Hsv(ang * 1.3f + 200, 0.45f, 1);
+        Col col = Mix(rim, Rgb(0xDDF3FF), t);
+        float a = Mixf(0.9f, 0.16f, Smooth(0, 1, t));
+        if (d < 0.5f) a *= Clamp01(d + 0.7f);
+        return WithA(col, a);
+      },
+      0);
   c.Fill(Ring(Circle{kC, kR - 0.5f}, 0.7f), WithA(Rgb(0x7FB8E0), 0.8f));
   Highlight(c, kC, kR, 1.1f);
   c.Fill(Circle{kC + V2{9, 11}, 3}, WithA({1, 1, 1, 1}, 0.5f));
@@ -182,7 +187,8 @@ void Dye(Canvas& c) {
   GlossyBall(c, kC, kR, Rgb(0xF4F0FA), 0);
   for (int i = 0; i < 5; ++i) {
     Col b = pal::kBubble[i];
-    c.Fill(ArcBand(kC, 5, kR - 1, -90 + i * 72.f, -90 + i * 72.f + 72, 12), Radial{kC, kR, {{0, Lighter(b, 0.4f)}, {1, Shade(b, 0.2f)}}}, 0.95f);
+    c.Fill(ArcBand(kC, 5, kR - 1, -90 + i * 72.f, -90 + i * 72.f + 72, 12),
+           Radial{kC, kR, {{0, Lighter(b, 0.4f)}, {1, Shade(b, 0.2f)}}}, 0.95f);
   }
   // Swirl mask: a white spiral drawn over the wedges.
   Polyline sp{{}, 2.0f};
@@ -205,7 +211,8 @@ void ElementBall(Canvas& c, int which) {
     case 0: {
       Polygon f = FlamePoly(kC + V2{0, 1}, 34);
       c.Fill(Grow(f, 1.4f), Rgb(0x8A1E05));
-      c.Fill(f, Linear{kC + V2{0, -16}, kC + V2{0, 17}, {{0, Rgb(0xFFF3A0)}, {0.5f, Rgb(0xFFC233)}, {1, Rgb(0xFF6A1F)}}});
+      c.Fill(f,
+             Linear{kC + V2{0, -16}, kC + V2{0, 17}, {{0, Rgb(0xFFF3A0)}, {0.5f, Rgb(0xFFC233)}, {1, Rgb(0xFF6A1F)}}});
       c.Fill(FlamePoly(kC + V2{0, 7}, 16), Rgb(0xFFF7D0));
       break;
     }
@@ -279,7 +286,8 @@ void ElfShot(Canvas& c) {
   c.Glow(Circle{kC, kR - 4}, 4, WithA(Rgb(0xFFB8F0), 0.9f));
   GlossyBall(c, kC, kR - 1, Rgb(0xC77DFF), 0);
   Wand(c, kC, 1.3f);
-  for (int i = 0; i < 6; ++i) c.Fill(StarPoly(kC + Polar(i * 60.f + 15, 20), 2.8f, 1, 4, 0), WithA({1, 1, 1, 1}, 0.95f));
+  for (int i = 0; i < 6; ++i)
+    c.Fill(StarPoly(kC + Polar(i * 60.f + 15, 20), 2.8f, 1, 4, 0), WithA({1, 1, 1, 1}, 0.95f));
   Highlight(c, kC, kR - 1, 1);
 }
 
@@ -294,9 +302,14 @@ void Laser(Canvas& c) {
 
 void Mirror(Canvas& c) {
   GlossyBall(c, kC, kR, Rgb(0xB8C6D8), 0);
-  c.Fill(Circle{kC, kR - 6}, Linear{kC + V2{-20, -20}, kC + V2{20, 20}, {{0, Rgb(0xF4FAFF)}, {0.45f, Rgb(0x9FB4CC)}, {0.55f, Rgb(0xE8F2FF)}, {1, Rgb(0x7F95B0)}}});
+  c.Fill(Circle{kC, kR - 6},
+         Linear{kC + V2{-20, -20},
+                kC + V2{20, 20},
+                {{0, Rgb(0xF4FAFF)}, {0.45f, Rgb(0x9FB4CC)}, {0.55f, Rgb(0xE8F2FF)}, {1, Rgb(0x7F95B0)}}});
   for (int i = 0; i < 3; ++i)
-    c.Fill(Inter(Capsule{kC + V2{-20.f + i * 8, 10}, kC + V2{-4.f + i * 8, -12}, 1.1f + (i == 1) * 0.8f}, Circle{kC, kR - 7}), WithA({1, 1, 1, 1}, 0.85f));
+    c.Fill(Inter(Capsule{kC + V2{-20.f + i * 8, 10}, kC + V2{-4.f + i * 8, -12}, 1.1f + (i == 1) * 0.8f},
+                 Circle{kC, kR - 7}),
+           WithA({1, 1, 1, 1}, 0.85f));
   Highlight(c, kC, kR, 1);
 }
 
@@ -332,7 +345,11 @@ void Rune(Canvas& c, int k) {
 }
 
 void GlassForCreature(Canvas& c, Col tint) {
-  c.Fill(Circle{kC, kR}, Radial{kC, kR, {{0, WithA(Lighter(tint, 0.8f), 0.35f)}, {0.8f, WithA(tint, 0.45f)}, {1, WithA(Shade(tint, 0.3f), 0.9f)}}});
+  c.Fill(Circle{kC, kR}, Radial{kC,
+                                kR,
+                                {{0, WithA(Lighter(tint, 0.8f), 0.35f)},
+                                 {0.8f, WithA(tint, 0.45f)},
+                                 {1, WithA(Shade(tint, 0.3f), 0.9f)}}});
   c.Fill(Ring(Circle{kC, kR - 0.6f}, 0.9f), WithA(Shade(tint, 0.4f), 0.9f));
   Highlight(c, kC, kR, 1);
 }
@@ -363,9 +380,7 @@ int BubbleSpriteCount() { return 55; }
 
 void RegisterBubbles() {
   for (int img = 1; img <= BubbleSpriteCount(); ++img) {
-    AddJob("bubble", [img](Out& o) {
-      o.Png("Img/bubble/bubble_" + std::to_string(img), BubbleImage(img));
-    });
+    AddJob("bubble", [img](Out& o) { o.Png("Img/bubble/bubble_" + std::to_string(img), BubbleImage(img)); });
   }
   // Aim-guide dots: one per colour, 0 is the neutral white dot.
   for (int i = 0; i <= 5; ++i)
@@ -396,33 +411,60 @@ const Image& BubbleImage(int img) {
     bool big = img == 55;
     Pic p(big ? 192 : 64, big ? 192 : 64);
     Canvas& c = p.c;
-    if (img >= 1 && img <= 5) Plain(c, img - 1);
-    else if (img <= 10) Changing(c, img - 6);
-    else if (img == 11) FlyObject(c);
-    else if (img == 12) Stone(c);
-    else if (img == 13) Spike(c);
-    else if (img == 14) HangingPoint(c);
-    else if (img == 15) IceBubble(c);
-    else if (img == 16) Air(c);
-    else if (img == 17) Bonus(c);
-    else if (img == 18) MagicElfBubble(c);
-    else if (img == 19) SpiderBubble(c);
-    else if (img == 20) Dye(c);
-    else if (img <= 25) Ghost(c, img - 21);
-    else if (img <= 29) ElementBall(c, img - 26);
-    else if (img <= 34) Burst(c, img - 30);
-    else if (img <= 39) Mirrored(c, img - 35);
-    else if (img == 40) Bomb(c);
-    else if (img == 41) Arrow(c);
-    else if (img == 42) ElfShot(c);
-    else if (img == 43) Laser(c);
-    else if (img == 44) Mirror(c);
-    else if (img == 45) FillBubble(c);
-    else if (img == 46) BossShell(c);
-    else if (img <= 52) Rune(c, img - 47);
-    else if (img == 53) GlassForCreature(c, Rgb(0x9FE8C8));
-    else if (img == 54) GlassForCreature(c, Rgb(0xFFD59A));
-    else Big(c);
+    if (img >= 1 && img <= 5)
+      Plain(c, img - 1);
+    else if (img <= 10)
+      Changing(c, img - 6);
+    else if (img == 11)
+      FlyObject(c);
+    else if (img == 12)
+      Stone(c);
+    else if (img == 13)
+      Spike(c);
+    else if (img == 14)
+      HangingPoint(c);
+    else if (img == 15)
+      IceBubble(c);
+    else if (img == 16)
+      Air(c);
+    else if (img == 17)
+      Bonus(c);
+    else if (img == 18)
+      MagicElfBubble(c);
+    else if (img == 19)
+      SpiderBubble(c);
+    else if (img == 20)
+      Dye(c);
+    else if (img <= 25)
+      Ghost(c, img - 21);
+    else if (img <= 29)
+      ElementBall(c, img - 26);
+    else if (img <= 34)
+      Burst(c, img - 30);
+    else if (img <= 39)
+      Mirrored(c, img - 35);
+    else if (img == 40)
+      Bomb(c);
+    else if (img == 41)
+      Arrow(c);
+    else if (img == 42)
+      ElfShot(c);
+    else if (img == 43)
+      Laser(c);
+    else if (img == 44)
+      Mirror(c);
+    else if (img == 45)
+      FillBubble(c);
+    else if (img == 46)
+      BossShell(c);
+    else if (img <= 52)
+      Rune(c, img - 47);
+    else if (img == 53)
+      GlassForCreature(c, Rgb(0x9FE8C8));
+    else if (img == 54)
+      GlassForCreature(c, Rgb(0xFFD59A));
+    else
+      Big(c);
     return std::move(p.img);
   });
 }

@@ -31,11 +31,18 @@ void DrawEye(Canvas& c, V2 p, float r, Eye e, bool left) {
       }
       break;
     }
-    case kClosed: c.Fill(Polyline{{p + V2{-r * 0.8f, 0}, p + V2{0, r * 0.35f}, p + V2{r * 0.8f, 0}}, r * 0.2f}, kEyeInk); break;
-    case kHappy: c.Fill(Polyline{{p + V2{-r * 0.8f, r * 0.2f}, p + V2{0, -r * 0.5f}, p + V2{r * 0.8f, r * 0.2f}}, r * 0.22f}, kEyeInk); break;
+    case kClosed:
+      c.Fill(Polyline{{p + V2{-r * 0.8f, 0}, p + V2{0, r * 0.35f}, p + V2{r * 0.8f, 0}}, r * 0.2f}, kEyeInk);
+      break;
+    case kHappy:
+      c.Fill(Polyline{{p + V2{-r * 0.8f, r * 0.2f}, p + V2{0, -r * 0.5f}, p + V2{r * 0.8f, r * 0.2f}}, r * 0.22f},
+             kEyeInk);
+      break;
     case kSquint: {
       float s = left ? 1.f : -1.f;
-      c.Fill(Polyline{{p + V2{-r * 0.7f * s, -r * 0.6f}, p + V2{r * 0.6f * s, 0}, p + V2{-r * 0.7f * s, r * 0.6f}}, r * 0.22f}, kEyeInk);
+      c.Fill(Polyline{{p + V2{-r * 0.7f * s, -r * 0.6f}, p + V2{r * 0.6f * s, 0}, p + V2{-r * 0.7f * s, r * 0.6f}},
+                      r * 0.22f},
+             kEyeInk);
       break;
     }
     case kDizzy: {
@@ -49,17 +56,26 @@ void DrawEye(Canvas& c, V2 p, float r, Eye e, bool left) {
 
 void DrawMouth(Canvas& c, V2 p, float w, Mouth m) {
   switch (m) {
-    case kSmile: c.Fill(Polyline{{p + V2{-w / 2, 0}, p + V2{0, w * 0.32f}, p + V2{w / 2, 0}}, w * 0.09f}, kEyeInk); break;
+    case kSmile:
+      c.Fill(Polyline{{p + V2{-w / 2, 0}, p + V2{0, w * 0.32f}, p + V2{w / 2, 0}}, w * 0.09f}, kEyeInk);
+      break;
     case kGrin: {
-      Polygon g{{p + V2{-w / 2, -w * 0.05f}, p + V2{w / 2, -w * 0.05f}, p + V2{w * 0.3f, w * 0.35f}, p + V2{0, w * 0.45f}, p + V2{-w * 0.3f, w * 0.35f}}};
+      Polygon g{{p + V2{-w / 2, -w * 0.05f}, p + V2{w / 2, -w * 0.05f}, p + V2{w * 0.3f, w * 0.35f},
+                 p + V2{0, w * 0.45f}, p + V2{-w * 0.3f, w * 0.35f}}};
       Polygon sg = SmoothClosed(g.v, 4);
       c.Fill(Grow(sg, w * 0.05f), kEyeInk);
       c.Fill(sg, Rgb(0xC0304A));
       c.Fill(Ellipse{p + V2{0, w * 0.3f}, w * 0.2f, w * 0.1f}, Rgb(0xFF7F9A));
       break;
     }
-    case kFrown: c.Fill(Polyline{{p + V2{-w / 2, w * 0.25f}, p + V2{0, -w * 0.05f}, p + V2{w / 2, w * 0.25f}}, w * 0.09f}, kEyeInk); break;
-    case kOh: c.Fill(Ellipse{p + V2{0, w * 0.1f}, w * 0.2f, w * 0.26f}, kEyeInk); c.Fill(Ellipse{p + V2{0, w * 0.18f}, w * 0.12f, w * 0.12f}, Rgb(0xC0304A)); break;
+    case kFrown:
+      c.Fill(Polyline{{p + V2{-w / 2, w * 0.25f}, p + V2{0, -w * 0.05f}, p + V2{w / 2, w * 0.25f}}, w * 0.09f},
+             kEyeInk);
+      break;
+    case kOh:
+      c.Fill(Ellipse{p + V2{0, w * 0.1f}, w * 0.2f, w * 0.26f}, kEyeInk);
+      c.Fill(Ellipse{p + V2{0, w * 0.18f}, w * 0.12f, w * 0.12f}, Rgb(0xC0304A));
+      break;
     case kWavy: {
       Polyline l{{}, w * 0.08f};
       for (int i = 0; i <= 12; ++i) l.v.push_back(p + V2{-w / 2 + w * i / 12.f, std::sin(i * kPi / 3) * w * 0.08f});
@@ -67,7 +83,8 @@ void DrawMouth(Canvas& c, V2 p, float w, Mouth m) {
       break;
     }
     case kCry: {
-      Polygon g = SmoothClosed({p + V2{-w / 2, w * 0.3f}, p + V2{0, -w * 0.1f}, p + V2{w / 2, w * 0.3f}, p + V2{0, w * 0.35f}}, 4);
+      Polygon g = SmoothClosed(
+          {p + V2{-w / 2, w * 0.3f}, p + V2{0, -w * 0.1f}, p + V2{w / 2, w * 0.3f}, p + V2{0, w * 0.35f}}, 4);
       c.Fill(Grow(g, w * 0.05f), kEyeInk);
       c.Fill(g, Rgb(0xC0304A));
       break;
@@ -148,7 +165,9 @@ void DrawFlyElf(Canvas& c, V2 ctr, float s, float wing) {
     float a = (k < 0 ? 180.f : 0.f) + k * (wing > 0.5f ? 20.f : -30.f);
     Polygon w = LeafPoly(ctr + Polar(a, 20 * s) + V2{0, -2} * s, 26 * s, 15 * s, a);
     c.Fill(Grow(w, 1.2f * s), WithA(Rgb(0x5A9AC8), 0.9f));
-    c.Fill(w, Linear{ctr + V2{0, -20} * s, ctr + V2{0, 20} * s, {{0, WithA(Rgb(0xE6F7FF), 0.95f)}, {1, WithA(Rgb(0xA8E0FF), 0.9f)}}});
+    c.Fill(w, Linear{ctr + V2{0, -20} * s,
+                     ctr + V2{0, 20} * s,
+                     {{0, WithA(Rgb(0xE6F7FF), 0.95f)}, {1, WithA(Rgb(0xA8E0FF), 0.9f)}}});
   }
   DrawSmallElf(c, ctr, s * 1.1f, wing > 1.5f ? 3 : (wing > 0.5f ? 0 : 2));
 }
@@ -182,7 +201,8 @@ void DrawBoss(Canvas& c, V2 ctr, float s, int pose) {
   Blush(c, hd + V2{-6, 3} * s, 2.4f * s);
   DrawMouth(c, hd + V2{-2, 3} * s, 7 * s, pose == 3 ? kWavy : pose == 2 ? kGrin : kSmile);
   // A crown marks the boss.
-  Polygon crown{{sc + V2{-9, -20} * s, sc + V2{-9, -28} * s, sc + V2{-4.5f, -24} * s, sc + V2{0, -31} * s, sc + V2{4.5f, -24} * s, sc + V2{9, -28} * s, sc + V2{9, -20} * s}};
+  Polygon crown{{sc + V2{-9, -20} * s, sc + V2{-9, -28} * s, sc + V2{-4.5f, -24} * s, sc + V2{0, -31} * s,
+                 sc + V2{4.5f, -24} * s, sc + V2{9, -28} * s, sc + V2{9, -20} * s}};
   c.Fill(Grow(crown, 1.2f * s), pal::kInk);
   c.Fill(crown, Linear{sc + V2{0, -31} * s, sc + V2{0, -20} * s, {{0, Rgb(0xFFF07A)}, {1, pal::kGoldDark}}});
 }
@@ -241,25 +261,32 @@ void DrawGirl(Canvas& c, const GirlPose& p) {
   };
   arm(-1, p.armL);
   arm(1, p.armR);
-  Polygon dr = SmoothClosed({torso + V2{-18, -28}, torso + V2{18, -28}, torso + V2{40, 30}, torso + V2{0, 36}, torso + V2{-40, 30}}, 6);
+  Polygon dr = SmoothClosed(
+      {torso + V2{-18, -28}, torso + V2{18, -28}, torso + V2{40, 30}, torso + V2{0, 36}, torso + V2{-40, 30}}, 6);
   Body(c, dr, torso + V2{0, -28}, torso + V2{0, 36}, dress);
-  c.Fill(Polyline{{torso + V2{-38, 24}, torso + V2{-20, 30}, torso + V2{0, 31}, torso + V2{20, 30}, torso + V2{38, 24}}, 3}, dress2);
+  c.Fill(Polyline{{torso + V2{-38, 24}, torso + V2{-20, 30}, torso + V2{0, 31}, torso + V2{20, 30}, torso + V2{38, 24}},
+                  3},
+         dress2);
   c.Fill(Circle{torso + V2{0, -14}, 5}, dress2);
   // Head, tilted.
   V2 hc = torso + V2{0, -72};
   auto T = [&](V2 q) { return hc + Rot(q - hc, p.tilt); };
   // Hair back and buns.
-  for (int k = -1; k <= 1; k += 2) Body(c, Circle{T(hc + V2{k * 40.f, -34}), 17}, T(hc + V2{0, -50}), T(hc + V2{0, -18}), hair);
+  for (int k = -1; k <= 1; k += 2)
+    Body(c, Circle{T(hc + V2{k * 40.f, -34}), 17}, T(hc + V2{0, -50}), T(hc + V2{0, -18}), hair);
   Body(c, Circle{T(hc + V2{0, 4}), 47}, T(hc + V2{0, -44}), T(hc + V2{0, 50}), hair);
   Ellipse face{T(hc + V2{0, 10}), 40, 36};
   Body(c, Turn(face, face.c, p.tilt), T(hc + V2{0, -26}), T(hc + V2{0, 46}), skin);
   // Fringe.
   Polygon fringe = SmoothClosed({T(hc + V2{-44, -4}), T(hc + V2{-30, -40}), T(hc + V2{0, -46}), T(hc + V2{30, -40}),
-                                 T(hc + V2{44, -4}), T(hc + V2{20, -16}), T(hc + V2{4, -8}), T(hc + V2{-14, -18})}, 5);
+                                 T(hc + V2{44, -4}), T(hc + V2{20, -16}), T(hc + V2{4, -8}), T(hc + V2{-14, -18})},
+                                5);
   Body(c, fringe, T(hc + V2{0, -46}), T(hc + V2{0, -4}), hair);
   c.Fill(Ellipse{T(hc + V2{-14, -32}), 12, 4}, WithA(kWhite, 0.35f));
   // Bow.
-  for (int k = -1; k <= 1; k += 2) Body(c, Polygon{{T(hc + V2{22, -44}), T(hc + V2{22.f + k * 16, -54}), T(hc + V2{22.f + k * 16, -34})}}, T(hc + V2{0, -54}), T(hc + V2{0, -34}), dress);
+  for (int k = -1; k <= 1; k += 2)
+    Body(c, Polygon{{T(hc + V2{22, -44}), T(hc + V2{22.f + k * 16, -54}), T(hc + V2{22.f + k * 16, -34})}},
+         T(hc + V2{0, -54}), T(hc + V2{0, -34}), dress);
   c.Fill(Circle{T(hc + V2{22, -44}), 4.5f}, dress2);
   DrawEye(c, T(hc + V2{-15, 10}), 7.5f, p.eye, true);
   DrawEye(c, T(hc + V2{15, 10}), 7.5f, p.eye, false);
@@ -267,21 +294,59 @@ void DrawGirl(Canvas& c, const GirlPose& p) {
   Blush(c, T(hc + V2{25, 24}), 6);
   DrawMouth(c, T(hc + V2{0, 28}), 12, p.mouth);
   if (p.tears) {
-    for (int k = -1; k <= 1; k += 2) c.Fill(Capsule{T(hc + V2{k * 18.f, 20}), T(hc + V2{k * 20.f, 40}), 2.5f}, WithA(Rgb(0x8FD8FF), 0.9f));
+    for (int k = -1; k <= 1; k += 2)
+      c.Fill(Capsule{T(hc + V2{k * 18.f, 20}), T(hc + V2{k * 20.f, 40}), 2.5f}, WithA(Rgb(0x8FD8FF), 0.9f));
   }
 }
 
 GirlPose GirlFor(const std::string& n) {
   GirlPose p;
-  if (n == "blink") p.eye = kClosed;
-  else if (n == "aim" || n == "aim_blink") { p.armR = -70; p.armL = 160; p.eye = n == "aim" ? kOpen : kClosed; p.mouth = kSmile; }
-  else if (n == "throw") { p.armR = -95; p.armL = 170; p.mouth = kOh; p.tilt = -5; }
-  else if (n == "change") { p.armL = 240; p.armR = -60; p.mouth = kOh; p.tilt = 6; }
-  else if (n == "happy") { p.eye = kHappy; p.mouth = kGrin; p.armL = 230; p.armR = -50; }
-  else if (n == "cheer") { p.eye = kHappy; p.mouth = kGrin; p.armL = 250; p.armR = -70; p.tilt = -6; }
-  else if (n == "cry" || n == "cry2") { p.eye = n == "cry" ? kClosed : kTeary; p.mouth = kCry; p.armL = 130; p.armR = 50; p.tears = true; }
-  else if (n == "lose") { p.eye = kWorried; p.mouth = kFrown; p.armL = 110; p.armR = 70; p.tilt = 8; }
-  else if (n == "worry" || n == "worry_blink") { p.eye = n == "worry" ? kWorried : kClosed; p.mouth = kWavy; p.armL = 150; p.armR = 30; }
+  if (n == "blink")
+    p.eye = kClosed;
+  else if (n == "aim" || n == "aim_blink") {
+    p.armR = -70;
+    p.armL = 160;
+    p.eye = n == "aim" ? kOpen : kClosed;
+    p.mouth = kSmile;
+  } else if (n == "throw") {
+    p.armR = -95;
+    p.armL = 170;
+    p.mouth = kOh;
+    p.tilt = -5;
+  } else if (n == "change") {
+    p.armL = 240;
+    p.armR = -60;
+    p.mouth = kOh;
+    p.tilt = 6;
+  } else if (n == "happy") {
+    p.eye = kHappy;
+    p.mouth = kGrin;
+    p.armL = 230;
+    p.armR = -50;
+  } else if (n == "cheer") {
+    p.eye = kHappy;
+    p.mouth = kGrin;
+    p.armL = 250;
+    p.armR = -70;
+    p.tilt = -6;
+  } else if (n == "cry" || n == "cry2") {
+    p.eye = n == "cry" ? kClosed : kTeary;
+    p.mouth = kCry;
+    p.armL = 130;
+    p.armR = 50;
+    p.tears = true;
+  } else if (n == "lose") {
+    p.eye = kWorried;
+    p.mouth = kFrown;
+    p.armL = 110;
+    p.armR = 70;
+    p.tilt = 8;
+  } else if (n == "worry" || n == "worry_blink") {
+    p.eye = n == "worry" ? kWorried : kClosed;
+    p.mouth = kWavy;
+    p.armL = 150;
+    p.armR = 30;
+  }
   return p;
 }
 
@@ -296,7 +361,8 @@ void DrawTree(Canvas& c, int stage) {
   V2 top = pot + V2{0, -52 - h};
   Body(c, Capsule{pot + V2{0, -52}, top, w}, top, pot, pal::kWood);
   if (stage >= 2)
-    for (int k = -1; k <= 1; k += 2) c.Fill(Capsule{top + V2{0, h * 0.35f}, top + V2{k * (20.f + stage * 4), h * 0.1f}, w * 0.5f}, pal::kWoodDark);
+    for (int k = -1; k <= 1; k += 2)
+      c.Fill(Capsule{top + V2{0, h * 0.35f}, top + V2{k * (20.f + stage * 4), h * 0.1f}, w * 0.5f}, pal::kWoodDark);
   float r = 16 + stage * 8.f;
   Rng rng(uint32_t(50 + stage));
   for (int i = 0; i < 3 + stage; ++i) {
@@ -306,8 +372,10 @@ void DrawTree(Canvas& c, int stage) {
   Body(c, Circle{top, r * 0.7f}, top + V2{0, -r}, top + V2{0, r}, Rgb(0x6CD94B));
   for (int i = 0; i < stage * 2; ++i) {
     V2 q = top + Polar(rng.R(0, 360), rng.R(0, r * 0.9f));
-    if (stage >= 5) GoldStar(c, q, 6);
-    else c.Fill(Circle{q, 5}, Rgb(0xFF8FB8));
+    if (stage >= 5)
+      GoldStar(c, q, 6);
+    else
+      c.Fill(Circle{q, 5}, Rgb(0xFF8FB8));
   }
 }
 
@@ -315,13 +383,20 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
   V2 mid{c.W() / 2, c.H() / 2};
   float u = c.W() / 64;  // creature scale per picture size
   int pose = n == "blink" ? 1 : (n == "wave" || n == "skill") ? 2 : (n == "hit") ? 3 : 0;
-  if (skel == "elfin") DrawSmallElf(c, mid, u, pose);
-  else if (skel == "bigElf") DrawBigElf(c, mid, u, pose);
-  else if (skel == "boss") DrawBoss(c, mid + V2{5, 5} * u, u * 0.82f, n == "skill" ? 2 : pose);
-  else if (skel == "hudelf") DrawSmallElf(c, mid, u * 1.6f, n == "hit" ? 3 : pose);
-  else if (skel == "spider") DrawSpider(c, mid, u, n == "pose1" ? 1 : n == "pose2" ? 2 : n == "attack" ? 3 : 0);
-  else if (skel == "flyelf") DrawFlyElf(c, mid, u * 0.75f, n == "fly_2" ? 1.f : n == "hit" ? 2.f : n == "ready" ? 1.f : 0.f);
-  else if (skel == "girl") DrawGirl(c, GirlFor(n));
+  if (skel == "elfin")
+    DrawSmallElf(c, mid, u, pose);
+  else if (skel == "bigElf")
+    DrawBigElf(c, mid, u, pose);
+  else if (skel == "boss")
+    DrawBoss(c, mid + V2{5, 5} * u, u * 0.82f, n == "skill" ? 2 : pose);
+  else if (skel == "hudelf")
+    DrawSmallElf(c, mid, u * 1.6f, n == "hit" ? 3 : pose);
+  else if (skel == "spider")
+    DrawSpider(c, mid, u, n == "pose1" ? 1 : n == "pose2" ? 2 : n == "attack" ? 3 : 0);
+  else if (skel == "flyelf")
+    DrawFlyElf(c, mid, u * 0.75f, n == "fly_2" ? 1.f : n == "hit" ? 2.f : n == "ready" ? 1.f : 0.f);
+  else if (skel == "girl")
+    DrawGirl(c, GirlFor(n));
   else if (skel == "dots") {
     int k = n.back() - '0';
     for (int i = 0; i < 3 + k; ++i) {
@@ -337,7 +412,8 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
       float x0 = k < 0 ? 6 : 58 - w;
       RoundRect wing = RRect(x0, 6, w, 52, 6);
       Body(c, wing, {0, 6}, {0, 58}, pal::kWood, 1.5f);
-      for (int i = 1; i < 3; ++i) c.Fill(Capsule{{x0 + 2, 6.f + i * 17}, {x0 + w - 2, 6.f + i * 17}, 0.9f}, pal::kWoodDark);
+      for (int i = 1; i < 3; ++i)
+        c.Fill(Capsule{{x0 + 2, 6.f + i * 17}, {x0 + w - 2, 6.f + i * 17}, 0.9f}, pal::kWoodDark);
       if (open < 0.9f) c.Fill(Circle{{k < 0 ? x0 + w - 4 : x0 + 4, 32}, 2.2f}, pal::kGold);
     }
   } else if (skel == "fill" || skel == "energy") {
@@ -358,7 +434,8 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
     if (n == "dot_glow") c.Glow(Circle{mid, 9}, 5, WithA(Rgb(0xFFF0A0), 0.9f));
     GlossyBall(c, mid, 9, Rgb(0xFFC933));
   } else if (skel == "arrow") {
-    Polygon a{{mid + V2{0, -40}, mid + V2{26, -6}, mid + V2{10, -6}, mid + V2{10, 40}, mid + V2{-10, 40}, mid + V2{-10, -6}, mid + V2{-26, -6}}};
+    Polygon a{{mid + V2{0, -40}, mid + V2{26, -6}, mid + V2{10, -6}, mid + V2{10, 40}, mid + V2{-10, 40},
+               mid + V2{-10, -6}, mid + V2{-26, -6}}};
     c.Fill(Grow(a, 3), pal::kInk);
     c.Fill(a, Linear{mid + V2{0, -40}, mid + V2{0, 40}, {{0, Rgb(0xB8FF7A)}, {1, Rgb(0x3FA82A)}}});
     c.Fill(Polygon{{mid + V2{0, -34}, mid + V2{16, -10}, mid + V2{0, -14}}}, WithA(kWhite, 0.5f));
@@ -373,7 +450,8 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
     for (int i = 0; i < 16; ++i) {
       V2 p{r2.R(40, c.W() - 40), r2.R(120, c.H() - 80)};
       float rr = r2.R(60, 110);
-      c.Fill(Circle{p, rr}, Radial{p + V2{-rr * 0.3f, -rr * 0.4f}, rr * 1.4f, {{0, Rgb(0xFFFFFF)}, {1, Rgb(0xDCE4F5)}}});
+      c.Fill(Circle{p, rr},
+             Radial{p + V2{-rr * 0.3f, -rr * 0.4f}, rr * 1.4f, {{0, Rgb(0xFFFFFF)}, {1, Rgb(0xDCE4F5)}}});
     }
   } else if (skel == "drawer") {
     PanelBox(c, Box{4, 4, c.W() - 4, c.H() - 4}, 28, pal::kCream, pal::kWood, pal::kInk);
@@ -389,10 +467,11 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
 
 V2 AnimSize(const std::string& skel) {
   static const std::map<std::string, V2> sizes = {
-      {"elfin", {64, 64}}, {"bigElf", {96, 96}}, {"boss", {192, 192}}, {"spider", {64, 64}}, {"dots", {64, 64}},
-      {"door", {64, 64}}, {"fill", {64, 64}}, {"energy", {96, 96}}, {"flyelf", {96, 96}}, {"hudelf", {128, 128}},
-      {"girl", {200, 240}}, {"dot", {32, 32}}, {"arrow", {64, 96}}, {"mapcloud", {720, 640}}, {"drawer", {300, 520}},
-      {"tree7", {300, 360}}, {"mirror", {96, 96}}};
+      {"elfin", {64, 64}},  {"bigElf", {96, 96}},     {"boss", {192, 192}},   {"spider", {64, 64}},
+      {"dots", {64, 64}},   {"door", {64, 64}},       {"fill", {64, 64}},     {"energy", {96, 96}},
+      {"flyelf", {96, 96}}, {"hudelf", {128, 128}},   {"girl", {200, 240}},   {"dot", {32, 32}},
+      {"arrow", {64, 96}},  {"mapcloud", {720, 640}}, {"drawer", {300, 520}}, {"tree7", {300, 360}},
+      {"mirror", {96, 96}}};
   auto it = sizes.find(skel);
   return it == sizes.end() ? V2{64, 64} : it->second;
 }

@@ -89,22 +89,33 @@ void Particle(Canvas& c, const std::string& n) {
              Radial{kC, 31, {{0, WithA(kWhite, 0.8f)}, {1, WithA(kWhite, 0)}}});
     c.Fill(Circle{kC, 12}, Radial{kC, 12, {{0, WithA(kWhite, 0.9f)}, {1, WithA(kWhite, 0)}}});
   } else if (n == "beam") {
-    c.Fill(RRect(26, 0, 12, 64, 6), Linear{{26, 0}, {38, 0}, {{0, WithA(kWhite, 0)}, {0.5f, kWhite}, {1, WithA(kWhite, 0)}}});
+    c.Fill(RRect(26, 0, 12, 64, 6),
+           Linear{{26, 0}, {38, 0}, {{0, WithA(kWhite, 0)}, {0.5f, kWhite}, {1, WithA(kWhite, 0)}}});
   }
 }
 
 // Overlays and glows drawn in their own colours.
 bool Overlay(Canvas& c, const std::string& n) {
-  if (n == "aura_fire") Aura(c, Rgb(0xFF7A1F), 10, 1);
-  else if (n == "aura_zap") Aura(c, Rgb(0x5FA8FF), 12, 2);
-  else if (n == "aura_ice") Aura(c, Rgb(0x8FE8FF), 8, 3);
-  else if (n == "aura_wood") Aura(c, Rgb(0x7DDB4A), 8, 4);
-  else if (n == "aura_laser") Aura(c, Rgb(0xFF3C8A), 12, 5);
-  else if (n == "aura_triple") Aura(c, Rgb(0xFFD23F), 14, 6);
-  else if (n == "aura_quad") Aura(c, Rgb(0xD08CFF), 16, 7);
-  else if (n == "aura_arrow") Aura(c, Rgb(0x2FE0C8), 8, 8);
-  else if (n == "aura_elf") Aura(c, Rgb(0xFFA8F0), 10, 9);
-  else if (n == "aura_bomb") Aura(c, Rgb(0xFFB02E), 10, 10);
+  if (n == "aura_fire")
+    Aura(c, Rgb(0xFF7A1F), 10, 1);
+  else if (n == "aura_zap")
+    Aura(c, Rgb(0x5FA8FF), 12, 2);
+  else if (n == "aura_ice")
+    Aura(c, Rgb(0x8FE8FF), 8, 3);
+  else if (n == "aura_wood")
+    Aura(c, Rgb(0x7DDB4A), 8, 4);
+  else if (n == "aura_laser")
+    Aura(c, Rgb(0xFF3C8A), 12, 5);
+  else if (n == "aura_triple")
+    Aura(c, Rgb(0xFFD23F), 14, 6);
+  else if (n == "aura_quad")
+    Aura(c, Rgb(0xD08CFF), 16, 7);
+  else if (n == "aura_arrow")
+    Aura(c, Rgb(0x2FE0C8), 8, 8);
+  else if (n == "aura_elf")
+    Aura(c, Rgb(0xFFA8F0), 10, 9);
+  else if (n == "aura_bomb")
+    Aura(c, Rgb(0xFFB02E), 10, 10);
   else if (n == "magic_light") {
     V2 ctr{48, 48};
     for (int i = 0; i < 16; ++i)
@@ -128,8 +139,18 @@ bool Overlay(Canvas& c, const std::string& n) {
     for (int i = 0; i < 6; ++i) c.Fill(StarPoly(ctr + Polar(i * 60.f, 40), 5, 1.5f, 4, 0), Lighter(t, 0.7f));
   } else if (n == "cloud") {
     V2 ctr{48, 50};
-    std::vector<Circle> puffs = {{ctr + V2{-20, 6}, 18}, {ctr + V2{0, -8}, 24}, {ctr + V2{22, 4}, 19}, {ctr + V2{4, 14}, 20}, {ctr + V2{-10, -18}, 14}};
-    Shape s([puffs](V2 p) { float d = 1e9f; for (auto& q : puffs) d = std::min(d, q(p)); return d; }, Box{4, 4, 92, 92});
+    std::vector<Circle> puffs = {{ctr + V2{-20, 6}, 18},
+                                 {ctr + V2{0, -8}, 24},
+                                 {ctr + V2{22, 4}, 19},
+                                 {ctr + V2{4, 14}, 20},
+                                 {ctr + V2{-10, -18}, 14}};
+    Shape s(
+        [puffs](V2 p) {
+          float d = 1e9f;
+          for (auto& q : puffs) d = std::min(d, q(p));
+          return d;
+        },
+        Box{4, 4, 92, 92});
     c.Shadow(s, {0, 3}, 3, WithA(Rgb(0x6F7FA8), 0.45f));
     c.Fill(Grow(s, 1.5f), Rgb(0xA8B6D8));
     c.Fill(s, Linear{ctr + V2{0, -32}, ctr + V2{0, 32}, {{0, Rgb(0xFFFFFF)}, {1, Rgb(0xD6E0F5)}}});
@@ -183,11 +204,16 @@ bool Overlay(Canvas& c, const std::string& n) {
   } else if (n == "fill_frame") {
     c.Fill(Ring(Circle{kC, 28}, 2.5f), Rgb(0xFFE8B0));
     for (int i = 0; i < 12; ++i) c.Fill(Circle{kC + Polar(i * 30.f, 28), 2.2f}, pal::kGold);
-  } else if (n == "spider") DrawSpider(c, kC, 1);
-  else if (n == "elfin") DrawSmallElf(c, kC, 1);
-  else if (n == "bigelf") DrawBigElf(c, kC, 1);
-  else if (n == "boss") DrawBoss(c, kC + V2{1, 4}, 0.84f);
-  else if (n == "flyelf") DrawFlyElf(c, kC, 1);
+  } else if (n == "spider")
+    DrawSpider(c, kC, 1);
+  else if (n == "elfin")
+    DrawSmallElf(c, kC, 1);
+  else if (n == "bigelf")
+    DrawBigElf(c, kC, 1);
+  else if (n == "boss")
+    DrawBoss(c, kC + V2{1, 4}, 0.84f);
+  else if (n == "flyelf")
+    DrawFlyElf(c, kC, 1);
   else if (n == "bglight") {
     for (int i = 0; i < 10; ++i)
       c.Fill(Polygon{{kC, kC + Polar(i * 36.f - 8, 31), kC + Polar(i * 36.f + 8, 31)}},
@@ -209,12 +235,23 @@ bool Overlay(Canvas& c, const std::string& n) {
       c.Fill(Polygon{{ctr, ctr + Polar(i * 20.f - 4, W / 2), ctr + Polar(i * 20.f + 4, W / 2)}},
              Radial{ctr, W / 2, {{0, WithA(Rgb(0xFFF4B0), 0.6f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
     Col rib = n == "combo_flash" ? Rgb(0xFF5A8A) : n == "levelup" ? Rgb(0x2FC7B5) : Rgb(0xFF8A2A);
-    Polygon ribbon{{{W * 0.08f, H * 0.38f}, {W * 0.92f, H * 0.38f}, {W * 0.86f, H * 0.5f}, {W * 0.92f, H * 0.62f}, {W * 0.08f, H * 0.62f}, {W * 0.14f, H * 0.5f}}};
+    Polygon ribbon{{{W * 0.08f, H * 0.38f},
+                    {W * 0.92f, H * 0.38f},
+                    {W * 0.86f, H * 0.5f},
+                    {W * 0.92f, H * 0.62f},
+                    {W * 0.08f, H * 0.62f},
+                    {W * 0.14f, H * 0.5f}}};
     c.Fill(Grow(ribbon, 2), pal::kInk);
     c.Fill(ribbon, Linear{{0, H * 0.38f}, {0, H * 0.62f}, {{0, Lighter(rib, 0.35f)}, {1, Shade(rib, 0.3f)}}});
     for (int i = 0; i < 3; ++i) GoldStar(c, {W * (0.35f + i * 0.15f), H * 0.5f}, H * (i == 1 ? 0.13f : 0.1f));
     if (n == "levelup") {
-      Polygon up{{{W * 0.5f, H * 0.08f}, {W * 0.62f, H * 0.3f}, {W * 0.55f, H * 0.3f}, {W * 0.55f, H * 0.36f}, {W * 0.45f, H * 0.36f}, {W * 0.45f, H * 0.3f}, {W * 0.38f, H * 0.3f}}};
+      Polygon up{{{W * 0.5f, H * 0.08f},
+                  {W * 0.62f, H * 0.3f},
+                  {W * 0.55f, H * 0.3f},
+                  {W * 0.55f, H * 0.36f},
+                  {W * 0.45f, H * 0.36f},
+                  {W * 0.45f, H * 0.3f},
+                  {W * 0.38f, H * 0.3f}}};
       c.Fill(Grow(up, 2), pal::kInk);
       c.Fill(up, Linear{{0, H * 0.08f}, {0, H * 0.36f}, {{0, Rgb(0xFFF07A)}, {1, Rgb(0xFFA020)}}});
     }
@@ -254,14 +291,15 @@ void BoltRow(Canvas& c) {
 Image FxTexture(const std::string& n) {
   V2 sz = TextureSize(n);
   Pic p(sz.x, sz.y);
-  if (n == "bolt_row") BoltRow(p.c);
-  else if (!Overlay(p.c, n)) Particle(p.c, n);
+  if (n == "bolt_row")
+    BoltRow(p.c);
+  else if (!Overlay(p.c, n))
+    Particle(p.c, n);
   return std::move(p.img);
 }
 
 void RegisterEffects() {
-  for (const std::string& n : EffectTextures())
-    AddJob("fx", [n](Out& o) { o.Png("Img/fx/" + n, FxTexture(n)); });
+  for (const std::string& n : EffectTextures()) AddJob("fx", [n](Out& o) { o.Png("Img/fx/" + n, FxTexture(n)); });
 }
 
 }  // namespace ag

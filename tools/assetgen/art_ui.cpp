@@ -9,24 +9,43 @@ namespace {
 const Col kWhite{1, 1, 1, 1};
 
 // Nine-slice pictures: name, size (reference px), border (reference px).
-struct Slice { std::string name; V2 size; float border; };
+struct Slice {
+  std::string name;
+  V2 size;
+  float border;
+};
 const std::vector<Slice>& Slices() {
-  static const std::vector<Slice> s = {
-      {"Img/ui/panel_main", {240, 240}, 72}, {"Img/ui/panel_inner", {160, 160}, 40}, {"Img/ui/panel_dark", {160, 160}, 40},
-      {"Img/ui/panel_title", {360, 96}, 44}, {"Img/ui/panel_tip", {200, 100}, 36}, {"Img/ui/panel_item", {160, 180}, 40},
-      {"Img/ui/btn_green", {240, 100}, 46}, {"Img/ui/btn_orange", {240, 100}, 46}, {"Img/ui/btn_blue", {240, 100}, 46},
-      {"Img/ui/btn_red", {240, 100}, 46}, {"Img/ui/btn_grey", {240, 100}, 46}, {"Img/ui/btn_green_pressed", {240, 100}, 46},
-      {"Img/ui/btn_orange_pressed", {240, 100}, 46}, {"Img/hud/score_bar_frame", {300, 40}, 20}, {"Img/hud/score_bar_fill", {300, 40}, 20},
-      {"Img/hud/boss_hp_frame", {300, 40}, 20}, {"Img/hud/boss_hp_fill", {300, 40}, 20}, {"Img/ui/progress_frame", {300, 32}, 16},
-      {"Img/ui/progress_fill", {300, 32}, 16}, {"Img/ui/tab_on", {180, 80}, 36}, {"Img/ui/tab_off", {180, 80}, 36},
-      {"Img/ui/input_field", {300, 80}, 30}, {"Img/ui/mask_dim", {64, 64}, 8}};
+  static const std::vector<Slice> s = {{"Img/ui/panel_main", {240, 240}, 72},
+                                       {"Img/ui/panel_inner", {160, 160}, 40},
+                                       {"Img/ui/panel_dark", {160, 160}, 40},
+                                       {"Img/ui/panel_title", {360, 96}, 44},
+                                       {"Img/ui/panel_tip", {200, 100}, 36},
+                                       {"Img/ui/panel_item", {160, 180}, 40},
+                                       {"Img/ui/btn_green", {240, 100}, 46},
+                                       {"Img/ui/btn_orange", {240, 100}, 46},
+                                       {"Img/ui/btn_blue", {240, 100}, 46},
+                                       {"Img/ui/btn_red", {240, 100}, 46},
+                                       {"Img/ui/btn_grey", {240, 100}, 46},
+                                       {"Img/ui/btn_green_pressed", {240, 100}, 46},
+                                       {"Img/ui/btn_orange_pressed", {240, 100}, 46},
+                                       {"Img/hud/score_bar_frame", {300, 40}, 20},
+                                       {"Img/hud/score_bar_fill", {300, 40}, 20},
+                                       {"Img/hud/boss_hp_frame", {300, 40}, 20},
+                                       {"Img/hud/boss_hp_fill", {300, 40}, 20},
+                                       {"Img/ui/progress_frame", {300, 32}, 16},
+                                       {"Img/ui/progress_fill", {300, 32}, 16},
+                                       {"Img/ui/tab_on", {180, 80}, 36},
+                                       {"Img/ui/tab_off", {180, 80}, 36},
+                                       {"Img/ui/input_field", {300, 80}, 30},
+                                       {"Img/ui/mask_dim", {64, 64}, 8}};
   return s;
 }
 
 void DrawSlice(Canvas& c, const std::string& n, V2 sz) {
   Box b{2, 2, sz.x - 2, sz.y - 2};
   auto btn = [&](Col t, bool pressed) { ButtonFace(c, b, t, pressed); };
-  if (n == "Img/ui/panel_main") PanelBox(c, b, 56, pal::kCream, Rgb(0xF59B3A), pal::kInk);
+  if (n == "Img/ui/panel_main")
+    PanelBox(c, b, 56, pal::kCream, Rgb(0xF59B3A), pal::kInk);
   else if (n == "Img/ui/panel_inner") {
     RoundRect r = RRect(2, 2, sz.x - 4, sz.y - 4, 30);
     c.Fill(r, Rgb(0xE9CFA8));
@@ -39,22 +58,33 @@ void DrawSlice(Canvas& c, const std::string& n, V2 sz) {
     c.Fill(Grow(r, 3), pal::kInk);
     c.Fill(r, Linear{{0, 10}, {0, sz.y - 14}, {{0, Rgb(0xFF9AB8)}, {1, Rgb(0xE83A6A)}}});
     c.Fill(RRect(24, 16, sz.x - 48, 16, 8), WithA(kWhite, 0.35f));
-  } else if (n == "Img/ui/panel_tip") PanelBox(c, b, 32, Rgb(0xFFFBEF), Rgb(0x9AD0FF), pal::kInk);
-  else if (n == "Img/ui/panel_item") PanelBox(c, b, 36, Rgb(0xFFF6E4), Rgb(0xF2C36B), pal::kInk);
-  else if (n == "Img/ui/btn_green") btn(Rgb(0x5CCB3A), false);
-  else if (n == "Img/ui/btn_orange") btn(Rgb(0xFF9A1F), false);
-  else if (n == "Img/ui/btn_blue") btn(Rgb(0x3A9AF0), false);
-  else if (n == "Img/ui/btn_red") btn(Rgb(0xF0504A), false);
-  else if (n == "Img/ui/btn_grey") btn(Rgb(0xA8A0A0), false);
-  else if (n == "Img/ui/btn_green_pressed") btn(Rgb(0x5CCB3A), true);
-  else if (n == "Img/ui/btn_orange_pressed") btn(Rgb(0xFF9A1F), true);
+  } else if (n == "Img/ui/panel_tip")
+    PanelBox(c, b, 32, Rgb(0xFFFBEF), Rgb(0x9AD0FF), pal::kInk);
+  else if (n == "Img/ui/panel_item")
+    PanelBox(c, b, 36, Rgb(0xFFF6E4), Rgb(0xF2C36B), pal::kInk);
+  else if (n == "Img/ui/btn_green")
+    btn(Rgb(0x5CCB3A), false);
+  else if (n == "Img/ui/btn_orange")
+    btn(Rgb(0xFF9A1F), false);
+  else if (n == "Img/ui/btn_blue")
+    btn(Rgb(0x3A9AF0), false);
+  else if (n == "Img/ui/btn_red")
+    btn(Rgb(0xF0504A), false);
+  else if (n == "Img/ui/btn_grey")
+    btn(Rgb(0xA8A0A0), false);
+  else if (n == "Img/ui/btn_green_pressed")
+    btn(Rgb(0x5CCB3A), true);
+  else if (n == "Img/ui/btn_orange_pressed")
+    btn(Rgb(0xFF9A1F), true);
   else if (n.find("_frame") != std::string::npos) {
     RoundRect r = RRect(2, 2, sz.x - 4, sz.y - 4, sz.y / 2 - 2);
     c.Fill(r, pal::kInk);
     c.Fill(Grow(r, -3), Rgb(0x5A3A2E));
     c.Fill(RRect(7, 7, sz.x - 14, (sz.y - 14) * 0.4f, 6), WithA(Rgb(0x000000), 0.25f));
   } else if (n.find("_fill") != std::string::npos) {
-    Col t = n.find("boss") != std::string::npos ? Rgb(0xF0504A) : n.find("score") != std::string::npos ? Rgb(0xFFC21F) : Rgb(0x5CCB3A);
+    Col t = n.find("boss") != std::string::npos    ? Rgb(0xF0504A)
+            : n.find("score") != std::string::npos ? Rgb(0xFFC21F)
+                                                   : Rgb(0x5CCB3A);
     RoundRect r = RRect(5, 5, sz.x - 10, sz.y - 10, sz.y / 2 - 5);
     c.Fill(r, Linear{{0, 5}, {0, sz.y - 5}, {{0, Lighter(t, 0.5f)}, {0.5f, t}, {1, Shade(t, 0.3f)}}});
     c.Fill(RRect(12, 8, sz.x - 24, (sz.y - 16) * 0.35f, 5), WithA(kWhite, 0.5f));
@@ -62,7 +92,9 @@ void DrawSlice(Canvas& c, const std::string& n, V2 sz) {
     bool on = n == "Img/ui/tab_on";
     RoundRect r = RRect(2, 2, sz.x - 4, sz.y + 30, 30);
     c.Fill(r, pal::kInk);
-    c.Fill(Grow(r, -3), Linear{{0, 2}, {0, sz.y}, {{0, on ? Rgb(0xFFF4DC) : Rgb(0xE0B880)}, {1, on ? Rgb(0xFFE7B8) : Rgb(0xC08850)}}});
+    c.Fill(
+        Grow(r, -3),
+        Linear{{0, 2}, {0, sz.y}, {{0, on ? Rgb(0xFFF4DC) : Rgb(0xE0B880)}, {1, on ? Rgb(0xFFE7B8) : Rgb(0xC08850)}}});
   } else if (n == "Img/ui/input_field") {
     RoundRect r = RRect(2, 2, sz.x - 4, sz.y - 4, 22);
     c.Fill(r, pal::kInk);
@@ -95,7 +127,8 @@ void Gift(Canvas& c, V2 ctr, float s, Col box, Col ribbon) {
   RoundRect lid = RRect(ctr.x - s * 0.48f, ctr.y - s * 0.28f, s * 0.96f, s * 0.2f, s * 0.06f);
   for (auto* r : {&body, &lid}) {
     c.Fill(Grow(*r, s * 0.03f), pal::kInk);
-    c.Fill(*r, Linear{{0, r->c.y - r->half.y}, {0, r->c.y + r->half.y}, {{0, Lighter(box, 0.3f)}, {1, Shade(box, 0.2f)}}});
+    c.Fill(*r,
+           Linear{{0, r->c.y - r->half.y}, {0, r->c.y + r->half.y}, {{0, Lighter(box, 0.3f)}, {1, Shade(box, 0.2f)}}});
   }
   c.Fill(RRect(ctr.x - s * 0.08f, ctr.y - s * 0.28f, s * 0.16f, s * 0.68f, 2), ribbon);
   for (int k = -1; k <= 1; k += 2) {
@@ -154,8 +187,11 @@ void AppIcon(Canvas& c) {
   c.Fill(RRect(20, 12, 88, 16, 8), WithA(kWhite, 0.35f));
   // A pyramid of six bubbles: the five colours, crowned by a colour-changing one.
   const float r = 18.5f, row = r * 1.74f, y0 = 97;
-  struct Spot { V2 p; int img; };
-  const Spot spots[6] = {{{64 - 2 * r, y0}, 4}, {{64, y0}, 1}, {{64 + 2 * r, y0}, 3},
+  struct Spot {
+    V2 p;
+    int img;
+  };
+  const Spot spots[6] = {{{64 - 2 * r, y0}, 4},   {{64, y0}, 1},           {{64 + 2 * r, y0}, 3},
                          {{64 - r, y0 - row}, 5}, {{64 + r, y0 - row}, 2}, {{64, y0 - 2 * row}, 6}};
   c.Fill(Inter(Ellipse{{64, 117}, 56, 6}, tile), WithA(pal::kInk, 0.3f));
   for (const Spot& s : spots) DrawImage(c, BubbleImage(s.img), s.p, r * 2 * 64 / 59.f);
@@ -167,22 +203,26 @@ void AppIcon(Canvas& c) {
 
 void DrawBoosterIcon(Canvas& c, V2 ctr, float size, int k) {
   float r = size * 0.42f;
-  const Col tones[7] = {Rgb(0x8FE060), Rgb(0x3AC0F0), Rgb(0xFF9A1F), Rgb(0xF0504A), Rgb(0xF0504A), Rgb(0x2FC7B5), Rgb(0xC77DFF)};
+  const Col tones[7] = {Rgb(0x8FE060), Rgb(0x3AC0F0), Rgb(0xFF9A1F), Rgb(0xF0504A),
+                        Rgb(0xF0504A), Rgb(0x2FC7B5), Rgb(0xC77DFF)};
   RoundBadge(c, ctr, r, tones[k]);
   float s = size / 96.f;
   switch (k) {
     case 0: DrawBucket(c, ctr + V2{0, 4} * s, 50 * s, 2); break;
     case 1: {  // long aim line
-      for (int i = 0; i < 5; ++i) c.Fill(Circle{ctr + V2{-18.f + i * 8, 18.f - i * 9} * s, (3.5f - i * 0.3f) * s}, kWhite);
+      for (int i = 0; i < 5; ++i)
+        c.Fill(Circle{ctr + V2{-18.f + i * 8, 18.f - i * 9} * s, (3.5f - i * 0.3f) * s}, kWhite);
       Polygon head{{ctr + V2{24, -26} * s, ctr + V2{10, -22} * s, ctr + V2{20, -12} * s}};
       c.Fill(Grow(head, 1.5f * s), pal::kInk);
       c.Fill(head, kWhite);
       break;
     }
     case 2:  // three launcher slots
-      for (int i = 0; i < 3; ++i) DrawImage(c, BubbleImage(1 + i * 2), ctr + V2{-18.f + i * 18, 4.f - (i == 1) * 8} * s, 26 * s);
+      for (int i = 0; i < 3; ++i)
+        DrawImage(c, BubbleImage(1 + i * 2), ctr + V2{-18.f + i * 18, 4.f - (i == 1) * 8} * s, 26 * s);
       break;
-    case 3: case 4: DrawImage(c, BubbleImage(40), ctr, 58 * s); break;
+    case 3:
+    case 4: DrawImage(c, BubbleImage(40), ctr, 58 * s); break;
     case 5: DrawImage(c, BubbleImage(41), ctr, 58 * s); break;
     default: DrawImage(c, BubbleImage(42), ctr, 58 * s); break;
   }
@@ -195,13 +235,19 @@ void DrawBucket(Canvas& c, V2 ctr, float w, int k) {
   Polygon body{{ctr + V2{-46, -30} * s, ctr + V2{46, -30} * s, ctr + V2{36, 40} * s, ctr + V2{-36, 40} * s}};
   c.Fill(Move(Grow(body, 3 * s), V2{0, 4 * s}), WithA(pal::kInk, 0.35f));
   c.Fill(Grow(body, 3 * s), pal::kInk);
-  c.Fill(body, Linear{ctr + V2{-46, 0} * s, ctr + V2{46, 0} * s, {{0, Shade(pal::kWood, 0.2f)}, {0.35f, Lighter(pal::kWood, 0.25f)}, {1, Shade(pal::kWood, 0.35f)}}});
-  for (int i = -2; i <= 2; ++i) c.Fill(Capsule{ctr + V2{i * 17.f, -28} * s, ctr + V2{i * 13.5f, 38} * s, 0.9f * s}, WithA(pal::kWoodDark, 0.6f));
+  c.Fill(body,
+         Linear{ctr + V2{-46, 0} * s,
+                ctr + V2{46, 0} * s,
+                {{0, Shade(pal::kWood, 0.2f)}, {0.35f, Lighter(pal::kWood, 0.25f)}, {1, Shade(pal::kWood, 0.35f)}}});
+  for (int i = -2; i <= 2; ++i)
+    c.Fill(Capsule{ctr + V2{i * 17.f, -28} * s, ctr + V2{i * 13.5f, 38} * s, 0.9f * s}, WithA(pal::kWoodDark, 0.6f));
   for (float y : {-18.f, 26.f}) {
     float hw = 46 - (y + 30) * 10 / 70.f;
     RoundRect hoop = RRect(ctr.x - hw * s, ctr.y + (y - 4) * s, hw * 2 * s, 8 * s, 3 * s);
     c.Fill(Grow(hoop, 1.2f * s), pal::kInk);
-    c.Fill(hoop, Linear{{0, hoop.c.y - 4 * s}, {0, hoop.c.y + 4 * s}, {{0, Lighter(band[k - 1], 0.4f)}, {1, Shade(band[k - 1], 0.3f)}}});
+    c.Fill(hoop, Linear{{0, hoop.c.y - 4 * s},
+                        {0, hoop.c.y + 4 * s},
+                        {{0, Lighter(band[k - 1], 0.4f)}, {1, Shade(band[k - 1], 0.3f)}}});
   }
   Ellipse rim{ctr + V2{0, -30} * s, 46 * s, 10 * s};
   c.Fill(Grow(rim, 2.5f * s), pal::kInk);
@@ -209,26 +255,39 @@ void DrawBucket(Canvas& c, V2 ctr, float w, int k) {
   c.Fill(Ellipse{ctr + V2{0, -28} * s, 40 * s, 7 * s}, Rgb(0x3A2210));
   // Booster mark: lightning, fire, none, wood, ice.
   const int mark[5] = {27, 26, 0, 29, 28};
-  if (mark[k - 1]) DrawImage(c, BubbleImage(mark[k - 1]), ctr + V2{0, 6} * s, 40 * s);
-  else c.Fill(Circle{ctr + V2{0, 6} * s, 12 * s}, WithA(pal::kWoodDark, 0.6f));
+  if (mark[k - 1])
+    DrawImage(c, BubbleImage(mark[k - 1]), ctr + V2{0, 6} * s, 40 * s);
+  else
+    c.Fill(Circle{ctr + V2{0, 6} * s, 12 * s}, WithA(pal::kWoodDark, 0.6f));
 }
 
 namespace {
 
 void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
   float r = sz * 0.42f;
-  if (n == "coin") Coin(c, ctr, r);
-  else if (n == "coins") { Coin(c, ctr + V2{-r * 0.4f, r * 0.25f}, r * 0.6f); Coin(c, ctr + V2{r * 0.4f, r * 0.3f}, r * 0.6f); Coin(c, ctr + V2{0, -r * 0.25f}, r * 0.6f); }
-  else if (n == "gem") Gem(c, ctr, r, Rgb(0xFF4A9A));
-  else if (n == "heart") Heart(c, ctr, sz * 0.85f, Rgb(0xF0403C));
+  if (n == "coin")
+    Coin(c, ctr, r);
+  else if (n == "coins") {
+    Coin(c, ctr + V2{-r * 0.4f, r * 0.25f}, r * 0.6f);
+    Coin(c, ctr + V2{r * 0.4f, r * 0.3f}, r * 0.6f);
+    Coin(c, ctr + V2{0, -r * 0.25f}, r * 0.6f);
+  } else if (n == "gem")
+    Gem(c, ctr, r, Rgb(0xFF4A9A));
+  else if (n == "heart")
+    Heart(c, ctr, sz * 0.85f, Rgb(0xF0403C));
   else if (n == "heart_infinite") {
     Heart(c, ctr, sz * 0.85f, Rgb(0xF0403C));
     Polyline inf{{}, sz * 0.045f};
-    for (int i = 0; i <= 40; ++i) { float t = i * kPi * 2 / 40; inf.v.push_back(ctr + V2{std::sin(t) * sz * 0.2f, std::sin(2 * t) * sz * 0.08f}); }
+    for (int i = 0; i <= 40; ++i) {
+      float t = i * kPi * 2 / 40;
+      inf.v.push_back(ctr + V2{std::sin(t) * sz * 0.2f, std::sin(2 * t) * sz * 0.08f});
+    }
     c.Fill(Grow(inf, sz * 0.02f), Rgb(0x8A1010));
     c.Fill(inf, kWhite);
-  } else if (n == "star") GoldStar(c, ctr, r);
-  else if (n == "star_empty") GoldStar(c, ctr, r, pal::kGold, true);
+  } else if (n == "star")
+    GoldStar(c, ctr, r);
+  else if (n == "star_empty")
+    GoldStar(c, ctr, r, pal::kGold, true);
   else if (n == "lock") {
     c.Fill(Ring(RRect(ctr.x - r * 0.4f, ctr.y - r * 0.85f, r * 0.8f, r * 1.1f, r * 0.4f), r * 0.12f), Rgb(0x9AA4B0));
     RoundRect body = RRect(ctr.x - r * 0.65f, ctr.y - r * 0.2f, r * 1.3f, r, r * 0.2f);
@@ -237,16 +296,21 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
     c.Fill(Circle{ctr + V2{0, r * 0.25f}, r * 0.14f}, Rgb(0x5A3A10));
   } else if (n == "check") {
     RoundBadge(c, ctr, r, Rgb(0x5CCB3A));
-    c.Fill(Polyline{{ctr + V2{-r * 0.45f, 0}, ctr + V2{-r * 0.1f, r * 0.35f}, ctr + V2{r * 0.5f, -r * 0.35f}}, r * 0.14f}, kWhite);
+    c.Fill(
+        Polyline{{ctr + V2{-r * 0.45f, 0}, ctr + V2{-r * 0.1f, r * 0.35f}, ctr + V2{r * 0.5f, -r * 0.35f}}, r * 0.14f},
+        kWhite);
   } else if (n == "cross") {
     RoundBadge(c, ctr, r, Rgb(0xF0504A));
     c.Fill(Capsule{ctr + V2{-r * 0.4f, -r * 0.4f}, ctr + V2{r * 0.4f, r * 0.4f}, r * 0.13f}, kWhite);
     c.Fill(Capsule{ctr + V2{r * 0.4f, -r * 0.4f}, ctr + V2{-r * 0.4f, r * 0.4f}, r * 0.13f}, kWhite);
-  } else if (n == "clock") Clock(c, ctr, r);
-  else if (n == "gift") Gift(c, ctr, sz * 0.9f, Rgb(0xFF5A8A), Rgb(0xFFD23F));
+  } else if (n == "clock")
+    Clock(c, ctr, r);
+  else if (n == "gift")
+    Gift(c, ctr, sz * 0.9f, Rgb(0xFF5A8A), Rgb(0xFFD23F));
   else if (n == "shop") {
     RoundBadge(c, ctr, r, Rgb(0xFF9A1F));
-    Polygon cart{{ctr + V2{-r * 0.55f, -r * 0.35f}, ctr + V2{r * 0.6f, -r * 0.35f}, ctr + V2{r * 0.45f, r * 0.2f}, ctr + V2{-r * 0.4f, r * 0.2f}}};
+    Polygon cart{{ctr + V2{-r * 0.55f, -r * 0.35f}, ctr + V2{r * 0.6f, -r * 0.35f}, ctr + V2{r * 0.45f, r * 0.2f},
+                  ctr + V2{-r * 0.4f, r * 0.2f}}};
     c.Fill(Grow(cart, r * 0.06f), pal::kInk);
     c.Fill(cart, kWhite);
     c.Fill(Circle{ctr + V2{-r * 0.28f, r * 0.45f}, r * 0.12f}, kWhite);
@@ -255,12 +319,15 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
     RoundBadge(c, ctr, r, Rgb(0x3A9AF0));
     c.Fill(RRect(ctr.x - r * 0.5f, ctr.y - r * 0.4f, r, r * 0.9f, r * 0.12f), kWhite);
     c.Fill(RRect(ctr.x - r * 0.5f, ctr.y - r * 0.4f, r, r * 0.25f, r * 0.1f), Rgb(0xF0504A));
-    c.Fill(Polyline{{ctr + V2{-r * 0.25f, r * 0.15f}, ctr + V2{-r * 0.05f, r * 0.3f}, ctr + V2{r * 0.28f, -r * 0.05f}}, r * 0.08f}, Rgb(0x5CCB3A));
+    c.Fill(Polyline{{ctr + V2{-r * 0.25f, r * 0.15f}, ctr + V2{-r * 0.05f, r * 0.3f}, ctr + V2{r * 0.28f, -r * 0.05f}},
+                    r * 0.08f},
+           Rgb(0x5CCB3A));
   } else if (n == "rank") {
     RoundBadge(c, ctr, r, Rgb(0xC77DFF));
     for (int i = 0; i < 3; ++i) {
       float h = r * (i == 1 ? 0.8f : i == 0 ? 0.55f : 0.4f);
-      c.Fill(RRect(ctr.x - r * 0.55f + i * r * 0.38f, ctr.y + r * 0.45f - h, r * 0.32f, h, r * 0.05f), i == 1 ? pal::kGold : kWhite);
+      c.Fill(RRect(ctr.x - r * 0.55f + i * r * 0.38f, ctr.y + r * 0.45f - h, r * 0.32f, h, r * 0.05f),
+             i == 1 ? pal::kGold : kWhite);
     }
   } else if (n == "bag") {
     RoundBadge(c, ctr, r, Rgb(0x9A6A3A));
@@ -279,7 +346,8 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
     RoundRect t = RRect(ctr.x - r * 0.8f, ctr.y - r * 0.5f, r * 1.6f, r, r * 0.15f);
     c.Fill(Grow(t, r * 0.08f), pal::kInk);
     c.Fill(t, Linear{{0, ctr.y - r * 0.5f}, {0, ctr.y + r * 0.5f}, {{0, Rgb(0xFFE27A)}, {1, Rgb(0xFF9A1F)}}});
-    for (int i = 0; i < 8; ++i) c.Fill(ArcBand(ctr, 0, r * 0.35f, i * 45.f, i * 45.f + 45, 4), i % 2 ? Rgb(0xF0504A) : kWhite);
+    for (int i = 0; i < 8; ++i)
+      c.Fill(ArcBand(ctr, 0, r * 0.35f, i * 45.f, i * 45.f + 45, 4), i % 2 ? Rgb(0xF0504A) : kWhite);
   } else if (n == "seed") {
     Polygon s = DropPoly(ctr, sz * 0.6f);
     c.Fill(Grow(s, sz * 0.03f), pal::kInk);
@@ -300,12 +368,18 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
     c.Fill(l, kWhite);
   } else if (n == "map") {
     RoundBadge(c, ctr, r, Rgb(0x8FD8FF));
-    c.Fill(Polygon{{ctr + V2{-r * 0.6f, -r * 0.4f}, ctr + V2{-r * 0.2f, -r * 0.55f}, ctr + V2{r * 0.2f, -r * 0.4f}, ctr + V2{r * 0.6f, -r * 0.55f},
-                    ctr + V2{r * 0.6f, r * 0.4f}, ctr + V2{r * 0.2f, r * 0.55f}, ctr + V2{-r * 0.2f, r * 0.4f}, ctr + V2{-r * 0.6f, r * 0.55f}}}, Rgb(0xFFF4DC));
-    c.Fill(Polyline{{ctr + V2{-r * 0.45f, r * 0.2f}, ctr + V2{-r * 0.1f, -r * 0.1f}, ctr + V2{r * 0.2f, r * 0.15f}, ctr + V2{r * 0.45f, -r * 0.25f}}, r * 0.06f}, Rgb(0xF0504A));
+    c.Fill(Polygon{{ctr + V2{-r * 0.6f, -r * 0.4f}, ctr + V2{-r * 0.2f, -r * 0.55f}, ctr + V2{r * 0.2f, -r * 0.4f},
+                    ctr + V2{r * 0.6f, -r * 0.55f}, ctr + V2{r * 0.6f, r * 0.4f}, ctr + V2{r * 0.2f, r * 0.55f},
+                    ctr + V2{-r * 0.2f, r * 0.4f}, ctr + V2{-r * 0.6f, r * 0.55f}}},
+           Rgb(0xFFF4DC));
+    c.Fill(Polyline{{ctr + V2{-r * 0.45f, r * 0.2f}, ctr + V2{-r * 0.1f, -r * 0.1f}, ctr + V2{r * 0.2f, r * 0.15f},
+                     ctr + V2{r * 0.45f, -r * 0.25f}},
+                    r * 0.06f},
+           Rgb(0xF0504A));
   } else if (n == "menu") {
     RoundBadge(c, ctr, r, Rgb(0xFF9A1F));
-    for (int i = -1; i <= 1; ++i) c.Fill(Capsule{ctr + V2{-r * 0.45f, i * r * 0.35f}, ctr + V2{r * 0.45f, i * r * 0.35f}, r * 0.1f}, kWhite);
+    for (int i = -1; i <= 1; ++i)
+      c.Fill(Capsule{ctr + V2{-r * 0.45f, i * r * 0.35f}, ctr + V2{r * 0.45f, i * r * 0.35f}, r * 0.1f}, kWhite);
   } else if (n == "ad_free") {
     RoundBadge(c, ctr, r, Rgb(0xF0504A));
     c.Fill(RRect(ctr.x - r * 0.5f, ctr.y - r * 0.3f, r, r * 0.6f, r * 0.1f), kWhite);
@@ -313,7 +387,8 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
   } else if (n == "red_dot") {
     c.Fill(Circle{ctr, r * 0.9f}, kWhite);
     c.Fill(Circle{ctr, r * 0.75f}, Radial{ctr + V2{-r * 0.2f, -r * 0.3f}, r, {{0, Rgb(0xFF8A80)}, {1, Rgb(0xE0201A)}}});
-  } else if (n == "finger") Finger(c, ctr, sz);
+  } else if (n == "finger")
+    Finger(c, ctr, sz);
   else if (n == "music" || n == "sound" || n == "music_off" || n == "sound_off") {
     bool off = n.find("_off") != std::string::npos;
     RoundBadge(c, ctr, r, off ? Rgb(0xA8A0A0) : Rgb(0x3A9AF0));
@@ -322,12 +397,14 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
       c.Fill(Capsule{ctr + V2{-r * 0.08f, r * 0.35f}, ctr + V2{-r * 0.08f, -r * 0.45f}, r * 0.06f}, kWhite);
       c.Fill(Capsule{ctr + V2{-r * 0.08f, -r * 0.45f}, ctr + V2{r * 0.35f, -r * 0.3f}, r * 0.08f}, kWhite);
     } else {
-      c.Fill(Polygon{{ctr + V2{-r * 0.5f, -r * 0.18f}, ctr + V2{-r * 0.25f, -r * 0.18f}, ctr + V2{r * 0.1f, -r * 0.5f}, ctr + V2{r * 0.1f, r * 0.5f},
-                      ctr + V2{-r * 0.25f, r * 0.18f}, ctr + V2{-r * 0.5f, r * 0.18f}}}, kWhite);
+      c.Fill(Polygon{{ctr + V2{-r * 0.5f, -r * 0.18f}, ctr + V2{-r * 0.25f, -r * 0.18f}, ctr + V2{r * 0.1f, -r * 0.5f},
+                      ctr + V2{r * 0.1f, r * 0.5f}, ctr + V2{-r * 0.25f, r * 0.18f}, ctr + V2{-r * 0.5f, r * 0.18f}}},
+             kWhite);
       c.Fill(ArcBand(ctr + V2{r * 0.1f, 0}, r * 0.25f, r * 0.35f, -45, 45, 8), kWhite);
     }
     if (off) c.Fill(Capsule{ctr + V2{-r * 0.6f, -r * 0.6f}, ctr + V2{r * 0.6f, r * 0.6f}, r * 0.1f}, Rgb(0xF0504A));
-  } else if (n.rfind("booster_", 0) == 0) DrawBoosterIcon(c, ctr, sz, n.back() - '0');
+  } else if (n.rfind("booster_", 0) == 0)
+    DrawBoosterIcon(c, ctr, sz, n.back() - '0');
   else if (n == "btn_close") {
     RoundBadge(c, ctr, r, Rgb(0xF0504A));
     c.Fill(Capsule{ctr + V2{-r * 0.38f, -r * 0.38f}, ctr + V2{r * 0.38f, r * 0.38f}, r * 0.14f}, kWhite);
@@ -335,7 +412,10 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
   } else if (n == "btn_back" || n == "btn_left" || n == "btn_right") {
     RoundBadge(c, ctr, r, n == "btn_back" ? Rgb(0x3A9AF0) : Rgb(0xFF9A1F));
     float k = n == "btn_right" ? -1.f : 1.f;
-    c.Fill(Polyline{{ctr + V2{k * r * 0.15f, -r * 0.45f}, ctr + V2{-k * r * 0.3f, 0}, ctr + V2{k * r * 0.15f, r * 0.45f}}, r * 0.15f}, kWhite);
+    c.Fill(
+        Polyline{{ctr + V2{k * r * 0.15f, -r * 0.45f}, ctr + V2{-k * r * 0.3f, 0}, ctr + V2{k * r * 0.15f, r * 0.45f}},
+                 r * 0.15f},
+        kWhite);
   } else if (n == "btn_pause") {
     RoundBadge(c, ctr, r, Rgb(0xFF9A1F));
     c.Fill(RRect(ctr.x - r * 0.35f, ctr.y - r * 0.4f, r * 0.25f, r * 0.8f, r * 0.08f), kWhite);
@@ -346,7 +426,10 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
   } else if (n == "btn_settings") {
     RoundBadge(c, ctr, r, Rgb(0x8A9AB0));
     c.Fill(Sub(RegularPoly(ctr, r * 0.55f, 16), Circle{ctr, r * 0.2f}), kWhite);
-    for (int i = 0; i < 8; ++i) c.Fill(RRect(ctr.x + std::cos(i * kPi / 4) * r * 0.55f - r * 0.1f, ctr.y + std::sin(i * kPi / 4) * r * 0.55f - r * 0.1f, r * 0.2f, r * 0.2f, r * 0.05f), kWhite);
+    for (int i = 0; i < 8; ++i)
+      c.Fill(RRect(ctr.x + std::cos(i * kPi / 4) * r * 0.55f - r * 0.1f,
+                   ctr.y + std::sin(i * kPi / 4) * r * 0.55f - r * 0.1f, r * 0.2f, r * 0.2f, r * 0.05f),
+             kWhite);
   } else if (n == "btn_plus") {
     RoundBadge(c, ctr, r, Rgb(0x5CCB3A));
     c.Fill(Capsule{ctr + V2{-r * 0.4f, 0}, ctr + V2{r * 0.4f, 0}, r * 0.14f}, kWhite);
@@ -354,38 +437,53 @@ void Icon(Canvas& c, const std::string& n, V2 ctr, float sz) {
   } else if (n == "btn_restart") {
     RoundBadge(c, ctr, r, Rgb(0x3A9AF0));
     c.Fill(ArcBand(ctr, r * 0.3f, r * 0.48f, -60, 230, 16), kWhite);
-    c.Fill(Polygon{{ctr + V2{r * 0.15f, -r * 0.7f}, ctr + V2{r * 0.55f, -r * 0.45f}, ctr + V2{r * 0.1f, -r * 0.2f}}}, kWhite);
+    c.Fill(Polygon{{ctr + V2{r * 0.15f, -r * 0.7f}, ctr + V2{r * 0.55f, -r * 0.45f}, ctr + V2{r * 0.1f, -r * 0.2f}}},
+           kWhite);
   } else if (n == "btn_home") {
     RoundBadge(c, ctr, r, Rgb(0xFF9A1F));
-    c.Fill(Polygon{{ctr + V2{0, -r * 0.55f}, ctr + V2{r * 0.55f, 0}, ctr + V2{r * 0.35f, 0}, ctr + V2{r * 0.35f, r * 0.45f}, ctr + V2{-r * 0.35f, r * 0.45f}, ctr + V2{-r * 0.35f, 0}, ctr + V2{-r * 0.55f, 0}}}, kWhite);
+    c.Fill(Polygon{{ctr + V2{0, -r * 0.55f}, ctr + V2{r * 0.55f, 0}, ctr + V2{r * 0.35f, 0},
+                    ctr + V2{r * 0.35f, r * 0.45f}, ctr + V2{-r * 0.35f, r * 0.45f}, ctr + V2{-r * 0.35f, 0},
+                    ctr + V2{-r * 0.55f, 0}}},
+           kWhite);
   }
 }
 
 const std::vector<std::string>& IconNames() {
   static const std::vector<std::string> n = {
-      "coin", "coins", "gem", "heart", "heart_infinite", "star", "star_empty", "lock", "check", "cross", "clock", "gift", "shop",
-      "sign", "rank", "bag", "video", "cdkey", "wheel_ticket", "seed", "water", "fertilizer", "map", "menu", "ad_free", "red_dot",
-      "finger", "music", "sound", "music_off", "sound_off", "booster_0", "booster_1", "booster_2", "booster_3", "booster_4",
-      "booster_5", "booster_6", "btn_close", "btn_back", "btn_left", "btn_right", "btn_pause", "btn_play", "btn_settings",
-      "btn_plus", "btn_restart", "btn_home"};
+      "coin",      "coins",     "gem",          "heart",     "heart_infinite", "star",       "star_empty",  "lock",
+      "check",     "cross",     "clock",        "gift",      "shop",           "sign",       "rank",        "bag",
+      "video",     "cdkey",     "wheel_ticket", "seed",      "water",          "fertilizer", "map",         "menu",
+      "ad_free",   "red_dot",   "finger",       "music",     "sound",          "music_off",  "sound_off",   "booster_0",
+      "booster_1", "booster_2", "booster_3",    "booster_4", "booster_5",      "booster_6",  "btn_close",   "btn_back",
+      "btn_left",  "btn_right", "btn_pause",    "btn_play",  "btn_settings",   "btn_plus",   "btn_restart", "btn_home"};
   return n;
 }
 
 // Reward id -> icon: 1 lives, 2 coins, 3 diamonds, 4-9 boosters 1-6, 10-12 infinite lives (1, 2, 3 h),
 // 13 wheel tickets, 14-16 garden goods, 17 booster 0.
 void RewardIcon(Canvas& c, int id, V2 ctr, float sz) {
-  if (id == 1) Icon(c, "heart", ctr, sz);
-  else if (id == 2) Icon(c, "coins", ctr, sz);
-  else if (id == 3) { Gem(c, ctr + V2{-sz * 0.15f, sz * 0.1f}, sz * 0.3f, Rgb(0xFF4A9A)); Gem(c, ctr + V2{sz * 0.15f, -sz * 0.05f}, sz * 0.3f, Rgb(0xFF4A9A)); }
-  else if (id >= 4 && id <= 9) DrawBoosterIcon(c, ctr, sz, id - 3);
+  if (id == 1)
+    Icon(c, "heart", ctr, sz);
+  else if (id == 2)
+    Icon(c, "coins", ctr, sz);
+  else if (id == 3) {
+    Gem(c, ctr + V2{-sz * 0.15f, sz * 0.1f}, sz * 0.3f, Rgb(0xFF4A9A));
+    Gem(c, ctr + V2{sz * 0.15f, -sz * 0.05f}, sz * 0.3f, Rgb(0xFF4A9A));
+  } else if (id >= 4 && id <= 9)
+    DrawBoosterIcon(c, ctr, sz, id - 3);
   else if (id >= 10 && id <= 12) {
     Icon(c, "heart_infinite", ctr, sz);
     Clock(c, ctr + V2{sz * 0.28f, sz * 0.28f}, sz * 0.14f + (id - 10) * sz * 0.02f);
-  } else if (id == 13) Icon(c, "wheel_ticket", ctr, sz);
-  else if (id == 14) Icon(c, "seed", ctr, sz);
-  else if (id == 15) Icon(c, "water", ctr, sz);
-  else if (id == 16) Icon(c, "fertilizer", ctr, sz);
-  else DrawBoosterIcon(c, ctr, sz, 0);
+  } else if (id == 13)
+    Icon(c, "wheel_ticket", ctr, sz);
+  else if (id == 14)
+    Icon(c, "seed", ctr, sz);
+  else if (id == 15)
+    Icon(c, "water", ctr, sz);
+  else if (id == 16)
+    Icon(c, "fertilizer", ctr, sz);
+  else
+    DrawBoosterIcon(c, ctr, sz, 0);
 }
 
 void SaleArt(Canvas& c, const std::string& key, int variant) {
@@ -395,7 +493,10 @@ void SaleArt(Canvas& c, const std::string& key, int variant) {
   c.Fill(Grow(frame, 4), pal::kInk);
   c.Fill(frame, Radial{{W / 2, H * 0.38f}, H * 0.7f, {{0, Lighter(bg1, 0.4f)}, {0.5f, bg1}, {1, bg2}}});
   for (int i = 0; i < 16; ++i)
-    c.Fill(Inter(Polygon{{{W / 2, H * 0.38f}, V2{W / 2, H * 0.38f} + Polar(i * 22.5f - 5, H), V2{W / 2, H * 0.38f} + Polar(i * 22.5f + 5, H)}}, frame),
+    c.Fill(Inter(Polygon{{{W / 2, H * 0.38f},
+                          V2{W / 2, H * 0.38f} + Polar(i * 22.5f - 5, H),
+                          V2{W / 2, H * 0.38f} + Polar(i * 22.5f + 5, H)}},
+                 frame),
            WithA(kWhite, 0.12f));
   Rng r(HashStr(key));
   for (int i = 0; i < 14; ++i) {
@@ -426,8 +527,9 @@ void GuideArt(Canvas& c, int level) {
   c.Fill(Grow(r, 3), pal::kInk);
   c.Fill(r, Linear{{0, 4}, {0, H}, {{0, Rgb(0xBFE8FF)}, {1, Rgb(0x6FB8F0)}}});
   static const std::map<int, int> featured = {
-      {1, 1}, {2, 2}, {5, 27}, {11, 29}, {16, 12}, {18, 15}, {21, 40}, {24, 26}, {27, 53}, {28, 28}, {36, 16}, {41, 6},
-      {44, 19}, {46, 41}, {51, 13}, {56, 42}, {76, 20}, {81, 14}, {101, 44}, {126, 45}, {151, 54}, {301, 43}, {401, 46}, {501, 55}, {601, 17}};
+      {1, 1},    {2, 2},    {5, 27},   {11, 29},  {16, 12},  {18, 15},  {21, 40}, {24, 26}, {27, 53},
+      {28, 28},  {36, 16},  {41, 6},   {44, 19},  {46, 41},  {51, 13},  {56, 42}, {76, 20}, {81, 14},
+      {101, 44}, {126, 45}, {151, 54}, {301, 43}, {401, 46}, {501, 55}, {601, 17}};
   int star = featured.count(level) ? featured.at(level) : 1;
   Rng rng(uint32_t(level) * 31u);
   const float cell = 44;
@@ -441,7 +543,11 @@ void GuideArt(Canvas& c, int level) {
     }
   // Launcher and aim dots below.
   V2 l{W / 2, H - 40};
-  DrawImage(c, BubbleImage(star == 55 || star == 46 ? 2 : (star >= 26 && star <= 29) || star >= 40 ? star : 1), l, cell);
+  DrawImage(c,
+            BubbleImage(star == 55 || star == 46                   ? 2
+                        : (star >= 26 && star <= 29) || star >= 40 ? star
+                                                                   : 1),
+            l, cell);
   for (int i = 1; i <= 4; ++i) c.Fill(Circle{l + V2{-i * 8.f, -i * 22.f}, 3.5f}, WithA(kWhite, 0.9f));
   Finger(c, l + V2{60, 10}, 60);
 }
@@ -452,7 +558,8 @@ std::vector<std::pair<std::string, std::array<int, 4>>> NineSlices() {
   std::vector<std::pair<std::string, std::array<int, 4>>> v;
   for (auto& s : Slices()) {
     // Thin bars keep a stretchable middle row too.
-    int bx = int(std::min(s.border, s.size.x / 2 - 2) * kScale), by = int(std::min(s.border, s.size.y / 2 - 2) * kScale);
+    int bx = int(std::min(s.border, s.size.x / 2 - 2) * kScale),
+        by = int(std::min(s.border, s.size.y / 2 - 2) * kScale);
     v.push_back({s.name, {bx, by, bx, by}});
   }
   return v;
@@ -460,23 +567,40 @@ std::vector<std::pair<std::string, std::array<int, 4>>> NineSlices() {
 
 void RegisterUi() {
   for (auto& s : Slices())
-    AddJob("ui", [s](Out& o) { Pic p(s.size.x, s.size.y); DrawSlice(p.c, s.name, s.size); o.Png(s.name, p.img); });
+    AddJob("ui", [s](Out& o) {
+      Pic p(s.size.x, s.size.y);
+      DrawSlice(p.c, s.name, s.size);
+      o.Png(s.name, p.img);
+    });
   for (auto& n : IconNames())
-    AddJob("ui", [n](Out& o) { Pic p(96, 96); Icon(p.c, n, {48, 48}, 92); o.Png("Img/icon/" + n, p.img); });
+    AddJob("ui", [n](Out& o) {
+      Pic p(96, 96);
+      Icon(p.c, n, {48, 48}, 92);
+      o.Png("Img/icon/" + n, p.img);
+    });
   // The desktop launcher icon (the install rule takes it as the 256 px app icon).
-  AddJob("ui", [](Out& o) { Pic p(128, 128); AppIcon(p.c); o.Png("Img/icon/app", p.img); });
+  AddJob("ui", [](Out& o) {
+    Pic p(128, 128);
+    AppIcon(p.c);
+    o.Png("Img/icon/app", p.img);
+  });
   // Pre-level and play boosters on the play screen (112 × 110).
   const int prop[4] = {1, 2, 3, 0};  // play_icon_prop_1..4: aim line, three slots, bomb shot, fill buckets
   for (int k = 1; k <= 4; ++k)
-    AddJob("ui", [k, prop](Out& o) { Pic p(112, 110); DrawBoosterIcon(p.c, {56, 55}, 104, prop[k - 1]); o.Png("Img/skillicon/play_icon_prop_" + std::to_string(k), p.img); });
+    AddJob("ui", [k, prop](Out& o) {
+      Pic p(112, 110);
+      DrawBoosterIcon(p.c, {56, 55}, 104, prop[k - 1]);
+      o.Png("Img/skillicon/play_icon_prop_" + std::to_string(k), p.img);
+    });
   // The large booster picture of the booster shop, by booster kind 0..6.
   for (int k = 0; k <= 6; ++k)
     AddJob("ui", [k](Out& o) {
       Pic p(240, 240);
       p.c.Glow(Circle{{120, 120}, 90}, 18, WithA(Rgb(0xFFF4B0), 0.8f));
       for (int i = 0; i < 12; ++i)
-        p.c.Fill(Polygon{{{120, 120}, V2{120, 120} + Polar(i * 30.f - 5, 118), V2{120, 120} + Polar(i * 30.f + 5, 118)}},
-                 Radial{{120, 120}, 118, {{0, WithA(Rgb(0xFFF4B0), 0.7f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
+        p.c.Fill(
+            Polygon{{{120, 120}, V2{120, 120} + Polar(i * 30.f - 5, 118), V2{120, 120} + Polar(i * 30.f + 5, 118)}},
+            Radial{{120, 120}, 118, {{0, WithA(Rgb(0xFFF4B0), 0.7f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
       DrawBoosterIcon(p.c, {120, 120}, 190, k);
       o.Png("Img/skill/skill_main_" + std::to_string(k), p.img);
     });
@@ -489,7 +613,8 @@ void RegisterUi() {
     w.c.Fill(Circle{c, 266}, Linear{c + V2{0, -266}, c + V2{0, 266}, {{0, Rgb(0xFFE27A)}, {1, pal::kGoldDark}}});
     for (int i = 0; i < 8; ++i) {
       Col t = i % 2 ? Rgb(0xFFF4DC) : Rgb(0xFF8FB0);
-      w.c.Fill(ArcBand(c, 0, 238, -90 - 22.5f + i * 45.f, -90 + 22.5f + i * 45.f, 16), Radial{c, 238, {{0, Lighter(t, 0.4f)}, {1, t}}});
+      w.c.Fill(ArcBand(c, 0, 238, -90 - 22.5f + i * 45.f, -90 + 22.5f + i * 45.f, 16),
+               Radial{c, 238, {{0, Lighter(t, 0.4f)}, {1, t}}});
       w.c.Fill(Capsule{c, c + Polar(-90 - 22.5f + i * 45.f, 238), 2.5f}, Rgb(0xFFFFFF));
     }
     for (int i = 0; i < 24; ++i) {
@@ -512,7 +637,11 @@ void RegisterUi() {
     o.Png("Img/wheel/wheel_button", btn.img);
   });
   for (int id = 1; id <= 17; ++id)
-    AddJob("ui", [id](Out& o) { Pic p(100, 100); RewardIcon(p.c, id, {50, 50}, 92); o.Png("Img/SigninUI/signin_icon_" + std::to_string(id), p.img); });
+    AddJob("ui", [id](Out& o) {
+      Pic p(100, 100);
+      RewardIcon(p.c, id, {50, 50}, 92);
+      o.Png("Img/SigninUI/signin_icon_" + std::to_string(id), p.img);
+    });
   for (int k = 1; k <= 5; ++k)
     AddJob("ui", [k](Out& o) {
       Pic p(160, 140);
@@ -545,7 +674,8 @@ void RegisterUi() {
       p.c.Fill(jar, WithA(Rgb(0xDFF4FF), 0.9f));
       if (k > 0) {
         float top = 84 - 56 * (k / 3.f);
-        p.c.Fill(Inter(jar, RoundRect{{48, (top + 88) / 2}, {30, (88 - top) / 2}, 0}), Linear{{0, top}, {0, 88}, {{0, Rgb(0xFFE27A)}, {1, Rgb(0xFF9A1F)}}});
+        p.c.Fill(Inter(jar, RoundRect{{48, (top + 88) / 2}, {30, (88 - top) / 2}, 0}),
+                 Linear{{0, top}, {0, 88}, {{0, Rgb(0xFFE27A)}, {1, Rgb(0xFF9A1F)}}});
         for (int i = 0; i < k * 2; ++i) GoldStar(p.c, {32.f + (i % 3) * 16, 78.f - (i / 3) * 14}, 7);
       }
       p.c.Fill(RRect(26, 30, 8, 40, 4), WithA(kWhite, 0.6f));
@@ -592,29 +722,43 @@ void RegisterUi() {
         RoundRect lid = RRect(ctr.x - 54 * s, ctr.y - 42 * s, 108 * s, 36 * s, 16 * s);
         for (auto* r : {&body, &lid}) {
           p.c.Fill(Grow(*r, 3 * s), pal::kInk);
-          p.c.Fill(*r, Linear{{0, r->c.y - r->half.y}, {0, r->c.y + r->half.y}, {{0, Lighter(wood, 0.3f)}, {1, Shade(wood, 0.3f)}}});
+          p.c.Fill(*r, Linear{{0, r->c.y - r->half.y},
+                              {0, r->c.y + r->half.y},
+                              {{0, Lighter(wood, 0.3f)}, {1, Shade(wood, 0.3f)}}});
         }
         Col metal = un ? Rgb(0xB8B8B8) : (k == 1 ? Rgb(0xD0D8E0) : k == 2 ? pal::kGold : Rgb(0xFF6AB8));
-        for (float x : {-40.f, 40.f}) p.c.Fill(RRect(ctr.x + (x - 6) * s, ctr.y - 42 * s, 12 * s, 88 * s, 3 * s), metal);
+        for (float x : {-40.f, 40.f})
+          p.c.Fill(RRect(ctr.x + (x - 6) * s, ctr.y - 42 * s, 12 * s, 88 * s, 3 * s), metal);
         p.c.Fill(RRect(ctr.x - 10 * s, ctr.y - 14 * s, 20 * s, 22 * s, 5 * s), metal);
         p.c.Fill(Circle{ctr + V2{0, -2} * s, 3.5f * s}, pal::kInk);
         if (un) Icon(p.c, "lock", ctr + V2{34, 34} * s, 44 * s);
         std::string name = max ? "box_max" : "box_" + std::to_string(k);
         o.Png("Img/mapicon/" + name + (un ? "_un" : ""), p.img);
       });
-  const char* sale[9] = {"Bubble_LB1", "Bubble_LB2", "Bubble_LB3", "Bubble_LB4", "Bubble_LB5", "Bubble_LB6", "Bubble_LB7", "Bubble_LB8", "SaleAdUILoginReward"};
+  const char* sale[9] = {"Bubble_LB1", "Bubble_LB2", "Bubble_LB3", "Bubble_LB4",         "Bubble_LB5",
+                         "Bubble_LB6", "Bubble_LB7", "Bubble_LB8", "SaleAdUILoginReward"};
   for (int i = 0; i < 9; ++i)
-    AddJob("sale", [i, sale](Out& o) { Pic p(684, 836); SaleArt(p.c, sale[i], i); o.Png(std::string("Img/sale_ad/") + sale[i], p.img); });
+    AddJob("sale", [i, sale](Out& o) {
+      Pic p(684, 836);
+      SaleArt(p.c, sale[i], i);
+      o.Png(std::string("Img/sale_ad/") + sale[i], p.img);
+    });
   for (int n = 1; n <= 8; ++n)
     AddJob("ui", [n](Out& o) {
       // Face textures for styled labels: vertical bands a label samples across its height.
       Pic p(128, 32);
       Col a = Hsv(n * 45.f, 0.25f, 1), b = Hsv(n * 45.f + 20, 0.85f, 0.95f);
-      p.c.Fill(RRect(0, 0, 128, 32, 0), Linear{{0, 0}, {0, 32}, {{0, kWhite}, {0.45f, a}, {0.55f, b}, {1, Shade(b, 0.3f)}}});
+      p.c.Fill(RRect(0, 0, 128, 32, 0),
+               Linear{{0, 0}, {0, 32}, {{0, kWhite}, {0.45f, a}, {0.55f, b}, {1, Shade(b, 0.3f)}}});
       o.Png("Img/fontstyle/" + std::to_string(n), p.img, true);
     });
-  for (int lv : {1, 2, 5, 11, 16, 18, 21, 24, 27, 28, 36, 41, 44, 46, 51, 56, 76, 81, 101, 126, 151, 301, 401, 501, 601})
-    AddJob("ui", [lv](Out& o) { Pic p(360, 220); GuideArt(p.c, lv); o.Png("Img/guide/guide_bubble_level" + std::to_string(lv), p.img); });
+  for (int lv :
+       {1, 2, 5, 11, 16, 18, 21, 24, 27, 28, 36, 41, 44, 46, 51, 56, 76, 81, 101, 126, 151, 301, 401, 501, 601})
+    AddJob("ui", [lv](Out& o) {
+      Pic p(360, 220);
+      GuideArt(p.c, lv);
+      o.Png("Img/guide/guide_bubble_level" + std::to_string(lv), p.img);
+    });
   AddJob("ui", [](Out& o) {
     for (int plus = 0; plus < 2; ++plus) {
       Pic p(96, 64);
@@ -624,8 +768,10 @@ void RegisterUi() {
     for (int k = 1; k <= 2; ++k) {
       Pic p(64, 64);
       RoundBadge(p.c, {32, 32}, 28, k == 1 ? Rgb(0x9FE8C8) : Rgb(0xFFD59A));
-      if (k == 1) DrawSmallElf(p.c, {32, 32}, 1.5f);
-      else DrawBigElf(p.c, {32, 33}, 0.95f);
+      if (k == 1)
+        DrawSmallElf(p.c, {32, 32}, 1.5f);
+      else
+        DrawBigElf(p.c, {32, 33}, 0.95f);
       o.Png("Img/gameui/game_icon_elf_" + std::to_string(k), p.img);
     }
   });
@@ -700,7 +846,8 @@ void RegisterUi() {
       o.Png("Img/game/bucket_" + std::to_string(k), p.img);
     }
     Pic glow(140, 140);
-    glow.c.Fill(Circle{{70, 70}, 68}, Radial{{70, 70}, 68, {{0, WithA(Rgb(0xFFF4B0), 0.9f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
+    glow.c.Fill(Circle{{70, 70}, 68},
+                Radial{{70, 70}, 68, {{0, WithA(Rgb(0xFFF4B0), 0.9f)}, {1, WithA(Rgb(0xFFF4B0), 0)}}});
     o.Png("Img/game/bucket_glow", glow.img);
     // Launcher: a slingshot cradle on a wooden stand, with a socket for the next bubble.
     Pic l(200, 200);
@@ -708,7 +855,10 @@ void RegisterUi() {
     l.c.Fill(Move(Ellipse{c + V2{0, 70}, 80, 18}, V2{0, 4}), WithA(pal::kInk, 0.3f));
     Polygon stand{{c + V2{-60, 74}, c + V2{60, 74}, c + V2{38, 20}, c + V2{-38, 20}}};
     l.c.Fill(Grow(stand, 3), pal::kInk);
-    l.c.Fill(stand, Linear{c + V2{-60, 0}, c + V2{60, 0}, {{0, Shade(pal::kWood, 0.2f)}, {0.4f, Lighter(pal::kWood, 0.3f)}, {1, Shade(pal::kWood, 0.4f)}}});
+    l.c.Fill(stand,
+             Linear{c + V2{-60, 0},
+                    c + V2{60, 0},
+                    {{0, Shade(pal::kWood, 0.2f)}, {0.4f, Lighter(pal::kWood, 0.3f)}, {1, Shade(pal::kWood, 0.4f)}}});
     l.c.Fill(Grow(Ring(Circle{c, 42}, 7), 2.5f), pal::kInk);
     l.c.Fill(Ring(Circle{c, 42}, 7), Linear{c + V2{0, -48}, c + V2{0, 48}, {{0, Rgb(0xFFE27A)}, {1, pal::kGoldDark}}});
     for (int i = 0; i < 8; ++i) l.c.Fill(Circle{c + Polar(i * 45.f, 42), 2.5f}, Rgb(0xFFF6D0));

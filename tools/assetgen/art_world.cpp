@@ -8,20 +8,41 @@ namespace ag {
 namespace {
 
 enum class Ridge { Hills, Peaks, Dunes, Water, Terraces, Spires, Flat, Volcano };
-enum class Prop { None, RoundTree, Pine, Palm, Bamboo, Blossom, Flower, Tulip, Rock, Mushroom, Crystal, House, Cactus, Pumpkin, Coral, Reed, Snowman, Lavender, Castle, Tower };
+enum class Prop {
+  None,
+  RoundTree,
+  Pine,
+  Palm,
+  Bamboo,
+  Blossom,
+  Flower,
+  Tulip,
+  Rock,
+  Mushroom,
+  Crystal,
+  House,
+  Cactus,
+  Pumpkin,
+  Coral,
+  Reed,
+  Snowman,
+  Lavender,
+  Castle,
+  Tower
+};
 
 struct Layer {
   Ridge ridge;
-  float base;          // ridge height (reference px from the top) of this layer
-  float amp, freq;     // height variation, features per 720 px
-  Col top, bottom;     // colour at the ridge and 600 px below it
+  float base;       // ridge height (reference px from the top) of this layer
+  float amp, freq;  // height variation, features per 720 px
+  Col top, bottom;  // colour at the ridge and 600 px below it
   Prop prop = Prop::None;
   int props = 0;
 };
 
 struct Theme {
-  Col sky0, sky1;      // top and horizon
-  int sun = 0;         // 0 sun, 1 moon and stars, 2 none, 3 aurora
+  Col sky0, sky1;  // top and horizon
+  int sun = 0;     // 0 sun, 1 moon and stars, 2 none, 3 aurora
   bool clouds = true;
   std::vector<Layer> layers;  // far to near
   Col accent;
@@ -32,58 +53,262 @@ Theme ThemeFor(int n) {
     return Layer{r, base, amp, freq, Rgb(a), Rgb(b), p, k};
   };
   switch (n) {
-    case 1: return {Rgb(0x7FC8FF), Rgb(0xDDF4FF), 0, true, {L(Ridge::Hills, 420, 60, 2, 0x9FD88A, 0x6FB85A), L(Ridge::Hills, 640, 70, 2.5f, 0x7FCC5A, 0x4FA83A, Prop::RoundTree, 8),
-                                                        L(Ridge::Hills, 900, 60, 3, 0x6CC048, 0x3F9A2A, Prop::Flower, 24), L(Ridge::Hills, 1120, 40, 2, 0x5CB83A, 0x2F8A1E, Prop::RoundTree, 4)}, Rgb(0xFFE27A)};
-    case 2: return {Rgb(0x8FD0F0), Rgb(0xE8F8E0), 0, true, {L(Ridge::Peaks, 380, 90, 3, 0x6A9A7A, 0x4A7A5A, Prop::Pine, 14), L(Ridge::Hills, 620, 60, 3, 0x4F9A4A, 0x2F6A2A, Prop::Pine, 16),
-                                                        L(Ridge::Hills, 880, 50, 3, 0x3F8A3A, 0x1F5A1E, Prop::Mushroom, 10), L(Ridge::Hills, 1110, 40, 2, 0x4A9A3A, 0x2A6A1A, Prop::Pine, 6)}, Rgb(0xFF8A5A)};
-    case 3: return {Rgb(0x5FC0FF), Rgb(0xCFF2FF), 0, true, {L(Ridge::Water, 520, 6, 6, 0x3FA8E0, 0x1F78C0), L(Ridge::Hills, 760, 30, 1.5f, 0xFFE6A8, 0xF0C878, Prop::Palm, 6),
-                                                        L(Ridge::Water, 960, 8, 5, 0x4FC8E8, 0x2F98D0), L(Ridge::Dunes, 1100, 30, 1.5f, 0xFFEAB8, 0xE8C07A, Prop::Rock, 6)}, Rgb(0xFF7F9A)};
-    case 4: return {Rgb(0xFFC070), Rgb(0xFFF0C8), 0, false, {L(Ridge::Dunes, 460, 70, 1.5f, 0xF0C07A, 0xD8A050), L(Ridge::Dunes, 700, 80, 1.8f, 0xF5B860, 0xD89040, Prop::Cactus, 6),
-                                                         L(Ridge::Dunes, 950, 70, 2, 0xFFC870, 0xE09A40, Prop::Rock, 6), L(Ridge::Dunes, 1140, 50, 1.5f, 0xFFD488, 0xE8A850, Prop::Cactus, 3)}, Rgb(0x5FC0E0)};
-    case 5: return {Rgb(0x8FC0F0), Rgb(0xF0F8FF), 0, true, {L(Ridge::Peaks, 360, 200, 2.5f, 0xF4F8FF, 0xA8B8D8), L(Ridge::Peaks, 640, 140, 3, 0xE8F0FF, 0x98A8C8, Prop::Pine, 10),
-                                                        L(Ridge::Hills, 920, 50, 2, 0xFFFFFF, 0xC8D8F0, Prop::Snowman, 3), L(Ridge::Hills, 1120, 40, 2, 0xF4F8FF, 0xB8C8E8, Prop::Pine, 5)}, Rgb(0xFF5A5A)};
-    case 6: return {Rgb(0xFFB8E0), Rgb(0xFFF0F8), 0, true, {L(Ridge::Hills, 440, 80, 2.5f, 0xFFC8E8, 0xF098C8), L(Ridge::Hills, 680, 70, 3, 0xC8F0FF, 0x88C8F0, Prop::Mushroom, 10),
-                                                        L(Ridge::Hills, 920, 60, 3, 0xFFE8A0, 0xF0B860, Prop::Flower, 16), L(Ridge::Hills, 1120, 40, 2.5f, 0xFF9AC8, 0xE068A0, Prop::Mushroom, 5)}, Rgb(0x8F5AFF)};
-    case 7: return {Rgb(0x9FCFF0), Rgb(0xFFF0D8), 0, true, {L(Ridge::Hills, 430, 70, 2, 0xE0B070, 0xC08850), L(Ridge::Hills, 660, 70, 2.5f, 0xF0A050, 0xC87830, Prop::RoundTree, 9),
-                                                        L(Ridge::Hills, 900, 60, 3, 0xD88A3A, 0xA85A1E, Prop::Pumpkin, 8), L(Ridge::Hills, 1120, 40, 2, 0xC87A30, 0x8A4A18, Prop::RoundTree, 4)}, Rgb(0xFF4A3A)};
-    case 8: return {Rgb(0x6FC0F0), Rgb(0xE0F6FF), 0, true, {L(Ridge::Peaks, 380, 120, 2, 0x7A9AB0, 0x5A7A90), L(Ridge::Water, 620, 5, 5, 0x5FB8F0, 0x2F88D0),
-                                                        L(Ridge::Hills, 800, 50, 2.5f, 0x6CC048, 0x3F9A2A, Prop::Reed, 14), L(Ridge::Hills, 1080, 50, 2, 0x5CB83A, 0x2F8A1E, Prop::RoundTree, 5)}, Rgb(0xFFFFFF)};
-    case 9: return {Rgb(0x3A1A2A), Rgb(0xFF7A3A), 2, false, {L(Ridge::Volcano, 420, 300, 1, 0x6A3A34, 0x3A2020), L(Ridge::Peaks, 700, 90, 3, 0x4A2A2A, 0x2A1414, Prop::Rock, 8),
-                                                         L(Ridge::Hills, 950, 50, 3, 0x3A2424, 0x1E1010, Prop::Crystal, 8), L(Ridge::Hills, 1140, 40, 2, 0x5A3030, 0x301818)}, Rgb(0xFF6A1F)};
-    case 10: return {Rgb(0x7FA890), Rgb(0xD8E8C8), 2, true, {L(Ridge::Hills, 430, 50, 2.5f, 0x6A8A5A, 0x4A6A3A), L(Ridge::Water, 640, 4, 4, 0x5A8A6A, 0x3A6A4A),
-                                                          L(Ridge::Hills, 800, 50, 3, 0x5A7A3A, 0x3A5A20, Prop::Mushroom, 14), L(Ridge::Hills, 1080, 50, 2, 0x4A6A2A, 0x2A4A14, Prop::Reed, 10)}, Rgb(0xC8FF5A)};
-    case 11: return {Rgb(0x7FC8FF), Rgb(0xFFE8C8), 0, false, {L(Ridge::Spires, 380, 220, 2.5f, 0xE07A4A, 0xB04A2A), L(Ridge::Spires, 620, 160, 3, 0xD06A3A, 0x9A3A1E),
-                                                           L(Ridge::Terraces, 880, 80, 2, 0xE88A50, 0xB05A2A, Prop::Cactus, 5), L(Ridge::Dunes, 1120, 40, 2, 0xF0A060, 0xC07030, Prop::Rock, 5)}, Rgb(0x5FC0E0)};
-    case 12: return {Rgb(0x0A1A4A), Rgb(0x3A4A9A), 1, false, {L(Ridge::Hills, 460, 80, 2, 0x2A3A7A, 0x1A2A5A), L(Ridge::Hills, 700, 70, 2.5f, 0x22306A, 0x141E4A, Prop::Pine, 10),
-                                                           L(Ridge::Hills, 940, 60, 3, 0x1A2860, 0x0E1840, Prop::House, 3), L(Ridge::Hills, 1140, 40, 2, 0x142250, 0x0A1230)}, Rgb(0xFFE27A)};
-    case 13: return {Rgb(0x1A6AB0), Rgb(0x5FC8F0), 2, false, {L(Ridge::Hills, 480, 50, 3, 0x2A7AB8, 0x1A5A98, Prop::Coral, 8), L(Ridge::Hills, 720, 60, 3, 0xE8C88A, 0xC8A060, Prop::Coral, 12),
-                                                           L(Ridge::Hills, 960, 50, 3, 0xF0D898, 0xD0B070, Prop::Rock, 8), L(Ridge::Hills, 1140, 40, 2, 0xF8E0A8, 0xD8B878, Prop::Coral, 5)}, Rgb(0xFF7F9A)};
-    case 14: return {Rgb(0xB8E8D0), Rgb(0xF0FFF0), 0, true, {L(Ridge::Peaks, 400, 140, 2.5f, 0x9AC8A8, 0x7AA888), L(Ridge::Hills, 660, 60, 3, 0x7AC060, 0x4A9A3A, Prop::Bamboo, 14),
-                                                          L(Ridge::Hills, 920, 50, 3, 0x6AB050, 0x3A8A2A, Prop::Bamboo, 10), L(Ridge::Hills, 1120, 40, 2, 0x5AA040, 0x2A7A1E, Prop::Rock, 4)}, Rgb(0xFF6A6A)};
-    case 15: return {Rgb(0x8FD0FF), Rgb(0xFFF8E0), 0, true, {L(Ridge::Hills, 440, 50, 2, 0x9AD87A, 0x6AB84A, Prop::House, 2), L(Ridge::Hills, 660, 50, 2, 0xFF7A9A, 0xE04A6A, Prop::Tulip, 20),
-                                                          L(Ridge::Hills, 880, 50, 2, 0xFFD23F, 0xE0A020, Prop::Tulip, 20), L(Ridge::Hills, 1100, 40, 2, 0xC87AFF, 0x9A4AD8, Prop::Tulip, 14)}, Rgb(0xFFFFFF)};
-    case 16: return {Rgb(0x5FA8FF), Rgb(0xCFE8FF), 0, true, {L(Ridge::Flat, 520, 0, 1, 0xFFFFFF, 0xD8E4FF), L(Ridge::Hills, 700, 40, 4, 0xF4F8FF, 0xC8D8F8, Prop::Castle, 1),
-                                                          L(Ridge::Hills, 940, 40, 5, 0xFFFFFF, 0xD0DCF8, Prop::Tower, 2), L(Ridge::Hills, 1130, 30, 5, 0xF8FAFF, 0xC0D0F0, Prop::Tower, 2)}, Rgb(0xFFC933)};
-    case 17: return {Rgb(0x2A6A9A), Rgb(0xA8E8FF), 2, false, {L(Ridge::Spires, 420, 200, 3, 0xBFF0FF, 0x6FB8E0, Prop::Crystal, 8), L(Ridge::Peaks, 700, 120, 3, 0xA8E0FF, 0x5FA0D0),
-                                                           L(Ridge::Hills, 940, 50, 3, 0xE0F8FF, 0x9AD0F0, Prop::Crystal, 8), L(Ridge::Hills, 1130, 40, 2, 0xF0FAFF, 0xB0D8F0)}, Rgb(0x5FE0FF)};
-    case 18: return {Rgb(0x8FD8C0), Rgb(0xE8FFE0), 0, true, {L(Ridge::Hills, 420, 80, 3, 0x4AA060, 0x2A7A40, Prop::Palm, 10), L(Ridge::Hills, 660, 70, 3.5f, 0x3A9048, 0x1E6A2A, Prop::Palm, 12),
-                                                          L(Ridge::Hills, 900, 60, 4, 0x2F8038, 0x145A1E, Prop::Flower, 14), L(Ridge::Hills, 1110, 50, 3, 0x3A8A30, 0x1A5A14, Prop::Reed, 10)}, Rgb(0xFF5A8A)};
-    case 19: return {Rgb(0xC8B8FF), Rgb(0xFFF0F8), 0, true, {L(Ridge::Hills, 440, 50, 1.5f, 0xA8C890, 0x88A870, Prop::House, 1), L(Ridge::Hills, 660, 50, 2, 0xA87AD8, 0x7A4AB0, Prop::Lavender, 26),
-                                                          L(Ridge::Hills, 900, 50, 2, 0x9A6AD0, 0x6A3AA0, Prop::Lavender, 26), L(Ridge::Hills, 1120, 40, 2, 0x8A5AC8, 0x5A2A90, Prop::Lavender, 18)}, Rgb(0xFFE27A)};
-    case 20: return {Rgb(0x9FD8FF), Rgb(0xF0FFF0), 0, true, {L(Ridge::Peaks, 380, 120, 2, 0x8AB8A0, 0x6A9880), L(Ridge::Terraces, 620, 120, 2, 0x9AD86A, 0x6AA840),
-                                                          L(Ridge::Terraces, 860, 100, 2.5f, 0x8ACC5A, 0x5A9A30, Prop::House, 2), L(Ridge::Terraces, 1090, 60, 2, 0x7AC04A, 0x4A8A20)}, Rgb(0xFF8A5A)};
-    case 21: return {Rgb(0x1A0A3A), Rgb(0x4A2A7A), 2, false, {L(Ridge::Spires, 420, 180, 3, 0x5A3A9A, 0x3A1A6A, Prop::Crystal, 10), L(Ridge::Hills, 700, 60, 3, 0x4A2A80, 0x2A1458, Prop::Crystal, 10),
-                                                           L(Ridge::Hills, 940, 60, 3, 0x3A2070, 0x1E0E48, Prop::Crystal, 8), L(Ridge::Hills, 1130, 40, 2, 0x2E1A5A, 0x180A38)}, Rgb(0xFF7FE8)};
-    case 22: return {Rgb(0xFF9A5A), Rgb(0xFFE0A0), 0, false, {L(Ridge::Flat, 560, 0, 1, 0xE8A860, 0xC88840), L(Ridge::Hills, 720, 40, 1.5f, 0xD8A050, 0xB07A30, Prop::RoundTree, 3),
-                                                           L(Ridge::Hills, 950, 40, 2, 0xC89040, 0x9A6A20, Prop::Rock, 4), L(Ridge::Hills, 1140, 30, 2, 0xB88030, 0x8A5A18)}, Rgb(0xFFFFFF)};
-    case 23: return {Rgb(0x5A6AAA), Rgb(0xFFB870), 1, false, {L(Ridge::Hills, 440, 70, 2, 0x6A5A6A, 0x4A3A4A, Prop::House, 2), L(Ridge::Hills, 680, 60, 2.5f, 0x8A6A3A, 0x5A4220, Prop::Pumpkin, 8),
-                                                           L(Ridge::Hills, 920, 50, 3, 0xA07A3A, 0x6A4A1E, Prop::Pumpkin, 10), L(Ridge::Hills, 1130, 40, 2, 0x8A6030, 0x5A3A14)}, Rgb(0xFF9A1F)};
-    case 24: return {Rgb(0xFFD8E8), Rgb(0xFFF6FA), 0, true, {L(Ridge::Peaks, 400, 150, 1.5f, 0xE8D0E8, 0xC8A8C8), L(Ridge::Hills, 660, 60, 2.5f, 0x9AD88A, 0x6AB85A, Prop::Blossom, 8),
-                                                          L(Ridge::Hills, 900, 50, 3, 0x8ACC7A, 0x5AA84A, Prop::Blossom, 6), L(Ridge::Hills, 1120, 40, 2, 0x7AC06A, 0x4A9A3A, Prop::Flower, 12)}, Rgb(0xFF7FB6)};
-    case 25: return {Rgb(0x0A2A4A), Rgb(0x2A6A8A), 3, false, {L(Ridge::Peaks, 460, 120, 2, 0x3A5A7A, 0x2A4A6A), L(Ridge::Hills, 700, 50, 2, 0xD8E8F8, 0x98B0D0, Prop::Pine, 8),
-                                                           L(Ridge::Hills, 940, 50, 2.5f, 0xE8F0FF, 0xA8B8D8, Prop::Rock, 5), L(Ridge::Hills, 1130, 40, 2, 0xF0F6FF, 0xB8C8E0)}, Rgb(0x5AFFB0)};
-    default: return {Rgb(0x7FB8FF), Rgb(0xFFE8D0), 0, true, {L(Ridge::Peaks, 400, 160, 2, 0x8A9AB8, 0x6A7A98, Prop::Tower, 1), L(Ridge::Hills, 640, 70, 2, 0x7ABF5A, 0x4A9A3A, Prop::Castle, 1),
-                                                          L(Ridge::Hills, 900, 60, 3, 0x6AB04A, 0x3A8A2A, Prop::RoundTree, 8), L(Ridge::Hills, 1120, 40, 2, 0x5AA03A, 0x2A7A1E, Prop::Flower, 12)}, Rgb(0xFFC933)};
+    case 1:
+      return {Rgb(0x7FC8FF),
+              Rgb(0xDDF4FF),
+              0,
+              true,
+              {L(Ridge::Hills, 420, 60, 2, 0x9FD88A, 0x6FB85A),
+               L(Ridge::Hills, 640, 70, 2.5f, 0x7FCC5A, 0x4FA83A, Prop::RoundTree, 8),
+               L(Ridge::Hills, 900, 60, 3, 0x6CC048, 0x3F9A2A, Prop::Flower, 24),
+               L(Ridge::Hills, 1120, 40, 2, 0x5CB83A, 0x2F8A1E, Prop::RoundTree, 4)},
+              Rgb(0xFFE27A)};
+    case 2:
+      return {Rgb(0x8FD0F0),
+              Rgb(0xE8F8E0),
+              0,
+              true,
+              {L(Ridge::Peaks, 380, 90, 3, 0x6A9A7A, 0x4A7A5A, Prop::Pine, 14),
+               L(Ridge::Hills, 620, 60, 3, 0x4F9A4A, 0x2F6A2A, Prop::Pine, 16),
+               L(Ridge::Hills, 880, 50, 3, 0x3F8A3A, 0x1F5A1E, Prop::Mushroom, 10),
+               L(Ridge::Hills, 1110, 40, 2, 0x4A9A3A, 0x2A6A1A, Prop::Pine, 6)},
+              Rgb(0xFF8A5A)};
+    case 3:
+      return {Rgb(0x5FC0FF),
+              Rgb(0xCFF2FF),
+              0,
+              true,
+              {L(Ridge::Water, 520, 6, 6, 0x3FA8E0, 0x1F78C0),
+               L(Ridge::Hills, 760, 30, 1.5f, 0xFFE6A8, 0xF0C878, Prop::Palm, 6),
+               L(Ridge::Water, 960, 8, 5, 0x4FC8E8, 0x2F98D0),
+               L(Ridge::Dunes, 1100, 30, 1.5f, 0xFFEAB8, 0xE8C07A, Prop::Rock, 6)},
+              Rgb(0xFF7F9A)};
+    case 4:
+      return {Rgb(0xFFC070),
+              Rgb(0xFFF0C8),
+              0,
+              false,
+              {L(Ridge::Dunes, 460, 70, 1.5f, 0xF0C07A, 0xD8A050),
+               L(Ridge::Dunes, 700, 80, 1.8f, 0xF5B860, 0xD89040, Prop::Cactus, 6),
+               L(Ridge::Dunes, 950, 70, 2, 0xFFC870, 0xE09A40, Prop::Rock, 6),
+               L(Ridge::Dunes, 1140, 50, 1.5f, 0xFFD488, 0xE8A850, Prop::Cactus, 3)},
+              Rgb(0x5FC0E0)};
+    case 5:
+      return {Rgb(0x8FC0F0),
+              Rgb(0xF0F8FF),
+              0,
+              true,
+              {L(Ridge::Peaks, 360, 200, 2.5f, 0xF4F8FF, 0xA8B8D8),
+               L(Ridge::Peaks, 640, 140, 3, 0xE8F0FF, 0x98A8C8, Prop::Pine, 10),
+               L(Ridge::Hills, 920, 50, 2, 0xFFFFFF, 0xC8D8F0, Prop::Snowman, 3),
+               L(Ridge::Hills, 1120, 40, 2, 0xF4F8FF, 0xB8C8E8, Prop::Pine, 5)},
+              Rgb(0xFF5A5A)};
+    case 6:
+      return {Rgb(0xFFB8E0),
+              Rgb(0xFFF0F8),
+              0,
+              true,
+              {L(Ridge::Hills, 440, 80, 2.5f, 0xFFC8E8, 0xF098C8),
+               L(Ridge::Hills, 680, 70, 3, 0xC8F0FF, 0x88C8F0, Prop::Mushroom, 10),
+               L(Ridge::Hills, 920, 60, 3, 0xFFE8A0, 0xF0B860, Prop::Flower, 16),
+               L(Ridge::Hills, 1120, 40, 2.5f, 0xFF9AC8, 0xE068A0, Prop::Mushroom, 5)},
+              Rgb(0x8F5AFF)};
+    case 7:
+      return {Rgb(0x9FCFF0),
+              Rgb(0xFFF0D8),
+              0,
+              true,
+              {L(Ridge::Hills, 430, 70, 2, 0xE0B070, 0xC08850),
+               L(Ridge::Hills, 660, 70, 2.5f, 0xF0A050, 0xC87830, Prop::RoundTree, 9),
+               L(Ridge::Hills, 900, 60, 3, 0xD88A3A, 0xA85A1E, Prop::Pumpkin, 8),
+               L(Ridge::Hills, 1120, 40, 2, 0xC87A30, 0x8A4A18, Prop::RoundTree, 4)},
+              Rgb(0xFF4A3A)};
+    case 8:
+      return {Rgb(0x6FC0F0),
+              Rgb(0xE0F6FF),
+              0,
+              true,
+              {L(Ridge::Peaks, 380, 120, 2, 0x7A9AB0, 0x5A7A90), L(Ridge::Water, 620, 5, 5, 0x5FB8F0, 0x2F88D0),
+               L(Ridge::Hills, 800, 50, 2.5f, 0x6CC048, 0x3F9A2A, Prop::Reed, 14),
+               L(Ridge::Hills, 1080, 50, 2, 0x5CB83A, 0x2F8A1E, Prop::RoundTree, 5)},
+              Rgb(0xFFFFFF)};
+    case 9:
+      return {Rgb(0x3A1A2A),
+              Rgb(0xFF7A3A),
+              2,
+              false,
+              {L(Ridge::Volcano, 420, 300, 1, 0x6A3A34, 0x3A2020),
+               L(Ridge::Peaks, 700, 90, 3, 0x4A2A2A, 0x2A1414, Prop::Rock, 8),
+               L(Ridge::Hills, 950, 50, 3, 0x3A2424, 0x1E1010, Prop::Crystal, 8),
+               L(Ridge::Hills, 1140, 40, 2, 0x5A3030, 0x301818)},
+              Rgb(0xFF6A1F)};
+    case 10:
+      return {Rgb(0x7FA890),
+              Rgb(0xD8E8C8),
+              2,
+              true,
+              {L(Ridge::Hills, 430, 50, 2.5f, 0x6A8A5A, 0x4A6A3A), L(Ridge::Water, 640, 4, 4, 0x5A8A6A, 0x3A6A4A),
+               L(Ridge::Hills, 800, 50, 3, 0x5A7A3A, 0x3A5A20, Prop::Mushroom, 14),
+               L(Ridge::Hills, 1080, 50, 2, 0x4A6A2A, 0x2A4A14, Prop::Reed, 10)},
+              Rgb(0xC8FF5A)};
+    case 11:
+      return {Rgb(0x7FC8FF),
+              Rgb(0xFFE8C8),
+              0,
+              false,
+              {L(Ridge::Spires, 380, 220, 2.5f, 0xE07A4A, 0xB04A2A), L(Ridge::Spires, 620, 160, 3, 0xD06A3A, 0x9A3A1E),
+               L(Ridge::Terraces, 880, 80, 2, 0xE88A50, 0xB05A2A, Prop::Cactus, 5),
+               L(Ridge::Dunes, 1120, 40, 2, 0xF0A060, 0xC07030, Prop::Rock, 5)},
+              Rgb(0x5FC0E0)};
+    case 12:
+      return {Rgb(0x0A1A4A),
+              Rgb(0x3A4A9A),
+              1,
+              false,
+              {L(Ridge::Hills, 460, 80, 2, 0x2A3A7A, 0x1A2A5A),
+               L(Ridge::Hills, 700, 70, 2.5f, 0x22306A, 0x141E4A, Prop::Pine, 10),
+               L(Ridge::Hills, 940, 60, 3, 0x1A2860, 0x0E1840, Prop::House, 3),
+               L(Ridge::Hills, 1140, 40, 2, 0x142250, 0x0A1230)},
+              Rgb(0xFFE27A)};
+    case 13:
+      return {Rgb(0x1A6AB0),
+              Rgb(0x5FC8F0),
+              2,
+              false,
+              {L(Ridge::Hills, 480, 50, 3, 0x2A7AB8, 0x1A5A98, Prop::Coral, 8),
+               L(Ridge::Hills, 720, 60, 3, 0xE8C88A, 0xC8A060, Prop::Coral, 12),
+               L(Ridge::Hills, 960, 50, 3, 0xF0D898, 0xD0B070, Prop::Rock, 8),
+               L(Ridge::Hills, 1140, 40, 2, 0xF8E0A8, 0xD8B878, Prop::Coral, 5)},
+              Rgb(0xFF7F9A)};
+    case 14:
+      return {Rgb(0xB8E8D0),
+              Rgb(0xF0FFF0),
+              0,
+              true,
+              {L(Ridge::Peaks, 400, 140, 2.5f, 0x9AC8A8, 0x7AA888),
+               L(Ridge::Hills, 660, 60, 3, 0x7AC060, 0x4A9A3A, Prop::Bamboo, 14),
+               L(Ridge::Hills, 920, 50, 3, 0x6AB050, 0x3A8A2A, Prop::Bamboo, 10),
+               L(Ridge::Hills, 1120, 40, 2, 0x5AA040, 0x2A7A1E, Prop::Rock, 4)},
+              Rgb(0xFF6A6A)};
+    case 15:
+      return {Rgb(0x8FD0FF),
+              Rgb(0xFFF8E0),
+              0,
+              true,
+              {L(Ridge::Hills, 440, 50, 2, 0x9AD87A, 0x6AB84A, Prop::House, 2),
+               L(Ridge::Hills, 660, 50, 2, 0xFF7A9A, 0xE04A6A, Prop::Tulip, 20),
+               L(Ridge::Hills, 880, 50, 2, 0xFFD23F, 0xE0A020, Prop::Tulip, 20),
+               L(Ridge::Hills, 1100, 40, 2, 0xC87AFF, 0x9A4AD8, Prop::Tulip, 14)},
+              Rgb(0xFFFFFF)};
+    case 16:
+      return {Rgb(0x5FA8FF),
+              Rgb(0xCFE8FF),
+              0,
+              true,
+              {L(Ridge::Flat, 520, 0, 1, 0xFFFFFF, 0xD8E4FF),
+               L(Ridge::Hills, 700, 40, 4, 0xF4F8FF, 0xC8D8F8, Prop::Castle, 1),
+               L(Ridge::Hills, 940, 40, 5, 0xFFFFFF, 0xD0DCF8, Prop::Tower, 2),
+               L(Ridge::Hills, 1130, 30, 5, 0xF8FAFF, 0xC0D0F0, Prop::Tower, 2)},
+              Rgb(0xFFC933)};
+    case 17:
+      return {Rgb(0x2A6A9A),
+              Rgb(0xA8E8FF),
+              2,
+              false,
+              {L(Ridge::Spires, 420, 200, 3, 0xBFF0FF, 0x6FB8E0, Prop::Crystal, 8),
+               L(Ridge::Peaks, 700, 120, 3, 0xA8E0FF, 0x5FA0D0),
+               L(Ridge::Hills, 940, 50, 3, 0xE0F8FF, 0x9AD0F0, Prop::Crystal, 8),
+               L(Ridge::Hills, 1130, 40, 2, 0xF0FAFF, 0xB0D8F0)},
+              Rgb(0x5FE0FF)};
+    case 18:
+      return {Rgb(0x8FD8C0),
+              Rgb(0xE8FFE0),
+              0,
+              true,
+              {L(Ridge::Hills, 420, 80, 3, 0x4AA060, 0x2A7A40, Prop::Palm, 10),
+               L(Ridge::Hills, 660, 70, 3.5f, 0x3A9048, 0x1E6A2A, Prop::Palm, 12),
+               L(Ridge::Hills, 900, 60, 4, 0x2F8038, 0x145A1E, Prop::Flower, 14),
+               L(Ridge::Hills, 1110, 50, 3, 0x3A8A30, 0x1A5A14, Prop::Reed, 10)},
+              Rgb(0xFF5A8A)};
+    case 19:
+      return {Rgb(0xC8B8FF),
+              Rgb(0xFFF0F8),
+              0,
+              true,
+              {L(Ridge::Hills, 440, 50, 1.5f, 0xA8C890, 0x88A870, Prop::House, 1),
+               L(Ridge::Hills, 660, 50, 2, 0xA87AD8, 0x7A4AB0, Prop::Lavender, 26),
+               L(Ridge::Hills, 900, 50, 2, 0x9A6AD0, 0x6A3AA0, Prop::Lavender, 26),
+               L(Ridge::Hills, 1120, 40, 2, 0x8A5AC8, 0x5A2A90, Prop::Lavender, 18)},
+              Rgb(0xFFE27A)};
+    case 20:
+      return {Rgb(0x9FD8FF),
+              Rgb(0xF0FFF0),
+              0,
+              true,
+              {L(Ridge::Peaks, 380, 120, 2, 0x8AB8A0, 0x6A9880), L(Ridge::Terraces, 620, 120, 2, 0x9AD86A, 0x6AA840),
+               L(Ridge::Terraces, 860, 100, 2.5f, 0x8ACC5A, 0x5A9A30, Prop::House, 2),
+               L(Ridge::Terraces, 1090, 60, 2, 0x7AC04A, 0x4A8A20)},
+              Rgb(0xFF8A5A)};
+    case 21:
+      return {Rgb(0x1A0A3A),
+              Rgb(0x4A2A7A),
+              2,
+              false,
+              {L(Ridge::Spires, 420, 180, 3, 0x5A3A9A, 0x3A1A6A, Prop::Crystal, 10),
+               L(Ridge::Hills, 700, 60, 3, 0x4A2A80, 0x2A1458, Prop::Crystal, 10),
+               L(Ridge::Hills, 940, 60, 3, 0x3A2070, 0x1E0E48, Prop::Crystal, 8),
+               L(Ridge::Hills, 1130, 40, 2, 0x2E1A5A, 0x180A38)},
+              Rgb(0xFF7FE8)};
+    case 22:
+      return {Rgb(0xFF9A5A),
+              Rgb(0xFFE0A0),
+              0,
+              false,
+              {L(Ridge::Flat, 560, 0, 1, 0xE8A860, 0xC88840),
+               L(Ridge::Hills, 720, 40, 1.5f, 0xD8A050, 0xB07A30, Prop::RoundTree, 3),
+               L(Ridge::Hills, 950, 40, 2, 0xC89040, 0x9A6A20, Prop::Rock, 4),
+               L(Ridge::Hills, 1140, 30, 2, 0xB88030, 0x8A5A18)},
+              Rgb(0xFFFFFF)};
+    case 23:
+      return {Rgb(0x5A6AAA),
+              Rgb(0xFFB870),
+              1,
+              false,
+              {L(Ridge::Hills, 440, 70, 2, 0x6A5A6A, 0x4A3A4A, Prop::House, 2),
+               L(Ridge::Hills, 680, 60, 2.5f, 0x8A6A3A, 0x5A4220, Prop::Pumpkin, 8),
+               L(Ridge::Hills, 920, 50, 3, 0xA07A3A, 0x6A4A1E, Prop::Pumpkin, 10),
+               L(Ridge::Hills, 1130, 40, 2, 0x8A6030, 0x5A3A14)},
+              Rgb(0xFF9A1F)};
+    case 24:
+      return {Rgb(0xFFD8E8),
+              Rgb(0xFFF6FA),
+              0,
+              true,
+              {L(Ridge::Peaks, 400, 150, 1.5f, 0xE8D0E8, 0xC8A8C8),
+               L(Ridge::Hills, 660, 60, 2.5f, 0x9AD88A, 0x6AB85A, Prop::Blossom, 8),
+               L(Ridge::Hills, 900, 50, 3, 0x8ACC7A, 0x5AA84A, Prop::Blossom, 6),
+               L(Ridge::Hills, 1120, 40, 2, 0x7AC06A, 0x4A9A3A, Prop::Flower, 12)},
+              Rgb(0xFF7FB6)};
+    case 25:
+      return {Rgb(0x0A2A4A),
+              Rgb(0x2A6A8A),
+              3,
+              false,
+              {L(Ridge::Peaks, 460, 120, 2, 0x3A5A7A, 0x2A4A6A),
+               L(Ridge::Hills, 700, 50, 2, 0xD8E8F8, 0x98B0D0, Prop::Pine, 8),
+               L(Ridge::Hills, 940, 50, 2.5f, 0xE8F0FF, 0xA8B8D8, Prop::Rock, 5),
+               L(Ridge::Hills, 1130, 40, 2, 0xF0F6FF, 0xB8C8E0)},
+              Rgb(0x5AFFB0)};
+    default:
+      return {Rgb(0x7FB8FF),
+              Rgb(0xFFE8D0),
+              0,
+              true,
+              {L(Ridge::Peaks, 400, 160, 2, 0x8A9AB8, 0x6A7A98, Prop::Tower, 1),
+               L(Ridge::Hills, 640, 70, 2, 0x7ABF5A, 0x4A9A3A, Prop::Castle, 1),
+               L(Ridge::Hills, 900, 60, 3, 0x6AB04A, 0x3A8A2A, Prop::RoundTree, 8),
+               L(Ridge::Hills, 1120, 40, 2, 0x5AA03A, 0x2A7A1E, Prop::Flower, 12)},
+              Rgb(0xFFC933)};
   }
 }
 
@@ -122,7 +347,10 @@ float RidgeY(const Layer& l, float x, uint32_t seed) {
 
 void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
   const Col ink = Rgb(0x3A2A1E);
-  auto trunk = [&](float h, float w) { c.Fill(Grow(Capsule{at, at + V2{0, -h}, w}, 1.5f * s), ink); c.Fill(Capsule{at, at + V2{0, -h}, w}, pal::kWood); };
+  auto trunk = [&](float h, float w) {
+    c.Fill(Grow(Capsule{at, at + V2{0, -h}, w}, 1.5f * s), ink);
+    c.Fill(Capsule{at, at + V2{0, -h}, w}, pal::kWood);
+  };
   switch (p) {
     case Prop::RoundTree: {
       trunk(30 * s, 4 * s);
@@ -162,8 +390,9 @@ void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
         float h = r.R(80, 140) * s;
         c.Fill(Grow(Capsule{b, b + V2{0, -h}, 3.5f * s}, 1.2f * s), ink);
         c.Fill(Capsule{b, b + V2{0, -h}, 3.5f * s}, Rgb(0x8AD86A));
-        for (float y = 20 * s; y < h; y += 22 * s) c.Fill(Capsule{b + V2{-3.5f * s, -y}, b + V2{3.5f * s, -y}, 1 * s}, Rgb(0x4A8A3A));
-        c.Fill(LeafPoly(b + V2{8, -h * 0.8f} , 20 * s, 6 * s, -20), Rgb(0x6AC84A));
+        for (float y = 20 * s; y < h; y += 22 * s)
+          c.Fill(Capsule{b + V2{-3.5f * s, -y}, b + V2{3.5f * s, -y}, 1 * s}, Rgb(0x4A8A3A));
+        c.Fill(LeafPoly(b + V2{8, -h * 0.8f}, 20 * s, 6 * s, -20), Rgb(0x6AC84A));
       }
       break;
     case Prop::Blossom: {
@@ -184,7 +413,8 @@ void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
     }
     case Prop::Tulip: {
       c.Fill(Capsule{at, at + V2{0, -16} * s, 1.3f * s}, Rgb(0x2E7A1E));
-      Polygon t{{at + V2{-5, -16} * s, at + V2{-6, -26} * s, at + V2{-2, -22} * s, at + V2{0, -28} * s, at + V2{2, -22} * s, at + V2{6, -26} * s, at + V2{5, -16} * s}};
+      Polygon t{{at + V2{-5, -16} * s, at + V2{-6, -26} * s, at + V2{-2, -22} * s, at + V2{0, -28} * s,
+                 at + V2{2, -22} * s, at + V2{6, -26} * s, at + V2{5, -16} * s}};
       c.Fill(t, Hsv(r.R(330, 400), 0.7f, 1));
       break;
     }
@@ -201,17 +431,21 @@ void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
       Col t = r.F() < 0.5f ? Rgb(0xF0504A) : accent;
       c.Fill(Grow(cap, 1.5f * s), ink);
       c.Fill(cap, t);
-      for (int i = 0; i < 3; ++i) c.Fill(Circle{at + V2{-8.f + i * 8, -22.f + (i == 1) * -4} * s, 2.5f * s}, Rgb(0xFFFFFF));
+      for (int i = 0; i < 3; ++i)
+        c.Fill(Circle{at + V2{-8.f + i * 8, -22.f + (i == 1) * -4} * s, 2.5f * s}, Rgb(0xFFFFFF));
       break;
     }
     case Prop::Crystal: {
       for (int k = -1; k <= 1; ++k) {
         float h = (k == 0 ? 40.f : 26.f) * s;
-        Polygon cr{{at + V2{k * 10.f - 6, 0} * s, at + V2{k * 10.f - 6, 0} * s + V2{0, -h * 0.75f}, at + V2{k * 10.f, 0} * s + V2{0, -h},
-                    at + V2{k * 10.f + 6, 0} * s + V2{0, -h * 0.75f}, at + V2{k * 10.f + 6, 0} * s}};
+        Polygon cr{{at + V2{k * 10.f - 6, 0} * s, at + V2{k * 10.f - 6, 0} * s + V2{0, -h * 0.75f},
+                    at + V2{k * 10.f, 0} * s + V2{0, -h}, at + V2{k * 10.f + 6, 0} * s + V2{0, -h * 0.75f},
+                    at + V2{k * 10.f + 6, 0} * s}};
         c.Glow(cr, 4 * s, WithA(accent, 0.6f));
         c.Fill(Grow(cr, 1.2f * s), Shade(accent, 0.6f));
-        c.Fill(cr, Linear{at + V2{k * 10.f - 6, 0} * s, at + V2{k * 10.f + 6, 0} * s, {{0, Lighter(accent, 0.6f)}, {1, accent}}});
+        c.Fill(cr, Linear{at + V2{k * 10.f - 6, 0} * s,
+                          at + V2{k * 10.f + 6, 0} * s,
+                          {{0, Lighter(accent, 0.6f)}, {1, accent}}});
       }
       break;
     }
@@ -248,9 +482,12 @@ void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
     }
     case Prop::Coral: {
       Col t = Hsv(r.R(330, 390), 0.6f, 1);
-      std::vector<Polyline> br = {{{at, at + V2{0, -30} * s, at + V2{-10, -46} * s}, 4 * s}, {{at + V2{0, -20} * s, at + V2{12, -38} * s}, 3.5f * s},
+      std::vector<Polyline> br = {{{at, at + V2{0, -30} * s, at + V2{-10, -46} * s}, 4 * s},
+                                  {{at + V2{0, -20} * s, at + V2{12, -38} * s}, 3.5f * s},
                                   {{at + V2{0, -30} * s, at + V2{6, -52} * s}, 3 * s}};
-      for (auto& b : br) { c.Fill(Grow(b, 1.4f * s), Shade(t, 0.5f)); }
+      for (auto& b : br) {
+        c.Fill(Grow(b, 1.4f * s), Shade(t, 0.5f));
+      }
       for (auto& b : br) c.Fill(b, t);
       break;
     }
@@ -288,7 +525,8 @@ void DrawProp(Canvas& c, Prop p, V2 at, float s, Rng& r, Col accent) {
         RoundRect t = RRect(at.x + i * 40 * k * s - w / 2 * s, at.y - h * s, w * s, h * s, 2 * s);
         c.Fill(Grow(t, 1.5f * s), ink);
         c.Fill(t, Linear{{t.c.x - w / 2 * s, 0}, {t.c.x + w / 2 * s, 0}, {{0, Rgb(0xF0E8F8)}, {1, Rgb(0xB8A8D0)}}});
-        Polygon roof{{V2{t.c.x - w * 0.7f * s, at.y - h * s}, V2{t.c.x, at.y - (h + 34 * k) * s}, V2{t.c.x + w * 0.7f * s, at.y - h * s}}};
+        Polygon roof{{V2{t.c.x - w * 0.7f * s, at.y - h * s}, V2{t.c.x, at.y - (h + 34 * k) * s},
+                      V2{t.c.x + w * 0.7f * s, at.y - h * s}}};
         c.Fill(Grow(roof, 1.5f * s), ink);
         c.Fill(roof, accent);
         c.Fill(RRect(t.c.x - 4 * s, at.y - h * 0.6f * s, 8 * s, 12 * s, 4 * s), Rgb(0x5A4A7A));
@@ -317,7 +555,10 @@ Image RenderMap(int n) {
         c = Mix(c, Rgb(0x5AFFB0), band * 0.5f);
       }
       float* p = img.at(x, y);
-      p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 1;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = 1;
     }
   }
   Canvas cv(img, View{kScale, {0, 0}});
@@ -331,7 +572,8 @@ Image RenderMap(int n) {
     for (int i = 0; i < 120; ++i) {
       V2 p{r.R(0, W), r.R(0, 600)};
       float rr = r.R(0.8f, 2.4f);
-      cv.Fill(i % 9 == 0 ? Shape(StarPoly(p, rr * 3, rr, 4, 0)) : Shape(Circle{p, rr}), WithA({1, 1, 1, 1}, r.R(0.5f, 1)));
+      cv.Fill(i % 9 == 0 ? Shape(StarPoly(p, rr * 3, rr, 4, 0)) : Shape(Circle{p, rr}),
+              WithA({1, 1, 1, 1}, r.R(0.5f, 1)));
     }
     V2 m{r.R(120, 600), r.R(120, 220)};
     cv.Glow(Circle{m, 40}, 24, WithA(Rgb(0xE8F0FF), 0.6f));
@@ -342,7 +584,8 @@ Image RenderMap(int n) {
       V2 p{r.R(-40, W + 40), r.R(60, 420)};
       float s = r.R(0.6f, 1.3f);
       for (int k = 0; k < 4; ++k)
-        cv.Fill(Circle{p + V2{(k - 1.5f) * 34 * s, (k % 2) * -14 * s}, (k % 2 ? 34.f : 26.f) * s}, WithA(Rgb(0xFFFFFF), 0.85f));
+        cv.Fill(Circle{p + V2{(k - 1.5f) * 34 * s, (k % 2) * -14 * s}, (k % 2 ? 34.f : 26.f) * s},
+                WithA(Rgb(0xFFFFFF), 0.85f));
     }
   // Scenery behind all ground layers.
   if (n == 16) {
@@ -396,7 +639,10 @@ Image RenderMap(int n) {
       // Start at the nearest layer that covers this pixel fully; the ones behind it can't show.
       size_t first = 0;
       for (size_t i = th.layers.size(); i-- > 0;)
-        if ((uy - ridge[i]) * kScale >= 0.5f) { first = i; break; }
+        if ((uy - ridge[i]) * kScale >= 0.5f) {
+          first = i;
+          break;
+        }
       for (size_t i = first; i < th.layers.size(); ++i) {
         const Layer& l = th.layers[i];
         float d = uy - ridge[i];
@@ -414,7 +660,10 @@ Image RenderMap(int n) {
         lc = Mix(lc, th.sky1, haze);
         c = Mix(c, lc, cov);
       }
-      p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 1;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = 1;
     }
   }
   // Props on each layer, far ones smaller.
@@ -438,7 +687,8 @@ Image RenderMap(int n) {
     cv.Glow(Ellipse{{360, top + 6}, 70, 14}, 18, WithA(Rgb(0xFF8A2A), 0.9f));
     for (int k = -1; k <= 1; ++k) {
       std::vector<V2> lava;
-      BezierTo(lava, {360.f + k * 30, top + 8}, {360.f + k * 60, top + 90}, {360.f + k * 120, top + 160}, {360.f + k * 160, top + 260}, 16);
+      BezierTo(lava, {360.f + k * 30, top + 8}, {360.f + k * 60, top + 90}, {360.f + k * 120, top + 160},
+               {360.f + k * 160, top + 260}, 16);
       cv.Glow(Polyline{lava, 6}, 8, WithA(Rgb(0xFF6A1F), 0.8f));
       cv.Fill(Polyline{lava, 4}, Linear{{0, top}, {0, top + 260}, {{0, Rgb(0xFFE070)}, {1, Rgb(0xE0401A)}}});
     }
@@ -461,7 +711,8 @@ Image RenderMap(int n) {
       cv.Fill(Circle{at + V2{-9, -2}, 2.2f}, pal::kInk);
     }
   if (n == 13)
-    for (int k = 0; k < 40; ++k) cv.Fill(Ring(Circle{{r.R(0, W), r.R(0, 1200)}, r.R(3, 9)}, 1.2f), WithA(Rgb(0xFFFFFF), 0.6f));
+    for (int k = 0; k < 40; ++k)
+      cv.Fill(Ring(Circle{{r.R(0, W), r.R(0, 1200)}, r.R(3, 9)}, 1.2f), WithA(Rgb(0xFFFFFF), 0.6f));
   if (n == 12 || n == 10 || n == 21)
     for (int k = 0; k < 30; ++k) cv.Glow(Circle{{r.R(0, W), r.R(500, 1250)}, 2.5f}, 4, WithA(Rgb(0xFFF07A), 0.9f));
   return img;
@@ -502,11 +753,15 @@ Image PlayBackground() {
       float t = uy / H;
       Col c = Ramp({{0, Rgb(0x6FC3F5)}, {0.55f, Rgb(0xB8E6FF)}, {0.8f, Rgb(0xDDF5FF)}, {1, Rgb(0xC8ECD0)}}, t);
       float hill = 1120 - 50 * std::sin(ux * 0.006f) - 30 * std::sin(ux * 0.017f + 1);
-      if (uy > hill) c = Mix(c, Mix(Rgb(0x9FDC86), Rgb(0x6FBF5A), Clamp01((uy - hill) / 160)), Clamp01((uy - hill) * kScale));
+      if (uy > hill)
+        c = Mix(c, Mix(Rgb(0x9FDC86), Rgb(0x6FBF5A), Clamp01((uy - hill) / 160)), Clamp01((uy - hill) * kScale));
       float hill2 = 1190 - 30 * std::sin(ux * 0.009f + 2);
       if (uy > hill2) c = Mix(c, Rgb(0x5CB348), Clamp01((uy - hill2) * kScale));
       float* p = img.at(x, y);
-      p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 1;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = 1;
     }
   }
   Canvas cv(img, View{kScale, {0, 0}});
@@ -514,12 +769,17 @@ Image PlayBackground() {
   for (int i = 0; i < 26; ++i) {
     V2 p{r.R(0, W), r.R(40, 1050)};
     float rr = r.R(14, 60);
-    cv.Fill(Circle{p, rr}, Radial{p, rr, {{0, WithA(Rgb(0xFFFFFF), 0.05f)}, {0.8f, WithA(Rgb(0xFFFFFF), 0.14f)}, {1, WithA(Rgb(0xFFFFFF), 0.3f)}}});
+    cv.Fill(Circle{p, rr}, Radial{p,
+                                  rr,
+                                  {{0, WithA(Rgb(0xFFFFFF), 0.05f)},
+                                   {0.8f, WithA(Rgb(0xFFFFFF), 0.14f)},
+                                   {1, WithA(Rgb(0xFFFFFF), 0.3f)}}});
     cv.Fill(Ellipse{p + V2{-rr * 0.35f, -rr * 0.4f}, rr * 0.25f, rr * 0.12f}, WithA(Rgb(0xFFFFFF), 0.35f));
   }
   for (int i = 0; i < 4; ++i) {
     V2 p{r.R(0, W), r.R(80, 500)};
-    for (int k = 0; k < 4; ++k) cv.Fill(Circle{p + V2{(k - 1.5f) * 40, (k % 2) * -16.f}, k % 2 ? 40.f : 30.f}, WithA(Rgb(0xFFFFFF), 0.55f));
+    for (int k = 0; k < 4; ++k)
+      cv.Fill(Circle{p + V2{(k - 1.5f) * 40, (k % 2) * -16.f}, k % 2 ? 40.f : 30.f}, WithA(Rgb(0xFFFFFF), 0.55f));
   }
   return img;
 }

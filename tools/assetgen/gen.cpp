@@ -44,14 +44,19 @@ std::vector<std::pair<std::string, Image>> Out::Kept() const {
 void Out::Wav(const std::string& name, const std::vector<float>& mono) {
   const uint32_t rate = 44100, n = uint32_t(mono.size());
   std::vector<uint8_t> b(44 + size_t(n) * 2);
-  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i)); };
-  auto put16 = [&](size_t at, uint16_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+  };
+  auto put16 = [&](size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+  };
   std::memcpy(&b[0], "RIFF", 4);
   put32(4, 36 + n * 2);
   std::memcpy(&b[8], "WAVEfmt ", 8);
   put32(16, 16);
-  put16(20, 1);   // PCM
-  put16(22, 1);   // mono
+  put16(20, 1);  // PCM
+  put16(22, 1);  // mono
   put32(24, rate);
   put32(28, rate * 2);
   put16(32, 2);
@@ -105,7 +110,8 @@ const Image& Memo(const std::string& key, const std::function<Image()>& make) {
 // Sampling
 
 static void Sample(const Image& src, float x, float y, float out[4]) {
-  x -= 0.5f; y -= 0.5f;
+  x -= 0.5f;
+  y -= 0.5f;
   int x0 = int(std::floor(x)), y0 = int(std::floor(y));
   float fx = x - x0, fy = y - y0;
   for (int c = 0; c < 4; ++c) out[c] = 0;
@@ -195,8 +201,9 @@ const Col kPink = Rgb(0xFF7FB6), kTeal = Rgb(0x2FC7B5), kOrange = Rgb(0xFF8A2A);
 void Highlight(Canvas& c, V2 ctr, float r, float strength) {
   // Broad soft window reflection plus a small sharp glint.
   Ellipse e{ctr + V2{-r * 0.28f, -r * 0.45f}, r * 0.48f, r * 0.27f};
-  c.Fill(Turn(e, e.c, -28.f),
-         Linear{e.c + V2{0, -r * 0.27f}, e.c + V2{0, r * 0.3f}, {{0, WithA({1, 1, 1, 1}, 0.85f * strength)}, {1, WithA({1, 1, 1, 1}, 0.f)}}});
+  c.Fill(Turn(e, e.c, -28.f), Linear{e.c + V2{0, -r * 0.27f},
+                                     e.c + V2{0, r * 0.3f},
+                                     {{0, WithA({1, 1, 1, 1}, 0.85f * strength)}, {1, WithA({1, 1, 1, 1}, 0.f)}}});
   c.Fill(Circle{ctr + V2{-r * 0.58f, -r * 0.12f}, r * 0.09f}, WithA({1, 1, 1, 1}, 0.8f * strength));
 }
 
@@ -204,14 +211,18 @@ void GlossyBall(Canvas& c, V2 ctr, float r, Col base, float gloss) {
   Circle body{ctr, r};
   // Dark outer line gives the bubbles their cartoon edge.
   c.Fill(Grow(body, r * 0.045f), Shade(base, 0.72f));
-  c.Fill(body, Radial{ctr + V2{-r * 0.3f, -r * 0.38f}, r * 1.55f,
+  c.Fill(body, Radial{ctr + V2{-r * 0.3f, -r * 0.38f},
+                      r * 1.55f,
                       {{0, Lighter(base, 0.45f)}, {0.35f, base}, {0.8f, Shade(base, 0.35f)}, {1, Shade(base, 0.55f)}}});
   // Inner rim: darker band just inside the edge, bounce light at the lower right.
-  c.FillDepth(body, [&](float depth, V2) {
-    if (depth < 0) return Col{0, 0, 0, 0};
-    float t = 1 - Smooth(0, r * 0.16f, depth);
-    return WithA(Shade(base, 0.6f), 0.45f * t);
-  }, 0);
+  c.FillDepth(
+      body,
+      [&](float depth, V2) {
+        if (depth < 0) return Col{0, 0, 0, 0};
+        float t = 1 - Smooth(0, r * 0.16f, depth);
+        return WithA(Shade(base, 0.6f), 0.45f * t);
+      },
+      0);
   c.Fill(Inter(Ring(body, r * 0.05f), Circle{ctr + V2{r * 0.55f, r * 0.6f}, r * 0.75f}),
          WithA(Lighter(base, 0.55f), 0.55f));
   if (gloss > 0) Highlight(c, ctr, r, gloss);
@@ -232,7 +243,8 @@ void ColourSymbol(Canvas& c, int colour, V2 ctr, float size, Col tone) {
   // Embossed: a dark groove below, a pale face, and a light upper edge.
   c.Fill(Move(Grow(s, size * 0.05f), V2{0, size * 0.06f}), WithA(Shade(tone, 0.7f), 0.55f));
   c.Fill(Grow(s, size * 0.045f), WithA(Shade(tone, 0.5f), 0.9f));
-  c.Fill(s, Linear{ctr + V2{0, -size * 0.5f}, ctr + V2{0, size * 0.5f},
+  c.Fill(s, Linear{ctr + V2{0, -size * 0.5f},
+                   ctr + V2{0, size * 0.5f},
                    {{0, Lighter(tone, 0.92f)}, {0.6f, Lighter(tone, 0.7f)}, {1, Lighter(tone, 0.45f)}}});
   if (colour == 2) {  // leaf vein
     c.Fill(Capsule{ctr + Rot({-size * 0.38f, 0}, -45), ctr + Rot({size * 0.3f, 0}, -45), size * 0.035f},
@@ -257,8 +269,9 @@ void GoldStar(Canvas& c, V2 ctr, float r, Col face, bool dim) {
 void Coin(Canvas& c, V2 ctr, float r) {
   c.Fill(Move(Circle{ctr, r * 1.05f}, V2{0, r * 0.12f}), WithA(pal::kInk, 0.35f));
   c.Fill(Circle{ctr, r * 1.06f}, Shade(pal::kGold, 0.7f));
-  c.Fill(Circle{ctr, r}, Radial{ctr + V2{-r * 0.3f, -r * 0.4f}, r * 1.6f,
-                                {{0, Rgb(0xFFF1A0)}, {0.4f, pal::kGold}, {1, pal::kGoldDark}}});
+  c.Fill(
+      Circle{ctr, r},
+      Radial{ctr + V2{-r * 0.3f, -r * 0.4f}, r * 1.6f, {{0, Rgb(0xFFF1A0)}, {0.4f, pal::kGold}, {1, pal::kGoldDark}}});
   c.Fill(Ring(Circle{ctr, r * 0.74f}, r * 0.06f), WithA(pal::kGoldDark, 0.8f));
   Polygon star = StarPoly(ctr, r * 0.45f, r * 0.2f, 5);
   c.Fill(Move(star, V2{0, r * 0.05f}), WithA(pal::kGoldDark, 0.9f));
@@ -274,21 +287,25 @@ void Gem(Canvas& c, V2 ctr, float r, Col tone) {
   c.Fill(Grow(outline, r * 0.08f), Shade(tone, 0.75f));
   c.Fill(outline, Shade(tone, 0.15f));
   c.Fill(Polygon{{ctr + V2{-r * 0.55f, -r * 0.75f}, ctr + V2{r * 0.55f, -r * 0.75f}, ctr + V2{r * 0.3f, -r * 0.25f},
-                  ctr + V2{-r * 0.3f, -r * 0.25f}}}, Lighter(tone, 0.55f));
+                  ctr + V2{-r * 0.3f, -r * 0.25f}}},
+         Lighter(tone, 0.55f));
   c.Fill(Polygon{{ctr + V2{-r, -r * 0.25f}, ctr + V2{-r * 0.3f, -r * 0.25f}, ctr + V2{0, r}}}, Lighter(tone, 0.2f));
   c.Fill(Polygon{{ctr + V2{r * 0.3f, -r * 0.25f}, ctr + V2{r, -r * 0.25f}, ctr + V2{0, r}}}, Shade(tone, 0.4f));
   c.Fill(Polygon{{ctr + V2{-r * 0.3f, -r * 0.25f}, ctr + V2{r * 0.3f, -r * 0.25f}, ctr + V2{0, r}}}, tone);
-  c.Fill(Polygon{{ctr + V2{-r * 0.45f, -r * 0.65f}, ctr + V2{-r * 0.15f, -r * 0.65f}, ctr + V2{-r * 0.35f, -r * 0.35f}}},
-         WithA({1, 1, 1, 1}, 0.85f));
+  c.Fill(
+      Polygon{{ctr + V2{-r * 0.45f, -r * 0.65f}, ctr + V2{-r * 0.15f, -r * 0.65f}, ctr + V2{-r * 0.35f, -r * 0.35f}}},
+      WithA({1, 1, 1, 1}, 0.85f));
 }
 
 void Heart(Canvas& c, V2 ctr, float size, Col tone) {
   Polygon h = HeartPoly(ctr, size);
   c.Fill(Move(Grow(h, size * 0.05f), V2{0, size * 0.06f}), WithA(pal::kInk, 0.35f));
   c.Fill(Grow(h, size * 0.05f), Shade(tone, 0.7f));
-  c.Fill(h, Radial{ctr + V2{-size * 0.15f, -size * 0.2f}, size * 0.8f,
+  c.Fill(h, Radial{ctr + V2{-size * 0.15f, -size * 0.2f},
+                   size * 0.8f,
                    {{0, Lighter(tone, 0.45f)}, {0.5f, tone}, {1, Shade(tone, 0.4f)}}});
-  c.Fill(Turn(Ellipse{ctr + V2{-size * 0.2f, -size * 0.18f}, size * 0.13f, size * 0.07f}, ctr + V2{-size * 0.2f, -size * 0.18f}, -40),
+  c.Fill(Turn(Ellipse{ctr + V2{-size * 0.2f, -size * 0.18f}, size * 0.13f, size * 0.07f},
+              ctr + V2{-size * 0.2f, -size * 0.18f}, -40),
          WithA({1, 1, 1, 1}, 0.8f));
 }
 
@@ -298,16 +315,21 @@ void PanelBox(Canvas& c, Box b, float corner, Col face, Col rim, Col ink) {
   c.Fill(outer, ink);
   RoundRect rimR = RRect(b.x0 + w * 0.5f, b.y0 + w * 0.5f, b.x1 - b.x0 - w, b.y1 - b.y0 - w, corner - w * 0.5f);
   c.Fill(rimR, Linear{{0, b.y0}, {0, b.y1}, {{0, Lighter(rim, 0.35f)}, {1, Shade(rim, 0.3f)}}});
-  RoundRect inner = RRect(b.x0 + w * 1.6f, b.y0 + w * 1.6f, b.x1 - b.x0 - w * 3.2f, b.y1 - b.y0 - w * 3.2f, corner - w * 1.6f);
+  RoundRect inner =
+      RRect(b.x0 + w * 1.6f, b.y0 + w * 1.6f, b.x1 - b.x0 - w * 3.2f, b.y1 - b.y0 - w * 3.2f, corner - w * 1.6f);
   c.Fill(Grow(inner, w * 0.25f), Shade(rim, 0.5f));
   c.Fill(inner, Linear{{0, b.y0}, {0, b.y1}, {{0, Lighter(face, 0.3f)}, {1, face}}});
   // Soft inner shadow under the top edge.
-  c.FillDepth(inner, [&](float d, V2) {
-    if (d < 0) return Col{0, 0, 0, 0};
-    return WithA(Shade(face, 0.5f), 0.25f * (1 - Smooth(0, corner * 0.35f, d)));
-  }, 0);
+  c.FillDepth(
+      inner,
+      [&](float d, V2) {
+        if (d < 0) return Col{0, 0, 0, 0};
+        return WithA(Shade(face, 0.5f), 0.25f * (1 - Smooth(0, corner * 0.35f, d)));
+      },
+      0);
   // Top gloss on the rim.
-  c.Fill(Capsule{{b.x0 + corner, b.y0 + w * 0.9f}, {b.x1 - corner, b.y0 + w * 0.9f}, w * 0.28f}, WithA({1, 1, 1, 1}, 0.45f));
+  c.Fill(Capsule{{b.x0 + corner, b.y0 + w * 0.9f}, {b.x1 - corner, b.y0 + w * 0.9f}, w * 0.28f},
+         WithA({1, 1, 1, 1}, 0.45f));
 }
 
 void ButtonFace(Canvas& c, Box b, Col tone, bool pressed) {
@@ -318,10 +340,13 @@ void ButtonFace(Canvas& c, Box b, Col tone, bool pressed) {
   c.Fill(Grow(base, h * 0.03f), pal::kInk);
   c.Fill(base, Shade(tone, 0.55f));
   c.Fill(Grow(top, h * 0.03f), pal::kInk);
-  c.Fill(top, Linear{{0, top.c.y - top.half.y}, {0, top.c.y + top.half.y},
+  c.Fill(top, Linear{{0, top.c.y - top.half.y},
+                     {0, top.c.y + top.half.y},
                      {{0, Lighter(tone, 0.35f)}, {0.5f, tone}, {1, Shade(tone, 0.2f)}}});
-  RoundRect shine = RRect(b.x0 + r * 0.5f, top.c.y - top.half.y + h * 0.07f, b.x1 - b.x0 - r, (h - lift) * 0.36f, r * 0.6f);
-  c.Fill(shine, Linear{{0, shine.c.y - shine.half.y}, {0, shine.c.y + shine.half.y},
+  RoundRect shine =
+      RRect(b.x0 + r * 0.5f, top.c.y - top.half.y + h * 0.07f, b.x1 - b.x0 - r, (h - lift) * 0.36f, r * 0.6f);
+  c.Fill(shine, Linear{{0, shine.c.y - shine.half.y},
+                       {0, shine.c.y + shine.half.y},
                        {{0, WithA({1, 1, 1, 1}, 0.65f)}, {1, WithA({1, 1, 1, 1}, 0.08f)}}});
 }
 
@@ -347,10 +372,13 @@ std::vector<std::vector<V2>> GlyphStrokes(char g) {
     case '0': return {Arc({W / 2, 0.5f}, W / 2 - 0.04f, 0.42f, 0, 360, 40)};
     case '1': return {{{0.12f, 0.24f}, {0.33f, 0.08f}, {0.33f, 0.92f}}};
     case '2': return {Cat(Arc({W / 2, 0.31f}, 0.23f, 0.23f, 200, 360 + 30, 16), {{0.08f, 0.92f}, {0.56f, 0.92f}})};
-    case '3': return {Cat(Arc({W / 2, 0.29f}, 0.21f, 0.21f, 200, 450, 16), Arc({W / 2, 0.69f}, 0.24f, 0.23f, 270, 520, 16))};
+    case '3':
+      return {Cat(Arc({W / 2, 0.29f}, 0.21f, 0.21f, 200, 450, 16), Arc({W / 2, 0.69f}, 0.24f, 0.23f, 270, 520, 16))};
     case '4': return {{{0.44f, 0.92f}, {0.44f, 0.08f}, {0.06f, 0.66f}, {0.58f, 0.66f}}};
-    case '5': return {Cat({{0.54f, 0.08f}, {0.14f, 0.08f}, {0.1f, 0.46f}}, Arc({0.3f, 0.66f}, 0.25f, 0.26f, 230, 500, 18))};
-    case '6': return {Cat(Arc({0.34f, 0.5f}, 0.28f, 0.42f, 290, 180, 12), Arc({W / 2, 0.68f}, 0.25f, 0.24f, 180, 540, 24))};
+    case '5':
+      return {Cat({{0.54f, 0.08f}, {0.14f, 0.08f}, {0.1f, 0.46f}}, Arc({0.3f, 0.66f}, 0.25f, 0.26f, 230, 500, 18))};
+    case '6':
+      return {Cat(Arc({0.34f, 0.5f}, 0.28f, 0.42f, 290, 180, 12), Arc({W / 2, 0.68f}, 0.25f, 0.24f, 180, 540, 24))};
     case '7': return {{{0.06f, 0.08f}, {0.56f, 0.08f}, {0.22f, 0.92f}}};
     case '8': return {Arc({W / 2, 0.28f}, 0.2f, 0.2f, 0, 360, 24), Arc({W / 2, 0.7f}, 0.25f, 0.22f, 0, 360, 24)};
     case '9': return {Cat(Arc({W / 2, 0.32f}, 0.25f, 0.24f, 0, 360, 24), Arc({0.28f, 0.5f}, 0.28f, 0.42f, 0, 110, 12))};
@@ -359,9 +387,13 @@ std::vector<std::vector<V2>> GlyphStrokes(char g) {
     case 'x': return {{{0.1f, 0.36f}, {0.52f, 0.84f}}, {{0.52f, 0.36f}, {0.1f, 0.84f}}};
     case '/': return {{{0.52f, 0.08f}, {0.1f, 0.92f}}};
     case ':': return {{{0.31f, 0.34f}, {0.31f, 0.34f}}, {{0.31f, 0.8f}, {0.31f, 0.8f}}};
-    case '%': return {Arc({0.15f, 0.25f}, 0.1f, 0.13f, 0, 360, 16), {{0.52f, 0.1f}, {0.1f, 0.9f}}, Arc({0.47f, 0.75f}, 0.1f, 0.13f, 0, 360, 16)};
+    case '%':
+      return {Arc({0.15f, 0.25f}, 0.1f, 0.13f, 0, 360, 16),
+              {{0.52f, 0.1f}, {0.1f, 0.9f}},
+              Arc({0.47f, 0.75f}, 0.1f, 0.13f, 0, 360, 16)};
     case '!': return {{{0.31f, 0.1f}, {0.31f, 0.62f}}, {{0.31f, 0.88f}, {0.31f, 0.88f}}};
-    case '?': return {Cat(Arc({W / 2, 0.3f}, 0.22f, 0.2f, 190, 420, 16), {{0.31f, 0.62f}}), {{0.31f, 0.88f}, {0.31f, 0.88f}}};
+    case '?':
+      return {Cat(Arc({W / 2, 0.3f}, 0.22f, 0.2f, 190, 420, 16), {{0.31f, 0.62f}}), {{0.31f, 0.88f}, {0.31f, 0.88f}}};
     default: return {};
   }
 }
@@ -386,17 +418,20 @@ void DrawGlyph(Canvas& c, char glyph, V2 tl, float h, Col face, Col face2, Col i
   }
   Box box{1e9f, 1e9f, -1e9f, -1e9f};
   for (auto& l : lines) box = box.Union(l.Bounds());
-  Shape shape([lines](V2 p) {
-    float d = 1e9f;
-    for (auto& l : lines) d = std::min(d, l(p));
-    return d;
-  }, box);
+  Shape shape(
+      [lines](V2 p) {
+        float d = 1e9f;
+        for (auto& l : lines) d = std::min(d, l(p));
+        return d;
+      },
+      box);
   float ow = h * weight * 0.45f;
   c.Fill(Move(Grow(shape, ow), V2{0, h * 0.05f}), WithA(ink, 0.6f));
   c.Fill(Grow(shape, ow), ink);
   c.Fill(shape, Linear{{0, tl.y}, {0, tl.y + h}, {{0.1f, face}, {0.95f, face2}}});
   // Gloss on the upper part of the strokes.
-  Shape upper([tl, h](V2 p) { return p.y - (tl.y + h * 0.4f); }, Box{tl.x - h, tl.y - h, tl.x + 2 * h, tl.y + h * 0.42f});
+  Shape upper([tl, h](V2 p) { return p.y - (tl.y + h * 0.4f); },
+              Box{tl.x - h, tl.y - h, tl.x + 2 * h, tl.y + h * 0.42f});
   c.Fill(Inter(shape, upper), WithA({1, 1, 1, 1}, 0.28f));
 }
 

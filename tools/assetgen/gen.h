@@ -26,7 +26,7 @@ class Out {
   // "Img/bubble/bubble_1" -> <root>/Img/bubble/bubble_1.png
   void Png(const std::string& name, const Image& img, bool opaque = false);
   void Wav(const std::string& name, const std::vector<float>& mono);  // 44.1 kHz, 16-bit
-  void Text(const std::string& file, const std::string& text);       // file with extension
+  void Text(const std::string& file, const std::string& text);        // file with extension
   // Every name written, with its kind and size ("png 128 128", "wav", "txt").
   std::map<std::string, std::string> Written() const;
   // Keep copies of the pictures whose names start with one of these (for a contact sheet).
@@ -46,7 +46,10 @@ class Out {
 // output; shared renders go through Memo.
 using Job = std::function<void(Out&)>;
 void AddJob(std::string label, Job job);
-struct JobEntry { std::string label; Job job; };
+struct JobEntry {
+  std::string label;
+  Job job;
+};
 std::vector<JobEntry>& Jobs();
 
 // Renders shared by several pictures (bubbles drawn into guide pictures, backgrounds shrunk to
@@ -70,9 +73,9 @@ Image Resize(const Image& src, int w, int h);
 
 // The palette: five bubble colours, warm outline ink, UI tones.
 namespace pal {
-extern const Col kBubble[5];      // red, yellow, green, blue, purple
-extern const Col kInk;            // outlines
-extern const Col kCream;          // panel faces
+extern const Col kBubble[5];  // red, yellow, green, blue, purple
+extern const Col kInk;        // outlines
+extern const Col kCream;      // panel faces
 extern const Col kWood, kWoodDark;
 extern const Col kGold, kGoldDark;
 extern const Col kSky, kSkyDeep;

@@ -31,7 +31,8 @@ struct Options {
 };
 
 int Usage() {
-  std::cerr << "usage: hexpop-assetgen --out DIR [--print-manifest] [--manifest FILE] [--stamp FILE] [--jobs N] [--only PREFIX]\n"
+  std::cerr << "usage: hexpop-assetgen --out DIR [--print-manifest] [--manifest FILE] [--stamp FILE] [--jobs N] "
+               "[--only PREFIX]\n"
                "       [--sheet FILE.png PREFIX,... [--sheet-cell PX]] [--preview FILE.png]\n";
   return 2;
 }
@@ -73,7 +74,10 @@ void WriteSheet(const ag::Out& out, const std::filesystem::path& file, int cell)
     for (int x = 0; x < sheet.w(); ++x) {
       float v = ((x / 16 + y / 16) % 2) ? 0.55f : 0.62f;
       float* p = sheet.at(x, y);
-      p[0] = v * 0.9f; p[1] = v * 0.95f; p[2] = v; p[3] = 1;
+      p[0] = v * 0.9f;
+      p[1] = v * 0.95f;
+      p[2] = v;
+      p[3] = 1;
     }
   ag::Canvas c(sheet, ag::View{1, {0, 0}});
   for (size_t i = 0; i < kept.size(); ++i) {
@@ -94,20 +98,28 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--out") o.out = next();
-    else if (a == "--manifest") o.manifest = next();
-    else if (a == "--stamp") o.stamp = next();
-    else if (a == "--jobs") o.jobs = unsigned(std::atoi(next().c_str()));
-    else if (a == "--only") o.only = next();
-    else if (a == "--print-manifest") o.print = true;
-    else if (a == "--preview") o.preview = next();
-    else if (a == "--sheet-cell") o.sheet_cell = std::max(16, std::atoi(next().c_str()));
+    if (a == "--out")
+      o.out = next();
+    else if (a == "--manifest")
+      o.manifest = next();
+    else if (a == "--stamp")
+      o.stamp = next();
+    else if (a == "--jobs")
+      o.jobs = unsigned(std::atoi(next().c_str()));
+    else if (a == "--only")
+      o.only = next();
+    else if (a == "--print-manifest")
+      o.print = true;
+    else if (a == "--preview")
+      o.preview = next();
+    else if (a == "--sheet-cell")
+      o.sheet_cell = std::max(16, std::atoi(next().c_str()));
     else if (a == "--sheet") {  // --sheet FILE.png PREFIX,PREFIX...
       o.sheet = next();
       std::stringstream ss(next());
       for (std::string p; std::getline(ss, p, ',');) o.sheet_prefixes.push_back(p);
-    }
-    else return Usage();
+    } else
+      return Usage();
   }
   if (o.out.empty()) return Usage();
   auto t0 = std::chrono::steady_clock::now();

@@ -18,16 +18,24 @@ Image PreviewPlayScreen(const std::filesystem::path& root) {
       V2 at{32.f + col * cell + (row % 2) * cell / 2, 200.f + row * cell * 0.866f};
       int img = 1 + r.I(0, 4);
       int roll = r.I(0, 99);
-      if (roll < 6) img = 12 + r.I(0, 8);
-      else if (roll < 9) img = 26 + r.I(0, 3);
-      else if (roll < 11) img = 53;
+      if (roll < 6)
+        img = 12 + r.I(0, 8);
+      else if (roll < 9)
+        img = 26 + r.I(0, 3);
+      else if (roll < 11)
+        img = 53;
       DrawImage(c, BubbleImage(img), at, cell);
       if (img == 53) DrawSmallElf(c, at, 1.0f);
     }
   // Overlays and glows on a few cells, at the sizes the effect rows give them.
-  struct Over { const char* tex; float size; int row, col; };
-  const Over overs[] = {{"cloud", 1.25f, 1, 2}, {"chain", 1.1f, 2, 6}, {"lock", 1.0f, 3, 4}, {"web", 1.15f, 4, 8},
-                        {"aura_fire", 1.35f, 5, 1}, {"energy_2", 1.3f, 6, 5}, {"dots", 1.0f, 7, 9}, {"door", 1.05f, 8, 3}};
+  struct Over {
+    const char* tex;
+    float size;
+    int row, col;
+  };
+  const Over overs[] = {{"cloud", 1.25f, 1, 2}, {"chain", 1.1f, 2, 6},      {"lock", 1.0f, 3, 4},
+                        {"web", 1.15f, 4, 8},   {"aura_fire", 1.35f, 5, 1}, {"energy_2", 1.3f, 6, 5},
+                        {"dots", 1.0f, 7, 9},   {"door", 1.05f, 8, 3}};
   for (auto& ov : overs) {
     V2 at{32.f + ov.col * cell + (ov.row % 2) * cell / 2, 200.f + ov.row * cell * 0.866f};
     Image t = FxTexture(ov.tex);

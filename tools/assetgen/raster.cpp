@@ -43,7 +43,7 @@ float Polygon::operator()(V2 p) const {
     V2 e = v[j] - v[i], w = p - v[i];
     V2 b = w - e * Clamp01(Dot(w, e) / std::max(Dot(e, e), 1e-12f));
     d = std::min(d, Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -150,8 +150,8 @@ Polygon BoltPoly(V2 c, float h) {
 
 Polygon FlamePoly(V2 c, float h) {
   float s = h / 100.f;
-  std::vector<V2> pts = {{0, -50}, {14, -22}, {30, -4}, {32, 20}, {18, 42},
-                         {0, 50}, {-18, 42}, {-32, 20}, {-28, -6}, {-14, 8}, {-12, -22}};
+  std::vector<V2> pts = {{0, -50},  {14, -22}, {30, -4},  {32, 20}, {18, 42},  {0, 50},
+                         {-18, 42}, {-32, 20}, {-28, -6}, {-14, 8}, {-12, -22}};
   std::vector<V2> sc;
   for (V2 q : pts) sc.push_back(c + q * s);
   return SmoothClosed(sc, 6);
@@ -231,11 +231,16 @@ std::vector<uint8_t> Image::ToRGBA8(bool bleed) const {
             if (xx < 0 || yy < 0 || xx >= w_ || yy >= h_) continue;
             size_t j = (size_t(yy) * w_ + xx) * 4;
             if (src[j + 3] == 0 && (src[j] | src[j + 1] | src[j + 2]) == 0) continue;
-            r += src[j]; g += src[j + 1]; b += src[j + 2]; ++n;
+            r += src[j];
+            g += src[j + 1];
+            b += src[j + 2];
+            ++n;
           }
         }
         if (n) {
-          out[i] = uint8_t(r / n); out[i + 1] = uint8_t(g / n); out[i + 2] = uint8_t(b / n);
+          out[i] = uint8_t(r / n);
+          out[i + 1] = uint8_t(g / n);
+          out[i + 2] = uint8_t(b / n);
         }
       }
     }
@@ -268,7 +273,10 @@ void ClipTo(Image& img, const Image& mask) {
     for (int x = 0; x < img.w() && x < mask.w(); ++x) {
       float m = mask.at(x, y)[3];
       float* d = img.at(x, y);
-      d[0] *= m; d[1] *= m; d[2] *= m; d[3] *= m;
+      d[0] *= m;
+      d[1] *= m;
+      d[2] *= m;
+      d[3] *= m;
     }
 }
 
@@ -308,28 +316,35 @@ void Tint(Image& img, Col c) {
   auto& a = img.data();
   for (size_t i = 0; i < a.size(); i += 4) {
     float al = a[i + 3] * c.a;
-    a[i] = c.r * al; a[i + 1] = c.g * al; a[i + 2] = c.b * al; a[i + 3] = al;
+    a[i] = c.r * al;
+    a[i + 1] = c.g * al;
+    a[i + 2] = c.b * al;
+    a[i + 3] = al;
   }
 }
 
 // --- noise ------------------------------------------------------------------------------------
 
 uint32_t Hash32(uint32_t x) {
-  x ^= x >> 16; x *= 0x7feb352du;
-  x ^= x >> 15; x *= 0x846ca68bu;
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
   x ^= x >> 16;
   return x;
 }
 
 uint32_t HashStr(const std::string& s) {
   uint32_t h = 2166136261u;
-  for (unsigned char ch : s) { h ^= ch; h *= 16777619u; }
+  for (unsigned char ch : s) {
+    h ^= ch;
+    h *= 16777619u;
+  }
   return Hash32(h);
 }
 
 static float Lattice(int x, int y, uint32_t seed) {
-  return (Hash32(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed * 83492791u) >> 8) *
-         (1.f / 16777216.f);
+  return (Hash32(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed * 83492791u) >> 8) * (1.f / 16777216.f);
 }
 
 float Noise2(float x, float y, uint32_t seed) {
@@ -346,7 +361,9 @@ float Fbm(float x, float y, uint32_t seed, int octaves) {
   for (int i = 0; i < octaves; ++i) {
     sum += Noise2(x, y, seed + uint32_t(i) * 1013u) * amp;
     norm += amp;
-    x *= 2.03f; y *= 2.03f; amp *= 0.5f;
+    x *= 2.03f;
+    y *= 2.03f;
+    amp *= 0.5f;
   }
   return sum / norm;
 }

@@ -4,8 +4,8 @@
 // texture pixels. Coverage comes from the distance (one-pixel anti-aliased edges), so any shape
 // that can say how far a point is from its border can be filled, outlined, shadowed or glowed.
 #include <algorithm>
-#include <concepts>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,12 +24,19 @@ struct V2 {
   constexpr V2 operator*(float s) const { return {x * s, y * s}; }
   constexpr V2 operator/(float s) const { return {x / s, y / s}; }
   constexpr V2 operator-() const { return {-x, -y}; }
-  V2& operator+=(V2 o) { x += o.x; y += o.y; return *this; }
+  V2& operator+=(V2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
 };
 inline float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
 inline float Cross(V2 a, V2 b) { return a.x * b.y - a.y * b.x; }
 inline float Len(V2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-inline V2 Norm(V2 a) { float l = Len(a); return l > 0 ? a / l : V2{0, 0}; }
+inline V2 Norm(V2 a) {
+  float l = Len(a);
+  return l > 0 ? a / l : V2{0, 0};
+}
 inline V2 Rot(V2 a, float deg) {
   float r = deg * kPi / 180.f, c = std::cos(r), s = std::sin(r);
   return {a.x * c - a.y * s, a.x * s + a.y * c};
@@ -53,7 +60,10 @@ struct Col {
 constexpr Col Rgb(uint32_t hex, float a = 1.f) {
   return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, a};
 }
-inline Col WithA(Col c, float a) { c.a = a; return c; }
+inline Col WithA(Col c, float a) {
+  c.a = a;
+  return c;
+}
 inline Col Mix(Col a, Col b, float t) {
   return {Mixf(a.r, b.r, t), Mixf(a.g, b.g, t), Mixf(a.b, b.b, t), Mixf(a.a, b.a, t)};
 }
@@ -69,8 +79,25 @@ inline Col Hsv(float h, float s, float v, float a = 1) {
   if (h < 0) h += 360;
   float c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
   float r = 0, g = 0, b = 0;
-  if (h < 60) { r = c; g = x; } else if (h < 120) { r = x; g = c; } else if (h < 180) { g = c; b = x; }
-  else if (h < 240) { g = x; b = c; } else if (h < 300) { r = x; b = c; } else { r = c; b = x; }
+  if (h < 60) {
+    r = c;
+    g = x;
+  } else if (h < 120) {
+    r = x;
+    g = c;
+  } else if (h < 180) {
+    g = c;
+    b = x;
+  } else if (h < 240) {
+    g = x;
+    b = c;
+  } else if (h < 300) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   return {r + m, g + m, b + m, a};
 }
 
@@ -87,13 +114,15 @@ struct Box {
 // Shapes: callable `float d(V2 p)` (negative inside, in design units) plus `Box Bounds()`.
 
 struct Circle {
-  V2 c; float r;
+  V2 c;
+  float r;
   float operator()(V2 p) const { return Len(p - c) - r; }
   Box Bounds() const { return {c.x - r, c.y - r, c.x + r, c.y + r}; }
 };
 
 struct Ellipse {
-  V2 c; float rx, ry;
+  V2 c;
+  float rx, ry;
   float operator()(V2 p) const {
     V2 q = p - c;
     float k0 = Len({q.x / rx, q.y / ry});
@@ -105,7 +134,9 @@ struct Ellipse {
 };
 
 struct RoundRect {
-  V2 c; V2 half; float r;
+  V2 c;
+  V2 half;
+  float r;
   float operator()(V2 p) const {
     V2 q{std::fabs(p.x - c.x) - half.x + r, std::fabs(p.y - c.y) - half.y + r};
     V2 m{std::max(q.x, 0.f), std::max(q.y, 0.f)};
@@ -118,15 +149,15 @@ inline RoundRect RRect(float x, float y, float w, float h, float r) {
 }
 
 struct Capsule {  // a segment with round ends: strokes and lines
-  V2 a, b; float r;
+  V2 a, b;
+  float r;
   float operator()(V2 p) const {
     V2 pa = p - a, ba = b - a;
     float h = Clamp01(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-9f));
     return Len(pa - ba * h) - r;
   }
   Box Bounds() const {
-    return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
-            std::max(a.y, b.y) + r};
+    return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r};
   }
 };
 
@@ -138,7 +169,8 @@ struct Polygon {
 
 // A stroked open polyline (round joins and caps).
 struct Polyline {
-  std::vector<V2> v; float r;
+  std::vector<V2> v;
+  float r;
   float operator()(V2 p) const;
   Box Bounds() const;
 };
@@ -157,25 +189,30 @@ struct Shape {
 
 template <class A, class B>
 struct UnionOf {
-  A a; B b;
+  A a;
+  B b;
   float operator()(V2 p) const { return std::min(a(p), b(p)); }
   Box Bounds() const { return a.Bounds().Union(b.Bounds()); }
 };
 template <class A, class B>
 struct Minus {
-  A a; B b;
+  A a;
+  B b;
   float operator()(V2 p) const { return std::max(a(p), -b(p)); }
   Box Bounds() const { return a.Bounds(); }
 };
 template <class A, class B>
 struct Intersect {
-  A a; B b;
+  A a;
+  B b;
   float operator()(V2 p) const { return std::max(a(p), b(p)); }
   Box Bounds() const { return a.Bounds(); }
 };
 template <class A, class B>
 struct SmoothUnion {
-  A a; B b; float k;
+  A a;
+  B b;
+  float k;
   float operator()(V2 p) const {
     float d1 = a(p), d2 = b(p);
     float h = Clamp01(0.5f + 0.5f * (d2 - d1) / k);
@@ -185,25 +222,30 @@ struct SmoothUnion {
 };
 template <class A>
 struct Grown {  // offset the border outwards (negative shrinks)
-  A a; float r;
+  A a;
+  float r;
   float operator()(V2 p) const { return a(p) - r; }
   Box Bounds() const { return a.Bounds().Grow(std::max(r, 0.f)); }
 };
 template <class A>
 struct Hollow {  // a band of half-width w centred on the border
-  A a; float w;
+  A a;
+  float w;
   float operator()(V2 p) const { return std::fabs(a(p)) - w; }
   Box Bounds() const { return a.Bounds().Grow(w); }
 };
 template <class A>
 struct Moved {
-  A a; V2 d;
+  A a;
+  V2 d;
   float operator()(V2 p) const { return a(p - d); }
   Box Bounds() const { return a.Bounds().Shift(d); }
 };
 template <class A>
 struct Turned {  // rotated by deg about pivot
-  A a; V2 pivot; float deg;
+  A a;
+  V2 pivot;
+  float deg;
   float operator()(V2 p) const { return a(pivot + Rot(p - pivot, -deg)); }
   Box Bounds() const {
     Box b = a.Bounds();
@@ -218,12 +260,14 @@ struct Turned {  // rotated by deg about pivot
 };
 template <class A>
 struct Scaled {  // scaled by s about pivot
-  A a; V2 pivot; float s;
+  A a;
+  V2 pivot;
+  float s;
   float operator()(V2 p) const { return a(pivot + (p - pivot) / s) * s; }
   Box Bounds() const {
     Box b = a.Bounds();
-    return {pivot.x + (b.x0 - pivot.x) * s, pivot.y + (b.y0 - pivot.y) * s,
-            pivot.x + (b.x1 - pivot.x) * s, pivot.y + (b.y1 - pivot.y) * s};
+    return {pivot.x + (b.x0 - pivot.x) * s, pivot.y + (b.y0 - pivot.y) * s, pivot.x + (b.x1 - pivot.x) * s,
+            pivot.y + (b.y1 - pivot.y) * s};
   }
 };
 
@@ -232,15 +276,42 @@ concept ShapeLike = requires(const T& t, V2 p) {
   { t(p) } -> std::convertible_to<float>;
   { t.Bounds() } -> std::convertible_to<Box>;
 };
-template <ShapeLike A, ShapeLike B> UnionOf<A, B> operator|(const A& a, const B& b) { return {a, b}; }
-template <class A, class B> Minus<A, B> Sub(const A& a, const B& b) { return {a, b}; }
-template <class A, class B> Intersect<A, B> Inter(const A& a, const B& b) { return {a, b}; }
-template <class A, class B> SmoothUnion<A, B> Blend(const A& a, const B& b, float k) { return {a, b, k}; }
-template <class A> Grown<A> Grow(const A& a, float r) { return {a, r}; }
-template <class A> Hollow<A> Ring(const A& a, float w) { return {a, w}; }
-template <class A> Moved<A> Move(const A& a, V2 d) { return {a, d}; }
-template <class A> Turned<A> Turn(const A& a, V2 pivot, float deg) { return {a, pivot, deg}; }
-template <class A> Scaled<A> Scale(const A& a, V2 pivot, float s) { return {a, pivot, s}; }
+template <ShapeLike A, ShapeLike B>
+UnionOf<A, B> operator|(const A& a, const B& b) {
+  return {a, b};
+}
+template <class A, class B>
+Minus<A, B> Sub(const A& a, const B& b) {
+  return {a, b};
+}
+template <class A, class B>
+Intersect<A, B> Inter(const A& a, const B& b) {
+  return {a, b};
+}
+template <class A, class B>
+SmoothUnion<A, B> Blend(const A& a, const B& b, float k) {
+  return {a, b, k};
+}
+template <class A>
+Grown<A> Grow(const A& a, float r) {
+  return {a, r};
+}
+template <class A>
+Hollow<A> Ring(const A& a, float w) {
+  return {a, w};
+}
+template <class A>
+Moved<A> Move(const A& a, V2 d) {
+  return {a, d};
+}
+template <class A>
+Turned<A> Turn(const A& a, V2 pivot, float deg) {
+  return {a, pivot, deg};
+}
+template <class A>
+Scaled<A> Scale(const A& a, V2 pivot, float s) {
+  return {a, pivot, s};
+}
 
 // Handy outlines built from polygons.
 Polygon StarPoly(V2 c, float outer, float inner, int points, float rotDeg = -90);
@@ -260,7 +331,10 @@ Polygon SmoothClosed(const std::vector<V2>& pts, int steps = 8);
 // ---------------------------------------------------------------------------------------------
 // Paints: callable `Col c(V2 p)`.
 
-struct Stop { float t; Col c; };
+struct Stop {
+  float t;
+  Col c;
+};
 Col Ramp(const std::vector<Stop>& stops, float t);
 
 struct Solid {
@@ -268,7 +342,8 @@ struct Solid {
   Col operator()(V2) const { return c; }
 };
 struct Linear {
-  V2 a, b; std::vector<Stop> stops;
+  V2 a, b;
+  std::vector<Stop> stops;
   Col operator()(V2 p) const {
     V2 ab = b - a;
     return Ramp(stops, Dot(p - a, ab) / std::max(Dot(ab, ab), 1e-9f));
@@ -276,7 +351,10 @@ struct Linear {
 };
 inline Linear VGrad(float y0, Col c0, float y1, Col c1) { return {{0, y0}, {0, y1}, {{0, c0}, {1, c1}}}; }
 struct Radial {
-  V2 c; float r; std::vector<Stop> stops; float sy = 1;  // sy squashes vertically
+  V2 c;
+  float r;
+  std::vector<Stop> stops;
+  float sy = 1;  // sy squashes vertically
   Col operator()(V2 p) const {
     V2 q = p - c;
     q.y /= sy;
@@ -316,7 +394,10 @@ class Image {
   }
   void Clear(Col c) {
     for (size_t i = 0; i < px_.size(); i += 4) {
-      px_[i] = c.r * c.a; px_[i + 1] = c.g * c.a; px_[i + 2] = c.b * c.a; px_[i + 3] = c.a;
+      px_[i] = c.r * c.a;
+      px_[i + 1] = c.g * c.a;
+      px_[i + 2] = c.b * c.a;
+      px_[i + 3] = c.a;
     }
   }
   std::vector<float>& data() { return px_; }
@@ -343,8 +424,8 @@ enum class Mode { Over, Add };
 
 // Maps design units to pixels.
 struct View {
-  float s = 2;   // pixels per unit
-  V2 o{0, 0};    // pixel position of the unit origin
+  float s = 2;  // pixels per unit
+  V2 o{0, 0};   // pixel position of the unit origin
   V2 ToPx(V2 u) const { return {o.x + u.x * s, o.y + u.y * s}; }
   V2 ToUnits(V2 p) const { return {(p.x - o.x) / s, (p.y - o.y) / s}; }
 };
@@ -367,8 +448,10 @@ class Canvas {
     const float s = v_.s, inv = 1.f / s;
     auto put = [&](int x, int y, V2 u, float cov) {
       Col c = paint(u);
-      if (mode == Mode::Over) img_->Blend(x, y, c, cov * opacity);
-      else img_->Add(x, y, c, cov * opacity);
+      if (mode == Mode::Over)
+        img_->Blend(x, y, c, cov * opacity);
+      else
+        img_->Add(x, y, c, cov * opacity);
     };
     // 8×8 pixel tiles: one distance at the tile centre decides tiles that lie wholly inside or
     // outside (distances are exact or underestimates, so the test is safe).
@@ -385,7 +468,10 @@ class Canvas {
           float uy = (y + 0.5f - v_.o.y) * inv;
           for (int x = tx; x < ex; ++x) {
             V2 u{(x + 0.5f - v_.o.x) * inv, uy};
-            if (inside) { put(x, y, u, 1.f); continue; }
+            if (inside) {
+              put(x, y, u, 1.f);
+              continue;
+            }
             float d = shape(u) * s;
             if (d >= 0.5f) continue;
             put(x, y, u, d <= -0.5f ? 1.f : 0.5f - d);
@@ -472,10 +558,12 @@ class Rng {
  public:
   explicit Rng(uint32_t seed) : s_(seed * 2654435761u + 0x9E3779B9u) {}
   uint32_t Next() {
-    s_ ^= s_ << 13; s_ ^= s_ >> 17; s_ ^= s_ << 5;
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
     return s_;
   }
-  float F() { return (Next() >> 8) * (1.f / 16777216.f); }           // 0..1
+  float F() { return (Next() >> 8) * (1.f / 16777216.f); }  // 0..1
   float R(float lo, float hi) { return lo + (hi - lo) * F(); }
   int I(int lo, int hi) { return lo + int(Next() % uint32_t(hi - lo + 1)); }  // inclusive
 

@@ -17,12 +17,36 @@ using Buf = std::vector<float>;
 Buf Make(float secs) { return Buf(size_t(secs * kRate), 0.f); }
 float Note(float semis) { return 440.f * std::pow(2.f, (semis - 9) / 12.f); }  // 0 = C4
 // Note names relative to C4 for the melodies below.
-enum : int { C4 = 0, D4 = 2, E4 = 4, F4 = 5, G4 = 7, A4 = 9, B4 = 11, C5 = 12, D5 = 14, E5 = 16, F5 = 17, G5 = 19, A5 = 21, B5 = 23, C6 = 24, D6 = 26, E6 = 28, G6 = 31 };
+enum : int {
+  C4 = 0,
+  D4 = 2,
+  E4 = 4,
+  F4 = 5,
+  G4 = 7,
+  A4 = 9,
+  B4 = 11,
+  C5 = 12,
+  D5 = 14,
+  E5 = 16,
+  F5 = 17,
+  G5 = 19,
+  A5 = 21,
+  B5 = 23,
+  C6 = 24,
+  D6 = 26,
+  E6 = 28,
+  G6 = 31
+};
 
 struct Noise {
   uint32_t s;
   explicit Noise(uint32_t seed) : s(seed | 1) {}
-  float operator()() { s ^= s << 13; s ^= s >> 17; s ^= s << 5; return (s >> 8) * (2.f / 16777216.f) - 1.f; }
+  float operator()() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return (s >> 8) * (2.f / 16777216.f) - 1.f;
+  }
 };
 
 // Two-pole resonant band-pass (state-variable filter), for formants and tuned noise.
@@ -49,9 +73,9 @@ float Wave(int kind, float ph) {
   float p = ph - std::floor(ph);
   switch (kind) {
     case 0: return std::sin(p * kTau);
-    case 1: return 1 - 4 * std::fabs(p - 0.5f);  // triangle
+    case 1: return 1 - 4 * std::fabs(p - 0.5f);                 // triangle
     case 2: return std::tanh(std::sin(p * kTau) * 3.f) * 0.8f;  // soft square
-    default: {  // soft saw: a few harmonics
+    default: {                                                  // soft saw: a few harmonics
       float s = 0;
       for (int h = 1; h <= 6; ++h) s += std::sin(p * kTau * h) / h;
       return s * 0.55f;
@@ -121,7 +145,10 @@ void Normalize(Buf& b, float peak = 0.85f) {
   for (float& v : b) v *= k;
   // Short fade at both ends: no clicks.
   size_t f = std::min<size_t>(b.size() / 4, 64);
-  for (size_t i = 0; i < f; ++i) { b[i] *= float(i) / f; b[b.size() - 1 - i] *= float(i) / f; }
+  for (size_t i = 0; i < f; ++i) {
+    b[i] *= float(i) / f;
+    b[b.size() - 1 - i] *= float(i) / f;
+  }
 }
 
 // Echo that stays inside the buffer (wrapping for loops).
@@ -250,34 +277,115 @@ std::vector<std::pair<std::string, Recipe>> Effects() {
   auto add = [&](std::string k, Recipe f) { r.emplace_back(std::move(k), std::move(f)); };
   // Board.
   add("b_boom", [] { return Pop(520, 0.22f, 1); });
-  add("b_shoot", [] { Buf b = Whoosh(0.25f, 900, 3500, 2); Tone(b, 0, 0.12f, 300, 600, 0.5f, 1); return b; });
-  add("b_hit_no_match", [] { Buf b = Make(0.25f); Tone(b, 0, 0.2f, 240, 150, 0.9f, 1, 0.001f); Hiss(b, 0, 0.04f, 1500, 800, 1, 0.3f, 3); return b; });
-  add("b_change", [] { Buf b = Make(0.5f); for (int i = 0; i < 4; ++i) Bell(b, i * 0.06f, Note(float(C5 + i * 4)), 0.3f, 0.3f); return b; });
-  add("b_color_ball", [] { Buf b = Make(0.6f); Tone(b, 0, 0.5f, 400, 1600, 0.5f, 0, 0.01f, 0.02f); Hiss(b, 0, 0.5f, 2000, 6000, 3, 0.3f, 4, 0.05f); return b; });
-  add("b_air", [] { Buf b = Whoosh(0.35f, 2500, 600, 5); Tone(b, 0, 0.15f, 700, 1400, 0.4f); return b; });
+  add("b_shoot", [] {
+    Buf b = Whoosh(0.25f, 900, 3500, 2);
+    Tone(b, 0, 0.12f, 300, 600, 0.5f, 1);
+    return b;
+  });
+  add("b_hit_no_match", [] {
+    Buf b = Make(0.25f);
+    Tone(b, 0, 0.2f, 240, 150, 0.9f, 1, 0.001f);
+    Hiss(b, 0, 0.04f, 1500, 800, 1, 0.3f, 3);
+    return b;
+  });
+  add("b_change", [] {
+    Buf b = Make(0.5f);
+    for (int i = 0; i < 4; ++i) Bell(b, i * 0.06f, Note(float(C5 + i * 4)), 0.3f, 0.3f);
+    return b;
+  });
+  add("b_color_ball", [] {
+    Buf b = Make(0.6f);
+    Tone(b, 0, 0.5f, 400, 1600, 0.5f, 0, 0.01f, 0.02f);
+    Hiss(b, 0, 0.5f, 2000, 6000, 3, 0.3f, 4, 0.05f);
+    return b;
+  });
+  add("b_air", [] {
+    Buf b = Whoosh(0.35f, 2500, 600, 5);
+    Tone(b, 0, 0.15f, 700, 1400, 0.4f);
+    return b;
+  });
   add("b_stone", [] { return Knock(140, 2, 6); });
-  add("b_guadian", [] { Buf b = Make(0.6f); Bell(b, 0, 660, 0.5f, 0.5f); Tone(b, 0, 0.1f, 300, 200, 0.5f, 1); return b; });
+  add("b_guadian", [] {
+    Buf b = Make(0.6f);
+    Bell(b, 0, 660, 0.5f, 0.5f);
+    Tone(b, 0, 0.1f, 300, 200, 0.5f, 1);
+    return b;
+  });
   add("b_ice", [] { return IceCrash(7); });
-  add("b_bingshuang", [] { Buf b = IceCrash(8); Hiss(b, 0, 0.8f, 400, 6000, 1.2f, 0.4f, 9, 0.2f); return b; });
+  add("b_bingshuang", [] {
+    Buf b = IceCrash(8);
+    Hiss(b, 0, 0.8f, 400, 6000, 1.2f, 0.4f, 9, 0.2f);
+    return b;
+  });
   add("b_fire", [] { return Crackle(1.1f, 10); });
   add("b_lightning", [] { return Zap(11); });
   add("b_wood", [] { return Knock(260, 3, 12); });
-  add("b_spikey", [] { Buf b = Make(0.3f); Tone(b, 0, 0.25f, 1800, 900, 0.5f, 2, 0.001f); Hiss(b, 0, 0.1f, 5000, 3000, 2, 0.4f, 13); return b; });
-  add("b_lock_destroy", [] { Buf b = Knock(900, 1, 14); Bell(b, 0.05f, 1300, 0.4f, 0.4f); Bell(b, 0.12f, 1750, 0.3f, 0.3f); return b; });
-  add("b_spider_web_attach", [] { Buf b = Make(0.4f); Tone(b, 0, 0.35f, 200, 900, 0.4f, 3, 0.01f, 0.05f); return b; });
-  add("b_spider_web_destroy", [] { Buf b = Whoosh(0.3f, 5000, 2000, 15); Tone(b, 0, 0.2f, 900, 300, 0.3f, 3); return b; });
+  add("b_spikey", [] {
+    Buf b = Make(0.3f);
+    Tone(b, 0, 0.25f, 1800, 900, 0.5f, 2, 0.001f);
+    Hiss(b, 0, 0.1f, 5000, 3000, 2, 0.4f, 13);
+    return b;
+  });
+  add("b_lock_destroy", [] {
+    Buf b = Knock(900, 1, 14);
+    Bell(b, 0.05f, 1300, 0.4f, 0.4f);
+    Bell(b, 0.12f, 1750, 0.3f, 0.3f);
+    return b;
+  });
+  add("b_spider_web_attach", [] {
+    Buf b = Make(0.4f);
+    Tone(b, 0, 0.35f, 200, 900, 0.4f, 3, 0.01f, 0.05f);
+    return b;
+  });
+  add("b_spider_web_destroy", [] {
+    Buf b = Whoosh(0.3f, 5000, 2000, 15);
+    Tone(b, 0, 0.2f, 900, 300, 0.3f, 3);
+    return b;
+  });
   add("b_remain_10_bubbles", [] { return Jingle({G5, -99, G5, -99, G5}, 0.09f, 2, 0.4f, 0.3f); });
-  add("b_enter_buchet", [] { Buf b = Make(0.5f); Tone(b, 0, 0.45f, 500, 180, 0.6f, 1, 0.001f, 0.05f); Hiss(b, 0, 0.1f, 1200, 600, 1, 0.3f, 16); return b; });
-  add("b_enter_buchet_1", [] { Buf b = Make(0.5f); Tone(b, 0, 0.45f, 650, 240, 0.6f, 1, 0.001f, 0.05f); Bell(b, 0.02f, 1320, 0.3f, 0.4f); return b; });
-  add("b_bounce_bucket_hit", [] { Buf b = Make(0.45f); Tone(b, 0, 0.4f, 180, 420, 0.8f, 1, 0.001f, 0.08f); return b; });
+  add("b_enter_buchet", [] {
+    Buf b = Make(0.5f);
+    Tone(b, 0, 0.45f, 500, 180, 0.6f, 1, 0.001f, 0.05f);
+    Hiss(b, 0, 0.1f, 1200, 600, 1, 0.3f, 16);
+    return b;
+  });
+  add("b_enter_buchet_1", [] {
+    Buf b = Make(0.5f);
+    Tone(b, 0, 0.45f, 650, 240, 0.6f, 1, 0.001f, 0.05f);
+    Bell(b, 0.02f, 1320, 0.3f, 0.4f);
+    return b;
+  });
+  add("b_bounce_bucket_hit", [] {
+    Buf b = Make(0.45f);
+    Tone(b, 0, 0.4f, 180, 420, 0.8f, 1, 0.001f, 0.08f);
+    return b;
+  });
   add("sfx_bubbles_deadlline", [] { return Jingle({E5, C5, A4}, 0.12f, 2, 0.4f, 0.4f, false); });
   add("sfx_laser", [] { return Laser(); });
   add("sfx_snails_scared", [] { return Cheer({{0, 0.18f, 600, 900}, {0.2f, 0.3f, 900, 500}}); });
-  add("sfx_snails_shield", [] { Buf b = Make(0.6f); Bell(b, 0, 520, 0.5f, 0.6f); Tone(b, 0, 0.5f, 260, 250, 0.4f, 2, 0.01f, 0.03f); return b; });
-  add("sfx_snails_hit", [] { Buf b = Knock(200, 1, 17); Tone(b, 0.03f, 0.25f, 700, 350, 0.3f, 3); return b; });
-  add("magic_ball", [] { Buf b = Make(1.0f); for (int i = 0; i < 8; ++i) Bell(b, i * 0.07f, Note(float(C5 + (i * 5) % 19)), 0.25f, 0.4f); return b; });
+  add("sfx_snails_shield", [] {
+    Buf b = Make(0.6f);
+    Bell(b, 0, 520, 0.5f, 0.6f);
+    Tone(b, 0, 0.5f, 260, 250, 0.4f, 2, 0.01f, 0.03f);
+    return b;
+  });
+  add("sfx_snails_hit", [] {
+    Buf b = Knock(200, 1, 17);
+    Tone(b, 0.03f, 0.25f, 700, 350, 0.3f, 3);
+    return b;
+  });
+  add("magic_ball", [] {
+    Buf b = Make(1.0f);
+    for (int i = 0; i < 8; ++i) Bell(b, i * 0.07f, Note(float(C5 + (i * 5) % 19)), 0.25f, 0.4f);
+    return b;
+  });
   add("item_boom", [] { return Explosion(1.2f, 90, 18); });
-  add("item_use", [] { Buf b = Make(0.6f); Tone(b, 0, 0.5f, 300, 1200, 0.5f, 1, 0.02f); Bell(b, 0.3f, 1400, 0.3f, 0.3f); return b; });
+  add("item_use", [] {
+    Buf b = Make(0.6f);
+    Tone(b, 0, 0.5f, 300, 1200, 0.5f, 1, 0.02f);
+    Bell(b, 0.3f, 1400, 0.3f, 0.3f);
+    return b;
+  });
   add("skill_use", [] { return Jingle({C5, G5, C6}, 0.07f, 1, 0.4f, 0.4f); });
   for (int k = 1; k <= 4; ++k)
     add("skill_super_" + std::to_string(k), [k] {
@@ -289,16 +397,39 @@ std::vector<std::pair<std::string, Recipe>> Effects() {
   add("combo1", [] { return Jingle({C5, E5, G5}, 0.06f, 1, 0.45f, 0.35f); });
   add("combo2", [] { return Jingle({D5, F5 + 1, A5, D5 + 12}, 0.06f, 1, 0.45f, 0.35f); });
   add("combo3", [] { return Jingle({E5, G5 + 1, B5, E6, G6 + 1}, 0.055f, 1, 0.45f, 0.45f); });
-  add("flower_growing", [] { Buf b = Make(1.0f); Tone(b, 0, 0.9f, 200, 800, 0.5f, 0, 0.05f, 0.02f); for (int i = 0; i < 5; ++i) Bell(b, 0.15f + i * 0.12f, Note(float(G4 + i * 3)), 0.2f, 0.3f); return b; });
-  add("FireworksShoot", [] { Buf b = Whoosh(0.7f, 500, 4000, 23); return b; });
-  add("FireworkBurst", [] { Buf b = Explosion(1.1f, 110, 24); Buf s = Crackle(1.0f, 25); for (size_t i = 0; i < s.size() && i + 8000 < b.size(); ++i) b[i + 8000] += s[i] * 0.4f; return b; });
+  add("flower_growing", [] {
+    Buf b = Make(1.0f);
+    Tone(b, 0, 0.9f, 200, 800, 0.5f, 0, 0.05f, 0.02f);
+    for (int i = 0; i < 5; ++i) Bell(b, 0.15f + i * 0.12f, Note(float(G4 + i * 3)), 0.2f, 0.3f);
+    return b;
+  });
+  add("FireworksShoot", [] {
+    Buf b = Whoosh(0.7f, 500, 4000, 23);
+    return b;
+  });
+  add("FireworkBurst", [] {
+    Buf b = Explosion(1.1f, 110, 24);
+    Buf s = Crackle(1.0f, 25);
+    for (size_t i = 0; i < s.size() && i + 8000 < b.size(); ++i) b[i + 8000] += s[i] * 0.4f;
+    return b;
+  });
   // Interface.
   add("ButtonClick", [] { return Click(1100); });
   add("button", [] { return Click(800); });
-  add("ui_coin", [] { Buf b = Make(0.5f); Tone(b, 0, 0.08f, Note(B5), Note(B5), 0.4f, 2); Tone(b, 0.07f, 0.4f, Note(E6), Note(E6), 0.4f, 2); return b; });
+  add("ui_coin", [] {
+    Buf b = Make(0.5f);
+    Tone(b, 0, 0.08f, Note(B5), Note(B5), 0.4f, 2);
+    Tone(b, 0.07f, 0.4f, Note(E6), Note(E6), 0.4f, 2);
+    return b;
+  });
   add("ui_collect", [] { return Jingle({C5, E5, G5, C6}, 0.05f, 0, 0.4f, 0.3f); });
   add("ui_reward", [] { return Jingle({G4, C5, E5, G5, C6}, 0.08f, 1, 0.45f, 0.6f); });
-  add("ui_star", [] { Buf b = Make(0.6f); Bell(b, 0, Note(E6), 0.5f, 0.6f); Bell(b, 0.05f, Note(B5), 0.3f, 0.5f); return b; });
+  add("ui_star", [] {
+    Buf b = Make(0.6f);
+    Bell(b, 0, Note(E6), 0.5f, 0.6f);
+    Bell(b, 0.05f, Note(B5), 0.3f, 0.5f);
+    return b;
+  });
   add("ui_winstar1", [] { return Jingle({C5, G5}, 0.08f, 1, 0.45f, 0.5f); });
   add("ui_winstar2", [] { return Jingle({D5, A5}, 0.08f, 1, 0.45f, 0.5f); });
   add("ui_winstar3", [] { return Jingle({E5, B5, E6}, 0.08f, 1, 0.45f, 0.6f); });
@@ -307,17 +438,45 @@ std::vector<std::pair<std::string, Recipe>> Effects() {
   add("ui_lose", [] { return Jingle({G4, F4 + 1, F4, E4}, 0.22f, 3, 0.35f, 0.7f, false); });
   add("ui_game_start", [] { return Jingle({C5, D5, E5, G5}, 0.09f, 1, 0.4f, 0.5f); });
   add("ui_target_item", [] { return Jingle({A5, E6}, 0.07f, 0, 0.4f, 0.4f); });
-  add("ui_life", [] { Buf b = Make(0.6f); Tone(b, 0, 0.5f, 500, 900, 0.4f, 0, 0.02f, 0.03f); Bell(b, 0.15f, 1320, 0.3f, 0.4f); return b; });
-  add("ui_life_fly", [] { Buf b = Whoosh(0.5f, 1200, 3000, 26); Bell(b, 0.3f, 1760, 0.3f, 0.2f); return b; });
+  add("ui_life", [] {
+    Buf b = Make(0.6f);
+    Tone(b, 0, 0.5f, 500, 900, 0.4f, 0, 0.02f, 0.03f);
+    Bell(b, 0.15f, 1320, 0.3f, 0.4f);
+    return b;
+  });
+  add("ui_life_fly", [] {
+    Buf b = Whoosh(0.5f, 1200, 3000, 26);
+    Bell(b, 0.3f, 1760, 0.3f, 0.2f);
+    return b;
+  });
   add("ui_save", [] { return Jingle({E5, G5, C6}, 0.08f, 0, 0.4f, 0.5f); });
   add("ui_get_seed", [] { return Jingle({G5, C6}, 0.06f, 1, 0.4f, 0.3f); });
-  add("ui_flower_open", [] { Buf b = Make(0.9f); for (int i = 0; i < 6; ++i) Bell(b, i * 0.06f, Note(float(C5 + i * 2)), 0.25f, 0.5f); Hiss(b, 0, 0.6f, 1500, 5000, 2, 0.15f, 27, 0.1f); return b; });
+  add("ui_flower_open", [] {
+    Buf b = Make(0.9f);
+    for (int i = 0; i < 6; ++i) Bell(b, i * 0.06f, Note(float(C5 + i * 2)), 0.25f, 0.5f);
+    Hiss(b, 0, 0.6f, 1500, 5000, 2, 0.15f, 27, 0.1f);
+    return b;
+  });
   add("ui_info_swoop", [] { return Whoosh(0.35f, 600, 2500, 28); });
   add("ui_Recover_swoop", [] { return Whoosh(0.35f, 2500, 600, 29); });
-  add("ui_popup_start_level_appear", [] { Buf b = Whoosh(0.3f, 700, 2800, 30); Bell(b, 0.12f, 1320, 0.25f, 0.3f); return b; });
+  add("ui_popup_start_level_appear", [] {
+    Buf b = Whoosh(0.3f, 700, 2800, 30);
+    Bell(b, 0.12f, 1320, 0.25f, 0.3f);
+    return b;
+  });
   add("ui_popup_start_level_disappear", [] { return Whoosh(0.3f, 2800, 700, 31); });
-  add("ui_level_unlocked", [] { Buf b = Knock(700, 1, 32); Buf j = Jingle({G5, C6, E6}, 0.07f, 0, 0.35f, 0.5f); b.resize(std::max(b.size(), j.size())); for (size_t i = 0; i < j.size(); ++i) b[i] += j[i]; return b; });
-  add("ui_button_pinwheel", [] { Buf b = Make(0.5f); for (int i = 0; i < 8; ++i) Tone(b, i * 0.05f, 0.04f, 2000, 1500, 0.3f, 1, 0.001f); return b; });
+  add("ui_level_unlocked", [] {
+    Buf b = Knock(700, 1, 32);
+    Buf j = Jingle({G5, C6, E6}, 0.07f, 0, 0.35f, 0.5f);
+    b.resize(std::max(b.size(), j.size()));
+    for (size_t i = 0; i < j.size(); ++i) b[i] += j[i];
+    return b;
+  });
+  add("ui_button_pinwheel", [] {
+    Buf b = Make(0.5f);
+    for (int i = 0; i < 8; ++i) Tone(b, i * 0.05f, 0.04f, 2000, 1500, 0.3f, 1, 0.001f);
+    return b;
+  });
   add("ui_wheel_button_down", [] { return Click(600); });
   add("ui_wheel_rot_start", [] { return Whoosh(0.6f, 400, 2000, 33); });
   add("ui_wheel_rot_end_1", [] { return Jingle({C5, G5, E6}, 0.09f, 0, 0.4f, 0.6f); });
@@ -326,16 +485,28 @@ std::vector<std::pair<std::string, Recipe>> Effects() {
   add("vo_role_save", [] { return Cheer({{0, 0.2f, 500, 430}, {0.22f, 0.3f, 430, 520}}); });
   add("vo_role_despond", [] { return Cheer({{0, 0.3f, 420, 330}, {0.32f, 0.4f, 330, 240}}, 0.5f); });
   for (int k = 1; k <= 4; ++k)
-    add("vo_role_shoot" + std::to_string(k), [k] { float p = 360.f + k * 25; return Cheer({{0, 0.16f, p, p * 1.3f}}); });
+    add("vo_role_shoot" + std::to_string(k), [k] {
+      float p = 360.f + k * 25;
+      return Cheer({{0, 0.16f, p, p * 1.3f}});
+    });
   for (int k = 1; k <= 3; ++k)
-    add("vo_elf_save" + std::to_string(k), [k] { float p = 700.f + k * 60; return Cheer({{0, 0.1f, p, p * 1.2f}, {0.12f, 0.18f, p * 1.2f, p * 1.5f}}); });
-  add("role_elf_struggle", [] { return Cheer({{0, 0.12f, 800, 700}, {0.14f, 0.12f, 850, 650}, {0.28f, 0.2f, 780, 600}}); });
-  add("role_girl_happy", [] { return Cheer({{0, 0.15f, 420, 520}, {0.17f, 0.15f, 520, 560}, {0.34f, 0.3f, 560, 700}}); });
+    add("vo_elf_save" + std::to_string(k), [k] {
+      float p = 700.f + k * 60;
+      return Cheer({{0, 0.1f, p, p * 1.2f}, {0.12f, 0.18f, p * 1.2f, p * 1.5f}});
+    });
+  add("role_elf_struggle", [] {
+    return Cheer({{0, 0.12f, 800, 700}, {0.14f, 0.12f, 850, 650}, {0.28f, 0.2f, 780, 600}});
+  });
+  add("role_girl_happy", [] {
+    return Cheer({{0, 0.15f, 420, 520}, {0.17f, 0.15f, 520, 560}, {0.34f, 0.3f, 560, 700}});
+  });
   add("role_girl_wait", [] { return Cheer({{0, 0.3f, 400, 420}, {0.35f, 0.35f, 420, 380}}); });
   add("role_girl_cry", [] { return Cheer({{0, 0.4f, 520, 380}, {0.45f, 0.5f, 480, 300}}); });
   add("role_girl_worry", [] { return Cheer({{0, 0.25f, 380, 440}, {0.3f, 0.3f, 440, 360}}); });
   add("role_girl_anger", [] { return Cheer({{0, 0.12f, 300, 260}, {0.14f, 0.25f, 320, 240}}); });
-  add("role_girl_win", [] { return Cheer({{0, 0.14f, 440, 520}, {0.16f, 0.14f, 520, 660}, {0.32f, 0.45f, 660, 880}}); });
+  add("role_girl_win", [] {
+    return Cheer({{0, 0.14f, 440, 520}, {0.16f, 0.14f, 520, 660}, {0.32f, 0.45f, 660, 880}});
+  });
   return r;
 }
 
@@ -344,8 +515,8 @@ std::vector<std::pair<std::string, Recipe>> Effects() {
 struct Song {
   float bpm;
   std::vector<std::array<int, 4>> chords;  // per bar, semitones rel. C4
-  std::vector<int> melody;                  // per eighth note; -99 rest
-  int lead = 1;                             // wave of the lead
+  std::vector<int> melody;                 // per eighth note; -99 rest
+  int lead = 1;                            // wave of the lead
   float swing = 0;
   bool drums = true;
   int bars = 8;
@@ -375,8 +546,10 @@ Buf Render(const Song& s) {
     if (s.drums) {
       for (int q = 0; q < 4; ++q) {
         float tq = t + q * beat;
-        if (q % 2 == 0) Tone(b, tq, 0.16f, 140, 50, 0.55f, 0, 0.001f);            // kick
-        else Hiss(b, tq, 0.12f, 2200, 1400, 0.8f, 0.25f, uint32_t(k * 4 + q), 0.001f);  // snare
+        if (q % 2 == 0)
+          Tone(b, tq, 0.16f, 140, 50, 0.55f, 0, 0.001f);  // kick
+        else
+          Hiss(b, tq, 0.12f, 2200, 1400, 0.8f, 0.25f, uint32_t(k * 4 + q), 0.001f);  // snare
         Hiss(b, tq + eighth + s.swing * eighth, 0.04f, 8000, 7000, 2, 0.08f, uint32_t(100 + k * 4 + q), 0.0005f);
       }
     }
@@ -408,22 +581,56 @@ constexpr int R = -99, T = -98;  // rest, tie
 std::vector<std::pair<std::string, Song>> Songs() {
   std::vector<std::pair<std::string, Song>> r;
   // Map: relaxed, walking tempo, swung.
-  r.push_back({"music_menu", Song{100, {{C4, E4, G4, C5}, {A4 - 12, C4, E4, A4}, {F4 - 12, A4 - 12, C4, F4}, {G4 - 12, B4 - 12, D4, G4}},
-                                    {E5, T, G5, E5, D5, T, C5, T, A4, T, C5, D5, E5, T, R, R, F5, T, E5, D5, C5, T, A4, C5, D5, T, T, T, R, R, G4, R},
-                                    1, 0.18f, true, 12}});
+  r.push_back({"music_menu",
+               Song{100,
+                    {{C4, E4, G4, C5}, {A4 - 12, C4, E4, A4}, {F4 - 12, A4 - 12, C4, F4}, {G4 - 12, B4 - 12, D4, G4}},
+                    {E5, T, G5, E5, D5, T, C5, T,  A4, T, C5, D5, E5, T, R,  R,
+                     F5, T, E5, D5, C5, T, A4, C5, D5, T, T,  T,  R,  R, G4, R},
+                    1,
+                    0.18f,
+                    true,
+                    12}});
   // Play: brighter and steadier.
-  r.push_back({"music_play", Song{116, {{F4 - 12, A4 - 12, C4, F4}, {G4 - 12, B4 - 12, D4, G4}, {E4 - 12, G4 - 12, B4 - 12, E4}, {A4 - 12, C4, E4, A4}},
-                                    {C5, D5, E5, T, G5, T, E5, D5, C5, T, D5, E5, D5, T, R, R, A4, C5, D5, T, E5, T, G5, A5, G5, T, E5, T, R, R, D5, R},
-                                    2, 0.f, true, 12}});
-  r.push_back({"music_combo", Song{138, {{C4, E4, G4, C5}, {F4 - 12, A4 - 12, C4, F4}, {G4 - 12, B4 - 12, D4, G4}, {C4, E4, G4, C5}},
-                                     {G5, E5, G5, A5, G5, E5, C5, E5, F5, A5, C6, A5, G5, T, R, R, D5, G5, B5, G5, F5, D5, B4, D5, C5, E5, G5, C6, T, T, R, R},
-                                     2, 0.f, true, 12}});
-  r.push_back({"music_special", Song{108, {{D4, F4, A4, D5}, {A4 - 12, C4 + 1, E4, A4}, {G4 - 12, B4 - 12, D4, G4}, {A4 - 12, C4 + 1, E4, A4}},
-                                       {D5, T, F5, A5, G5, F5, E5, T, C5 + 1, T, E5, A5, T, T, R, R, B4, D5, G5, T, F5, E5, D5, T, E5, T, A4, C5 + 1, E5, T, R, R},
-                                       3, 0.1f, true, 12}});
-  r.push_back({"music_special_combo", Song{140, {{D4, F4, A4, D5}, {B4 - 24, D4, F4 + 1, B4 - 12}, {G4 - 12, B4 - 12, D4, G4}, {A4 - 12, C4 + 1, E4, A4}},
-                                             {A5, F5, D5, F5, A5, D6 - 2, A5, F5, G5, T, F5, E5, D5, E5, F5, T, G5, B5 - 1, D6 - 2, B5 - 1, A5, T, F5, T, E5, C5 + 1, E5, A5, T, T, R, R},
-                                             2, 0.f, true, 12}});
+  r.push_back({"music_play", Song{116,
+                                  {{F4 - 12, A4 - 12, C4, F4},
+                                   {G4 - 12, B4 - 12, D4, G4},
+                                   {E4 - 12, G4 - 12, B4 - 12, E4},
+                                   {A4 - 12, C4, E4, A4}},
+                                  {C5, D5, E5, T, G5, T, E5, D5, C5, T, D5, E5, D5, T, R,  R,
+                                   A4, C5, D5, T, E5, T, G5, A5, G5, T, E5, T,  R,  R, D5, R},
+                                  2,
+                                  0.f,
+                                  true,
+                                  12}});
+  r.push_back(
+      {"music_combo", Song{138,
+                           {{C4, E4, G4, C5}, {F4 - 12, A4 - 12, C4, F4}, {G4 - 12, B4 - 12, D4, G4}, {C4, E4, G4, C5}},
+                           {G5, E5, G5, A5, G5, E5, C5, E5, F5, A5, C6, A5, G5, T, R, R,
+                            D5, G5, B5, G5, F5, D5, B4, D5, C5, E5, G5, C6, T,  T, R, R},
+                           2,
+                           0.f,
+                           true,
+                           12}});
+  r.push_back(
+      {"music_special",
+       Song{108,
+            {{D4, F4, A4, D5}, {A4 - 12, C4 + 1, E4, A4}, {G4 - 12, B4 - 12, D4, G4}, {A4 - 12, C4 + 1, E4, A4}},
+            {D5, T,  F5, A5, G5, F5, E5, T, C5 + 1, T, E5, A5,     T,  T, R, R,
+             B4, D5, G5, T,  F5, E5, D5, T, E5,     T, A4, C5 + 1, E5, T, R, R},
+            3,
+            0.1f,
+            true,
+            12}});
+  r.push_back(
+      {"music_special_combo",
+       Song{140,
+            {{D4, F4, A4, D5}, {B4 - 24, D4, F4 + 1, B4 - 12}, {G4 - 12, B4 - 12, D4, G4}, {A4 - 12, C4 + 1, E4, A4}},
+            {A5, F5,     D5,     F5,     A5, D6 - 2, A5, F5, G5, T,      F5, E5, D5, E5, F5, T,
+             G5, B5 - 1, D6 - 2, B5 - 1, A5, T,      F5, T,  E5, C5 + 1, E5, A5, T,  T,  R,  R},
+            2,
+            0.f,
+            true,
+            12}});
   return r;
 }
 

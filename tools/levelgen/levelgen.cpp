@@ -116,7 +116,10 @@ int ColoursFor(int id) { return id <= 10 ? 3 : id <= 60 ? 4 : 5; }
 int RowsFor(int id, eng::Random& rng) {
   // Rises from 8 to 40 over the 600 levels, easing inside each stretch of ten so that a hard
   // level is followed by a lighter one.
-  double base = id <= 10 ? 8 + (id - 1) * 0.45 : id <= 60 ? 12 + (id - 10) * 0.2 : id <= 200 ? 20 + (id - 60) * 0.07 : 28 + (id - 200) * 0.03;
+  double base = id <= 10    ? 8 + (id - 1) * 0.45
+                : id <= 60  ? 12 + (id - 10) * 0.2
+                : id <= 200 ? 20 + (id - 60) * 0.07
+                            : 28 + (id - 200) * 0.03;
   int ripple = (id % 10 == 0) ? -2 : (id % 10 >= 7 ? 2 : 0);
   return Clamp(static_cast<int>(base) + ripple + rng.Range(0, 2), 8, 40);
 }
@@ -131,9 +134,12 @@ void FillColours(Board& b, int colours, eng::Random& rng, int holes) {
       const int roll = rng.Range(0, 100);
       const BUBBLEDATA* left = b.At(r, c - 1);
       const BUBBLEDATA* up = b.At(r - 1, c);
-      if (roll < 35 && left && b.IsPlain(r, c - 1)) key = left->key;
-      else if (roll < 60 && up && b.IsPlain(r - 1, c)) key = up->key;
-      else key = kColour[rng.Range(0, colours)];
+      if (roll < 35 && left && b.IsPlain(r, c - 1))
+        key = left->key;
+      else if (roll < 60 && up && b.IsPlain(r - 1, c))
+        key = up->key;
+      else
+        key = kColour[rng.Range(0, colours)];
       b.Put(r, c, key);
     }
   }
@@ -210,7 +216,8 @@ void ChainLock(Board& b, eng::Random& rng) {
   }
 }
 
-void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf, int lastCol = grid::kCols - 1) {
+void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf,
+           int lastCol = grid::kCols - 1) {
   int counted = 0;
   bool bigPlaced = false;
   if (bigElf) {
@@ -261,7 +268,8 @@ std::string LooseBubble(const LevelDocument& doc) {
       if (cells.count({n.row, n.col}) && held.insert({n.row, n.col}).second) todo.push_back(n);
   }
   for (const auto& [r, c] : cells)
-    if (!held.count({r, c})) return "bubble at (" + std::to_string(r) + ", " + std::to_string(c) + ") hangs from nothing";
+    if (!held.count({r, c}))
+      return "bubble at (" + std::to_string(r) + ", " + std::to_string(c) + ") hangs from nothing";
   return {};
 }
 
@@ -298,8 +306,8 @@ bool ReadProbes(const fs::path& file, Probes& out) {
     Probe p;
     if (!(s >> level)) continue;  // blank
     std::string extra;
-    if (!(s >> seed >> p.shots >> p.winScore >> p.finalScore >> p.left) || (s >> extra) || p.shots <= 0 ||
-        p.left < 0 || p.winScore < 0 || p.finalScore < p.winScore || out.count(level)) {
+    if (!(s >> seed >> p.shots >> p.winScore >> p.finalScore >> p.left) || (s >> extra) || p.shots <= 0 || p.left < 0 ||
+        p.winScore < 0 || p.finalScore < p.winScore || out.count(level)) {
       std::fprintf(stderr,
                    "hexpop-levelgen: %s:%d: want \"level seed shots win_score final_score left\" once a level, "
                    "shots above 0, final_score at least win_score; got \"%s\"\n",
@@ -376,8 +384,7 @@ void AddFeature(Board& b, Feature f, eng::Random& rng, int colours, bool intro) 
   switch (f) {
     case kFalls:
     case kBigElf:
-    case kFly:
-      break;  // handled by the board shape and the objective
+    case kFly: break;  // handled by the board shape and the objective
     case kStone: Scatter(b, rng, {"F"}, 3 * many); break;
     case kChainLock:
       for (int k = 0; k < many; ++k) ChainLock(b, rng);
@@ -475,16 +482,20 @@ Board RegularLevel(int id, const Probes& probes, bool probing) {
   Feature fresh = kFeatureCount;
   for (int f = kStone; f < kFeatureCount; ++f) {
     if (f == kFly) continue;
-    if (kIntro[f] == id) fresh = static_cast<Feature>(f);
-    else if (kIntro[f] < id) pool.push_back(static_cast<Feature>(f));
+    if (kIntro[f] == id)
+      fresh = static_cast<Feature>(f);
+    else if (kIntro[f] < id)
+      pool.push_back(static_cast<Feature>(f));
   }
-  if (fresh != kFeatureCount) AddFeature(b, fresh, rng, colours, true);
+  if (fresh != kFeatureCount)
+    AddFeature(b, fresh, rng, colours, true);
   else if (!pool.empty()) {
     // One to three of the kinds met so far, the newest most often.
     int n = Clamp(1 + static_cast<int>(pool.size()) / 6, 1, 3);
     for (int k = 0; k < n; ++k) {
       int lo = std::max(0, static_cast<int>(pool.size()) - 6);
-      int pick = rng.Range(0, 2) == 0 ? rng.Range(lo, static_cast<int>(pool.size())) : rng.Range(0, static_cast<int>(pool.size()));
+      int pick = rng.Range(0, 2) == 0 ? rng.Range(lo, static_cast<int>(pool.size()))
+                                      : rng.Range(0, static_cast<int>(pool.size()));
       AddFeature(b, pool[static_cast<size_t>(pick)], rng, colours, false);
     }
   }
@@ -617,9 +628,12 @@ int main(int argc, char** argv) {
   fs::path probeFile = HEXPOP_LEVELGEN_PROBES;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--probe") probing = true;
-    else if (a == "--probes" && i + 1 < argc) probeFile = argv[++i];
-    else out = a;
+    if (a == "--probe")
+      probing = true;
+    else if (a == "--probes" && i + 1 < argc)
+      probeFile = argv[++i];
+    else
+      out = a;
   }
   Probes probes;
   if (!probing && !ReadProbes(probeFile, probes)) return 1;

@@ -21,7 +21,8 @@ std::unique_ptr<OffscreenRenderDevice> OffscreenRenderDevice::Create(int output_
     SDL_FreeSurface(surface);
     throw std::runtime_error("offscreen renderer could not be made: " + why);
   }
-  return std::unique_ptr<OffscreenRenderDevice>(new OffscreenRenderDevice(surface, renderer, canvas_w, canvas_h, resources));
+  return std::unique_ptr<OffscreenRenderDevice>(
+      new OffscreenRenderDevice(surface, renderer, canvas_w, canvas_h, resources));
 }
 
 OffscreenRenderDevice::OffscreenRenderDevice(SDL_Surface* surface, SDL_Renderer* renderer, int canvas_w, int canvas_h,
@@ -35,7 +36,8 @@ OffscreenRenderDevice::~OffscreenRenderDevice() {
 }
 
 OffscreenBackend::OffscreenBackend(Engine& e, int output_w, int output_h, double fps)
-    : HeadlessBackend(fps), device_(OffscreenRenderDevice::Create(output_w, output_h, e.screenWidth(), e.screenHeight())) {}
+    : HeadlessBackend(fps),
+      device_(OffscreenRenderDevice::Create(output_w, output_h, e.screenWidth(), e.screenHeight())) {}
 
 OffscreenBackend::~OffscreenBackend() = default;
 
@@ -46,6 +48,8 @@ void OffscreenBackend::Render(Engine& e) {
   RenderAllPasses(e, *device_);
 }
 
-bool OffscreenBackend::SaveScreenshot(const std::string& file, std::string* error) { return SavePng(*device_, file, error); }
+bool OffscreenBackend::SaveScreenshot(const std::string& file, std::string* error) {
+  return SavePng(*device_, file, error);
+}
 
 }  // namespace eng

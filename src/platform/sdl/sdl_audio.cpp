@@ -164,8 +164,10 @@ void SdlAudio::DeviceStopLoop(LoopId id, float fade_out) {
   auto& s = *impl_;
   auto it = s.loop_channels.find(id);
   if (it == s.loop_channels.end()) return;
-  if (fade_out > 0 && !s.paused) Mix_FadeOutChannel(it->second, Ms(fade_out));
-  else Mix_HaltChannel(it->second);
+  if (fade_out > 0 && !s.paused)
+    Mix_FadeOutChannel(it->second, Ms(fade_out));
+  else
+    Mix_HaltChannel(it->second);
   s.loop_channels.erase(it);
 }
 

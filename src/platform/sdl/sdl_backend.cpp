@@ -32,7 +32,8 @@ void ForwardEditKey(SDL_Keycode k) {
     case SDLK_RIGHT: EventSystem::QueueEditKey(K::Right); break;
     case SDLK_HOME: EventSystem::QueueEditKey(K::Home); break;
     case SDLK_END: EventSystem::QueueEditKey(K::End); break;
-    case SDLK_RETURN: case SDLK_KP_ENTER: EventSystem::QueueEditKey(K::Enter); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: EventSystem::QueueEditKey(K::Enter); break;
     default: break;
   }
 }
@@ -80,8 +81,10 @@ SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
   video_flags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   screenshot_dir_ = o.screenshot_dir;
   capture_dir_ = o.capture_dir;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) video_flags_ |= SDL_INIT_GAMECONTROLLER;
-  else Log::Info(std::string("no gamepad support: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    video_flags_ |= SDL_INIT_GAMECONTROLLER;
+  else
+    Log::Info(std::string("no gamepad support: ") + SDL_GetError());
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Each press arrives once: the mouse makes up no touches, and the mouse events SDL makes up
@@ -178,21 +181,15 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
   Input& in = e.input();
   switch (ev.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      quit_ = true;
-      break;
+    case SDL_APP_TERMINATING: quit_ = true; break;
     // A phone sends these instead of focus changes when the game goes to the background.
-    case SDL_APP_WILLENTERBACKGROUND:
-      SetPaused(e, true);
-      break;
+    case SDL_APP_WILLENTERBACKGROUND: SetPaused(e, true); break;
     case SDL_APP_DIDENTERFOREGROUND:
       if (focused_) SetPaused(e, false);
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          quit_ = true;
-          break;
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (focused_) {
             focused_ = false;
@@ -207,15 +204,10 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
           }
           SetPaused(e, false);
           break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          SetPaused(e, true);
-          break;
+        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(e, true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          device_->RefreshOutput();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_RESIZED: device_->RefreshOutput(); break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN:
@@ -236,15 +228,15 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
       if (auto key = GameKey(k)) in.QueueKey(*key, down);
       break;
     }
-    case SDL_TEXTINPUT:
-      EventSystem::QueueText(ev.text.text);
-      break;
+    case SDL_TEXTINPUT: EventSystem::QueueText(ev.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
       pointer_ = WindowToCanvas({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
-      if (ev.type == SDL_MOUSEBUTTONDOWN) in.QueuePointerDown(pointer_);
-      else in.QueuePointerUp(pointer_);
+      if (ev.type == SDL_MOUSEBUTTONDOWN)
+        in.QueuePointerDown(pointer_);
+      else
+        in.QueuePointerUp(pointer_);
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -302,8 +294,7 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
       if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
         Stick(e, ev.caxis.axis, ev.caxis.value);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -356,8 +347,10 @@ void SdlBackend::SaveWindowPicture(const std::string& dir, const std::string& na
     return;
   }
   const std::string file = (std::filesystem::path(dir) / name).string();
-  if (SavePng(*device_, file, &error)) Log::Info("screenshot: " + file);
-  else Log::Warning("screenshot: " + error);
+  if (SavePng(*device_, file, &error))
+    Log::Info("screenshot: " + file);
+  else
+    Log::Warning("screenshot: " + error);
 }
 
 void SdlBackend::EndFrame() {

@@ -41,8 +41,9 @@ SDL_Surface* HalfSize(SDL_Surface* rgba) {
     for (int x = 0; x < w; ++x) {
       uint32_t px[4], a = 0;
       for (int k = 0; k < 4; ++k) {
-        px[k] = *reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
-                                                   static_cast<size_t>(2 * x + k % 2) * 4);
+        px[k] = *reinterpret_cast<const uint32_t*>(
+            src + static_cast<size_t>(2 * y + k / 2) * static_cast<size_t>(rgba->pitch) +
+            static_cast<size_t>(2 * x + k % 2) * 4);
         a += px[k] >> 24;
       }
       uint32_t out_px;
@@ -65,7 +66,8 @@ SDL_Surface* HalfSize(SDL_Surface* rgba) {
         }
         out_px = a == 0 ? 0u : (((a + 2) / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
       }
-      *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(x) * 4) = out_px;
+      *reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) +
+                                   static_cast<size_t>(x) * 4) = out_px;
     }
   SDL_UnlockSurface(rgba);
   return out;
@@ -123,7 +125,9 @@ void SdlRenderDevice::RefreshOutput() {
   ApplyClip();
 }
 
-bool SdlRenderDevice::Letterboxed() const { return lb_.x != 0 || lb_.y != 0 || lb_.width != out_w_ || lb_.height != out_h_; }
+bool SdlRenderDevice::Letterboxed() const {
+  return lb_.x != 0 || lb_.y != 0 || lb_.width != out_w_ || lb_.height != out_h_;
+}
 
 SDL_Texture* SdlRenderDevice::Native(TextureId t) const {
   if (t <= 0 || static_cast<size_t>(t) > textures_.size()) return nullptr;
@@ -131,7 +135,8 @@ SDL_Texture* SdlRenderDevice::Native(TextureId t) const {
 }
 
 int SdlRenderDevice::textureCount() const {
-  return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const Tex& t) { return t.texture != nullptr; }));
+  return static_cast<int>(
+      std::count_if(textures_.begin(), textures_.end(), [](const Tex& t) { return t.texture != nullptr; }));
 }
 
 // Reading a file into surfaces touches no renderer, so it may run on any thread.
@@ -238,7 +243,8 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     if (!file) {
       std::string roots;
       for (const auto& r : res->roots()) roots += (roots.empty() ? "" : ", ") + r.string();
-      Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) + ")");
+      Log::Error("picture \"" + path + "\" is not in any asset folder (searched: " + (roots.empty() ? "none" : roots) +
+                 ")");
       return 0;
     }
     decoded = Decode(*file);
@@ -325,8 +331,10 @@ void SdlRenderDevice::ApplyClip() {
   }
   const Vec2 a = lb_.CanvasToOutput({clip_->x, clip_->y});
   const Vec2 b = lb_.CanvasToOutput({clip_->x + clip_->w, clip_->y + clip_->h});
-  const int x0 = static_cast<int>(std::lround(std::max(a.x, x0c))), y0 = static_cast<int>(std::lround(std::max(a.y, y0c)));
-  const int x1 = static_cast<int>(std::lround(std::min(b.x, x1c))), y1 = static_cast<int>(std::lround(std::min(b.y, y1c)));
+  const int x0 = static_cast<int>(std::lround(std::max(a.x, x0c))),
+            y0 = static_cast<int>(std::lround(std::max(a.y, y0c)));
+  const int x1 = static_cast<int>(std::lround(std::min(b.x, x1c))),
+            y1 = static_cast<int>(std::lround(std::min(b.y, y1c)));
   if (x1 <= x0 || y1 <= y0) {
     // SDL takes an empty clip rectangle as no clip at all; nothing may show instead.
     clip_empty_ = true;
@@ -390,7 +398,8 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
   // the software renderer does far faster than triangles.
   const bool upright = Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x) &&
                        !Near(p[0].x, p[1].x) && !Near(p[0].y, p[3].y);
-  const bool upright_uv = Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) && Near(uv[2].y, uv[3].y);
+  const bool upright_uv =
+      Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) && Near(uv[2].y, uv[3].y);
   if (upright && upright_uv) {
     // Edges snap to whole pixels, each on its own, so pieces that meet (a nine-sliced panel, a
     // tiled fill) share their edge exactly instead of leaving a seam where both rounded away.
@@ -415,7 +424,8 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
     const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(info.h)));
     if (sx1 > sx0 && sy1 > sy0) {
       SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-      if (info.half && dst.w < kHalfBelow * static_cast<float>(src.w) && dst.h < kHalfBelow * static_cast<float>(src.h)) {
+      if (info.half && dst.w < kHalfBelow * static_cast<float>(src.w) &&
+          dst.h < kHalfBelow * static_cast<float>(src.h)) {
         tex = info.half;
         src = {sx0 / 2, sy0 / 2, std::max(sx1 / 2 - sx0 / 2, 1), std::max(sy1 / 2 - sy0 / 2, 1)};
       }
@@ -448,7 +458,8 @@ void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
     const Tex& info = textures_[static_cast<size_t>(t - 1)];
     const float du = std::fabs(uv[1].x - uv[0].x) * static_cast<float>(info.w);
     const float dv = std::fabs(uv[3].y - uv[0].y) * static_cast<float>(info.h);
-    const float edge_u = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y), edge_v = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    const float edge_u = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y),
+                edge_v = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
     if (info.half && du > 0 && dv > 0 && edge_u < kHalfBelow * du && edge_v < kHalfBelow * dv) tex = info.half;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);

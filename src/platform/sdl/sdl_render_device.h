@@ -114,7 +114,7 @@ class SdlRenderDevice : public RenderDevice {
   int canvas_w_, canvas_h_;
   int out_w_ = 0, out_h_ = 0;
   Letterbox lb_;
-  std::vector<Tex> textures_;               // id - 1
+  std::vector<Tex> textures_;                              // id - 1
   std::map<std::string, TextureId, std::less<>> by_path_;  // 0: known to be missing
   std::optional<Rect> clip_;
   std::mutex jobs_mutex_;

@@ -48,7 +48,8 @@ std::vector<Canvas*> Canvas::Roots() {
   for (Canvas* c : Reg().enabled) {
     if (!c->isActiveAndEnabled()) continue;
     bool nested = false;
-    for (GameObject* p = c->gameObject()->parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+    for (GameObject* p = c->gameObject()->parent(); p && !nested; p = p->parent())
+      nested = p->GetComponent<Canvas>() != nullptr;
     if (!nested) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {

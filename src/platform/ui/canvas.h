@@ -80,7 +80,10 @@ class Canvas : public Component {
   CanvasMapping MappingFor(Vec2 output) const { return CanvasToScreen(referenceResolution, output, scaleMode); }
   // The mapping used by the latest layout (input or drawing); before any, the engine's screen.
   CanvasMapping mapping() const;
-  void SetMapping(const CanvasMapping& m) { mapping_ = m; has_mapping_ = true; }
+  void SetMapping(const CanvasMapping& m) {
+    mapping_ = m;
+    has_mapping_ = true;
+  }
   // Pixels of the final output per canvas px: the mapping's scale times the device's own
   // upscaling of its canvas to the window. Texts are rasterised at this scale to stay crisp.
   float rasterScale() const { return raster_scale_ > 0 ? raster_scale_ : mapping().scale; }
@@ -105,8 +108,8 @@ class CanvasGroup : public Component {
   static int liveCount() { return live_; }
 
   float alpha = 1;
-  bool interactable = true;     // buttons, toggles, sliders and fields below ignore input when off
-  bool blocksRaycasts = true;   // off: the subtree is invisible to the pointer
+  bool interactable = true;    // buttons, toggles, sliders and fields below ignore input when off
+  bool blocksRaycasts = true;  // off: the subtree is invisible to the pointer
   bool ignoreParentGroups = false;
 
  private:

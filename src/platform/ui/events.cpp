@@ -43,7 +43,8 @@ std::vector<PointerReceiver*> ReceiversOn(GameObject* go, UiEvent e) {
   std::vector<PointerReceiver*> out;
   for (auto& c : go->components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<PointerReceiver*>(c.get()); r && (r->handledEvents() & static_cast<unsigned>(e))) out.push_back(r);
+    if (auto* r = dynamic_cast<PointerReceiver*>(c.get()); r && (r->handledEvents() & static_cast<unsigned>(e)))
+      out.push_back(r);
   }
   return out;
 }
@@ -149,7 +150,8 @@ EventTriggerListener* EventTriggerListener::Get(GameObject* obj) {
 }
 
 unsigned EventTriggerListener::handledEvents() const {
-  unsigned m = UiEvent::Down | UiEvent::Up | UiEvent::Click | UiEvent::Enter | UiEvent::Exit | UiEvent::Select | UiEvent::UpdateSelected;
+  unsigned m = UiEvent::Down | UiEvent::Up | UiEvent::Click | UiEvent::Enter | UiEvent::Exit | UiEvent::Select |
+               UiEvent::UpdateSelected;
   if (onLongPress) m |= static_cast<unsigned>(UiEvent::LongPress);
   return m;
 }
@@ -204,9 +206,7 @@ void EventSystem::SetSelected(GameObject* obj) {
   if (obj) Deliver(obj, UiEvent::Select, d);
 }
 
-void EventSystem::Reset() {
-  S() = State{};
-}
+void EventSystem::Reset() { S() = State{}; }
 
 void EventSystem::QueueText(std::string utf8) {
   S().text.push_back({std::move(utf8), false, EditKey::Enter});
@@ -239,8 +239,8 @@ void EventSystem::Process(Engine& e) {
   const Vec2 pointer = in.pointerPosition();
   const bool moved = pointer.x != s.idle_pointer.x || pointer.y != s.idle_pointer.y;
   s.idle_pointer = pointer;
-  if (!moved && !in.GetPointerDown() && !in.GetPointer() && !in.GetPointerUp() && in.wheelDelta() == 0 &&
-      !s.pressed && !s.selected.get())
+  if (!moved && !in.GetPointerDown() && !in.GetPointer() && !in.GetPointerUp() && in.wheelDelta() == 0 && !s.pressed &&
+      !s.selected.get())
     return;
   Vec2 out = UiSystem::OutputSize();
   UiSystem::Collect(out, s.nodes);
@@ -252,7 +252,10 @@ void EventSystem::Process(Engine& e) {
   // Canvas position of the pointer: the hit's canvas, else the topmost canvas.
   CanvasMapping m;
   for (auto it = s.nodes.rbegin(); it != s.nodes.rend(); ++it)
-    if (!hit || it->go == hit) { m = it->mapping; break; }
+    if (!hit || it->go == hit) {
+      m = it->mapping;
+      break;
+    }
   Vec2 cp = m.ToCanvas(sp);
   PointerEventData d;
   d.position = cp;
@@ -302,7 +305,8 @@ void EventSystem::Process(Engine& e) {
       d.dragging = true;
       Deliver(s.drag_obj.get(), UiEvent::Drag, d);
     }
-    if (s.long_obj && !s.long_fired && InChain(hit, s.long_obj.get()) && now - s.press_time >= LongPressTimeOf(s.long_obj.get())) {
+    if (s.long_obj && !s.long_fired && InChain(hit, s.long_obj.get()) &&
+        now - s.press_time >= LongPressTimeOf(s.long_obj.get())) {
       s.long_fired = true;
       Deliver(s.long_obj.get(), UiEvent::LongPress, d);
     }

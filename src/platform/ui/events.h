@@ -48,8 +48,8 @@ struct PointerEventData {
   Vec2 delta;          // canvas px moved since the last event
   Vec2 pressPosition;  // canvas px where the press began
   float scrollDelta = 0;
-  GameObject* target = nullptr;  // the raycast target under the pointer (may be null)
-  GameObject* pressed = nullptr; // what took the press
+  GameObject* target = nullptr;   // the raycast target under the pointer (may be null)
+  GameObject* pressed = nullptr;  // what took the press
   bool dragging = false;
 };
 
@@ -99,7 +99,11 @@ class EventSystem {
   enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter };
   static void QueueText(std::string utf8);
   static void QueueEditKey(EditKey k);
-  struct TextEvent { std::string text; bool isKey = false; EditKey key = EditKey::Enter; };
+  struct TextEvent {
+    std::string text;
+    bool isKey = false;
+    EditKey key = EditKey::Enter;
+  };
   static std::vector<TextEvent> TakeTextEvents();
 };
 

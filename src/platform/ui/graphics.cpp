@@ -81,8 +81,10 @@ void Image::Draw(const UiDrawContext& ctx) {
     case Type::Simple: ctx.DrawRect(tex, r, uv, tint); break;
     case Type::Sliced: {
       const Borders& cut = border.empty() ? cut_ : border;
-      if (cut.empty() || !tex) ctx.DrawRect(tex, r, uv, tint);
-      else DrawSliced(ctx, tex, info, tint, cut);
+      if (cut.empty() || !tex)
+        ctx.DrawRect(tex, r, uv, tint);
+      else
+        DrawSliced(ctx, tex, info, tint, cut);
       break;
     }
     case Type::Filled: DrawFilled(ctx, tex, r, tint); break;
@@ -94,8 +96,16 @@ void Image::DrawSliced(const UiDrawContext& ctx, TextureId tex, TextureInfo info
   // Borders keep their reference size; a rect too small for both borders squeezes them evenly.
   float l = border.left / kArtScale, rt = border.right / kArtScale;
   float b = border.bottom / kArtScale, t = border.top / kArtScale;
-  if (l + rt > r.w && l + rt > 0) { float k = r.w / (l + rt); l *= k; rt *= k; }
-  if (b + t > r.h && b + t > 0) { float k = r.h / (b + t); b *= k; t *= k; }
+  if (l + rt > r.w && l + rt > 0) {
+    float k = r.w / (l + rt);
+    l *= k;
+    rt *= k;
+  }
+  if (b + t > r.h && b + t > 0) {
+    float k = r.h / (b + t);
+    b *= k;
+    t *= k;
+  }
   float tw = std::max(1, info.width), th = std::max(1, info.height);
   float xs[4] = {r.x, r.x + l, r.x + r.w - rt, r.x + r.w};
   float ys[4] = {r.y, r.y + b, r.y + r.h - t, r.y + r.h};  // y up
@@ -129,7 +139,10 @@ void Image::DrawFilled(const UiDrawContext& ctx, TextureId tex, Rect r, Color ti
   // Radial: eight wedges from the centre, each between an edge middle and a corner, swept
   // clockwise (or not) from the middle of the origin edge.
   static const Vec2 ring[8] = {{0.5f, 1}, {1, 1}, {1, 0.5f}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0.5f}, {0, 1}};
-  int start = fillOrigin == FillOrigin::Top ? 0 : fillOrigin == FillOrigin::Right ? 2 : fillOrigin == FillOrigin::Bottom ? 4 : 6;
+  int start = fillOrigin == FillOrigin::Top      ? 0
+              : fillOrigin == FillOrigin::Right  ? 2
+              : fillOrigin == FillOrigin::Bottom ? 4
+                                                 : 6;
   auto point = [&](int k) {
     int i = fillClockwise ? (start + k) % 8 : ((start - k) % 8 + 8) % 8;
     return ring[i];

@@ -56,11 +56,16 @@ class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
-  enum class FillOrigin { Left, Right, Bottom, Top };  // Horizontal: Left/Right; Vertical: Bottom/Top; Radial: start edge
+  enum class FillOrigin {
+    Left,
+    Right,
+    Bottom,
+    Top
+  };  // Horizontal: Left/Right; Vertical: Bottom/Top; Radial: start edge
 
-  std::string sprite;        // picture path "Img/..."; empty draws a flat colour
-  Rect uv{0, 0, 1, 1};       // part of the picture (sprite sheet frames), v down
-  Borders border;            // nine-slice borders (texture px); empty: the generator's for the picture
+  std::string sprite;   // picture path "Img/..."; empty draws a flat colour
+  Rect uv{0, 0, 1, 1};  // part of the picture (sprite sheet frames), v down
+  Borders border;       // nine-slice borders (texture px); empty: the generator's for the picture
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = FillOrigin::Left;

@@ -23,10 +23,29 @@ float Label::CanvasScale() const {
 }
 
 Label::Key Label::MakeKey(float scale, Vec2 rect) const {
-  Key k{text, font, fontSize, minFontSize, lineSpacing, scale, rect, static_cast<int>(alignment), bold, wrap, bestFit, richText,
-        gradient ? Color{} : color.WithAlpha(1), outline, outline ? outlineColor : Color{}, outline ? outlineSize : Vec2{},
-        shadow, shadow ? shadowColor : Color{}, shadow ? shadowOffset : Vec2{}, gradient, gradient ? gradientTop : Color{},
-        gradient ? gradientBottom : Color{}, Fonts::generation()};
+  Key k{text,
+        font,
+        fontSize,
+        minFontSize,
+        lineSpacing,
+        scale,
+        rect,
+        static_cast<int>(alignment),
+        bold,
+        wrap,
+        bestFit,
+        richText,
+        gradient ? Color{} : color.WithAlpha(1),
+        outline,
+        outline ? outlineColor : Color{},
+        outline ? outlineSize : Vec2{},
+        shadow,
+        shadow ? shadowColor : Color{},
+        shadow ? shadowOffset : Vec2{},
+        gradient,
+        gradient ? gradientTop : Color{},
+        gradient ? gradientBottom : Color{},
+        Fonts::generation()};
   // The bitmap depends on the rect only through wrapping and best fit; the alignment inside
   // the rect is applied when drawing, so resizing an unwrapped label is free.
   if (!wrap && !bestFit) k.rect = {};
@@ -106,8 +125,10 @@ void Label::Draw(const UiDrawContext& ctx) {
       dev.DestroyTexture(texture_);
       texture_ = 0;
     }
-    if (texture_) dev.UpdateTexture(texture_, bitmap_.pixels.data());
-    else texture_ = dev.CreateTexture(bitmap_.width, bitmap_.height, bitmap_.pixels.data());
+    if (texture_)
+      dev.UpdateTexture(texture_, bitmap_.pixels.data());
+    else
+      texture_ = dev.CreateTexture(bitmap_.width, bitmap_.height, bitmap_.pixels.data());
     tex_w_ = bitmap_.width;
     tex_h_ = bitmap_.height;
     bitmap_dirty_ = false;

@@ -17,8 +17,8 @@ class Label : public Graphic {
   float fontSize = 32;           // reference px
   bool bold = false;
   TextAlign alignment = TextAlign::MiddleCenter;
-  bool wrap = true;              // break lines at the rect's width
-  bool bestFit = false;          // shrink (down to minFontSize) until the text fits the rect
+  bool wrap = true;      // break lines at the rect's width
+  bool bestFit = false;  // shrink (down to minFontSize) until the text fits the rect
   float minFontSize = 10;
   float lineSpacing = 1;
   bool richText = true;
@@ -27,11 +27,11 @@ class Label : public Graphic {
 
   bool outline = false;
   Color outlineColor = Color::Black();
-  Vec2 outlineSize{2, 2};        // reach in reference px (x, y)
+  Vec2 outlineSize{2, 2};  // reach in reference px (x, y)
   bool shadow = false;
   Color shadowColor = Color(0, 0, 0, 0.5f);
-  Vec2 shadowOffset{2, -2};      // reference px, y up
-  bool gradient = false;         // replaces the colour (and every tag's) top to bottom
+  Vec2 shadowOffset{2, -2};  // reference px, y up
+  bool gradient = false;     // replaces the colour (and every tag's) top to bottom
   Color gradientTop = Color::White(), gradientBottom = Color::Black();
 
   Label() { raycastTarget = false; }
@@ -39,9 +39,21 @@ class Label : public Graphic {
   void OnDestroy() override;
 
   void SetText(std::string t) { text = std::move(t); }
-  void SetOutline(Color c, float width) { outline = true; outlineColor = c; outlineSize = {width, width}; }
-  void SetShadow(Color c, Vec2 offset) { shadow = true; shadowColor = c; shadowOffset = offset; }
-  void SetGradient(Color top, Color bottom) { gradient = true; gradientTop = top; gradientBottom = bottom; }
+  void SetOutline(Color c, float width) {
+    outline = true;
+    outlineColor = c;
+    outlineSize = {width, width};
+  }
+  void SetShadow(Color c, Vec2 offset) {
+    shadow = true;
+    shadowColor = c;
+    shadowOffset = offset;
+  }
+  void SetGradient(Color top, Color bottom) {
+    gradient = true;
+    gradientTop = top;
+    gradientBottom = bottom;
+  }
 
   // The text's unwrapped size in reference px at the canvas's current raster scale.
   Vec2 PreferredSize();
@@ -65,9 +77,14 @@ class Label : public Graphic {
     int alignment;
     bool bold, wrap, bestFit, richText;
     Color color;
-    bool outline; Color outlineColor; Vec2 outlineSize;
-    bool shadow; Color shadowColor; Vec2 shadowOffset;
-    bool gradient; Color gradientTop, gradientBottom;
+    bool outline;
+    Color outlineColor;
+    Vec2 outlineSize;
+    bool shadow;
+    Color shadowColor;
+    Vec2 shadowOffset;
+    bool gradient;
+    Color gradientTop, gradientBottom;
     uint32_t fonts;
     bool operator==(const Key&) const = default;
   };
@@ -86,7 +103,13 @@ class Label : public Graphic {
   TextureId texture_ = 0;
   int tex_w_ = 0, tex_h_ = 0;
   RenderDevice* device_ = nullptr;
-  struct PrefKey { std::string text, font; float size, scale, lineSpacing; bool bold, rich; uint32_t fonts; bool operator==(const PrefKey&) const = default; };
+  struct PrefKey {
+    std::string text, font;
+    float size, scale, lineSpacing;
+    bool bold, rich;
+    uint32_t fonts;
+    bool operator==(const PrefKey&) const = default;
+  };
   PrefKey pref_key_{};
   Vec2 pref_{};
   bool has_pref_ = false;

@@ -79,8 +79,10 @@ void LinearLayoutGroup::Place(const std::vector<RectTransform*>& kids, Rect own)
   for (size_t i = 0; i < kids.size(); ++i) {
     Vec2 s = sizes[i];
     Vec2 at;
-    if (horizontal_) at = {padding.left + off.x + cursor, padding.top + (inner_h - s.y) * ky};
-    else at = {padding.left + (inner_w - s.x) * kx, padding.top + off.y + cursor};
+    if (horizontal_)
+      at = {padding.left + off.x + cursor, padding.top + (inner_h - s.y) * ky};
+    else
+      at = {padding.left + (inner_w - s.x) * kx, padding.top + off.y + cursor};
     PutTopLeft(kids[i], own, at, s);
     cursor += (horizontal_ ? s.x : s.y) + spacing;
   }
@@ -109,7 +111,8 @@ void GridLayoutGroup::Place(const std::vector<RectTransform*>& kids, Rect own) {
   int cols = Columns(own.w, n);
   int rows = n == 0 ? 0 : (n + cols - 1) / cols;
   int used_cols = std::min(cols, n);
-  Vec2 content{used_cols * cellSize.x + std::max(0, used_cols - 1) * spacing.x, rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
+  Vec2 content{used_cols * cellSize.x + std::max(0, used_cols - 1) * spacing.x,
+               rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
   Vec2 off = AlignmentOffset(own, content);
   for (int i = 0; i < n; ++i) {
     int c = i % cols, r = i / cols;

@@ -24,7 +24,10 @@ class RectTransform : public Component {
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(Vec2 p);
   // Both anchors at once (a point when min == max).
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
   void SetAnchor(Vec2 a) { anchorMin = anchorMax = a; }
   // Stretch over the whole parent with these insets (left, bottom, right, top).
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);

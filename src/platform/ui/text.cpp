@@ -98,7 +98,8 @@ std::string_view StripFontPrefix(std::string_view s) {
 void EnsureTtf() {
   FontState& s = FS();
   if (s.ttf_ready) return;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+  if (TTF_WasInit() == 0 && TTF_Init() != 0)
+    throw std::runtime_error(std::string("SDL_ttf could not start: ") + TTF_GetError());
   s.ttf_ready = true;
 }
 
@@ -141,31 +142,59 @@ std::vector<FontFace> BuildChain(std::string_view style_in) {
   add(FaceForFile(kThai, style));
   add(FaceForFile(kThaiNoto, style));
   add(FaceForFile(kRegular, style));
-  if (chain.empty()) throw std::runtime_error("no font usable for style \"" + style + "\": not even " + kDisplay + " is installed");
+  if (chain.empty())
+    throw std::runtime_error("no font usable for style \"" + style + "\": not even " + kDisplay + " is installed");
   return chain;
 }
 
 // ---------------------------------------------------------------- utf-8
 
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) out += static_cast<char>(c);
-  else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-  else if (c < 0x10000) { out += static_cast<char>(0xE0 | (c >> 12)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-  else { out += static_cast<char>(0xF0 | (c >> 18)); out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+  if (c < 0x80)
+    out += static_cast<char>(c);
+  else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 // ---------------------------------------------------------------- breaking classes
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 bool IsCjk(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x2FFFF);
 }
 // Closing punctuation never starts a line.
 bool NoBreakBefore(char32_t c) {
   switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF01: case 0xFF1F: case 0xFF09: case 0x300D: case 0x300F:
-    case 0xFF1A: case 0xFF1B: case 0x30FC: case '!': case '?': case ',': case '.': case ')': case ':': case '%':
-      return true;
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0xFF09:
+    case 0x300D:
+    case 0x300F:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0x30FC:
+    case '!':
+    case '?':
+    case ',':
+    case '.':
+    case ')':
+    case ':':
+    case '%': return true;
     default: return false;
   }
 }
@@ -187,10 +216,17 @@ const std::vector<FontFace>& Fonts::Chain(std::string_view style) {
 
 void Fonts::SetLanguage(std::string_view code) {
   // The translation tables' column names work as well as the codes.
-  static const std::pair<const char*, const char*> names[] = {
-      {"Simplified_Chinese", "zh-Hans"}, {"English", "en"}, {"French", "fr"}, {"German", "de"},
-      {"Japanese", "ja"}, {"Korean", "ko"}, {"Spanish", "es"}, {"Portuguese", "pt"},
-      {"Russian", "ru"}, {"Thai", "th"}, {"Traditional_Chinese", "zh-Hant"}};
+  static const std::pair<const char*, const char*> names[] = {{"Simplified_Chinese", "zh-Hans"},
+                                                              {"English", "en"},
+                                                              {"French", "fr"},
+                                                              {"German", "de"},
+                                                              {"Japanese", "ja"},
+                                                              {"Korean", "ko"},
+                                                              {"Spanish", "es"},
+                                                              {"Portuguese", "pt"},
+                                                              {"Russian", "ru"},
+                                                              {"Thai", "th"},
+                                                              {"Traditional_Chinese", "zh-Hant"}};
   for (auto& [name, c] : names)
     if (code == name) code = c;
   FontState& s = FS();
@@ -211,7 +247,8 @@ std::optional<std::string> Fonts::FindFile(std::string_view file_name) {
     std::error_code ec;
     for (const char* dir : kFontDirs) {
       if (!std::filesystem::is_directory(dir, ec)) continue;
-      for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) s.scanned->emplace(it->path().filename().string(), it->path().string());
     }
   }
@@ -257,19 +294,41 @@ std::u32string Utf8ToU32(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c >> 5) == 0x6) { cp = c & 0x1F; n = 2; }
-    else if ((c >> 4) == 0xE) { cp = c & 0x0F; n = 3; }
-    else if ((c >> 3) == 0x1E) { cp = c & 0x07; n = 4; }
-    else { out += U'\uFFFD'; ++i; continue; }
-    if (i + n > s.size()) { out += U'\uFFFD'; break; }
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c >> 5) == 0x6) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c >> 4) == 0xE) {
+      cp = c & 0x0F;
+      n = 3;
+    } else if ((c >> 3) == 0x1E) {
+      cp = c & 0x07;
+      n = 4;
+    } else {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (i + n > s.size()) {
+      out += U'\uFFFD';
+      break;
+    }
     bool ok = true;
     for (int k = 1; k < n; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 0x2) { ok = false; break; }
+      if ((cc >> 6) != 0x2) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) { out += U'\uFFFD'; ++i; continue; }
+    if (!ok) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
     out += cp;
     i += n;
   }
@@ -288,14 +347,17 @@ namespace {
 std::optional<Color> ParseColorValue(std::string_view v) {
   if (!v.empty() && v.front() == '"' && v.back() == '"' && v.size() >= 2) v = v.substr(1, v.size() - 2);
   static const std::pair<const char*, Color> named[] = {
-      {"white", Color::White()}, {"black", Color::Black()}, {"red", {1, 0, 0}}, {"green", {0, 0.5f, 0}},
-      {"blue", {0, 0, 1}}, {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}}};
+      {"white", Color::White()}, {"black", Color::Black()},      {"red", {1, 0, 0}},       {"green", {0, 0.5f, 0}},
+      {"blue", {0, 0, 1}},       {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}}};
   for (auto& [n, c] : named)
     if (v == n) return c;
   if (v.empty() || v[0] != '#' || (v.size() != 7 && v.size() != 9)) return std::nullopt;
   uint32_t x = 0;
   for (char ch : v.substr(1)) {
-    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+    int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+            : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+            : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                       : -1;
     if (d < 0) return std::nullopt;
     x = x * 16 + static_cast<uint32_t>(d);
   }
@@ -306,13 +368,21 @@ std::optional<Color> ParseColorValue(std::string_view v) {
 
 std::vector<TextRun> ParseRichText(std::string_view text, bool rich) {
   std::vector<TextRun> runs;
-  struct State { float size = 0; Color color; bool hasColor = false; bool bold = false; };
+  struct State {
+    float size = 0;
+    Color color;
+    bool hasColor = false;
+    bool bold = false;
+  };
   std::vector<Color> colors;
   std::vector<float> sizes;
   int bold = 0;
   auto cur = [&] {
     State s;
-    if (!colors.empty()) { s.color = colors.back(); s.hasColor = true; }
+    if (!colors.empty()) {
+      s.color = colors.back();
+      s.hasColor = true;
+    }
     if (!sizes.empty()) s.size = sizes.back();
     s.bold = bold > 0;
     return s;
@@ -323,17 +393,23 @@ std::vector<TextRun> ParseRichText(std::string_view text, bool rich) {
     State s = cur();
     std::u32string t = Utf8ToU32(pending);
     pending.clear();
-    if (!runs.empty() && runs.back().size == s.size && runs.back().hasColor == s.hasColor && runs.back().bold == s.bold &&
-        (!s.hasColor || runs.back().color == s.color)) {
+    if (!runs.empty() && runs.back().size == s.size && runs.back().hasColor == s.hasColor &&
+        runs.back().bold == s.bold && (!s.hasColor || runs.back().color == s.color)) {
       runs.back().text += t;
       return;
     }
     runs.push_back({std::move(t), s.size, s.color, s.hasColor, s.bold});
   };
   for (size_t i = 0; i < text.size();) {
-    if (text[i] != '<') { pending += text[i++]; continue; }
+    if (text[i] != '<') {
+      pending += text[i++];
+      continue;
+    }
     size_t close = text.find('>', i);
-    if (close == std::string_view::npos) { pending += text.substr(i); break; }
+    if (close == std::string_view::npos) {
+      pending += text.substr(i);
+      break;
+    }
     std::string_view tag = text.substr(i + 1, close - i - 1);
     bool handled = true;
     if (tag == "BR" || tag == "br") {
@@ -341,8 +417,11 @@ std::vector<TextRun> ParseRichText(std::string_view text, bool rich) {
     } else if (!rich) {
       handled = false;
     } else if (tag.starts_with("color=")) {
-      if (auto c = ParseColorValue(tag.substr(6))) { flush(); colors.push_back(*c); }
-      else handled = false;
+      if (auto c = ParseColorValue(tag.substr(6))) {
+        flush();
+        colors.push_back(*c);
+      } else
+        handled = false;
     } else if (tag == "/color") {
       flush();
       if (!colors.empty()) colors.pop_back();
@@ -350,8 +429,11 @@ std::vector<TextRun> ParseRichText(std::string_view text, bool rich) {
       std::string num(tag.substr(5));
       char* end = nullptr;
       float v = std::strtof(num.c_str(), &end);
-      if (end && *end == 0 && v > 0) { flush(); sizes.push_back(v); }
-      else handled = false;
+      if (end && *end == 0 && v > 0) {
+        flush();
+        sizes.push_back(v);
+      } else
+        handled = false;
     } else if (tag == "/size") {
       flush();
       if (!sizes.empty()) sizes.pop_back();
@@ -401,7 +483,10 @@ struct Measurer {
       int chosen = 0;
       for (size_t i = 0; i < chain->size(); ++i) {
         FontHandle* h = Fonts::Open((*chain)[i], px, bold);
-        if (h && TTF_GlyphIsProvided32(h->font, cp)) { chosen = static_cast<int>(i); break; }
+        if (h && TTF_GlyphIsProvided32(h->font, cp)) {
+          chosen = static_cast<int>(i);
+          break;
+        }
       }
       it = face_of->emplace(cp, chosen).first;
     }
@@ -445,7 +530,10 @@ struct Measurer {
       std::string s;
       size_t j = i;
       while (j < e && cs[j].run == run && (j == i || FontFor(cs[j].cp, cs[j].run) == f)) AppendUtf8(s, cs[j++].cp);
-      if (!f) { i = j; continue; }
+      if (!f) {
+        i = j;
+        continue;
+      }
       const TextRun& r = (*runs)[static_cast<size_t>(run)];
       TextPiece piece{f, s, x, static_cast<float>(Width(f, s)), 0, r.color, r.hasColor};
       x += piece.width;
@@ -484,9 +572,13 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
       ln.height = std::max(ln.height, static_cast<float>(pc.font->lineskip));
     }
     if (line_pieces.empty()) {
-      FontHandle* f = base_run_for_empty >= 0 ? m.FirstOpen(0, m.RunPx(base_run_for_empty), m.RunBold(base_run_for_empty))
-                                              : m.FirstOpen(0, p.px, p.bold);
-      if (f) { ln.ascent = static_cast<float>(f->ascent); ln.height = static_cast<float>(f->lineskip); }
+      FontHandle* f = base_run_for_empty >= 0
+                          ? m.FirstOpen(0, m.RunPx(base_run_for_empty), m.RunBold(base_run_for_empty))
+                          : m.FirstOpen(0, p.px, p.bold);
+      if (f) {
+        ln.ascent = static_cast<float>(f->ascent);
+        ln.height = static_cast<float>(f->lineskip);
+      }
     }
     int idx = static_cast<int>(L.lines.size());
     for (auto& pc : line_pieces) {
@@ -494,8 +586,8 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
       // Neighbours in one font and colour render as one string.
       if (!L.pieces.empty()) {
         TextPiece& last = L.pieces.back();
-        if (last.line == idx && last.font == pc.font && last.hasColor == pc.hasColor && (!pc.hasColor || last.color == pc.color) &&
-            std::fabs(last.x + last.width - pc.x) < 0.01f) {
+        if (last.line == idx && last.font == pc.font && last.hasColor == pc.hasColor &&
+            (!pc.hasColor || last.color == pc.color) && std::fabs(last.x + last.width - pc.x) < 0.01f) {
           last.utf8 += pc.utf8;
           last.width += pc.width;
           continue;
@@ -534,14 +626,18 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
       if (line_pieces.empty() && pending_spaces.empty() && line_explicit) {
         place(ps, w);  // leading spaces the text asked for
       } else {
-        for (auto& pc : ps) { pc.x += pending_w; pending_spaces.push_back(std::move(pc)); }
+        for (auto& pc : ps) {
+          pc.x += pending_w;
+          pending_spaces.push_back(std::move(pc));
+        }
         pending_w += w;
       }
       i = j;
       continue;
     }
     if (!IsCjk(c)) {
-      while (j < cs.size() && !IsSpace(cs[j].cp) && cs[j].cp != '\n' && (!IsCjk(cs[j].cp) || NoBreakBefore(cs[j].cp))) ++j;
+      while (j < cs.size() && !IsSpace(cs[j].cp) && cs[j].cp != '\n' && (!IsCjk(cs[j].cp) || NoBreakBefore(cs[j].cp)))
+        ++j;
     }
     // A CJK character takes its closing punctuation along.
     while (j < cs.size() && NoBreakBefore(cs[j].cp)) ++j;
@@ -601,7 +697,8 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
   return L;
 }
 
-TextLayout LayoutBestFit(const std::vector<TextRun>& runs, TextLayoutParams p, int min_px, float max_width, float max_height) {
+TextLayout LayoutBestFit(const std::vector<TextRun>& runs, TextLayoutParams p, int min_px, float max_width,
+                         float max_height) {
   auto fits = [&](const TextLayout& l) {
     if (l.height > max_height + 0.5f || l.overflowsWidth) return false;
     return max_width <= 0 || l.width <= max_width + 0.5f;
@@ -640,7 +737,9 @@ std::u32string MissingGlyphs(const TextLayout& layout) {
   std::u32string out;
   for (const TextPiece& pc : layout.pieces)
     for (char32_t c : Utf8ToU32(pc.utf8))
-      if (c >= 0x20 && !IsSpace(c) && c != 0x200B && !TTF_GlyphIsProvided32(pc.font->font, c) && out.find(c) == std::u32string::npos) out += c;
+      if (c >= 0x20 && !IsSpace(c) && c != 0x200B && !TTF_GlyphIsProvided32(pc.font->font, c) &&
+          out.find(c) == std::u32string::npos)
+        out += c;
   return out;
 }
 
@@ -661,11 +760,16 @@ const GlyphMask& RenderMask(FontHandle* f, const std::string& s) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   ++TextStats().renderMisses;
-  if (bytes > (16u << 20)) { cache.clear(); bytes = 0; }
+  if (bytes > (16u << 20)) {
+    cache.clear();
+    bytes = 0;
+  }
   GlyphMask m;
   SDL_Surface* surf = TTF_RenderUTF8_Blended(f->font, s.c_str(), SDL_Color{255, 255, 255, 255});
   if (surf) {
-    SDL_Surface* conv = surf->format->format == SDL_PIXELFORMAT_ARGB8888 ? surf : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* conv = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surf
+                            : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
     if (conv) {
       SDL_LockSurface(conv);
       m.w = conv->w;
@@ -686,8 +790,12 @@ const GlyphMask& RenderMask(FontHandle* f, const std::string& s) {
 
 float HorizontalFactor(TextAlign a) {
   switch (a) {
-    case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
-    case TextAlign::UpperCenter: case TextAlign::MiddleCenter: case TextAlign::LowerCenter: return 0.5f;
+    case TextAlign::UpperLeft:
+    case TextAlign::MiddleLeft:
+    case TextAlign::LowerLeft: return 0;
+    case TextAlign::UpperCenter:
+    case TextAlign::MiddleCenter:
+    case TextAlign::LowerCenter: return 0.5f;
     default: return 1;
   }
 }
@@ -702,7 +810,8 @@ inline uint32_t Pack(float r, float g, float b, float a) {
 TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width, const TextEffects& fx) {
   TextBitmap bm;
   if (L.pieces.empty()) return bm;
-  int ox = static_cast<int>(std::ceil(std::fabs(fx.outline.x))), oy = static_cast<int>(std::ceil(std::fabs(fx.outline.y)));
+  int ox = static_cast<int>(std::ceil(std::fabs(fx.outline.x))),
+      oy = static_cast<int>(std::ceil(std::fabs(fx.outline.y)));
   int sx = static_cast<int>(std::lround(fx.shadow.x)), sy = static_cast<int>(std::lround(fx.shadow.y));
   int mx = ox + std::abs(sx) + 1, my = oy + std::abs(sy) + 1;
   int W = static_cast<int>(std::ceil(std::max(block_width, L.width))) + 2 * mx;
@@ -711,7 +820,8 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
   size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
   std::vector<float> A(n, 0.0f);
   // Per-pixel colours only when a tag coloured part of the text.
-  bool tagged = !fx.gradient && std::any_of(L.pieces.begin(), L.pieces.end(), [](const TextPiece& p) { return p.hasColor; });
+  bool tagged =
+      !fx.gradient && std::any_of(L.pieces.begin(), L.pieces.end(), [](const TextPiece& p) { return p.hasColor; });
   std::vector<Color> C(tagged ? n : 0, fx.color);
   float k = HorizontalFactor(align);
   for (const TextPiece& pc : L.pieces) {
@@ -775,7 +885,8 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
   float top = static_cast<float>(my), span = std::max(1.0f, L.height);
   for (int y = 0; y < H; ++y) {
     Color grad;
-    if (fx.gradient) grad = Color::Lerp(fx.gradientTop, fx.gradientBottom, Clamp01((static_cast<float>(y) + 0.5f - top) / span));
+    if (fx.gradient)
+      grad = Color::Lerp(fx.gradientTop, fx.gradientBottom, Clamp01((static_cast<float>(y) + 0.5f - top) / span));
     for (int x = 0; x < W; ++x) {
       size_t i = static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x);
       if (!has_shadow && body[i] <= 0) {
@@ -793,7 +904,9 @@ TextBitmap RasterizeText(const TextLayout& L, TextAlign align, float block_width
       };
       if (has_shadow) {
         int xs = x - sx, ys = y - sy;
-        if (xs >= 0 && xs < W && ys >= 0 && ys < H) over(fx.shadowColor, fx.shadowColor.a * body[static_cast<size_t>(ys) * static_cast<size_t>(W) + static_cast<size_t>(xs)]);
+        if (xs >= 0 && xs < W && ys >= 0 && ys < H)
+          over(fx.shadowColor,
+               fx.shadowColor.a * body[static_cast<size_t>(ys) * static_cast<size_t>(W) + static_cast<size_t>(xs)]);
       }
       if (!O.empty()) over(fx.outlineColor, fx.outlineColor.a * O[i]);
       const Color& fc = fx.gradient ? grad : tagged ? C[i] : fx.color;

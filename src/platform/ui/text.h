@@ -49,7 +49,7 @@ class Fonts {
 
 struct TextRun {
   std::u32string text;
-  float size = 0;     // reference px; 0 = the label's size
+  float size = 0;  // reference px; 0 = the label's size
   Color color;
   bool hasColor = false;
   bool bold = false;
@@ -64,12 +64,22 @@ std::string U32ToUtf8(std::u32string_view s);
 
 // ---- layout ----
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct TextPiece {
   FontHandle* font = nullptr;
   std::string utf8;
-  float x = 0;      // from the line's left edge
+  float x = 0;  // from the line's left edge
   float width = 0;
   int line = 0;
   Color color;
@@ -93,17 +103,18 @@ struct TextLayout {
 
 struct TextLayoutParams {
   std::string font = "Default";
-  int px = 32;              // base size, raster px
+  int px = 32;  // base size, raster px
   bool bold = false;
-  float maxWidth = 0;       // wrap width in raster px; 0 = no wrapping
+  float maxWidth = 0;  // wrap width in raster px; 0 = no wrapping
   float lineSpacing = 1;
-  float runScale = 1;       // raster px per reference px (for <size=N>)
+  float runScale = 1;  // raster px per reference px (for <size=N>)
 };
 
 TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& p);
 
 // Largest size in [min_px, p.px] whose layout fits max_height (and max width when not wrapping).
-TextLayout LayoutBestFit(const std::vector<TextRun>& runs, TextLayoutParams p, int min_px, float max_width, float max_height);
+TextLayout LayoutBestFit(const std::vector<TextRun>& runs, TextLayoutParams p, int min_px, float max_width,
+                         float max_height);
 
 // Characters of a layout that its fonts don't have (they would show as boxes).
 std::u32string MissingGlyphs(const TextLayout& layout);
@@ -111,13 +122,13 @@ std::u32string MissingGlyphs(const TextLayout& layout);
 // ---- rasterising ----
 
 struct TextEffects {
-  Color color = Color::White();    // for runs without a colour tag
-  bool gradient = false;           // vertical gradient replaces every run's colour
+  Color color = Color::White();  // for runs without a colour tag
+  bool gradient = false;         // vertical gradient replaces every run's colour
   Color gradientTop = Color::White(), gradientBottom = Color::Black();
   Color outlineColor = Color::Black();
-  Vec2 outline{};                  // outline reach (x, y) in raster px; 0 = none
+  Vec2 outline{};  // outline reach (x, y) in raster px; 0 = none
   Color shadowColor = Color(0, 0, 0, 0.5f);
-  Vec2 shadow{};                   // shadow offset in raster px (x right, y down); 0 = none
+  Vec2 shadow{};  // shadow offset in raster px (x right, y down); 0 = none
 };
 
 struct TextBitmap {

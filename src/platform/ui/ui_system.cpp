@@ -29,7 +29,15 @@ std::optional<Rect> Intersect(std::optional<Rect> a, Rect b) {
 // Which of the kinds the walk looks for a component is, found once per concrete type: the walk
 // meets every component of every UI object whenever the pointer is busy, and a dynamic_cast
 // that misses costs a walk of the class tree with a string compare at each step.
-enum Kind : unsigned { kRectTransform = 1, kLabel = 2, kLayoutGroup = 4, kCanvasGroup = 8, kGraphic = 16, kMask = 32, kRectMask = 64 };
+enum Kind : unsigned {
+  kRectTransform = 1,
+  kLabel = 2,
+  kLayoutGroup = 4,
+  kCanvasGroup = 8,
+  kGraphic = 16,
+  kMask = 32,
+  kRectMask = 64
+};
 
 unsigned KindsOf(Component* c) {
   // Keyed by the type's own record; a type seen through two records just has two entries.
@@ -62,12 +70,13 @@ struct Walk {
   CanvasMapping mapping;
   std::vector<UiNode>* out;
 
-  void Visit(GameObject* go, const Affine2& parent_m, const Rect& parent_rect, float alpha, bool blocks, bool interactable,
-             std::optional<Rect> clip, bool is_root) {
+  void Visit(GameObject* go, const Affine2& parent_m, const Rect& parent_rect, float alpha, bool blocks,
+             bool interactable, std::optional<Rect> clip, bool is_root) {
     if (!go->activeSelf() || go->destroyPending()) return;
     auto* rt = First<RectTransform>(go, kRectTransform);
     if (!is_root && rt) {
-      if (auto* l = First<Label>(go, kLabel); l && l->isActiveAndEnabled() && l->fitToContent) rt->SetSize(l->PreferredSize());
+      if (auto* l = First<Label>(go, kLabel); l && l->isActiveAndEnabled() && l->fitToContent)
+        rt->SetSize(l->PreferredSize());
     }
     if (auto* lg = First<LayoutGroup>(go, kLayoutGroup); lg && lg->isActiveAndEnabled()) lg->Apply();
 
@@ -80,15 +89,21 @@ struct Walk {
       Vec2 pos = rt ? rt->PivotInParent(parent_rect) : go->localPosition().xy();
       Vec3 s = go->localScale();
       m = parent_m * Affine2::TRS(pos, go->localRotation(), {s.x, s.y});
-      if (rt) rect = rt->rect();
-      else rect = {parent_rect.x - pos.x, parent_rect.y - pos.y, parent_rect.w, parent_rect.h};
+      if (rt)
+        rect = rt->rect();
+      else
+        rect = {parent_rect.x - pos.x, parent_rect.y - pos.y, parent_rect.w, parent_rect.h};
     }
     for (auto& c : go->components()) {
       if (CanvasGroup::liveCount() == 0) break;
       if (!(KindsOf(c.get()) & kCanvasGroup)) continue;
       auto* g = static_cast<CanvasGroup*>(c.get());
       if (!g->enabled()) continue;
-      if (g->ignoreParentGroups) { alpha = 1; blocks = true; interactable = true; }
+      if (g->ignoreParentGroups) {
+        alpha = 1;
+        blocks = true;
+        interactable = true;
+      }
       alpha *= g->alpha;
       blocks = blocks && g->blocksRaycasts;
       interactable = interactable && g->interactable;
@@ -104,7 +119,10 @@ struct Walk {
     n.clip = clip;
     for (auto& c : go->components())
       if (KindsOf(c.get()) & kGraphic)
-        if (auto* g = static_cast<Graphic*>(c.get()); g->enabled()) { n.graphic = g; break; }
+        if (auto* g = static_cast<Graphic*>(c.get()); g->enabled()) {
+          n.graphic = g;
+          break;
+        }
     n.raycast = blocks && n.graphic && n.graphic->raycastTarget;
     auto* mask = First<Mask>(go, kMask);
     if (mask && mask->enabled() && !mask->showMaskGraphic) n.drawGraphic = false;
@@ -114,7 +132,8 @@ struct Walk {
     auto* rect_mask = First<RectMask>(go, kRectMask);
     if ((mask && mask->enabled()) || (rect_mask && rect_mask->enabled())) {
       Vec2 c0 = mapping.ToScreen(m.Apply({rect.x, rect.y})), c1 = mapping.ToScreen(m.Apply({rect.x + rect.w, rect.y}));
-      Vec2 c2 = mapping.ToScreen(m.Apply({rect.x + rect.w, rect.y + rect.h})), c3 = mapping.ToScreen(m.Apply({rect.x, rect.y + rect.h}));
+      Vec2 c2 = mapping.ToScreen(m.Apply({rect.x + rect.w, rect.y + rect.h})),
+           c3 = mapping.ToScreen(m.Apply({rect.x, rect.y + rect.h}));
       float x0 = std::min({c0.x, c1.x, c2.x, c3.x}), x1 = std::max({c0.x, c1.x, c2.x, c3.x});
       float y0 = std::min({c0.y, c1.y, c2.y, c3.y}), y1 = std::max({c0.y, c1.y, c2.y, c3.y});
       child_clip = Intersect(clip, Rect{x0, y0, x1 - x0, y1 - y0});
@@ -139,7 +158,8 @@ void UiForgetDevice(RenderDevice* d) {
 
 Vec2 UiSystem::OutputSize() {
   if (g_device) return g_device_size;
-  if (Engine::Exists()) return {static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+  if (Engine::Exists())
+    return {static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
   return {720, 1280};
 }
 

@@ -22,12 +22,12 @@ struct UiNode {
   Graphic* graphic = nullptr;  // first enabled graphic, if any
   CanvasMapping mapping;
   Affine2 toCanvas;
-  Rect rect;                   // local rect
+  Rect rect;  // local rect
   float alpha = 1;
-  bool raycast = false;        // a raycast target that the pointer can hit
+  bool raycast = false;  // a raycast target that the pointer can hit
   bool interactable = true;
-  bool drawGraphic = true;     // false for a Mask that hides its own graphic
-  std::optional<Rect> clip;    // screen px
+  bool drawGraphic = true;   // false for a Mask that hides its own graphic
+  std::optional<Rect> clip;  // screen px
 
   // The screen point inside this node's rect and clip.
   bool Contains(Vec2 screen_point) const;

@@ -103,7 +103,9 @@ void Button::ApplyLook() {
       normal_sprite_ = img->sprite;
       has_normal_sprite_ = true;
     }
-    const std::string& want = !can && !disabledSprite.empty() ? disabledSprite : pressed_ && !pressedSprite.empty() ? pressedSprite : normal_sprite_;
+    const std::string& want = !can && !disabledSprite.empty()      ? disabledSprite
+                              : pressed_ && !pressedSprite.empty() ? pressedSprite
+                                                                   : normal_sprite_;
     if (img->sprite != want) img->sprite = want;
   }
 }
@@ -174,15 +176,28 @@ void Slider::UpdateVisuals() {
   bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
   if (RectTransform* f = fillRect.get()) {
     Vec2 mn{0, 0}, mx{1, 1};
-    if (horiz) { if (reverse) mn.x = 1 - t; else mx.x = t; }
-    else { if (reverse) mn.y = 1 - t; else mx.y = t; }
+    if (horiz) {
+      if (reverse)
+        mn.x = 1 - t;
+      else
+        mx.x = t;
+    } else {
+      if (reverse)
+        mn.y = 1 - t;
+      else
+        mx.y = t;
+    }
     f->anchorMin = mn;
     f->anchorMax = mx;
   }
   if (RectTransform* h = handleRect.get()) {
     float p = reverse ? 1 - t : t;
     Vec2 mn = h->anchorMin, mx = h->anchorMax;
-    if (horiz) { mn.x = mx.x = p; } else { mn.y = mx.y = p; }
+    if (horiz) {
+      mn.x = mx.x = p;
+    } else {
+      mn.y = mx.y = p;
+    }
     h->anchorMin = mn;
     h->anchorMax = mx;
   }
@@ -232,7 +247,8 @@ float RubberDelta(float over, float view) {
 
 void ScrollView::Awake() {
   RectTransform* v = View();
-  if (v && !v->gameObject()->GetComponent<RectMask>() && !v->gameObject()->GetComponent<Mask>()) v->gameObject()->AddComponent<RectMask>();
+  if (v && !v->gameObject()->GetComponent<RectMask>() && !v->gameObject()->GetComponent<Mask>())
+    v->gameObject()->AddComponent<RectMask>();
 }
 
 RectTransform* ScrollView::View() {
@@ -258,15 +274,21 @@ Vec2 ScrollView::Offset(Vec2 delta) {
   Vec2 off{};
   if (horizontal) {
     float cw = b.max.x - b.min.x;
-    if (cw <= vr.w) off.x = vr.x - b.min.x;  // too small to scroll: keep it at the left edge
-    else if (b.min.x > vr.x) off.x = vr.x - b.min.x;
-    else if (b.max.x < vr.x + vr.w) off.x = vr.x + vr.w - b.max.x;
+    if (cw <= vr.w)
+      off.x = vr.x - b.min.x;  // too small to scroll: keep it at the left edge
+    else if (b.min.x > vr.x)
+      off.x = vr.x - b.min.x;
+    else if (b.max.x < vr.x + vr.w)
+      off.x = vr.x + vr.w - b.max.x;
   }
   if (vertical) {
     float ch = b.max.y - b.min.y;
-    if (ch <= vr.h) off.y = vr.y + vr.h - b.max.y;  // too small: keep it at the top
-    else if (b.max.y < vr.y + vr.h) off.y = vr.y + vr.h - b.max.y;
-    else if (b.min.y > vr.y) off.y = vr.y - b.min.y;
+    if (ch <= vr.h)
+      off.y = vr.y + vr.h - b.max.y;  // too small: keep it at the top
+    else if (b.max.y < vr.y + vr.h)
+      off.y = vr.y + vr.h - b.max.y;
+    else if (b.min.y > vr.y)
+      off.y = vr.y - b.min.y;
   }
   return off;
 }
@@ -318,8 +340,10 @@ void ScrollView::OnUiEvent(UiEvent e, const PointerEventData& d) {
       if (dragging_) return;
       Vec2 pos = content->anchoredPosition();
       float amount = d.scrollDelta * scrollSensitivity;
-      if (vertical) pos.y -= amount;
-      else if (horizontal) pos.x += amount;
+      if (vertical)
+        pos.y -= amount;
+      else if (horizontal)
+        pos.x += amount;
       if (movementType == Movement::Clamped) pos += Offset(pos - content->anchoredPosition());
       SetContentPosition(pos);
       break;
@@ -341,7 +365,10 @@ void ScrollView::LateUpdate() {
     float* o[2] = {&off.x, &off.y};
     bool axis_on[2] = {horizontal, vertical};
     for (int a = 0; a < 2; ++a) {
-      if (!axis_on[a]) { *v[a] = 0; continue; }
+      if (!axis_on[a]) {
+        *v[a] = 0;
+        continue;
+      }
       if (movementType == Movement::Elastic && *o[a] != 0) {
         float speed = *v[a];
         *p[a] = SmoothDamp(*p[a], *p[a] + *o[a], speed, elasticity, dt);
@@ -403,7 +430,8 @@ bool Allowed(InputField::ContentType t, char32_t c) {
   if (c < 0x20 || c == 0x7F) return false;
   switch (t) {
     case InputField::ContentType::Standard: return true;
-    case InputField::ContentType::Alphanumeric: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    case InputField::ContentType::Alphanumeric:
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     case InputField::ContentType::IntegerNumber: return c >= '0' && c <= '9';
   }
   return false;
@@ -411,8 +439,10 @@ bool Allowed(InputField::ContentType t, char32_t c) {
 
 void TextInput(bool on) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  if (on) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 }  // namespace
@@ -423,7 +453,10 @@ void InputField::SetText(std::string t) {
     if (Allowed(contentType, c) && (maxLength <= 0 || static_cast<int>(kept.size()) < maxLength)) kept += c;
   std::string out = U32ToUtf8(kept);
   caret_ = static_cast<int>(kept.size());
-  if (out == text) { Show(); return; }
+  if (out == text) {
+    Show();
+    return;
+  }
   text = std::move(out);
   Show();
   if (onValueChanged) onValueChanged(text);
@@ -451,9 +484,12 @@ void InputField::OnDisable() {
 }
 
 void InputField::OnUiEvent(UiEvent e, const PointerEventData&) {
-  if (e == UiEvent::Select) Focus(IsInteractable());
-  else if (e == UiEvent::Deselect) Focus(false);
-  else if (e == UiEvent::Click && IsInteractable() && !focused_) Focus(true);
+  if (e == UiEvent::Select)
+    Focus(IsInteractable());
+  else if (e == UiEvent::Deselect)
+    Focus(false);
+  else if (e == UiEvent::Click && IsInteractable() && !focused_)
+    Focus(true);
 }
 
 void InputField::Insert(const std::string& utf8) {
@@ -488,18 +524,27 @@ void InputField::Update() {
     bool changed = false;
     switch (ev.key) {
       case EventSystem::EditKey::Backspace:
-        if (caret_ > 0) { cur.erase(static_cast<size_t>(caret_ - 1), 1); --caret_; changed = true; }
+        if (caret_ > 0) {
+          cur.erase(static_cast<size_t>(caret_ - 1), 1);
+          --caret_;
+          changed = true;
+        }
         break;
       case EventSystem::EditKey::Delete:
-        if (caret_ < n) { cur.erase(static_cast<size_t>(caret_), 1); changed = true; }
+        if (caret_ < n) {
+          cur.erase(static_cast<size_t>(caret_), 1);
+          changed = true;
+        }
         break;
       case EventSystem::EditKey::Left: caret_ = std::max(0, caret_ - 1); break;
       case EventSystem::EditKey::Right: caret_ = std::min(n, caret_ + 1); break;
       case EventSystem::EditKey::Home: caret_ = 0; break;
       case EventSystem::EditKey::End: caret_ = n; break;
       case EventSystem::EditKey::Enter:
-        if (EventSystem::currentSelected() == gameObject()) EventSystem::SetSelected(nullptr);
-        else Focus(false);
+        if (EventSystem::currentSelected() == gameObject())
+          EventSystem::SetSelected(nullptr);
+        else
+          Focus(false);
         Show();
         return;
     }
@@ -533,8 +578,8 @@ void InputField::Show() {
     bool on = caretBlinkRate <= 0 || std::fmod((now - blink_start_) * caretBlinkRate, 1.0) < 0.5;
     int c = std::clamp(caret_, 0, static_cast<int>(u.size()));
     // The caret is always laid out; blinking only makes it transparent, so the text never shifts.
-    shown = plain(std::u32string_view(u).substr(0, static_cast<size_t>(c))) + (on ? "|" : "<color=#00000000>|</color>") +
-            plain(std::u32string_view(u).substr(static_cast<size_t>(c)));
+    shown = plain(std::u32string_view(u).substr(0, static_cast<size_t>(c))) +
+            (on ? "|" : "<color=#00000000>|</color>") + plain(std::u32string_view(u).substr(static_cast<size_t>(c)));
   } else {
     shown = plain(u);
   }

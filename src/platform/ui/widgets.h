@@ -129,7 +129,7 @@ class ScrollView : public Component, public PointerReceiver {
   Ref<RectTransform> viewport;  // default: this object
   bool horizontal = false, vertical = true;
   Movement movementType = Movement::Elastic;
-  float elasticity = 0.1f;       // seconds to spring back
+  float elasticity = 0.1f;  // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 40;     // px per wheel step
@@ -138,7 +138,9 @@ class ScrollView : public Component, public PointerReceiver {
 
   void Awake() override;
   void LateUpdate() override;
-  unsigned handledEvents() const override { return UiEvent::BeginDrag | UiEvent::Drag | UiEvent::EndDrag | UiEvent::Scroll | UiEvent::PotentialDrag; }
+  unsigned handledEvents() const override {
+    return UiEvent::BeginDrag | UiEvent::Drag | UiEvent::EndDrag | UiEvent::Scroll | UiEvent::PotentialDrag;
+  }
   void OnUiEvent(UiEvent e, const PointerEventData& d) override;
 
   // 0..1 along each axis: x 0 = left edge shown, y 1 = top edge shown.
@@ -150,7 +152,9 @@ class ScrollView : public Component, public PointerReceiver {
   void StopMovement() { velocity = {}; }
 
  private:
-  struct Bounds { Vec2 min, max; };
+  struct Bounds {
+    Vec2 min, max;
+  };
   RectTransform* View();
   Bounds ContentBounds(RectTransform* view);
   Vec2 Offset(Vec2 delta);
@@ -169,8 +173,8 @@ class InputField : public Selectable {
   int maxLength = 0;  // characters; 0 = no limit
   ContentType contentType = ContentType::Standard;
   Ref<Label> textLabel;
-  Ref<GameObject> placeholder;  // shown while the text is empty
-  float caretBlinkRate = 0.85f; // blinks a second
+  Ref<GameObject> placeholder;   // shown while the text is empty
+  float caretBlinkRate = 0.85f;  // blinks a second
   std::function<void(const std::string&)> onValueChanged, onEndEdit;
 
   void SetText(std::string t);
