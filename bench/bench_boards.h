@@ -11,9 +11,9 @@ namespace benchboards {
 inline hexpop::LevelDocument BenchLevel() {
   hexpop::LevelDocument d;
   d.ballNumber = 200;
-  d.star[0] = 10000;
-  d.star[1] = 20000;
-  d.star[2] = 30000;
+  d.starScores[0] = 10000;
+  d.starScores[1] = 20000;
+  d.starScores[2] = 30000;
   d.levelType = 1;
   for (const char* c : {"A", "B", "C", "D", "E"}) d.palette.push_back({c, 20});
   return d;

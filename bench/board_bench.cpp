@@ -22,7 +22,7 @@ std::string FullBoardDocument() {
   hexpop::LevelDocument d = benchboards::FullBoardLevel();
   d.bubble[0].key = "AJ";
   d.levelCount = 1;
-  for (int k = 0; k < 20; ++k) d.sub.push_back({"S", 10 + k, 3, 0, 0});
+  for (int k = 0; k < 20; ++k) d.overlays.push_back({"S", 10 + k, 3, 0, 0});
   return hexpop::WriteLevelDocument(d);
 }
 

@@ -23,7 +23,7 @@ PressLock g_lock;
 
 double Now() { return eng::Engine::Get().time().unscaledTime; }
 
-Vec3 S(float x, float y) { return {x, y, 1}; }
+Vec3 ScaleXY(float x, float y) { return {x, y, 1}; }
 
 // Scale changes that start together and run to their own lengths, as a sequence of inserts.
 Sequence Together(GameObject* obj, std::initializer_list<std::pair<Vec3, float>> steps) {
@@ -62,8 +62,8 @@ Sequence PressedWobble(GameObject* obj) {
 // While the finger stays down after the wobble: a slow squeeze back and forth.
 void HeldPulse(GameObject* obj) {
   Sequence s = Sequence::Create();
-  s.Append(Tween::Scale(obj, S(0.82f, 0.84f), 1).SetEase(Ease::InOutSine))
-      .Append(Tween::Scale(obj, S(0.84f, 0.82f), 1).SetEase(Ease::InOutSine));
+  s.Append(Tween::Scale(obj, ScaleXY(0.82f, 0.84f), 1).SetEase(Ease::InOutSine))
+      .Append(Tween::Scale(obj, ScaleXY(0.84f, 0.82f), 1).SetEase(Ease::InOutSine));
   s.SetLoops(-1).SetLink(obj).SetUpdate(true);
 }
 
@@ -75,7 +75,7 @@ void ReleaseBounce(GameObject* obj) {
       .Append(Tween::Scale(obj, 1.0f, 0.08f));
   eng::Ref<GameObject> ref(obj);
   s.OnComplete([ref] {
-    if (GameObject* o = ref.get()) StartIdlePulse(o, S(0.98f, 1.02f), S(1.02f, 0.98f), 1, 1, 1);
+    if (GameObject* o = ref.get()) StartIdlePulse(o, ScaleXY(0.98f, 1.02f), ScaleXY(1.02f, 0.98f), 1, 1, 1);
   });
   s.SetLink(obj).SetUpdate(true);
   // Whatever happened meanwhile, the button ends up at its resting size.
@@ -112,12 +112,12 @@ void BaseUIAnimation::ClickButton(GameObject* obj) {
   g_lock = {&eng::Engine::Get(), Now() + kLockSeconds};
   if (!obj) return;
   eng::Tween::KillTweensOf(obj);
-  Sequence s = Together(obj, {{S(0.7f, 0.7f), 0.1f},
-                              {S(0.7f, 0.95f), 0.1167f},
-                              {S(0.8f, 0.7f), 0.1167f},
-                              {S(0.75f, 0.85f), 0.083f},
-                              {S(0.8f, 0.8f), 0.083f}});
-  s.Append(Tween::Scale(obj, S(1, 1), 0.334f).SetEase(Ease::OutBounce));
+  Sequence s = Together(obj, {{ScaleXY(0.7f, 0.7f), 0.1f},
+                              {ScaleXY(0.7f, 0.95f), 0.1167f},
+                              {ScaleXY(0.8f, 0.7f), 0.1167f},
+                              {ScaleXY(0.75f, 0.85f), 0.083f},
+                              {ScaleXY(0.8f, 0.8f), 0.083f}});
+  s.Append(Tween::Scale(obj, ScaleXY(1, 1), 0.334f).SetEase(Ease::OutBounce));
 }
 
 bool BaseUIAnimation::TryPress(GameObject* obj) {
@@ -128,7 +128,7 @@ bool BaseUIAnimation::TryPress(GameObject* obj) {
 
 void BaseUIAnimation::CreateButton(GameObject* obj, bool) {
   if (!obj) return;
-  StartIdlePulse(obj, S(0.98f, 1.02f), S(1.02f, 0.98f), 1, 1, 1);
+  StartIdlePulse(obj, ScaleXY(0.98f, 1.02f), ScaleXY(1.02f, 0.98f), 1, 1, 1);
   if (!obj->GetComponent<SharedButton>()) obj->AddComponent<SharedButton>();
 }
 
@@ -148,7 +148,8 @@ void BtnAnimationBase::Start() {
 }
 
 void BtnAnimationBase::IdlePulse() {
-  if (type_ == NewBtnType::NONE) StartIdlePulse(gameObject(), S(1.04f, 0.95f), S(0.95f, 1.04f), 1, 1, 1.2f);
+  if (type_ == NewBtnType::Pulsing)
+    StartIdlePulse(gameObject(), ScaleXY(1.04f, 0.95f), ScaleXY(0.95f, 1.04f), 1, 1, 1.2f);
 }
 
 void BtnAnimationBase::Update() {
@@ -171,13 +172,13 @@ void BtnAnimationBase::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       isPointDown = isPointDownCheck = true;
       isPointExit = false;
       lastInvokeTime = static_cast<float>(Now());
-      if (type_ == NewBtnType::NONE) {
+      if (type_ == NewBtnType::Pulsing) {
         eng::Tween::KillTweensOf(obj);
-        Together(obj, {{S(0.7f, 0.7f), 0.1f},
-                       {S(0.7f, 0.95f), 0.1167f},
-                       {S(0.8f, 0.7f), 0.1167f},
-                       {S(0.75f, 0.85f), 0.083f},
-                       {S(0.8f, 0.8f), 0.083f}});
+        Together(obj, {{ScaleXY(0.7f, 0.7f), 0.1f},
+                       {ScaleXY(0.7f, 0.95f), 0.1167f},
+                       {ScaleXY(0.8f, 0.7f), 0.1167f},
+                       {ScaleXY(0.75f, 0.85f), 0.083f},
+                       {ScaleXY(0.8f, 0.8f), 0.083f}});
       }
       break;
     case eng::UiEvent::Up:

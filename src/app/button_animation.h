@@ -33,7 +33,7 @@ class BaseUIAnimation {
 
 // The panel button: run `action` 0.2 s after a click (the scale settles first), with the idle
 // pulse for NONE buttons. Presses under the shared lock are ignored.
-enum class NewBtnType { NONE = 0, STATIC = 1 };
+enum class NewBtnType { Pulsing = 0, Still = 1 };
 
 class BtnAnimationBase : public eng::Component, public eng::PointerReceiver {
  public:
@@ -45,7 +45,7 @@ class BtnAnimationBase : public eng::Component, public eng::PointerReceiver {
 
   void SetBtnType(NewBtnType t);
   NewBtnType btnType() const { return type_; }
-  float UpBtnTime() const { return type_ == NewBtnType::NONE ? 0.2f : 0.01f; }
+  float UpBtnTime() const { return type_ == NewBtnType::Pulsing ? 0.2f : 0.01f; }
 
   void Start() override;
   void Update() override;
@@ -55,7 +55,7 @@ class BtnAnimationBase : public eng::Component, public eng::PointerReceiver {
  private:
   void IdlePulse();
   static eng::Routine ActAfter(BtnAnimationBase* self, float seconds);
-  NewBtnType type_ = NewBtnType::NONE;
+  NewBtnType type_ = NewBtnType::Pulsing;
   bool clear_next_frame_ = false;
   eng::Sequence running_;
 };

@@ -68,7 +68,7 @@ void InitGame::ResetForTests() {
 }
 
 InitGame* MakeInitGame() {
-  if (InitGame* g = InitGame::Action()) return g;
+  if (InitGame* g = InitGame::Instance()) return g;
   return eng::GameObject::Create("InitGame")->AddComponent<InitGame>();
 }
 
@@ -81,7 +81,7 @@ void InitGame::OnDestroy() {
 }
 
 void InitGame::Start() {
-  if (Action() != this) return;
+  if (Instance() != this) return;
   // Warnings and worse are gathered for the frame; errors and exceptions are also queued for
   // the error report.
   // Lines from worker threads are left to the log file: the gathered text belongs to the frame.
@@ -97,17 +97,17 @@ void InitGame::Start() {
           case eng::LogLevel::Exception: kind = "Exception"; break;
           default: return;
         }
-        message += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
+        frameLog += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
         ErrorLogUploader::Get().Add(level, text, stack);
       });
   // The desktop has no network day unless a time service is set up; the device's date serves.
-  netTime = DayStamp();
+  startDay = DayStamp();
   if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
   eng::StartRoutine(this, IEInit(), "IEInit");
 }
 
 void InitGame::Update() {
-  if (!message.empty()) message.clear();
+  if (!frameLog.empty()) frameLog.clear();
   ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime);
 }
 
@@ -137,7 +137,7 @@ eng::Routine InitGame::IEInit() {
   store::SetInt("DB_SkillOpen_6", 1);
   InitFistLoginGameDay();
   SceneManager::Instance().InitSceneInfo();
-  InitData();
+  ApplyProfileDefaults();
   CallHook(Hooks().prepareProfile);
   const std::string today = DayStamp();
   if (store::GetInt("DB_ToDayGetBubble" + today) == 0) store::SetInt("DB_ToDayGetBubble" + today, 1);
@@ -159,7 +159,7 @@ void InitGame::InitFistLoginGameDay() {
   if (store::GetInt("DB_Sign7") == 0) store::SetInt("DB_Sign7", 1);
 }
 
-void InitGame::InitData() {
+void InitGame::ApplyProfileDefaults() {
   if (store::GetInt("DB_LoveCount", -1) < 0) store::SetInt("DB_LoveCount", 5);
   store::SetInt("DB_HideSettingBtnUI", 0);
   store::SetInt("DB_FacebookLogin", 0);
@@ -182,7 +182,7 @@ void InitGame::InitData() {
 
 // ---- host messages ----
 
-void InitGame::InitTimeChina(const std::string& text) { CallHook(Hooks().serverDay, text); }
+void InitGame::OnServerTime(const std::string& text) { CallHook(Hooks().serverDay, text); }
 
 // A malformed list is refused whole: a half-applied one would leave levels with budgets from
 // two different lists.

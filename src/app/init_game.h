@@ -33,12 +33,11 @@ class InitGame : public eng::Component, public eng::SceneInstance<InitGame> {
   static constexpr bool bVip7 = false;
   static constexpr bool bHideSign7Task = false;
 
-  static InitGame* Action() { return Instance(); }
   static inline bool bStartFlag = false;
   static inline bool IsBackground = false;
 
-  std::string netTime = "0";
-  std::string message;  // the engine log text gathered since the last frame
+  std::string startDay = "0";
+  std::string frameLog;  // the engine log text gathered since the last frame
   // The services that had not reported when the poll gave up (empty when all did).
   std::vector<std::string> timedOut;
 
@@ -53,7 +52,7 @@ class InitGame : public eng::Component, public eng::SceneInstance<InitGame> {
   static bool CheckInit();
 
   // Messages of the host bridge.
-  void InitTimeChina(const std::string& text);
+  void OnServerTime(const std::string& text);
   void SetLevelBubble(const std::string& text);
   void SetOppoAdState(const std::string& text);
   void SetBubbleCount() {}
@@ -61,7 +60,7 @@ class InitGame : public eng::Component, public eng::SceneInstance<InitGame> {
 
   // Start-up pieces (public for tests).
   static void InitFistLoginGameDay();
-  static void InitData();
+  static void ApplyProfileDefaults();
 
   // A fresh run in the same process (tests, benchmarks).
   static void ResetForTests();

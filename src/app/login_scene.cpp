@@ -123,7 +123,7 @@ eng::Routine LoginScene::LoadingText() {
 }
 
 void LoginScene::PlayGame() {
-  if (!InitGame::Action() || !InitGame::bStartFlag) return;
+  if (!InitGame::Instance() || !InitGame::bStartFlag) return;
   CallHook(Hooks().analytics, "Log_Star");
   if (!BaseUIAnimation::TryPress(StartBtn.get())) return;
   eng::StartRoutine(this, CallPlayGame(), "CallPlayGame");

@@ -21,9 +21,9 @@ void NoticePanel::InitUI() {
   if (!n.text.empty()) {
     shown_ = n.text;
   } else if (Hooks().noticeText) {
-    shown_ = Hooks().noticeText(n.iNoticePanelType);
+    shown_ = Hooks().noticeText(n.noticeType);
   } else {
-    shown_ = "Notice " + std::to_string(n.iNoticePanelType);
+    shown_ = "Notice " + std::to_string(n.noticeType);
   }
   n.text.clear();
   if (eng::GameObject* label = gameObject()->FindChild("bg/NoticeText"))

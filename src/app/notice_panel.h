@@ -10,7 +10,7 @@ namespace hexpop {
 // What the next notice says: a type whose text comes from the localisation hook, or, when
 // `text` is set, that text as it is.
 struct NoticeState {
-  int iNoticePanelType = 0;
+  int noticeType = 0;
   std::string text;
 };
 NoticeState& Notice();

@@ -59,7 +59,7 @@ void BasePanel::OnEnterBase(UIPanelType type) {
       break;
     }
     case UIType::DOWN: go->SetActive(true); break;
-    case UIType::STATIC:
+    case UIType::AtOrigin:
       go->SetLocalPosition({0, 0, 0});
       go->SetActive(true);
       break;
@@ -81,7 +81,7 @@ void BasePanel::OnResumeBase() {
       SlideTo(0, eng::Ease::InOutSine, [this] { OnResume(); });
       break;
     case UIType::DOWN: OnResume(); break;
-    case UIType::STATIC:
+    case UIType::AtOrigin:
       gameObject()->SetLocalPosition({0, 0, 0});
       OnResume();
       break;
@@ -118,7 +118,7 @@ void BasePanel::BindButton(GameObject* button, std::function<void()> fn) {
   if (!button) return;
   auto* b = button->GetComponent<BtnAnimationBase>();
   if (!b) b = button->AddComponent<BtnAnimationBase>();
-  b->SetBtnType(NewBtnType::NONE);
+  b->SetBtnType(NewBtnType::Pulsing);
   b->action = std::move(fn);
 }
 

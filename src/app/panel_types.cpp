@@ -85,7 +85,7 @@ UIType PanelKind(UIPanelType t) {
   switch (t) {
     case UIPanelType::ChinaShop:
     case UIPanelType::PayMaskPanel:
-    case UIPanelType::SignRewardUI: return UIType::STATIC;
+    case UIPanelType::SignRewardUI: return UIType::AtOrigin;
     case UIPanelType::SignReward7UI: return UIType::DOWN;
     default: return UIType::POP;
   }

@@ -9,7 +9,7 @@ namespace hexpop {
 
 enum class UIPanelType : int {
   NONE = 0,
-  Play,
+  PrePlay,
   yuyanPanel,
   zhencePanel,
   wanfaPanel,
@@ -62,7 +62,7 @@ constexpr int kPanelTypeCount = 49;
 
 // POP slides in from above and out downward; STATIC shows at the canvas origin; DOWN shows
 // where its template put it.
-enum class UIType : int { POP = 0, STATIC = 1, DOWN = 2 };
+enum class UIType : int { POP = 0, AtOrigin = 1, DOWN = 2 };
 
 const char* PanelTypeName(UIPanelType t);
 std::optional<UIPanelType> ParsePanelType(std::string_view name);

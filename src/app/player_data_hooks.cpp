@@ -24,7 +24,7 @@ void ConnectPlayerData() {
     // start waits for it (within the readiness time-out) so daily features see the right day.
     NetDay::Instance().GetTimeNetTime();
   };
-  h.serverDay = [](const std::string& text) { NetDay::Instance().InitTimeChina(text); };
+  h.serverDay = [](const std::string& text) { NetDay::Instance().SetServerTime(text); };
   Readiness::Register("network day", [] { return !NetDay::Instance().reading(); });
   h.currentLevel = [] { return UserManager::Instance().iNowPassLevelID; };
   h.text = [](std::string_view id) -> std::string {

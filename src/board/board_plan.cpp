@@ -86,7 +86,7 @@ BoardPlan PlanBoard(const LevelRecord& level, const BubbleKinds& kinds, eng::Ran
     if (!OnGrid(d, "kvsub")) continue;
     BUBBLEDATA f = d;
     f.key = std::string(keys::kFly);
-    plan.fly.push_back(std::move(f));
+    plan.flyingElves.push_back(std::move(f));
   }
   overBubble(level.LTDown, plan.energy, "down");
   return plan;

@@ -37,9 +37,9 @@ struct BoardPlan {
   std::vector<BUBBLEDATA> bubbles;   // the board entries in document order, keys resolved
   // Entry index of each cell's occupant (the later of two entries for a cell wins).
   std::array<int, grid::kRows * grid::kCols> cells{};
-  std::vector<BUBBLEDATA> overlays;  // "sub" entries over a bubble
-  std::vector<BUBBLEDATA> fly;       // flying objects, keys set to "KV"
-  std::vector<BUBBLEDATA> energy;    // "down" entries over a bubble
+  std::vector<BUBBLEDATA> overlays;     // "sub" entries over a bubble
+  std::vector<BUBBLEDATA> flyingElves;  // flying objects, keys set to "KV"
+  std::vector<BUBBLEDATA> energy;       // "down" entries over a bubble
 
   BoardPlan() { cells.fill(kNoEntry); }
   const BUBBLEDATA* At(int row, int col) const;

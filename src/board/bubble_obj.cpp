@@ -39,8 +39,8 @@ void BubbleObj::InitData(const BUBBLEDATA& data, bool isReadyBubble, bool bBossH
       ganList.clear();
       if (lm.G1 == 1) ganList.push_back(1);
       if (lm.G2 == 1) ganList.push_back(2);
-      if (lm.G4 == 1) ganList.push_back(3);
-      if (lm.G5 == 1) ganList.push_back(4);
+      if (lm.bucket4Booster == 1) ganList.push_back(3);
+      if (lm.bucket5Booster == 1) ganList.push_back(4);
       tianchongRandom();
       break;
     }

@@ -78,7 +78,7 @@ class BubbleObj : public eng::Component {
   // The boss bubble next to this one (in neighbour order), or null.
   BubbleObj* bGetBoss() const;
 
-  bool hidden() const { return mBubbleData.i != 0; }
+  bool hidden() const { return mBubbleData.ringIndex != 0; }
   // Fire, wood, lightning and ice flags that are set.
   int ElementCount() const { return skillhuo + skillmu + skilldian + skillbing; }
 
@@ -138,7 +138,7 @@ class BubbleObj : public eng::Component {
   eng::Ref<eng::GameObject> obj_fx_jingxiang_remove;
   eng::Ref<eng::GameObject> fx_cloud_obj, fx_lian_obj, fx_suo_obj, fx_DianDian_obj, SubMenObj;
   eng::Ref<eng::GameObject> fx_ganran_obj;
-  bool fxganranIsRemove = false;
+  bool webRemoving = false;
   eng::Ref<eng::GameObject> fx_elfinObj, fx_bigElfObj, fx_BossObj;
   bool b_BossHuangChong = false;
   eng::Ref<eng::GameObject> fx_zhizhu_obj, fx_tianchong_obj;

@@ -65,7 +65,7 @@ void BubbleObj::ClearKindLook() {
 }
 
 void BubbleObj::ShowPicture() {
-  const KindLook l = LookOfKey(mBubbleData.key, mBubbleData.i, Kinds());
+  const KindLook l = LookOfKey(mBubbleData.key, mBubbleData.ringIndex, Kinds());
   eng::GameObject* r = Render();
   auto* s = r->GetComponent<eng::SpriteRenderer>();
   if (l.picture.empty()) {
@@ -196,7 +196,7 @@ void BubbleObj::PlayZhiZhuSi(BubbleObj* target) {
 
 void BubbleObj::AddTop() {
   if (fx_ganran_obj) return;
-  fxganranIsRemove = false;
+  webRemoving = false;
   fx_ganran_obj = MakeEffect("fx_ganran", gameObject(), {0, 0, -1}, look::kEffectLayer, look::kOverlayOrder);
 }
 
@@ -254,7 +254,7 @@ void BubbleObj::ShowFillChoice() {
 void BubbleObj::ShowFly() {
   ClearKindLook();
   eng::GameObject* r = Render();
-  if (mBubbleData.i == 0)
+  if (mBubbleData.ringIndex == 0)
     r->GetComponent<eng::SpriteRenderer>()->SetPicture(BubblePicture(11), {look::kCellPx, look::kCellPx});
   // The elf flies on its own skeleton; the glass picture stays hidden.
   r->SetActive(false);

@@ -29,11 +29,11 @@ constexpr float kAreaSlide = 0.3f;
 
 int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random& rng) {
   int total = 0;
-  for (const BubbleShow* e : entries) total += std::max(0, e->P);
+  for (const BubbleShow* e : entries) total += std::max(0, e->weight);
   const int r = rng.Range(0, total);
   int sum = -1;
   for (size_t i = 0; i < entries.size(); ++i) {
-    sum += std::max(0, entries[i]->P);
+    sum += std::max(0, entries[i]->weight);
     if (sum >= r) return static_cast<int>(i);
   }
   return -1;
@@ -44,7 +44,8 @@ namespace {
 std::string FallbackKey(const LauncherColourInput& in, eng::Random& rng,
                         const std::function<void(const std::string&)>& warn, const char* why) {
   if (warn) warn(why);
-  if (!in.show.empty()) return in.show[static_cast<size_t>(rng.Range(0, static_cast<int>(in.show.size())))].key;
+  if (!in.coloursOnBoard.empty())
+    return in.coloursOnBoard[static_cast<size_t>(rng.Range(0, static_cast<int>(in.coloursOnBoard.size())))].key;
   return std::string(kColourFamilies[0].keys[0]);
 }
 }  // namespace
@@ -61,9 +62,9 @@ std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readyk
   std::string k = in.band[static_cast<size_t>(rng.Range(0, m - 1))];
   if (k == readykey) {
     ++readyindex;
-    if (readyindex >= 2 && in.show.size() >= 2) {
+    if (readyindex >= 2 && in.coloursOnBoard.size() >= 2) {
       std::vector<const BubbleShow*> others;
-      for (const BubbleShow& s : in.show)
+      for (const BubbleShow& s : in.coloursOnBoard)
         if (s.key != readykey) others.push_back(&s);
       if (!others.empty()) {
         const int j = PickShowByWeight(others, rng);
@@ -79,7 +80,7 @@ std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readyk
 std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
                               const std::function<void(const std::string&)>& warn) {
   std::vector<const BubbleShow*> all;
-  for (const BubbleShow& s : in.show) all.push_back(&s);
+  for (const BubbleShow& s : in.coloursOnBoard) all.push_back(&s);
   const int j = PickShowByWeight(all, rng);
   std::string key;
   if (j >= 0)
@@ -106,7 +107,7 @@ void Launcher::Awake() {
     };
 }
 
-BubbleSpawner* Launcher::Board() const { return BubbleSpawner::Instance; }
+BubbleSpawner* Launcher::CurrentBoard() const { return BubbleSpawner::Instance; }
 
 void Launcher::Warn(const std::string& what) {
   if (warned_) return;
@@ -128,8 +129,8 @@ eng::Vec3 Launcher::SlotLocal(int slot) {
   return {p.x, p.y, p.z + kSlotZ};
 }
 
-std::string Launcher::GetKey(int i) const {
-  const int ri = Board() ? Board()->randomindex : 1;
+std::string Launcher::RotatedColourKey(int i) const {
+  const int ri = CurrentBoard() ? CurrentBoard()->randomindex : 1;
   int c = ri + i;
   if (c > 5) c -= 5;
   if (c >= 1 && c <= 5) return std::string(kColourFamilies[0].keys[static_cast<size_t>(c - 1)]);
@@ -137,7 +138,7 @@ std::string Launcher::GetKey(int i) const {
 }
 
 eng::GameObject* Launcher::createReadyBall(eng::Vec3 pos) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   eng::GameObject* ball = board ? board->createBall(pos) : eng::GameObject::Create("Ball");
   ball->SetPosition({pos.x, pos.y, kSlotZ});
   ball->name += std::to_string(eng::Engine::Get().liveObjectCount());
@@ -169,12 +170,12 @@ void Launcher::Enable(eng::GameObject* obj, bool on, bool callReady) {
 }
 
 void Launcher::MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> done) {
-  eng::Tween t = eng::Tween::LocalMove(obj, SlotLocal(slot), Board() ? Board()->movetime : 0.2f);
+  eng::Tween t = eng::Tween::LocalMove(obj, SlotLocal(slot), CurrentBoard() ? CurrentBoard()->movetime : 0.2f);
   if (done) t.SetLink(this).OnComplete(std::move(done));
 }
 
 void Launcher::initReadyBubble(bool /*isusekey*/, bool bcut) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   LevelManager& lm = LevelManager::Get();
   if (bcut) {
@@ -196,8 +197,8 @@ void Launcher::initReadyBubble(bool /*isusekey*/, bool bcut) {
 
   if (lm.hooks.shotCounter) lm.hooks.shotCounter();
   board->isReadyMove = false;
-  const std::string key1 = lm.R1 != 0 ? GetKey(lm.R1) : "";
-  const std::string key2 = lm.R2 != 0 ? GetKey(lm.R2) : "";
+  const std::string key1 = lm.R1 != 0 ? RotatedColourKey(lm.R1) : "";
+  const std::string key2 = lm.R2 != 0 ? RotatedColourKey(lm.R2) : "";
   lm.R1 = 0;
   lm.R2 = 0;
 
@@ -236,12 +237,12 @@ void Launcher::initReadyBubble(bool /*isusekey*/, bool bcut) {
 std::string Launcher::RefillKey() {
   LevelManager& lm = LevelManager::Get();
   if (lm.R3 != 0) {
-    std::string k = GetKey(lm.R3);
+    std::string k = RotatedColourKey(lm.R3);
     lm.R3 = 0;
     return k;
   }
   if (lm.R4 != 0) {
-    std::string k = GetKey(lm.R4);
+    std::string k = RotatedColourKey(lm.R4);
     lm.R4 = 0;
     return k;
   }
@@ -249,7 +250,7 @@ std::string Launcher::RefillKey() {
 }
 
 void Launcher::createReadyBubble() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   board->isReadyMove = true;
   const bool three = board->iReadyNum == 3;
@@ -273,7 +274,7 @@ void Launcher::createReadyBubble() {
 }
 
 void Launcher::Ready2BubbleRotateEnd() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   board->isReadyMove = false;
   if (LevelManager::Get().iBubbleCount < 2) return;
@@ -283,7 +284,7 @@ void Launcher::Ready2BubbleRotateEnd() {
 }
 
 void Launcher::Ready3BubbleRotateEnd() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   board->isReadyMove = false;
   if (LevelManager::Get().iBubbleCount < 3) return;
@@ -293,8 +294,8 @@ void Launcher::Ready3BubbleRotateEnd() {
   ready_3 = b;
 }
 
-void Launcher::ChangeBubble() {
-  BubbleSpawner* board = Board();
+void Launcher::SwapFront() {
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   const double now = eng::Time::unscaledTime();
   if (lastSwapSound_ < 0 || now - lastSwapSound_ >= kSwapSoundInterval) {
@@ -324,14 +325,14 @@ void Launcher::ChangeBubble() {
     if (third) {
       Enable(third, false, false);
       MoveToSlot(third, 1, [this] {
-        if (Board()) Board()->isReadyMove = false;
+        if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
       });
       third->SetLocalScale(kSlotScale[1]);
     }
     if (oldFront) {
       Enable(oldFront, false, false);
       MoveToSlot(oldFront, 2, [this] {
-        if (Board()) Board()->isReadyMove = false;
+        if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
       });
       eng::Tween::Scale(oldFront, kSlotScale[2], mt);
     }
@@ -352,7 +353,7 @@ void Launcher::ChangeBubble() {
   if (oldFront) {
     Enable(oldFront, false, false);
     MoveToSlot(oldFront, 1, [this] {
-      if (Board()) Board()->isReadyMove = false;
+      if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
     });
     oldFront->SetLocalScale(kSlotScale[1]);
   } else {
@@ -385,16 +386,16 @@ void Launcher::createReadyBubbleBing(eng::GameObject* obj) {
 void Launcher::SwitchToThreeSlots() { eng::StartRoutine(this, WaitThenThreeSlots(this)); }
 
 eng::Routine Launcher::WaitThenThreeSlots(Launcher* self) {
-  while (!self->Board() || !self->Board()->initReady) co_await eng::Wait(0.1);
-  self->Board()->iReadyNum = 3;
+  while (!self->CurrentBoard() || !self->CurrentBoard()->initReady) co_await eng::Wait(0.1);
+  self->CurrentBoard()->iReadyNum = 3;
   if (self->ready_3) eng::Destroy(self->ready_3.get());
   self->ready_3 = nullptr;
   self->initReadyBubble(true, false);
 }
 
 void Launcher::GetBubbleShow() {
-  gameBubbleShow.clear();
-  BubbleSpawner* board = Board();
+  coloursOnBoard.clear();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   const BubbleKinds& kinds = BubbleKinds::Shared();
   const auto& palette = LevelManager::Get().gemSpawnChance;
@@ -407,13 +408,13 @@ void Launcher::GetBubbleShow() {
   for (const LevelObject& e : palette) {
     if (!kinds.Has(e.key)) continue;
     const int t = kinds.Type(e.key);
-    if (t >= 0 && t < 64 && present[t]) gameBubbleShow.push_back({e.key, true, e.value});
+    if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, true, e.weight});
   }
 }
 
 void Launcher::GetBubbleShow1() {
   gameBubbleShow1.clear();
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   const auto& palette = LevelManager::Get().gemSpawnChance;
   const int low = MapMoveSpawner::Instance ? MapMoveSpawner::Instance->lowrow : 0;
@@ -433,22 +434,22 @@ void Launcher::GetBubbleShow1() {
 std::string Launcher::GetBubbleRandomKey1() {
   GetBubbleShow1();
   GetBubbleShow();
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   std::string dummyKey;
   int dummyIndex = 0;
   std::string& readykey = board ? board->readykey : dummyKey;
   int& readyindex = board ? board->readyindex : dummyIndex;
-  return ChooseLauncherKey({gameBubbleShow1, gameBubbleShow, LevelManager::Get().gemSpawnChance}, readykey, readyindex,
+  return ChooseLauncherKey({gameBubbleShow1, coloursOnBoard, LevelManager::Get().gemSpawnChance}, readykey, readyindex,
                            eng::Random::Global(), [this](const std::string& w) { Warn(w); });
 }
 
 std::string Launcher::GetBubbleRandomKeyStep2(const std::string&) {
-  return ChooseChangingKey({gameBubbleShow1, gameBubbleShow, LevelManager::Get().gemSpawnChance}, eng::Random::Global(),
+  return ChooseChangingKey({gameBubbleShow1, coloursOnBoard, LevelManager::Get().gemSpawnChance}, eng::Random::Global(),
                            [this](const std::string& w) { Warn(w); });
 }
 
 void Launcher::ChangeRandom(bool opendoor) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   const BubbleKinds& kinds = BubbleKinds::Shared();
   GetBubbleShow();
@@ -471,7 +472,7 @@ void Launcher::ChangeRandom(bool opendoor) {
     BubbleObj* b = (*slot)->GetComponent<BubbleObj>();
     if (!b) continue;
     bool shown = false;
-    for (const BubbleShow& s : gameBubbleShow) shown |= s.key == b->mBubbleData.key;
+    for (const BubbleShow& s : coloursOnBoard) shown |= s.key == b->mBubbleData.key;
     if (shown) continue;
     // Shot kinds keep their key; any other launcher bubble follows the board's colours.
     if (kinds.Has(b->mBubbleData.key) && attr::IsShotKind(kinds.Attributes(b->mBubbleData.key))) continue;
@@ -484,7 +485,7 @@ void Launcher::ChangeRandom(bool opendoor) {
 }
 
 void Launcher::SetBubbleCheck() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
@@ -492,7 +493,7 @@ void Launcher::SetBubbleCheck() {
 }
 
 void Launcher::Update() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   MapMoveSpawner* scroll = MapMoveSpawner::Instance;
   if (!board || !board->initEnd) return;
   if (!board->initMoveLevelUp && scroll) {
@@ -502,8 +503,8 @@ void Launcher::Update() {
   if (!scroll || !board->initMoveLevelUp) return;
   // A finger held anywhere but on the UI hurries a running move.
   const eng::Input& in = eng::Engine::Get().input();
-  if (in.GetPointer() && !in.pointerOverUI() && !scroll->isMoveEnd) scroll->quickMove();
-  if (board->initReady || !scroll->isMoveEnd) return;
+  if (in.GetPointer() && !in.pointerOverUI() && !scroll->scrollDone) scroll->quickMove();
+  if (board->initReady || !scroll->scrollDone) return;
 
   board->initReady = true;
   if (openReadyPanel) openReadyPanel();
@@ -517,7 +518,7 @@ void Launcher::Update() {
   if (!moveObj) moveObj = eng::GameObject::Find("moveObj");
   if (moveObj) {
     eng::Tween::LocalMove(moveObj.get(), {0, y, 0}, kAreaSlide).SetLink(this).OnComplete([this] {
-      if (Board()) Board()->gameMove = false;
+      if (CurrentBoard()) CurrentBoard()->gameMove = false;
     });
   } else {
     board->gameMove = false;

@@ -35,16 +35,16 @@ class LauncherShot : public eng::Component {
 // A palette entry whose colour is on the board.
 struct BubbleShow {
   std::string key;
-  bool show = true;
-  int32_t P = 0;
+  bool shownFlag = true;
+  int32_t weight = 0;
 };
 
 // The colour choice without the scene: what the board shows and the launcher's memory of its
 // last key. Every draw survives an empty or all-zero list: it falls back to the colours on the
 // board, then to "A", and says so once through `warn`.
 struct LauncherColourInput {
-  const std::vector<std::string>& band;  // one palette key per bubble of the lowest rows
-  const std::vector<BubbleShow>& show;   // palette entries whose colour is on the board
+  const std::vector<std::string>& band;           // one palette key per bubble of the lowest rows
+  const std::vector<BubbleShow>& coloursOnBoard;  // palette entries whose colour is on the board
   const std::vector<LevelObject>& palette;
 };
 std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readykey, int& readyindex, eng::Random& rng,
@@ -72,14 +72,13 @@ class Launcher : public eng::Component {
   // After a shot landed: the next bubble comes forward.
   void createReadyBubble();
   // Swap the front bubble with the next one (all three rotate in three-slot mode).
-  void ChangeBubble();
+  void SwapFront();
   // The ice booster puts a copy of its stored shot into the front slot.
   void createReadyBubbleBing(eng::GameObject* obj);
   // Three slots for the rest of the level, once the launcher has been filled.
   void SwitchToThreeSlots();
 
   std::string GetBubbleRandomKey1();
-  std::string GetBubbleRandomKey() { return GetBubbleRandomKey1(); }
   std::string GetBubbleRandomKeyStep2(const std::string& key);
   void GetBubbleShow();
   void GetBubbleShow1();
@@ -87,7 +86,7 @@ class Launcher : public eng::Component {
   void ChangeRandom(bool opendoor);
   void SetBubbleCheck();
   // Colour number (1..5 in the level's own order) to its key under this start's rotation.
-  std::string GetKey(int i) const;
+  std::string RotatedColourKey(int i) const;
   // A bubble object for the launcher at a world position, under the launcher container.
   eng::GameObject* createReadyBall(eng::Vec3 pos);
 
@@ -95,7 +94,7 @@ class Launcher : public eng::Component {
   eng::Ref<eng::GameObject> markers[3];
   eng::Ref<eng::GameObject> moveObj;
   eng::Ref<eng::GameObject> ready_1, ready_2, ready_3;
-  std::vector<BubbleShow> gameBubbleShow;
+  std::vector<BubbleShow> coloursOnBoard;
   std::vector<std::string> gameBubbleShow1;
 
   // Calls out; empty ones are skipped.
@@ -106,7 +105,7 @@ class Launcher : public eng::Component {
   std::function<void(eng::GameObject*)> showElementGlows;
 
  private:
-  BubbleSpawner* Board() const;
+  BubbleSpawner* CurrentBoard() const;
   eng::GameObject* Marker(int slot);
   eng::Vec3 SlotLocal(int slot);
   eng::GameObject* NewInSlot(int slot, const std::string& key);

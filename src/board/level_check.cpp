@@ -42,7 +42,8 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
 
   // Cells: inside the grid, one entry per cell within a list.
   CellMap cells[4];
-  const CheckedList lists[4] = {{"bubble", &doc.bubble}, {"sub", &doc.sub}, {"kvsub", &doc.kvsub}, {"down", &doc.down}};
+  const CheckedList lists[4] = {
+      {"bubble", &doc.bubble}, {"sub", &doc.overlays}, {"kvsub", &doc.kvsub}, {"down", &doc.energy}};
   for (int l = 0; l < 4; ++l) {
     const auto& v = *lists[l].entries;
     for (size_t k = 0; k < v.size(); ++k) {
@@ -75,13 +76,13 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
                 std::string(l == 1 ? "overlay " : "energy ") + Q(e.key) + " on a cell that holds no bubble");
     }
   }
-  for (size_t k = 0; k < doc.down.size(); ++k)
-    if (keys::EnergyBucket(doc.down[k].key) == 0)
-      problem(at("down", k) + " \"key\"=" + Q(doc.down[k].key), "energy key must be MF1, MF2, MF3 or MF4");
+  for (size_t k = 0; k < doc.energy.size(); ++k)
+    if (keys::EnergyBucket(doc.energy[k].key) == 0)
+      problem(at("down", k) + " \"key\"=" + Q(doc.energy[k].key), "energy key must be MF1, MF2, MF3 or MF4");
 
   // Random fills need a palette to draw from.
   int64_t weights = 0;
-  for (const LevelObject& o : doc.palette) weights += o.value;
+  for (const LevelObject& o : doc.palette) weights += o.weight;
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     if (doc.bubble[k].key != keys::kRandom) continue;
     if (doc.palette.empty())
@@ -93,12 +94,12 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
     break;  // once per document is enough
   }
   for (size_t k = 0; k < doc.palette.size(); ++k)
-    if (doc.palette[k].value < 0)
-      problem(at("ObjChance", k) + " \"P\"=" + std::to_string(doc.palette[k].value), "negative weight");
+    if (doc.palette[k].weight < 0)
+      problem(at("ObjChance", k) + " \"P\"=" + std::to_string(doc.palette[k].weight), "negative weight");
 
   for (int k = 0; k < 4; ++k)
-    if (doc.ready[k] < 0 || doc.ready[k] > 5)
-      problem("\"ReadyBubble\" \"R" + std::to_string(k + 1) + "\"=" + std::to_string(doc.ready[k]),
+    if (doc.presetShots[k] < 0 || doc.presetShots[k] > 5)
+      problem("\"ReadyBubble\" \"R" + std::to_string(k + 1) + "\"=" + std::to_string(doc.presetShots[k]),
               "launcher colour outside 0..5");
   for (int k = 0; k < 5; ++k)
     if (doc.gang[k] != 0 && doc.gang[k] != 1)
@@ -121,7 +122,7 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
       problem(at("bubble", k) + " \"key\"=" + Q(e.key), "not in the Bubble table");
       continue;
     }
-    if (e.i != 0) continue;
+    if (e.ringIndex != 0) continue;
     if (e.key == keys::kBoss) boss = true;
     auto a = kinds->table().TryGetInt(e.key, "attributes");
     if (a && (*a == attr::kSmallElf || *a == attr::kBigElf)) ++elves;
@@ -136,14 +137,14 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
       ringCells.insert({n.row, n.col});
       auto it = board.find({n.row, n.col});
       const BUBBLEDATA* there = it == board.end() ? nullptr : &doc.bubble[it->second];
-      if (!there || there->key != e.key || there->i == 0)
+      if (!there || there->key != e.key || there->ringIndex == 0)
         problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
                 "ring incomplete: cell " + CellText(n.row, n.col) + " needs " + Q(e.key) + " with \"i\" non-zero");
     }
   }
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     const BUBBLEDATA& e = doc.bubble[k];
-    if (e.i == 0 || !grid::IsValidPos(e.row, e.col) || ringCells.count({e.row, e.col})) continue;
+    if (e.ringIndex == 0 || !grid::IsValidPos(e.row, e.col) || ringCells.count({e.row, e.col})) continue;
     problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
             "hidden ring cell (\"i\" non-zero) of no multi-cell bubble");
   }

@@ -157,8 +157,8 @@ class Reader {
       if (const json* v = Member(e, "key", at)) d.key = Text(*v, at.Field("key"));
       if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at.Field("x"));
       if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at.Field("y"));
-      if (const json* v = Member(e, "s", at)) d.s = TextInteger(*v, at.Field("s"));
-      if (const json* v = Member(e, "i", at)) d.i = TextInteger(*v, at.Field("i"));
+      if (const json* v = Member(e, "s", at)) d.reserved = TextInteger(*v, at.Field("s"));
+      if (const json* v = Member(e, "i", at)) d.ringIndex = TextInteger(*v, at.Field("i"));
       out.push_back(std::move(d));
     }
     return out;
@@ -191,8 +191,8 @@ class QuickReader {
     const bool ok = Object(kTop, [&](size_t k) {
       switch (k) {
         case 0: return Integer(doc.ballNumber);
-        case 1: return Integers(kStar, doc.star);
-        case 2: return Integers(kReady, doc.ready);
+        case 1: return Integers(kStar, doc.starScores);
+        case 2: return Integers(kReady, doc.presetShots);
         case 3: return Integers(kGang, doc.gang);
         case 4: return Integers(kType, typeCount);
         case 5: return Palette(doc.palette);
@@ -200,9 +200,9 @@ class QuickReader {
           // Most of a document is its bubble list; an entry takes at least 40 bytes.
           doc.bubble.reserve(static_cast<size_t>(end_ - p_) / 40 + 1);
           return Entries(doc.bubble);
-        case 7: return Entries(doc.sub);
+        case 7: return Entries(doc.overlays);
         case 8: return Entries(doc.kvsub);
-        default: return Entries(doc.down);
+        default: return Entries(doc.energy);
       }
     });
     if (!ok) return false;
@@ -348,7 +348,7 @@ class QuickReader {
     static constexpr std::array<std::string_view, 2> kFields = {"Key", "P"};
     return Array([&] {
       LevelObject& o = out.emplace_back();
-      return Object(kFields, [&](size_t k) { return k == 0 ? Text(o.key) : TextInteger(o.value); });
+      return Object(kFields, [&](size_t k) { return k == 0 ? Text(o.key) : TextInteger(o.weight); });
     });
   }
 
@@ -361,8 +361,8 @@ class QuickReader {
           case 0: return Text(d.key);
           case 1: return TextInteger(d.row);
           case 2: return TextInteger(d.col);
-          case 3: return TextInteger(d.s);
-          default: return TextInteger(d.i);
+          case 3: return TextInteger(d.reserved);
+          default: return TextInteger(d.ringIndex);
         }
       });
     });
@@ -445,8 +445,8 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
   }
   const json& root = tree;
   if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
-  r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.star);
-  r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.ready);
+  r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.starScores);
+  r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.presetShots);
   r.IntegerFields(root, "Gang", {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"}, doc.gang);
   int type_count[2] = {0, 0};
   r.IntegerFields(root, "LevelType", {"Type", "Number"}, type_count);
@@ -463,14 +463,14 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
       }
       LevelObject o;
       if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at.Field("Key"));
-      if (const json* v = r.Member(e, "P", at)) o.value = r.TextInteger(*v, at.Field("P"));
+      if (const json* v = r.Member(e, "P", at)) o.weight = r.TextInteger(*v, at.Field("P"));
       doc.palette.push_back(std::move(o));
     }
   }
   doc.bubble = r.Entries(root, "bubble");
-  doc.sub = r.Entries(root, "sub");
+  doc.overlays = r.Entries(root, "sub");
   doc.kvsub = r.Entries(root, "kvsub");
-  doc.down = r.Entries(root, "down");
+  doc.energy = r.Entries(root, "down");
   doc.json = LevelJson(std::move(tree));
 }
 
@@ -514,11 +514,11 @@ std::string WriteLevelDocument(const LevelDocument& d) {
   std::string o;
   o += "{\n";
   o += "\"BallNumber\": " + std::to_string(d.ballNumber) + ",\n";
-  o += "\"Star\": {\"star1\": " + std::to_string(d.star[0]) + ", \"star2\": " + std::to_string(d.star[1]) +
-       ", \"star3\": " + std::to_string(d.star[2]) + "},\n";
+  o += "\"Star\": {\"star1\": " + std::to_string(d.starScores[0]) + ", \"star2\": " + std::to_string(d.starScores[1]) +
+       ", \"star3\": " + std::to_string(d.starScores[2]) + "},\n";
   o += "\"ReadyBubble\": {";
   for (int k = 0; k < 4; ++k)
-    o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.ready[k]);
+    o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.presetShots[k]);
   o += "},\n\"Gang\": {";
   for (int k = 0; k < 5; ++k)
     o += (k ? ", " : "") + std::string("\"Gang") + std::to_string(k + 1) + "\": " + std::to_string(d.gang[k]);
@@ -526,7 +526,7 @@ std::string WriteLevelDocument(const LevelDocument& d) {
        ", \"Number\": " + std::to_string(d.levelCount) + "},\n";
   o += "\"ObjChance\": [";
   for (size_t k = 0; k < d.palette.size(); ++k)
-    o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].value) +
+    o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].weight) +
          "}";
   o += d.palette.empty() ? "],\n" : "\n],\n";
   auto list = [&](const char* name, const std::vector<BUBBLEDATA>& v, bool last) {
@@ -534,15 +534,15 @@ std::string WriteLevelDocument(const LevelDocument& d) {
     for (size_t k = 0; k < v.size(); ++k) {
       const BUBBLEDATA& e = v[k];
       o += std::string(k ? ",\n" : "\n") + "{\"key\":" + txt(e.key) + ",\"x\":" + str(e.row) + ",\"y\":" + str(e.col) +
-           ",\"s\":" + str(e.s) + ",\"i\":" + str(e.i) + "}";
+           ",\"s\":" + str(e.reserved) + ",\"i\":" + str(e.ringIndex) + "}";
     }
     o += v.empty() ? "]" : "\n]";
     o += last ? "\n" : ",\n";
   };
   list("bubble", d.bubble, false);
-  list("sub", d.sub, false);
+  list("sub", d.overlays, false);
   list("kvsub", d.kvsub, false);
-  list("down", d.down, true);
+  list("down", d.energy, true);
   o += "}\n";
   return o;
 }

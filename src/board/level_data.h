@@ -15,15 +15,15 @@ struct BUBBLEDATA {
   std::string key;
   int32_t row = 0;
   int32_t col = 0;
-  int32_t s = 0;
-  int32_t i = 0;  // non-zero: a hidden ring cell of a multi-cell bubble
+  int32_t reserved = 0;
+  int32_t ringIndex = 0;  // non-zero: a hidden ring cell of a multi-cell bubble
   friend bool operator==(const BUBBLEDATA&, const BUBBLEDATA&) = default;
 };
 
 // One palette entry: a key that random fills may produce and its weight.
 struct LevelObject {
   std::string key;
-  int32_t value = 0;
+  int32_t weight = 0;
   friend bool operator==(const LevelObject&, const LevelObject&) = default;
 };
 
@@ -50,13 +50,13 @@ class LevelJson {
 struct LevelDocument {
   LevelJson json;
   int ballNumber = 0;
-  int star[3] = {0, 0, 0};
-  int ready[4] = {0, 0, 0, 0};
+  int starScores[3] = {0, 0, 0};
+  int presetShots[4] = {0, 0, 0, 0};
   int gang[5] = {0, 0, 0, 0, 0};
   int levelType = 0;
   int levelCount = 0;
   std::vector<LevelObject> palette;
-  std::vector<BUBBLEDATA> bubble, sub, kvsub, down;
+  std::vector<BUBBLEDATA> bubble, overlays, kvsub, energy;
 };
 
 // A level that can't be read: the message names the document and the key.

@@ -87,8 +87,8 @@ bool LevelManager::LoadLevelData(int id) {
   const std::string resource = LevelResourceName(id);
   next.bBossHuang = IsBossLevel(id);
 
-  next.G1 = next.G2 = next.G3 = next.G4 = next.G5 = 0;
-  next.RBubbleSum = next.iNowStar = 0;
+  next.G1 = next.G2 = next.G3 = next.bucket4Booster = next.bucket5Booster = 0;
+  next.RBubbleSum = next.starsEarned = 0;
   next.star1 = next.star2 = next.star3 = 0;
   next.iBubbleCount = next.iBubbleCountOver = next.iBubbleUseCount = 0;
   next.iLevelType = next.iLevelCount = 0;
@@ -138,18 +138,18 @@ bool LevelManager::LoadLevelData(int id) {
   if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.iBubbleCount = stored;
   if (next.iBubbleCount < 3) next.iBubbleCount = 3;
 
-  next.star1 = doc.star[0];
-  next.star2 = doc.star[1];
-  next.star3 = doc.star[2];
-  next.R1 = doc.ready[0];
-  next.R2 = doc.ready[1];
-  next.R3 = doc.ready[2];
-  next.R4 = doc.ready[3];
+  next.star1 = doc.starScores[0];
+  next.star2 = doc.starScores[1];
+  next.star3 = doc.starScores[2];
+  next.R1 = doc.presetShots[0];
+  next.R2 = doc.presetShots[1];
+  next.R3 = doc.presetShots[2];
+  next.R4 = doc.presetShots[3];
   next.G1 = doc.gang[0];
   next.G2 = doc.gang[1];
   next.G3 = doc.gang[2];
-  next.G4 = doc.gang[3];
-  next.G5 = doc.gang[4];
+  next.bucket4Booster = doc.gang[3];
+  next.bucket5Booster = doc.gang[4];
 
   if (IsChallengeStage(id)) ChallengeBucketDraws(next, rng);
 
@@ -160,9 +160,9 @@ bool LevelManager::LoadLevelData(int id) {
   next.gemSpawnChance = std::move(doc.palette);
   if (next.bBossHuang) next.LTbubbleBoss.insert(next.LTbubbleBoss.end(), doc.bubble.begin(), doc.bubble.end());
   next.LTbubble = std::move(doc.bubble);
-  next.LTsub = std::move(doc.sub);
+  next.LTsub = std::move(doc.overlays);
   next.Lkvsub = std::move(doc.kvsub);
-  next.LTDown = std::move(doc.down);
+  next.LTDown = std::move(doc.energy);
   next.bflylevel = !next.Lkvsub.empty();
 
   // The level read cleanly: hand it over.
@@ -178,7 +178,7 @@ bool LevelManager::LoadLevelData(int id) {
   if (hooks.objectiveRefresh) hooks.objectiveRefresh();
   if (hooks.analytics) hooks.analytics("Enter", std::to_string(id));
   bLoadOver = true;
-  bGoNextMap = bExit = bFirstInMap = bRstart = bLastWin = bLoseGame = false;
+  goNextMap = bExit = bFirstInMap = bRstart = bLastWin = bLoseGame = false;
   app.bFirstLose = true;
   if (hooks.analytics) hooks.analytics("LevelStart", std::to_string(id));
   if (hooks.stopQueuedSounds) hooks.stopQueuedSounds();
@@ -192,18 +192,18 @@ bool LevelManager::LoadLevelData(int id) {
 void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const {
   if (rng.Range(0, 1000) < 150) r.G1 = 1;
   if (rng.Range(0, 1000) < 350) r.G2 = 1;
-  if (rng.Range(0, 1000) < 350) r.G4 = 1;
-  if (rng.Range(0, 1000) < 350) r.G5 = 1;
-  if (r.G1 + r.G2 + r.G4 + r.G5 == 0) {
+  if (rng.Range(0, 1000) < 350) r.bucket4Booster = 1;
+  if (rng.Range(0, 1000) < 350) r.bucket5Booster = 1;
+  if (r.G1 + r.G2 + r.bucket4Booster + r.bucket5Booster == 0) {
     int d = rng.Range(0, 1000);
     if (d < 50)
       r.G1 = 1;
     else if (d < 350)
       r.G2 = 1;
     else if (d < 650)
-      r.G4 = 1;
+      r.bucket4Booster = 1;
     else
-      r.G5 = 1;
+      r.bucket5Booster = 1;
   }
 }
 
@@ -220,7 +220,7 @@ void LevelManager::FailureAssistance(eng::Random& rng) {
     *flags[k] = true;
   };
   auto activateBucket = [&] {
-    int* slots[] = {&G1, &G2, &G4, &G5};
+    int* slots[] = {&G1, &G2, &bucket4Booster, &bucket5Booster};
     std::vector<int*> candidates;
     for (int* g : slots)
       if (*g == 0) candidates.push_back(g);
@@ -282,8 +282,8 @@ bool LevelManager::GetGangSkill(int iGangID) const {
     case 1: return G1 == 1;
     case 2: return G2 == 1;
     case 3: return G3 == 1;
-    case 4: return G4 == 1;
-    case 5: return G5 == 1;
+    case 4: return bucket4Booster == 1;
+    case 5: return bucket5Booster == 1;
     default: return false;
   }
 }

@@ -28,8 +28,8 @@ struct LevelRecord {
   int iLevelCount = 0;       // objective target (elves to free)
   int star1 = 0, star2 = 0, star3 = 0;
   int R1 = 0, R2 = 0, R3 = 0, R4 = 0;
-  int G1 = 0, G2 = 0, G3 = 0, G4 = 0, G5 = 0;
-  int iNowStar = 0;
+  int G1 = 0, G2 = 0, G3 = 0, bucket4Booster = 0, bucket5Booster = 0;
+  int starsEarned = 0;
   std::vector<LevelObject> gemSpawnChance;
   std::vector<BUBBLEDATA> LTbubble, LTsub, Lkvsub, LTDown;
   std::vector<BUBBLEDATA> LTbubbleBoss;  // the boss board, rebuilt from on the boss's turn
@@ -41,7 +41,7 @@ struct LevelRecord {
   bool bstartbubble = false;
   bool isNew = true;
   bool bExit = false, bFirstInMap = false, bRstart = false, bRstart7 = false, bLastWin = false, bLoseGame = false,
-       bGoNextMap = false;
+       goNextMap = false;
   bool Skill_Select_0_Gamelose = false, Skill_Select_1_Gamelose = false, Skill_Select_2_Gamelose = false,
        Skill_Select_3_Gamelose = false;
   int iFailureAll = 0;

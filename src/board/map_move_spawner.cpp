@@ -26,7 +26,7 @@ MapMoveSpawner::~MapMoveSpawner() {
 
 void MapMoveSpawner::Awake() {
   Instance = this;
-  isQuick = false;
+  hurried = false;
 }
 
 eng::GameObject* MapMoveSpawner::CameraObject() const {
@@ -85,7 +85,7 @@ void MapMoveSpawner::MoveMap(bool isFallBubble) {
   eng::Tween::KillTweensOf(cam);
   const float d = std::fabs(at.y - lineY);
   const float duration = d <= kShortMove ? d * 0.5f : d / 3;
-  isMoveEnd = false;
+  scrollDone = false;
   if (!isFallBubble)
     eng::Tween::Move(cam, {at.x, lineY, at.z}, duration).SetLink(this).OnComplete([this] { MoveEnd(); });
   else
@@ -106,12 +106,12 @@ void MapMoveSpawner::MoveMap(bool isFallBubble) {
 }
 
 void MapMoveSpawner::MoveEnd() {
-  isMoveEnd = true;
+  scrollDone = true;
   Playzhizhu();
 }
 
 void MapMoveSpawner::MoveEnd2() {
-  isMoveEnd = true;
+  scrollDone = true;
   Playzhizhu();
   if (hooks.armFallCheck) hooks.armFallCheck();
 }
@@ -120,7 +120,7 @@ void MapMoveSpawner::MoveCamera(float posY) {
   eng::GameObject* cam = CameraObject();
   if (!cam) return;
   const float t = posY - kEffectMargin;
-  isMoveEnd = false;
+  scrollDone = false;
   if (t < kRestY) {
     eng::Tween::KillTweensOf(cam);
     const eng::Vec3 at = cam->position();
@@ -129,7 +129,7 @@ void MapMoveSpawner::MoveCamera(float posY) {
     });
     return;
   }
-  isMoveEnd = true;
+  scrollDone = true;
   Playzhizhu();
   if (hooks.armFallCheck) hooks.armFallCheck();
 }
@@ -148,7 +148,7 @@ float MapMoveSpawner::GetTime(float y) const {
   return std::fabs(cam->gameObject()->position().y - y) / kQuickSpeed;
 }
 
-eng::GameObject* MapMoveSpawner::TouchChecker(eng::Vec2 screen) const {
+eng::GameObject* MapMoveSpawner::ObjectUnderPointer(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
   eng::Collider2D* hit = eng::Physics2D::OverlapPoint(cam->ScreenToWorldPoint(screen));
@@ -156,13 +156,13 @@ eng::GameObject* MapMoveSpawner::TouchChecker(eng::Vec2 screen) const {
 }
 
 void MapMoveSpawner::quickMove() {
-  if (eng::GameObject* under = TouchChecker(eng::Engine::Get().input().pointerPosition());
+  if (eng::GameObject* under = ObjectUnderPointer(eng::Engine::Get().input().pointerPosition());
       under && under->name == "PauseBtn")
     return;
-  if (isQuick) return;
+  if (hurried) return;
   eng::GameObject* cam = CameraObject();
   if (!cam) return;
-  isQuick = true;
+  hurried = true;
   eng::Tween::KillTweensOf(cam);
   const eng::Vec3 at = cam->position();
   eng::Tween::Move(cam, {at.x, lineY, at.z}, std::fabs(at.y - lineY) / kQuickSpeed).SetLink(this).OnComplete([this] {

@@ -50,16 +50,16 @@ class MapMoveSpawner : public eng::Component {
   float GetTime(float y) const;
   void quickMove();
   // The object whose 2D collider holds the world point under this screen point, or null.
-  eng::GameObject* TouchChecker(eng::Vec2 screen) const;
+  eng::GameObject* ObjectUnderPointer(eng::Vec2 screen) const;
   void MoveEnd();
   void MoveEnd2();
   void MoveCameraEnd();
   // The spider turn, at the end of every move.
   void Playzhizhu();
 
-  bool isMoveEnd = true;
+  bool scrollDone = true;
   float lineY = FLT_MAX;
-  bool isQuick = false;
+  bool hurried = false;
   float delayTime = 0;
   bool isHaveElf = false;
   int BubbleFlyObjrow = -1, BubbleFlyObjcol = -1;

@@ -93,7 +93,7 @@ class DataManager : public eng::Singleton<DataManager> {
   std::set<std::string, std::less<>> LevelRewardDataCache;  // levels with a chest ("Mapicon")
 
   // ---- run-time flags other screens read ----
-  int iNoticePanelType = 0;
+  int noticePanelType = 0;
   bool bChinaIos = true;
   bool bGooglePay = true;
 

@@ -42,7 +42,7 @@ void NetDay::GetTimeNetTime(std::function<void()> done) {
   });
 }
 
-void NetDay::InitTimeChina(std::string_view text) {
+void NetDay::SetServerTime(std::string_view text) {
   if (text.size() < 10) {
     Apply(std::nullopt);
     return;
@@ -66,8 +66,6 @@ void NetDay::Apply(std::optional<int64_t> server_seconds) {
     result_ = 0;
   }
 }
-
-std::string NetDay::netTime() const { return Today(); }
 
 std::string NetDay::Today() const {
   if (!result_) return eng::FormatDay(eng::Today());

@@ -39,10 +39,8 @@ class NetDay : public eng::Singleton<NetDay> {
   // A server time handed over by the host: shorter than 10 characters sets the local date and
   // no network result; otherwise its first 10 characters are a time stamp in seconds. A stamp
   // that isn't all digits is logged and ignored: nothing changes.
-  void InitTimeChina(std::string_view text);
+  void SetServerTime(std::string_view text);
 
-  // The day string of the last read ("yyyyMMdd"; the local date when none succeeded).
-  std::string netTime() const;
   // 1 after a successful network read, 0 otherwise.
   int resultTime() const { return result_; }
   bool reading() const { return reading_; }
@@ -85,7 +83,6 @@ struct Util {
   // The gate of daily rewards: with the device clock as the source always true; with a time
   // server only after a successful read whose day is the device's day.
   static bool CheckOnline();
-  static std::string getInterNetTime() { return NetDay::Instance().netTime(); }
 };
 
 }  // namespace hexpop

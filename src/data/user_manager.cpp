@@ -91,13 +91,13 @@ void UserManager::GoNextMap() {
   const int before = iNowMapID;
   SetNowMapID(iNowMapID + 1);
   // Only a move that happened plays the chapter change.
-  if (iNowMapID != before) bGoNextMap = true;
+  if (iNowMapID != before) movedToNextMap = true;
 }
 
 // ---- task counters ----
 
 void UserManager::SetPassTask(std::string_view name, int amount) {
-  const std::string key = "DB_TaskCount" + std::string(name) + Util::getInterNetTime();
+  const std::string key = "DB_TaskCount" + std::string(name) + Util::GetNowTime_Day();
   if (name == "PassLevelCount") {
     if (amount > GetKeyInt(key, 0)) SetKeyInt(key, amount);
     return;
@@ -106,7 +106,7 @@ void UserManager::SetPassTask(std::string_view name, int amount) {
 }
 
 int UserManager::GetTaskCount(std::string_view name) const {
-  return GetKeyInt("DB_TaskCount" + std::string(name) + Util::getInterNetTime(), 0);
+  return GetKeyInt("DB_TaskCount" + std::string(name) + Util::GetNowTime_Day(), 0);
 }
 
 void UserManager::SetPassTask1(std::string_view name, int amount) {

@@ -28,12 +28,11 @@ class UserManager : public eng::Singleton<UserManager> {
   // Set by a win that opened a new level / moved to the next map; the map scene animates them
   // and clears them.
   bool bOpenNewLevel = false;
-  bool bGoNextMap = false;
+  bool movedToNextMap = false;
   // Told about an improved result worth a leaderboard entry (stars > 0, score > 100).
   std::function<void(int level, int stars, int score)> onReportScore;
 
   void LoadNowPassLevelNumber();
-  void SetNowPassLevelNumber(int level, int stars, int score) { SetLevelStarAndScore(level, stars, score); }
   void SetLevelStarAndScore(int level, int stars, int score);
   int GetLevelStar(int level) const;
   int GetMapStar(int map) const;

@@ -77,7 +77,7 @@ char BesideOf(const BubbleObj& b) {
 }
 
 bool HoldsElf(const BubbleObj& b) {
-  if (b.isRemove || b.isFall || b.mBubbleData.i != 0) return false;
+  if (b.isRemove || b.isFall || b.mBubbleData.ringIndex != 0) return false;
   const BubbleKinds& kinds = BubbleKinds::Shared();
   if (!kinds.Has(b.mBubbleData.key)) return false;
   const int a = kinds.Attributes(b.mBubbleData.key);
@@ -388,9 +388,9 @@ bool Settled(bool launcher = true) {
   const BubbleSpawner* board = BubbleSpawner::Instance;
   if (!board || board->gameMove || !board->IsQuiet() || board->isCheckMove || (launcher && board->isReadyMove))
     return false;
-  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->isMoveEnd) return false;
+  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->scrollDone) return false;
   const ReadyBubble* rb = FrontShot();
-  return !(rb && rb->enabled() && rb->move);
+  return !(rb && rb->enabled() && rb->fired);
 }
 
 bool CanShoot() {
@@ -578,7 +578,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
       }
       case Phase::Fired: {
         const ReadyBubble* rb = FrontShot();
-        if (rb && rb->move) {
+        if (rb && rb->fired) {
           ++run.shots;
           swapped = false;
           refusals = 0;
@@ -597,7 +597,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
 done:
   // A shot fired in the last frame counts too.
   if (phase == Phase::Fired)
-    if (const ReadyBubble* rb = FrontShot(); rb && rb->move) ++run.shots;
+    if (const ReadyBubble* rb = FrontShot(); rb && rb->fired) ++run.shots;
   run.budget = run.shots + std::max(0, lm.iBubbleCount);
   if (BotHooks::outcome) {
     run.score = last.score;

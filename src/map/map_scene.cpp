@@ -335,7 +335,7 @@ void LevelBtnScript::OpenPlayUI() {
     OpenLivesShop();
     return;
   }
-  UI::Instance().OpenPanel(UIPanelType::Play);
+  UI::Instance().OpenPanel(UIPanelType::PrePlay);
 }
 
 void LevelBtnScript::ClickLevelReward() {
@@ -482,7 +482,7 @@ void BtnManager::StartNewLevelSequence() {
     return;
   }
   unlocking = to;
-  eng::StartRoutine(this, NewLevel(to - 1, to, um.bGoNextMap), "NewLevel");
+  eng::StartRoutine(this, NewLevel(to - 1, to, um.movedToNextMap), "NewLevel");
 }
 
 eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
@@ -538,7 +538,7 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
   Sound("ui_level_unlocked");
   LevelManager::Get().iNowSelectLevelIndex = to;
   um.bOpenNewLevel = false;
-  um.bGoNextMap = false;
+  um.movedToNextMap = false;
   unlocking = 0;
   if (mapChanged) co_return;
   co_await eng::Wait(0.3f);
@@ -553,7 +553,7 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
     OpenMapRewards(iMapIndex + 1);
     co_return;
   }
-  UI::Instance().OpenPanel(UIPanelType::Play);
+  UI::Instance().OpenPanel(UIPanelType::PrePlay);
 }
 
 // ---------------------------------------------------------------- MapUI

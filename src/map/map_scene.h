@@ -26,8 +26,6 @@ class Label;
 
 namespace hexpop {
 
-inline constexpr const char* kMapSceneBuilderName = "MapScene";
-
 void RegisterMapScene(eng::Engine& engine);
 
 // Whether the next map scene is the first map visit of this run (the profile's map is shown).

@@ -149,7 +149,7 @@ void PlayPanel::InitUI() {
   const int stars = UserManager::Instance().GetLevelStar(n);
   for (int k = 0; k < 3; ++k)
     if (star[k]) star[k]->SetSprite(stars >= k + 1 ? "Img/icon/star" : "Img/icon/star_empty");
-  for (auto& s : skills)
+  for (auto& s : tiles)
     if (s) {
       s->bSelect = GetKeyInt("DB_Skill_Select_" + std::to_string(s->iSkillType), 0) == 1;
       s->LoadSKillType();
@@ -159,7 +159,7 @@ void PlayPanel::InitUI() {
 }
 
 void PlayPanel::OnResume() {
-  for (auto& s : skills)
+  for (auto& s : tiles)
     if (s) s->LoadSKillType();
 }
 
@@ -293,7 +293,7 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
     un->SetOutline(Color::Hex(0x202020), 2);
     t->UnSkillRemark = eng::Ref<eng::Label>(un);
     panel->BindButton(tile->gameObject(), [t] { t->ClickSelectSkill(); });
-    panel->skills.emplace_back(t);
+    panel->tiles.emplace_back(t);
   }
   eng::Image* hand = AddImage(b, "guide_hand", "Img/icon/finger", {90, 90}, {0, -80});
   hand->raycastTarget = false;

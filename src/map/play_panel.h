@@ -54,7 +54,7 @@ class PlayPanel : public BasePanel {
   eng::Ref<eng::GameObject> SelectSkillFather, LoveMove, ChinaLoveImage, guideHand;
   eng::Ref<eng::Label> PlayUILevelTitle, LevelRemarkText, PlayUIStarBtnText;
   eng::Ref<eng::Image> star[3];
-  std::vector<eng::Ref<PlaySkillSelect>> skills;
+  std::vector<eng::Ref<PlaySkillSelect>> tiles;
   int ClickGuide = 0;
   bool bLoveFly = false;
   bool isChangeScene = false;

@@ -93,7 +93,7 @@ const Color kInk = Color::Hex(0x3A1E00);
 eng::Audio& Sound() { return eng::Engine::Get().audio(); }
 void ConnectResolution();
 void DisconnectResolution();
-std::string Text(std::string_view key) { return PlayHooks::text ? PlayHooks::text(key) : HudText(key); }
+std::string Localised(std::string_view key) { return PlayHooks::text ? PlayHooks::text(key) : HudText(key); }
 void Analytics(std::string_view e, std::string_view a) {
   if (PlayHooks::analytics) PlayHooks::analytics(e, a);
 }
@@ -116,8 +116,8 @@ eng::Image* Pic(GameObject* o, const std::string& sprite, bool sliced = false) {
   return img;
 }
 
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                 Color top = Color::White(), Color bottom = Color::Hex(0xFFE07A), float outline = 3) {
+eng::Label* MakeLabel(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
+                      Color top = Color::White(), Color bottom = Color::Hex(0xFFE07A), float outline = 3) {
   GameObject* o = eng::CreateUiObject(name, parent, size);
   auto* l = o->AddComponent<eng::Label>();
   l->font = kFont;
@@ -244,16 +244,16 @@ void GameUI::InitLevel() {
   iStar1 = static_cast<float>(lm.star1);
   iStar2 = static_cast<float>(lm.star2);
   iStar3 = static_cast<float>(lm.star3);
-  iNowStar = 0;
+  starsLit = 0;
   for (auto* s : {&Star1, &Star2, &Star3}) Show(*s, false);
   SetScoreText();
   Sound().PlayMusic("music_play", 1, 0.5f);
   LoadBubbleCount(false);
   ResSkillCount(100);
   Show(ComboViewObj, false);
-  if (ComboText) ComboText->SetText(Text("ComboText"));
+  if (ComboText) ComboText->SetText(Localised("ComboText"));
   if (BubbleBuyTipText) BubbleBuyTipText->SetText("");
-  if (LEVELTEXT) LEVELTEXT->SetText(Text("WinLevelText1"));
+  if (LEVELTEXT) LEVELTEXT->SetText(Localised("WinLevelText1"));
   if (LEVELNBTEXT)
     LEVELNBTEXT->SetText(std::to_string(LevelManager::IsChallengeStage(level) ? lm.dareIndex + 1 : level));
   if (level >= 21) {
@@ -285,15 +285,15 @@ void GameUI::RefreshStarBar() {
   const play::StarBar bar = play::StarBarFor(iSkillCountText, iStar1, iStar2, iStar3);
   if (ScoreImg) ScoreImg->fillAmount = bar.fill;
   LevelManager& lm = LevelManager::Get();
-  lm.iNowStar = std::max(lm.iNowStar, bar.stars);
+  lm.starsEarned = std::max(lm.starsEarned, bar.stars);
   const int lit = play::StarsLitAt(bar.fill);
   for (int k = 1; k <= lit; ++k) FlyStar(k);
-  if (lit >= 3) lm.iNowStar = 3;
+  if (lit >= 3) lm.starsEarned = 3;
 }
 
 void GameUI::FlyStar(int k) {
-  if (iNowStar >= k) return;
-  iNowStar = k;
+  if (starsLit >= k) return;
+  starsLit = k;
   eng::Ref<GameObject> star = k == 1 ? Star1 : k == 2 ? Star2 : Star3;
   if (!star) return;
   GameObject* parent = star->parent();
@@ -374,7 +374,7 @@ eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score
       if (b && board)
         for (const Cell& c : BubbleSpawner::GetAround(b->mBubbleData.row, b->mBubbleData.col))
           if (BubbleObj* n = board->BubbleObjAt(c.row, c.col);
-              n && n->mBubbleData.key == "HBoss" && n->mBubbleData.i == 0)
+              n && n->mBubbleData.key == "HBoss" && n->mBubbleData.ringIndex == 0)
             self->ShowScore(score, n->gameObject(), false, false, 0, bPos);
       co_return;
     }
@@ -384,10 +384,10 @@ eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score
 
 void GameUI::ShowGameText(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
   if (PopupParent && ComboViewObj) {
-    std::string t = Text("KillBubble" + std::to_string(iType));
+    std::string t = Localised("KillBubble" + std::to_string(iType));
     if (const size_t at = t.find("LEVELID"); at != std::string::npos) t.replace(at, 7, std::to_string(score));
-    eng::Label* l = hexpop::Text(ComboViewObj->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
-                                 Color::Hex(0xFFB21E), 5);
+    eng::Label* l = MakeLabel(ComboViewObj->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
+                              Color::Hex(0xFFB21E), 5);
     GameObject* o = l->gameObject();
     // Under the combo banner, which a combo of five or more shows at the same moment: the text
     // rises while it fades and stops short of the banner.
@@ -479,7 +479,7 @@ void GameUI::ShowBubbleCountText() {
 }
 
 void GameUI::ShowTipBubbleObj() {
-  if (bBubbleBuyTipText && BubbleBuyTipText) BubbleBuyTipText->SetText(Text("BubbleBuyTipText"));
+  if (bBubbleBuyTipText && BubbleBuyTipText) BubbleBuyTipText->SetText(Localised("BubbleBuyTipText"));
   bBubbleBuyTipText = false;
   if (!TipBubbleObj) return;
   GameObject* tip = TipBubbleObj.get();
@@ -522,7 +522,7 @@ void GameUI::GrantShots(int n) {
     // need a fresh one there.
     for (eng::Ref<GameObject>* slot : {&launcher->ready_1, &launcher->ready_2, &launcher->ready_3})
       if (*slot)
-        if (auto* shot = (*slot)->GetComponent<ReadyBubble>(); shot && shot->move) *slot = nullptr;
+        if (auto* shot = (*slot)->GetComponent<ReadyBubble>(); shot && shot->fired) *slot = nullptr;
     launcher->initReadyBubble(false, false);
   }
 }
@@ -587,7 +587,7 @@ eng::Routine GameUI::ReadyRoutine(GameUI* self) {
   eng::Label* label = banner ? banner->GetComponentInChildren<eng::Label>() : nullptr;
   if (banner) {
     banner->SetActive(true);
-    if (label) label->SetText(Text("ReadGoUI"));
+    if (label) label->SetText(Localised("ReadGoUI"));
     banner->SetLocalScale({0.2f, 0.2f, 1});
     eng::Tween::Scale(banner, 1.0f, 0.3f).SetEase(eng::Ease::OutBack);
   }
@@ -698,22 +698,22 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   Pic(icon2, "Img/gameui/game_icon_elf_2");
   ui->mubiaoiCon1 = icon1;
   ui->mubiaoiCon2 = icon2;
-  eng::Label* count = Text(goal, "mubiaoCountText", "0/0", {140, 44}, 34);
+  eng::Label* count = MakeLabel(goal, "mubiaoCountText", "0/0", {140, 44}, 34);
   Rect(count->gameObject())->SetAnchoredPosition({0, -38});
   pass->mubiaoCountText = count;
   pass->mibiaoIconObj = icon1;
 
   // Level and score.
   GameObject* mid = Ui("score", canvas, {360, 140}, {0.5f, 1}, {-4, -72});
-  eng::Label* lt = Text(mid, "LEVELTEXT", "LEVEL", {120, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
+  eng::Label* lt = MakeLabel(mid, "LEVELTEXT", "LEVEL", {120, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
   Rect(lt->gameObject())->SetAnchoredPosition({-30, 50});
-  eng::Label* ln = Text(mid, "LEVELNBTEXT", "1", {90, 32}, 28, Color::Hex(0xFFFFFF), Color::Hex(0xBFE8FF), 2);
+  eng::Label* ln = MakeLabel(mid, "LEVELNBTEXT", "1", {90, 32}, 28, Color::Hex(0xFFFFFF), Color::Hex(0xBFE8FF), 2);
   Rect(ln->gameObject())->SetAnchoredPosition({68, 50});
   ln->alignment = eng::TextAlign::MiddleLeft;
   ui->LEVELTEXT = lt;
   ui->LEVELNBTEXT = ln;
   for (int i = 0; i < 6; ++i) {
-    eng::Label* d = Text(mid, "LSkillCountText" + std::to_string(i), "0", {34, 50}, 44);
+    eng::Label* d = MakeLabel(mid, "LSkillCountText" + std::to_string(i), "0", {34, 50}, 44);
     Rect(d->gameObject())->SetAnchoredPosition({85.0f - 34.0f * static_cast<float>(i), 10});
     ui->LSkillCountText[static_cast<size_t>(i)] = d;
   }
@@ -744,7 +744,7 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   eng::Image* hp = Pic(hpFill, "Img/hud/boss_hp_fill");
   hp->type = eng::Image::Type::Filled;
   eng::Label* hpText =
-      Text(hpFrame, "bossHpText", HudText("Boss"), {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2);
+      MakeLabel(hpFrame, "bossHpText", HudText("Boss"), {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2);
   (void)hpText;
   hpFrame->SetActive(false);
   ui->LevelGameBossHp = hp;
@@ -753,10 +753,10 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   // Shots left on a round badge.
   GameObject* badge = Ui("shots", canvas, {124, 124}, {1, 1}, {-80, -74});
   Pic(badge, "Img/hud/shots_badge");
-  eng::Label* shots = Text(badge, "BubbleCountText", "0", {100, 64}, 58);
+  eng::Label* shots = MakeLabel(badge, "BubbleCountText", "0", {100, 64}, 58);
   Rect(shots->gameObject())->SetAnchoredPosition({0, 8});
   eng::Label* cap =
-      Text(badge, "shotsCaption", HudText("Shots"), {100, 26}, 20, Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
+      MakeLabel(badge, "shotsCaption", HudText("Shots"), {100, 26}, 20, Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
   Rect(cap->gameObject())->SetAnchoredPosition({0, -32});
   ui->BubbleCountText = shots;
 }
@@ -783,7 +783,8 @@ void BuildSideButtons(GameUI* ui, GameObject* canvas) {
 
   GameObject* tip = Ui("TipBubbleObj", canvas, {300, 84}, {0.5f, 1}, {0, -196});
   Pic(tip, "Img/hud/tip_bubbles");
-  eng::Label* tipText = Text(tip, "BubbleBuyTipText", "", {270, 50}, 30, Color::Hex(0xFFFFFF), Color::Hex(0xFFD27A), 3);
+  eng::Label* tipText =
+      MakeLabel(tip, "BubbleBuyTipText", "", {270, 50}, 30, Color::Hex(0xFFFFFF), Color::Hex(0xFFD27A), 3);
   ui->BubbleBuyTipText = tipText;
   tip->SetActive(false);
   ui->TipBubbleObj = tip;
@@ -803,7 +804,7 @@ void BuildSideButtons(GameUI* ui, GameObject* canvas) {
     Pic(ic, "Img/icon/booster_" + std::to_string(kind));
     GameObject* cb = Ui("countBg", b, {38, 38}, {1, 0}, {-10, 10});
     Pic(cb, "Img/hud/skill_count_bg");
-    eng::Label* n = Text(cb, "count", "+", {34, 30}, 24, Color::White(), Color::White(), 2);
+    eng::Label* n = MakeLabel(cb, "count", "+", {34, 30}, 24, Color::White(), Color::White(), 2);
     ui->skillCountLabels[static_cast<size_t>(k)] = n;
     ui->LSelectSkillObj[static_cast<size_t>(k)] = b;
   }
@@ -813,7 +814,7 @@ void BuildCentre(GameUI* ui, GameObject* canvas) {
   GameObject* centre = Ui("centre", canvas, {720, 600}, {0.5f, 0.5f}, {0, 120});
   GameObject* combo = Ui("ComboViewObj", centre, {360, 140}, {0.5f, 0.5f}, {0, 160});
   Pic(combo, "Img/hud/combo_banner");
-  eng::Label* ct = Text(combo, "ComboText", "COMBO", {200, 56}, 48, Color::Hex(0xFFFFFF), Color::Hex(0xFFC23A), 4);
+  eng::Label* ct = MakeLabel(combo, "ComboText", "COMBO", {200, 56}, 48, Color::Hex(0xFFFFFF), Color::Hex(0xFFC23A), 4);
   Rect(ct->gameObject())->SetAnchoredPosition({-50, 6});
   GameObject* one = Ui("ComboOneNumberObj", combo, {48, 64}, {0.5f, 0.5f}, {100, 8});
   ui->ComboOneNumberObj = Pic(one, "Img/combo/game_num_combo_5");
@@ -827,7 +828,7 @@ void BuildCentre(GameUI* ui, GameObject* canvas) {
 
   GameObject* ready = Ui("ReadyGoUI", centre, {560, 150}, {0.5f, 0.5f}, {0, 0});
   Pic(ready, "Img/ui/panel_title", true)->border = {80, 60, 80, 60};
-  Text(ready, "text", "Ready?", {480, 100}, 80, Color::Hex(0xFFFFFF), Color::Hex(0xFFD76A), 5);
+  MakeLabel(ready, "text", "Ready?", {480, 100}, 80, Color::Hex(0xFFFFFF), Color::Hex(0xFFD76A), 5);
   ready->SetActive(false);
   ui->ReadyBanner = ready;
 }
@@ -851,7 +852,7 @@ void ConnectResolution() {
   R::cutBossHp = [](int hp) {
     if (GameUI::action) GameUI::action->CutHp(hp);
   };
-  R::character = [](std::string_view anim, bool flag) {
+  R::girlCue = [](std::string_view anim, bool flag) {
     PassLevel* p = PassLevel::action;
     if (!p) return;
     if (anim == "fault")
@@ -899,7 +900,7 @@ void DisconnectResolution() {
   R::showGameText = {};
   R::bubbleCombo = {};
   R::cutBossHp = {};
-  R::character = {};
+  R::girlCue = {};
   R::levelWon = {};
   R::saveKillBubble = {};
   R::createFlyBubbleObj = {};
@@ -1015,7 +1016,7 @@ GameUI* BuildGameUI(GameObject* root) {
       if (GameUI::action) GameUI::action->OpenReadyBanner();
     };
     launcher->onSwap = Chain(launcher->onSwap, [] {
-      if (PassLevel::action) PassLevel::action->ChangeBubble();
+      if (PassLevel::action) PassLevel::action->GirlSwap();
     });
   }
   return ui;

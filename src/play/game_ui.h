@@ -84,7 +84,7 @@ class GameUI : public eng::Component {
   // Fields of one level.
   int iSkillCountText = 0;  // the score
   float iStar1 = 0, iStar2 = 0, iStar3 = 0;
-  int iNowStar = 0;  // stars lit on the bar
+  int starsLit = 0;  // stars lit on the bar
   int iBossHp = 100;
   int iNoComboCount = 0, iLastCombo = 0;
   bool bLoadBubbleCont = false;

@@ -103,7 +103,7 @@ void PassLevel::CreateFlyBubbleObj(eng::GameObject* obj, int attributes) {
     pic->SetSortingLayer("Front");
     pic->sortingOrder = 20;
     MakeEffect("TormiObj", elf, {}, "Front", 21);
-    Fly(elf);
+    FlyElfToObjective(elf);
     i_elfin_diaoluoObjCount += 1;
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("CreateFlyBubbleObj  diaoluo err   ") + e.what());
@@ -111,7 +111,7 @@ void PassLevel::CreateFlyBubbleObj(eng::GameObject* obj, int attributes) {
   }
 }
 
-void PassLevel::Fly(eng::GameObject* elf) {
+void PassLevel::FlyElfToObjective(eng::GameObject* elf) {
   iNowMubiaoTmpCount += 1;
   if (iNowMubiaoTmpCount >= iMubiaoSum && !bWin) {
     bWin = true;
@@ -327,7 +327,7 @@ void PassLevel::WInData() {
     PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.iBubbleCountOver));
   SaveUserTask();
   const int score = GameUI::action ? GameUI::action->score() : 0;
-  if (level >= 1 && level <= 9999) UserManager::Instance().SetNowPassLevelNumber(level, lm.iNowStar, score);
+  if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
 }
 
 void PassLevel::SaveUserTask() {
@@ -362,7 +362,7 @@ LevelResult PassLevel::Result() const {
   r.shotsUsed = lm.RBubbleSum;
   r.budget = startBudget_ + (GameUI::action ? GameUI::action->shotsGranted : 0);
   r.score = GameUI::action ? GameUI::action->score() : 0;
-  r.stars = lm.iNowStar;
+  r.stars = lm.starsEarned;
   return r;
 }
 
@@ -448,7 +448,7 @@ void PassLevel::CancelFireBubble() {
   iNowUpdateWait = 0;
   SwitchoverElfAni("ready_to_start", false);
 }
-void PassLevel::ChangeBubble() {
+void PassLevel::GirlSwap() {
   iNowUpdateWait = 0;
   SwitchoverElfAni("change", false);
 }

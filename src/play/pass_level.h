@@ -68,7 +68,7 @@ class PassLevel : public eng::Component {
   void BubbleFire();
   void BubbleReady();
   void CancelFireBubble();
-  void ChangeBubble();
+  void GirlSwap();
   void GirlAni_lively1(bool b);
   void GirlAni_happy2(bool b);
   void GirlAni_fault(bool b);
@@ -104,7 +104,7 @@ class PassLevel : public eng::Component {
   eng::Ref<eng::Label> mubiaoCountText;
 
  private:
-  void Fly(eng::GameObject* elf);
+  void FlyElfToObjective(eng::GameObject* elf);
   void DescObj(eng::GameObject* elf);
   void UpdateMubiao();
   void DescObj2_flyLevel(eng::GameObject* obj);

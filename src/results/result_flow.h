@@ -109,7 +109,7 @@ class NowBuyBubbleUIPanel : public BasePanel {
   // Five shots onto the launcher: both slots reloaded when none was left, else added.
   static void AddShots();
 
-  eng::Ref<eng::Label> mygold, price;
+  eng::Ref<eng::Label> mygold, priceLabel;
   eng::Ref<eng::GameObject> payBubble, payBubblead;
 
  private:
@@ -216,14 +216,14 @@ class DareResultUI : public eng::Component {
   eng::Ref<eng::Label> buttonText;
 
  protected:
-  void Fill(bool won);
+  void BuildDialog(bool won);
 };
 
 class DareWinUI : public DareResultUI {
  public:
   static inline DareWinUI* action = nullptr;
   void Awake() override { action = this; }
-  void Start() override { Fill(true); }
+  void Start() override { BuildDialog(true); }
   void OnDestroy() override;
 };
 
@@ -231,7 +231,7 @@ class DareLoseUI : public DareResultUI {
  public:
   static inline DareLoseUI* action = nullptr;
   void Awake() override { action = this; }
-  void Start() override { Fill(false); }
+  void Start() override { BuildDialog(false); }
   void OnDestroy() override;
 };
 

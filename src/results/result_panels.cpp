@@ -222,7 +222,7 @@ void NowBuyBubbleUIPanel::InitUI() {
   iBubblePrice = BubblePrice();
   Analytics("ClickBuyBubble1");
   Analytics("NewclickAdd10Lv:" + LevelTag());
-  if (price) price->SetText(std::to_string(iBubblePrice));
+  if (priceLabel) priceLabel->SetText(std::to_string(iBubblePrice));
   SetText(root, "bg/PayBubble/PayBubbleText", ResultText("BuybubbleText1"));
   SetText(root, "bg/PayBubblead/PayBubbleadText", ResultText("BuybubbleText2"));
   SetText(root, "bg/BuyBubbleRemark_Text", ResultText("BuyBubbleRemark5"));
@@ -293,7 +293,7 @@ void NowBuyBubbleUIPanel::AddShots() {
       for (eng::Ref<GameObject>* slot : {&l->ready_1, &l->ready_2}) {
         if (*slot) {
           auto* shot = (*slot)->GetComponent<ReadyBubble>();
-          if (!shot || !shot->move) eng::Destroy(slot->get());
+          if (!shot || !shot->fired) eng::Destroy(slot->get());
         }
         *slot = nullptr;
       }
@@ -342,7 +342,7 @@ void LosePanel::InitUI() {
   PlaySound("ui_lose");
   LogLoss();
   for (size_t k = 0; k < stars.size(); ++k)
-    if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.iNowStar);
+    if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
   if (PassLevel* p = PassLevel::action) p->RecordLoss();
   // The streak the failure assistance reads: losses in a row of one level.
   ResultState::iFailure = ResultState::iLastFailureLevelID == level ? ResultState::iFailure + 1 : 1;
@@ -546,7 +546,7 @@ void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
   eng::Label* price = AddLabel(pay, "GoldNumberm_Text", "", {80, 36}, 30, {20, -26});
   price->color = Color::White();
   price->SetOutline(Color::Hex(0x203010), 2);
-  p->price = price;
+  p->priceLabel = price;
   GameObject* ad =
       Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnPayBubblead(); });
   if (eng::Label* l = FindLabel(ad, "PayBubbleadText"))

@@ -21,12 +21,12 @@ class ResultPreview : public eng::Component {
     if (!pass || !pass->bGameStart || !GameUI::action) return;
     LevelManager& lm = LevelManager::Get();
     if (kind_ == Preview::Win) {
-      lm.iNowStar = 3;
+      lm.starsEarned = 3;
       GameUI::action->AddScore(lm.star3 + 120);
       PassLevel::bWin = true;
       if (WinPanmove::action) WinPanmove::action->movepanel();
     } else {
-      lm.iNowStar = 1;
+      lm.starsEarned = 1;
       GameUI::action->AddScore(lm.star1 + 40);
       lm.iBubbleCount = 0;
       GameUI::action->LoadBubbleCount(true);

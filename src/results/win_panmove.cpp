@@ -48,7 +48,7 @@ GameObject* Strip(GameObject* parent, const std::string& name, Vec2 anchor, Vec2
 
 void MakeButton(GameObject* obj, std::function<void()> fn) {
   auto* b = obj->AddComponent<BtnAnimationBase>();
-  b->SetBtnType(NewBtnType::NONE);
+  b->SetBtnType(NewBtnType::Pulsing);
   b->action = std::move(fn);
 }
 
@@ -160,7 +160,7 @@ void WinPanmove::movepanel() {
   started_ = true;
   LevelManager& lm = LevelManager::Get();
   const int level = lm.iNowSelectLevelIndex;
-  const int stars = std::clamp(lm.iNowStar, 0, 3);
+  const int stars = std::clamp(lm.starsEarned, 0, 3);
   iNowScores = GameUI::action ? GameUI::action->score() : 0;
   // The win is granted as the presentation starts, with its coins, in one transaction: a run
   // killed while the stars land has its win, and a second start grants nothing.
@@ -208,7 +208,7 @@ eng::Routine WinPanmove::Present(WinPanmove* self) {
   co_await eng::Wait(0.5);
   for (eng::Ref<GameObject>* bg : {&self->Movebg1, &self->Movebg2, &self->Movebg3})
     if (*bg) eng::Tween::Tint(bg->get(), kDimmed, 3.0f);
-  const int stars = std::clamp(LevelManager::Get().iNowStar, 0, 3);
+  const int stars = std::clamp(LevelManager::Get().starsEarned, 0, 3);
   for (int k = 1; k <= stars; ++k) self->Star(k, 0.4f * static_cast<float>(k - 1));
   self->Bookkeeping();
 }
@@ -295,9 +295,9 @@ std::vector<std::pair<int, int>> DareResultUI::Rewards(int stages, bool won, eng
   return out;
 }
 
-int DareResultUI::StartedToday() { return GetKeyInt("DB_DareCount" + Util::getInterNetTime(), 0); }
+int DareResultUI::StartedToday() { return GetKeyInt("DB_DareCount" + Util::GetNowTime_Day(), 0); }
 
-void DareResultUI::Fill(bool won) {
+void DareResultUI::BuildDialog(bool won) {
   GameObject* root = gameObject();
   const int today = StartedToday();
   const int stages = LevelManager::Get().dareIndex;
@@ -320,7 +320,7 @@ void DareResultUI::Fill(bool won) {
   }
   // One grant per challenge: the day's count names it.
   const auto rewards = Rewards(stages, won, eng::Engine::Get().random());
-  const std::string mark = "DB_DareRewarded" + Util::getInterNetTime();
+  const std::string mark = "DB_DareRewarded" + Util::GetNowTime_Day();
   GrantOnce(
       mark,
       [&] {
@@ -347,7 +347,7 @@ void DareResultUI::Fill(bool won) {
   BuyImg = AddImage(EnterBtn.get(), "BuyImg", "Img/icon/gem", {44, 44}, {-120, 0})->gameObject();
   BuyImg->SetActive(another);
   auto* b = EnterBtn->AddComponent<BtnAnimationBase>();
-  b->SetBtnType(NewBtnType::NONE);
+  b->SetBtnType(NewBtnType::Pulsing);
   eng::Ref<DareResultUI> self(this);
   b->action = [self] {
     if (self) self->ClickStart();
@@ -380,7 +380,7 @@ void DareResultUI::ClickStart() {
   {
     StoreTransaction pay;
     AddKeyInt("DB_GOLD", -kPrice);
-    SetKeyInt("DB_DareCount" + Util::getInterNetTime(), today + 1);
+    SetKeyInt("DB_DareCount" + Util::GetNowTime_Day(), today + 1);
   }
   lm.dareLevels = pool;
   lm.dareIndex = 0;

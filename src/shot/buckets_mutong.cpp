@@ -24,7 +24,7 @@ namespace {
 MuTong* g_buckets[5] = {};
 }
 
-MuTong* Bucket(int index) {
+MuTong* BucketAt(int index) {
   if (index < 1 || index > 5) return nullptr;
   eng::GameObject* o = eng::GameObject::Find("Bucket" + std::to_string(index));
   return o ? o->GetComponent<MuTong>() : g_buckets[index - 1];
@@ -48,11 +48,11 @@ eng::Routine MuTong::Begin(MuTong* self) {
 
 void MuTong::RuDai(eng::Vec3 pos) {
   PlayFXAt("rudai", pos, 1.2f);
-  AddScore();
+  ScoreEntry();
 }
 
 void MuTong::ShowReady() {
-  if (mask) mask->SetLocalPosition({mask->localPosition().x, kGaugeTop, 0});
+  if (gaugeFill) gaugeFill->SetLocalPosition({gaugeFill->localPosition().x, kGaugeTop, 0});
   if (!jinenglightprefabe && maskObj) {
     eng::GameObject* glow = eng::GameObject::Create("par_jinenglight", maskObj.get());
     glow->SetLocalPosition({0, 0, 0});
@@ -62,10 +62,10 @@ void MuTong::ShowReady() {
     if (auto* area = MT->GetComponent<MuTong2>(); area && area->lizifly) area->lizifly->SetActive(true);
 }
 
-void MuTong::AddScore() {
+void MuTong::ScoreEntry() {
   const double now = eng::Time::time();
-  if (now - time > 0.2) {
-    time = now;
+  if (now - lastSplashTime > 0.2) {
+    lastSplashTime = now;
     PlayFXAt("Rudai_fz", gameObject()->position(), 2.0f);
   }
   const bool won = ResolveHooks::LevelWon();
@@ -85,9 +85,10 @@ void MuTong::AddScore() {
     if (ResolveHooks::showScore) ResolveHooks::showScore(points, gameObject()->position(), true);
   }
   if (isSkill && !won) {
-    if (mtScore < iScore) {
-      if (mask)
-        mask->SetLocalPosition({mask->localPosition().x, static_cast<float>(mtScore) / kFullCharge * kGaugeTop, 0});
+    if (mtScore < fullCharge) {
+      if (gaugeFill)
+        gaugeFill->SetLocalPosition(
+            {gaugeFill->localPosition().x, static_cast<float>(mtScore) / kFullCharge * kGaugeTop, 0});
     } else {
       PlayCue("b_enter_buchet_1");
       if (!jinenglightprefabe && ResolveHooks::tutorialSkillReady) ResolveHooks::tutorialSkillReady();
@@ -111,13 +112,13 @@ void MuTong::UseSkill() {
   if (shouzhi) shouzhi->SetActive(false);
   if (MT)
     if (auto* area = MT->GetComponent<MuTong2>(); area && area->lizifly) area->lizifly->SetActive(false);
-  if (mask) eng::Tween::LocalMoveY(mask.get(), 0, 1.0f);
+  if (gaugeFill) eng::Tween::LocalMoveY(gaugeFill.get(), 0, 1.0f);
   mtScore = 0;
 }
 
 int MuTong2::lastBucketAsked = 0;
 
-eng::GameObject* MuTong2::TouchChecker(eng::Vec2 screen) const {
+eng::GameObject* MuTong2::OwnAreaUnder(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
   for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll(cam->ScreenToWorldPoint(screen))) {
@@ -130,7 +131,7 @@ eng::GameObject* MuTong2::TouchChecker(eng::Vec2 screen) const {
 void MuTong2::Update() {
   eng::Input& in = eng::Engine::Get().input();
   if (!in.GetPointerUp()) return;
-  if (!TouchChecker(in.pointerPosition())) return;
+  if (!OwnAreaUnder(in.pointerPosition())) return;
   Tap();
 }
 
@@ -140,7 +141,7 @@ void MuTong2::Tap() {
   if (!board || !mt) return;
   if (board->RemoveParent && board->RemoveParent->childCount() > 0) return;
   if (board->isReadyMove) return;
-  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->isMoveEnd) return;
+  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->scrollDone) return;
   if (ResolveHooks::gameStarted && !ResolveHooks::gameStarted()) return;
   if (!Launcher::Instance || !Launcher::Instance->ready_1) return;
   if (!mt->isSkill) return;
@@ -207,7 +208,7 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     eng::GameObject* holder = eng::GameObject::Create("maskObj", b);
     eng::GameObject* fill = eng::GameObject::Create("mask", holder);
     mt->maskObj = holder;
-    mt->mask = fill;
+    mt->gaugeFill = fill;
     eng::GameObject* area = StaticBox("MT", b, {0, -0.2f}, {kWidth, 1.6f}, 0, true);
     MuTong2* touch = area->AddComponent<MuTong2>();
     touch->mutongindex = i;
@@ -343,8 +344,8 @@ void moveani() {
   BUBBLEDATA data;
   data.key = DrawObjectChanceKey();
   data.row = data.col = -1;
-  data.s = 1;
-  data.i = 0;
+  data.reserved = 1;
+  data.ringIndex = 0;
   ball->GetOrAddComponent<BubbleObj>()->InitData(data, true, false);
   eng::Sequence::Create()
       .Append(eng::Tween::Scale(ball, 0.7f, 0.01f))

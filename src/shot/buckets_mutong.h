@@ -21,24 +21,24 @@ class MuTong : public eng::Component {
   // A bubble enters at pos: the splash, then the charge of one entry.
   void RuDai(eng::Vec3 pos);
   // One entry's points and charge without a bubble (the energy flight).
-  void AddScore();
+  void ScoreEntry();
   // Full at once (a bought or pre-level charge).
   void AddSkill();
   // The charge is spent.
   void UseSkill();
-  bool charged() const { return mtScore >= iScore; }
+  bool charged() const { return mtScore >= fullCharge; }
   // The gauge fill's local height.
-  float fillY() const { return mask ? mask->localPosition().y : 0; }
+  float fillY() const { return gaugeFill ? gaugeFill->localPosition().y : 0; }
 
   int mtIndex = 1;
   bool isSkill = false;
   int mtScore = 0;
-  int iScore = kFullCharge;
+  int fullCharge = kFullCharge;
   int iWinScore = 1000;
-  double time = -1;
+  double lastSplashTime = -1;
   int lastPoints = 0;  // points of the last entry
   int entries = 0;
-  eng::Ref<eng::GameObject> mask, maskObj, jinenglightprefabe, MT, shouzhi;
+  eng::Ref<eng::GameObject> gaugeFill, maskObj, jinenglightprefabe, MT, shouzhi;
 
  private:
   static eng::Routine Begin(MuTong* self);
@@ -50,7 +50,7 @@ class MuTong2 : public eng::Component {
  public:
   void Update() override;
   // The object under a screen point that carries this area's marker, or null.
-  eng::GameObject* TouchChecker(eng::Vec2 screen) const;
+  eng::GameObject* OwnAreaUnder(eng::Vec2 screen) const;
   // What a release over the area does (also for scripted taps).
   void Tap();
 
@@ -65,7 +65,7 @@ class MuTong2 : public eng::Component {
 // falling layers.
 void BuildBuckets(eng::GameObject* parent = nullptr, float y = -5.3f);
 // Bucket 1..5 of the scene, or null.
-MuTong* Bucket(int index);
+MuTong* BucketAt(int index);
 
 // The win drop: every bubble left pops for 100, then the bonus throw.
 void WinFallBubble();

@@ -28,7 +28,7 @@ constexpr double kReducedRadius = 0.38;
 void DrawLine::Awake() {
   GeneratePoints();
   HidePoints();
-  index = 0;
+  phase = 0;
 }
 
 void DrawLine::GeneratePoints() {
@@ -122,13 +122,13 @@ void DrawLine::Update() {
   if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
 
   const double now = eng::Time::time();
-  if (time >= 0 && now - time < kRedrawEvery) return;
-  time = now;
+  if (lastDrawTime >= 0 && now - lastDrawTime < kRedrawEvery) return;
+  lastDrawTime = now;
 
   BubbleSpawner* board = BubbleSpawner::Instance;
   MapMoveSpawner* scroll = MapMoveSpawner::Instance;
   Launcher* launcher = Launcher::Instance;
-  if (!board || !board->IsQuiet() || (scroll && !scroll->isMoveEnd) || !board->initReady || !launcher ||
+  if (!board || !board->IsQuiet() || (scroll && !scroll->scrollDone) || !board->initReady || !launcher ||
       !launcher->ready_1)
     return;
 
@@ -162,7 +162,7 @@ void DrawLine::Update() {
 
   shot::GuideOptions opt;
   opt.offsetStep = board->offsetStep;
-  opt.phase = index;
+  opt.phase = phase;
   if (variant == Variant::Full) {
     opt.longLine = board->useyanchangxian;
   } else {
@@ -186,12 +186,12 @@ void DrawLine::Update() {
     const bool show = variant == Variant::Full && trace.tip.has_value();
     if (show) {
       const eng::Vec2 c = gameobj.Square(trace.tip->row, trace.tip->col);
-      endpos = {c.x, c.y, 0};
+      landingMarkerPos = {c.x, c.y, 0};
       tipPoint->SetPosition({c.x, c.y, tipPoint->position().z});
     }
     tipPoint->SetActive(show);
   }
-  index = (index + 1) % kPhases;
+  phase = (phase + 1) % kPhases;
 }
 
 }  // namespace hexpop

@@ -31,11 +31,11 @@ class DrawLine : public eng::Component {
   eng::Ref<eng::GameObject> tipPoint;           // landing marker (Full only)
   std::array<eng::Ref<eng::GameObject>, shot::kGuideDots> pointers;
   eng::Vec3 direction{};
-  eng::Vec3 endpos{};
+  eng::Vec3 landingMarkerPos{};
   bool isDownAnim = false, isReadyAnim = false;
   int colorindex = -1;
-  int index = 0;
-  double time = -1;
+  int phase = 0;
+  double lastDrawTime = -1;
   // The bubbles of the lowest rows, collected once per touch (and again after a colour change).
   shot::BoardSnapshot gameobj;
   bool collected = false;

@@ -23,12 +23,12 @@ namespace {
 
 int g_levelScore = 0;
 
-BubbleSpawner* Board() { return BubbleSpawner::Instance; }
+BubbleSpawner* CurrentBoard() { return BubbleSpawner::Instance; }
 
 bool HasCell(const BubbleObj* b) { return b->mBubbleData.row >= 0 && b->mBubbleData.col >= 0; }
 
 BubbleObj* At(int row, int col) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   return board ? board->BubbleObjAt(row, col) : nullptr;
 }
 
@@ -36,7 +36,7 @@ bool IsBoss(const BubbleObj* b) { return b->mBubbleData.key == keys::kBoss; }
 
 // Where effects that outlive their bubble put their pictures.
 eng::GameObject* FxParent() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return nullptr;
   eng::GameObject* root = board->gameObject();
   if (eng::GameObject* fx = root->FindChild("-Fx")) return fx;
@@ -44,7 +44,7 @@ eng::GameObject* FxParent() {
 }
 
 eng::Vec3 CellPos(const BubbleObj* b) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || !grid::IsValidPos(b->mBubbleData.row, b->mBubbleData.col)) return {0, 0, 0};
   return board->GetSquare(b->mBubbleData.row, b->mBubbleData.col)->position();
 }
@@ -134,11 +134,11 @@ void PlayRemoveCloud(BubbleObj* b) {
 void PlayRemoveGanran(BubbleObj* b) {
   if (!b || !b->hasWeb || b->mBubbleData.key == keys::kGhost) return;
   BubbleRemoval& r = RemovalOf(b);
-  if (r.fxganranIsRemove) return;
+  if (r.webCleared) return;
   PlayFX(b, "fx_ganran_remove", 1.0f, false);
   b->hasWeb = false;
   b->SyncCell();
-  r.fxganranIsRemove = true;
+  r.webCleared = true;
   PlayCue("b_spider_web_destroy");
 }
 
@@ -253,7 +253,7 @@ void RemoveTriple(int row, int col) {
 }
 
 void RemoveQuad(int row, int col, const eng::GameObject* self) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || !board->BallParent) return;
   int start = -1;
   float lowest = 0;
@@ -284,22 +284,22 @@ namespace {
 
 using AreaFn = void (*)(int, int);
 
-struct Single {
+struct ElementEffect {
   AreaFn fn;
   const char* picture;
   float time;
 };
-constexpr Single kFireFx{RemoveHuo, "fx_fire_remove", fxtime::kFire};
-constexpr Single kZapFx{RemoveShandian, "fx_zap_remove", fxtime::kLightning};
-constexpr Single kIceFx{RemoveBing, "fx_ice_remove", fxtime::kIce};
-constexpr Single kWoodFx{RemoveMu, "fx_wood_remove", fxtime::kWood};
+constexpr ElementEffect kFireFx{RemoveHuo, "fx_fire_remove", fxtime::kFire};
+constexpr ElementEffect kZapFx{RemoveShandian, "fx_zap_remove", fxtime::kLightning};
+constexpr ElementEffect kIceFx{RemoveBing, "fx_ice_remove", fxtime::kIce};
+constexpr ElementEffect kWoodFx{RemoveMu, "fx_wood_remove", fxtime::kWood};
 
 eng::Routine LaserAfterPicture(int row, int col) {
   co_await eng::Wait(fxtime::kLaser);
   RemoveBongbongbong(row, col);
 }
 
-eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, Single second, float after, int row, int col) {
+eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, ElementEffect second, float after, int row, int col) {
   co_await eng::Wait(after);
   second.fn(row, col);
   if (obj) {
@@ -311,14 +311,14 @@ eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, Single second, float af
   }
 }
 
-void RunSingle(BubbleObj* b, const Single& s) {
+void RunSingle(BubbleObj* b, const ElementEffect& s) {
   SetScrollDelay(s.time);
   Hide(b);
   s.fn(b->mBubbleData.row, b->mBubbleData.col);
   PlayFX(b, s.picture, s.time, true);
 }
 
-void RunDouble(BubbleObj* b, const Single& first, const Single* second, float total) {
+void RunDouble(BubbleObj* b, const ElementEffect& first, const ElementEffect* second, float total) {
   SetScrollDelay(total);
   if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
   Hide(b);
@@ -504,7 +504,7 @@ eng::Routine PopRoutine(BubbleObj* b, float time, bool bBoss3Remove) {
     AddBubbleScore(b, score);
     Hide(b);
     if (removetime > 0) co_await eng::Wait(removetime);
-    if (b->mBubbleData.i == 0) {
+    if (b->mBubbleData.ringIndex == 0) {
       if (ResolveHooks::createFlyBubbleObj) ResolveHooks::createFlyBubbleObj(b, a);
       PlayFXAt(a == attr::kSmallElf ? "fx_elfin_remove" : "fx_bigElf_remove", CellPos(b), 1.5f);
     }
@@ -538,7 +538,7 @@ PopBatch* g_popBatch = nullptr;
 
 // The object part of a pop.
 void StartPop(const PopBatch::Pop& p) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   eng::GameObject* o = p.bubble->gameObject();
   if (p.toCell) o->SetPosition(CellPos(p.bubble));
   if (board && board->RemoveParent) o->SetParent(board->RemoveParent.get(), true);
@@ -566,7 +566,7 @@ void PopBatch::Flush() {
 
 void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill, bool bboss3Kill) {
   if (!b || b->isRemove) return;
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (IsBoss(b)) {
     if (!ResolveHooks::LevelWon()) {
       if (bskill) {
@@ -617,9 +617,9 @@ void RemoveBubble(BubbleObj* b, bool isFallBubble, float delaytime, bool bskill,
       for (const Cell& c : ring) {
         BubbleObj* n = At(c.row, c.col);
         if (!n || n->isRemove) continue;
-        if (b->mBubbleData.i == 0)
+        if (b->mBubbleData.ringIndex == 0)
           RemoveBubble(n, false, 0, false, true);
-        else if (n->mBubbleData.i == 0 && n->mBubbleData.key == b->mBubbleData.key)
+        else if (n->mBubbleData.ringIndex == 0 && n->mBubbleData.key == b->mBubbleData.key)
           RemoveBubble(n, false, 0, false, true);
       }
     }
@@ -651,7 +651,7 @@ namespace {
 
 eng::Routine DotsRoutine(int sourceDown) {
   co_await eng::Wait(0.01);
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || !board->BallParent) co_return;
   eng::Random& rng = eng::Random::Global();
   int mrow = 0;

@@ -29,7 +29,7 @@ class BubbleRemoval : public eng::Component {
   bool isRemoveByHuo = false, isRemoveByShangdian = false, isRemoveByBing = false, isRemoveByMuQiu = false;
   bool isRemoveBybbb = false, isRemoveByzhadan = false, isRemoveBy3he = false, isRemoveBy4he = false;
   bool isRemoveByJingling = false, isRemoveByTiechi = false, isRemoveByJian = false, isRemoveByDBHUO = false;
-  bool fxCloudIsRemove = false, fxganranIsRemove = false;
+  bool fxCloudIsRemove = false, webCleared = false;
   // What this bubble has added to the level score (tests read it while the object lives).
   int scored = 0;
   bool popStarted = false;  // its pop routine has started (once per bubble)

@@ -49,8 +49,8 @@ void RemoveController::MoveNextBubbleSSS() {
   if (ResolveHooks::LevelWon() || !bwhileturestart || !LevelManager::Get().bflylevel || FindPath::bpath) return;
   FindPath* path = PathOf(this);
   const bool unchanged = path->grid.IEUpdate(BubbleSpawner::Instance);
-  if (!binit && unchanged) return;
-  binit = false;
+  if (!firstElfPlan && unchanged) return;
+  firstElfPlan = false;
   const Cell target = FindOverPos();
   if (target.row < 0) return;
   BubbleObj* elf = Elf();
@@ -68,7 +68,7 @@ Cell RemoveController::FindOverPos() {
   Cell best{er, ec};
   // Middle first, so that the elf keeps away from the walls where bubbles bank in.
   static constexpr int kOrder[] = {5, 4, 6, 3, 7, 2, 8, 1, 9, 10, 0};
-  for (int r = std::min(er + 1, Grid::w - 1); r >= 0; --r) {
+  for (int r = std::min(er + 1, Grid::kRows - 1); r >= 0; --r) {
     bool found = false;
     for (int c : kOrder) {
       if (c >= grid::RowWidth(r)) continue;

@@ -74,7 +74,7 @@ void BoardSnapshot::Reset(eng::Vec2 squareOffset) {
   bucket_items_.clear();
 }
 
-void BoardSnapshot::AddBubble(const Bubble& b) {
+void BoardSnapshot::AddBubble(const SeenBubble& b) {
   bubbles_.push_back(b);
   max_row_ = std::max(max_row_, b.row);
 }
@@ -107,7 +107,7 @@ void BoardSnapshot::Finish() {
   }
   double ymax = -std::numeric_limits<double>::infinity(), ymin = std::numeric_limits<double>::infinity();
   double xmax = -std::numeric_limits<double>::infinity(), xmin = std::numeric_limits<double>::infinity();
-  for (const Bubble& b : bubbles_) {
+  for (const SeenBubble& b : bubbles_) {
     ymax = std::max(ymax, b.y);
     ymin = std::min(ymin, b.y);
     xmax = std::max(xmax, b.x);
@@ -117,14 +117,14 @@ void BoardSnapshot::Finish() {
   by0_ = ymax + kBucket;
   nbx_ = kBucketsX;
   nby_ = static_cast<int>((by0_ - ymin) / kBucket) + 2;
-  auto cell = [&](const Bubble& b) {
+  auto cell = [&](const SeenBubble& b) {
     const int ix = std::clamp(static_cast<int>(std::floor((b.x - bx0_) / kBucket)), 0, nbx_ - 1);
     const int iy = std::clamp(static_cast<int>(std::floor((by0_ - b.y) / kBucket)), 0, nby_ - 1);
     return static_cast<size_t>(iy * nbx_ + ix);
   };
   // Counting sort, so each bucket lists its bubbles in board order.
   bucket_start_.assign(static_cast<size_t>(nbx_ * nby_) + 1, 0);
-  for (const Bubble& b : bubbles_) ++bucket_start_[cell(b) + 1];
+  for (const SeenBubble& b : bubbles_) ++bucket_start_[cell(b) + 1];
   for (size_t i = 1; i < bucket_start_.size(); ++i) bucket_start_[i] += bucket_start_[i - 1];
   bucket_items_.assign(bubbles_.size(), 0);
   std::vector<int> fill(bucket_start_.begin(), bucket_start_.end() - 1);
@@ -162,13 +162,13 @@ void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out
   std::sort(out.begin(), out.end());
 }
 
-double ContactRadius(const BoardSnapshot::Bubble& b, double x) {
+double ContactRadius(const BoardSnapshot::SeenBubble& b, double x) {
   const bool oddRow = b.row % 2 != 0;
   if (oddRow && ((x < -kEdgeX && b.col == 0) || (x > kEdgeX && b.col == 9))) return kEdgeContactRadius;
   return kContactRadius;
 }
 
-std::optional<Cell> AngleRuleCell(const BoardSnapshot& board, const BoardSnapshot::Bubble& hit, eng::Vec2 from) {
+std::optional<Cell> AngleRuleCell(const BoardSnapshot& board, const BoardSnapshot::SeenBubble& hit, eng::Vec2 from) {
   const double a = std::atan2(hit.y - static_cast<double>(from.y), hit.x - static_cast<double>(from.x)) * 180.0 / kPi;
   const int r = hit.row, c = hit.col, odd = r % 2;
   Cell cand;
@@ -241,7 +241,7 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
 
     board.Near(vx, vy, kEdgeContactRadius, near, window);
     for (int i : near) {
-      const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(i)];
+      const BoardSnapshot::SeenBubble& b = bubbles[static_cast<size_t>(i)];
       if (!Within(b.x, b.y, vx, vy, ContactRadius(b, vx))) continue;
       if (opt.arrow) {
         if (px >= 3.4 || px <= -3.4 || vy >= arrowTop) {
@@ -308,7 +308,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
     bool atBubble = false;
     list.Near(vx, vy, reach, near, window);
     for (int k : near) {
-      const BoardSnapshot::Bubble& b = bubbles[static_cast<size_t>(k)];
+      const BoardSnapshot::SeenBubble& b = bubbles[static_cast<size_t>(k)];
       const double r = opt.radius > 0 ? opt.radius : ContactRadius(b, vx);
       if (!Within(b.x, b.y, vx, vy, r)) continue;
       contact = k;

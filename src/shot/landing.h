@@ -39,7 +39,7 @@ eng::Vec2 ClampAim(eng::Vec2 dir);
 // What the landing search and the guide need to know about the board at one moment.
 class BoardSnapshot {
  public:
-  struct Bubble {
+  struct SeenBubble {
     double x = 0, y = 0;  // where the bubble is now (it may be off its cell during a wobble)
     int row = 0, col = 0;
     bool passThrough = false;  // a shot passes through it and pops it
@@ -51,14 +51,14 @@ class BoardSnapshot {
   // position plus this offset).
   void Reset(eng::Vec2 squareOffset = {});
   // Bubbles in the order the search meets them (the board container's order).
-  void AddBubble(const Bubble& b);
+  void AddBubble(const SeenBubble& b);
   // Occupancy from the board arrays: a cell is empty, or holds a plain occupant, or one a shot
   // may take (pass-through), or a ghost.
   void SetCell(int row, int col, bool occupied, bool passThrough, bool ghost);
   // Builds the lookup used by the searches; call after the last AddBubble.
   void Finish();
 
-  const std::vector<Bubble>& bubbles() const { return bubbles_; }
+  const std::vector<SeenBubble>& bubbles() const { return bubbles_; }
   eng::Vec2 Square(int row, int col) const;
   double topY() const { return Square(0, 0).y; }
   bool Occupied(int row, int col) const { return cells_[Idx(row, col)] & kOcc; }
@@ -80,7 +80,7 @@ class BoardSnapshot {
   static constexpr unsigned char kOcc = 1, kPass = 2, kGhost = 4;
   static size_t Idx(int row, int col) { return static_cast<size_t>(row * grid::kCols + col); }
   eng::Vec2 offset_{};
-  std::vector<Bubble> bubbles_;
+  std::vector<SeenBubble> bubbles_;
   std::array<unsigned char, grid::kRows * grid::kCols> cells_{};
   int max_row_ = 0;
   // Buckets of bubble indices on a coarse grid of 0.8 units.
@@ -91,11 +91,11 @@ class BoardSnapshot {
 };
 
 // The contact radius of bubble b against the folded point at x.
-double ContactRadius(const BoardSnapshot::Bubble& b, double x);
+double ContactRadius(const BoardSnapshot::SeenBubble& b, double x);
 
 // The cell beside the hit bubble that the direction of approach points to, when it is a valid
 // cell a shot may take. from: the folded point one step before the contact.
-std::optional<Cell> AngleRuleCell(const BoardSnapshot& board, const BoardSnapshot::Bubble& hit, eng::Vec2 from);
+std::optional<Cell> AngleRuleCell(const BoardSnapshot& board, const BoardSnapshot::SeenBubble& hit, eng::Vec2 from);
 
 struct PredictOptions {
   float offsetStep = kDefaultOffsetStep;

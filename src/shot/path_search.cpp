@@ -25,11 +25,11 @@ bool FindPath::bpath2 = false;
 
 bool Grid::Rebuild(const std::function<bool(int, int)>& occupied) {
   const bool first = nodes_.empty();
-  if (first) nodes_.resize(static_cast<size_t>(w * h));
+  if (first) nodes_.resize(static_cast<size_t>(kRows * kCols));
   bool unchanged = true;
-  for (int r = 0; r < w; ++r)
-    for (int c = 0; c < h; ++c) {
-      PathNode& n = nodes_[static_cast<size_t>(r * h + c)];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      PathNode& n = nodes_[static_cast<size_t>(r * kCols + c)];
       const bool wall = !grid::IsValidPos(r, c) || occupied(r, c);
       if (!first && n.isWall != wall) unchanged = false;
       n = PathNode{wall, r, c, 0, 0, nullptr};
@@ -44,8 +44,8 @@ bool Grid::IEUpdate(const BubbleSpawner* board) {
 }
 
 PathNode* Grid::getItemS(int x, int y) {
-  if (nodes_.empty() || x < 0 || y < 0 || x >= w || y >= h) return nullptr;
-  return &nodes_[static_cast<size_t>(x * h + y)];
+  if (nodes_.empty() || x < 0 || y < 0 || x >= kRows || y >= kCols) return nullptr;
+  return &nodes_[static_cast<size_t>(x * kCols + y)];
 }
 
 void Grid::getNeibourhood(const PathNode& n, std::vector<PathNode*>& out) {
@@ -54,9 +54,9 @@ void Grid::getNeibourhood(const PathNode& n, std::vector<PathNode*>& out) {
   // at c - 1 and c, and those of an odd-row cell at c and c + 1.
   static constexpr int kEven[6][2] = {{-1, -1}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 0}};
   static constexpr int kOdd[6][2] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, 0}, {1, 1}};
-  const auto& d = n.x % 2 == 0 ? kEven : kOdd;
+  const auto& d = n.row % 2 == 0 ? kEven : kOdd;
   for (const auto& s : d)
-    if (PathNode* m = getItemS(n.x + s[0], n.y + s[1])) out.push_back(m);
+    if (PathNode* m = getItemS(n.row + s[0], n.col + s[1])) out.push_back(m);
 }
 
 // ---- search ----
@@ -74,7 +74,7 @@ void FindPath::Awake() {
 }
 
 int FindPath::getDistanceNodes(const PathNode& a, const PathNode& b) {
-  const int dr = std::abs(a.x - b.x), dc = std::abs(a.y - b.y);
+  const int dr = std::abs(a.row - b.row), dc = std::abs(a.col - b.col);
   return dr > dc ? 14 * dc + 10 * (dr - dc) : 14 * dr + 10 * (dc - dr);
 }
 
@@ -84,14 +84,14 @@ bool FindPath::FindingPath(int x, int y, int xx, int yy, bool btest) {
   PathNode* goal = grid.getItemS(xx, yy);
   if (!start || !goal) return false;
   // Costs stay on the nodes from earlier searches; the stamps say what this search has seen.
-  if (closed_.empty()) closed_.assign(static_cast<size_t>(Grid::w * Grid::h * 2), 0);
+  if (closed_.empty()) closed_.assign(static_cast<size_t>(Grid::kRows * Grid::kCols * 2), 0);
   if (++stamp_ == 0x7fffffff) {
     std::fill(closed_.begin(), closed_.end(), 0);
     stamp_ = 1;
   }
   const int s = stamp_;
-  auto idx = [](const PathNode* n) { return static_cast<size_t>(n->x * Grid::h + n->y); };
-  const size_t openBase = static_cast<size_t>(Grid::w * Grid::h);
+  auto idx = [](const PathNode* n) { return static_cast<size_t>(n->row * Grid::kCols + n->col); };
+  const size_t openBase = static_cast<size_t>(Grid::kRows * Grid::kCols);
   auto closed = [&](const PathNode* n) -> int& { return closed_[idx(n)]; };
   auto inOpen = [&](const PathNode* n) -> int& { return closed_[openBase + idx(n)]; };
 
@@ -132,7 +132,7 @@ bool FindPath::FindingPath(int x, int y, int xx, int yy, bool btest) {
 
 bool FindPath::generatePath(PathNode* startNode, PathNode* endNode, bool btest) {
   std::vector<Cell> path;
-  for (PathNode* n = endNode; n && n != startNode; n = n->parent) path.push_back({n->x, n->y});
+  for (PathNode* n = endNode; n && n != startNode; n = n->parent) path.push_back({n->row, n->col});
   if (path.empty()) return false;
   if (btest) return true;
   std::reverse(path.begin(), path.end());

@@ -23,8 +23,8 @@ namespace hexpop {
 class BubbleSpawner;
 
 struct PathNode {
-  bool isWall = false;  // a bubble, or the missing column 10 of an odd row
-  int x = 0, y = 0;     // row, col
+  bool isWall = false;   // a bubble, or the missing column 10 of an odd row
+  int row = 0, col = 0;  // row, col
   int gCost = 0, hCost = 0;
   PathNode* parent = nullptr;
   int fCost() const { return gCost + hCost; }
@@ -33,7 +33,7 @@ struct PathNode {
 // One node per cell of the full 150 x 11 rectangle (odd rows' column 10 is a wall).
 class Grid {
  public:
-  static constexpr int w = grid::kRows, h = grid::kCols;
+  static constexpr int kRows = grid::kRows, kCols = grid::kCols;
 
   // Rebuilds every node from the board's cell states. True when no cell changed between wall
   // and open since the last rebuild, and also when the board has no cells yet (nothing to see).

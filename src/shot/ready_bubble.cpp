@@ -108,13 +108,13 @@ ReadyBubble::ReadyBubble() = default;
 
 void ReadyBubble::Start() {
   m_speed = 20;
-  isMoveEnd = canMove = false;
-  starpos1 = starpos = endpos = {-1, -1};
+  flightDone = canMove = false;
+  starpos1 = starpos = flightPoint = {-1, -1};
   moveto = {-1, -1, 0};
   bjljian = true;
 }
 
-eng::GameObject* ReadyBubble::TouchChecker(eng::Vec2 screen) const {
+eng::GameObject* ReadyBubble::ObjectUnderPointer(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
   eng::Collider2D* hit = eng::Physics2D::OverlapPoint(cam->ScreenToWorldPoint(screen));
@@ -136,7 +136,7 @@ void ReadyBubble::Update() {
     return;
   const eng::Input& in = eng::Engine::Get().input();
   const bool up = in.GetPointerUp();
-  if (up && !move) direction = AimAt(in.pointerPosition());
+  if (up && !fired) direction = AimAt(in.pointerPosition());
 
   BubbleSpawner* board = BubbleSpawner::Instance;
   if (PlayGate::Yes(PlayGate::hudDialogOpen) || !PlayGate::Yes(PlayGate::gameStarted, true) ||
@@ -145,25 +145,25 @@ void ReadyBubble::Update() {
     return;
 
   if (!PlayGate::PointerOverUI()) {
-    if (in.GetPointer() && !move) direction = AimAt(in.pointerPosition());
-    if (MapMoveSpawner::Instance && MapMoveSpawner::Instance->isQuick) isQuick = true;
-    if (!move && up && LevelManager::Get().CheckBubble()) TryFire();
+    if (in.GetPointer() && !fired) direction = AimAt(in.pointerPosition());
+    if (MapMoveSpawner::Instance && MapMoveSpawner::Instance->hurried) scrollHurried = true;
+    if (!fired && up && LevelManager::Get().CheckBubble()) TryFire();
   }
-  if (move && checkCollision()) disposeBubble();
+  if (fired && checkCollision()) disposeBubble();
 }
 
 bool ReadyBubble::TryFire() {
   BubbleSpawner* board = BubbleSpawner::Instance;
   MapMoveSpawner* scroll = MapMoveSpawner::Instance;
   if (board && (!board->IsQuiet() || board->isCheckMove || board->isReadyMove)) return false;
-  if (scroll && !scroll->isMoveEnd) return false;
-  if (isQuick) {
-    if (scroll) scroll->isQuick = false;
-    isQuick = false;
+  if (scroll && !scroll->scrollDone) return false;
+  if (scrollHurried) {
+    if (scroll) scroll->hurried = false;
+    scrollHurried = false;
   }
   const eng::Vec2 pointer = eng::Engine::Get().input().pointerPosition();
-  if (eng::GameObject* under = TouchChecker(pointer); under && under->GetComponent<ChangeController>()) {
-    if (Launcher::Instance) Launcher::Instance->ChangeBubble();
+  if (eng::GameObject* under = ObjectUnderPointer(pointer); under && under->GetComponent<ChangeController>()) {
+    if (Launcher::Instance) Launcher::Instance->SwapFront();
     return false;
   }
   if (!PlayGate::Yes(PlayGate::tutorialAllowsShot, true)) return false;
@@ -174,7 +174,7 @@ bool ReadyBubble::TryFire() {
       pointer.y > 0.95f * static_cast<float>(eng::Screen::height()))
     return false;
 
-  move = true;
+  fired = true;
   if (movepos) movepos->Translate(eng::Vec3{direction.x, direction.y, 0} * (eng::Time::deltaTime() * m_speed));
   mrow = 0;
   if (board && board->BallParent)
@@ -213,7 +213,7 @@ bool ReadyBubble::IsIceBoosterShot() const {
 void ReadyBubble::CheckCollisionRowAndCol() {
   BubbleSpawner* board = BubbleSpawner::Instance;
   const eng::Vec3 p = gameObject()->position();
-  endpos = Flat(p);
+  flightPoint = Flat(p);
   shot::BoardSnapshot snap;
   shot::PredictOptions opt;
   if (board) {
@@ -235,21 +235,21 @@ void ReadyBubble::CheckCollisionRowAndCol() {
 
 eng::Routine ReadyBubble::MovePos(ReadyBubble* self) {
   self->nowPos = self->oldPos = self->gameObject()->position();
-  self->endpos = Flat(self->nowPos);
+  self->flightPoint = Flat(self->nowPos);
   self->targetDirection = {self->landing.direction.x, self->landing.direction.y, 0};
   co_await eng::Wait(0.01);
-  self->isMoveEnd = false;
+  self->flightDone = false;
   self->canMove = true;
 }
 
 bool ReadyBubble::checkCollision() const {
-  if (isMoveEnd) return true;
+  if (flightDone) return true;
   BubbleSpawner* board = BubbleSpawner::Instance;
   return board && board->GetSquare(0, 0)->position().y < moveto.y;
 }
 
 void ReadyBubble::FixedUpdate() {
-  if (isMoveEnd) {
+  if (flightDone) {
     bjljian = true;
     return;
   }
@@ -260,19 +260,19 @@ void ReadyBubble::FixedUpdate() {
   oldPos = nowPos;
   nowPos = nowPos + targetDirection / 2.5f;
   const eng::Vec3 f = shot::MoveToPos(nowPos, offsetStep);
-  starpos = endpos;
-  endpos = {f.x, f.y};
+  starpos = flightPoint;
+  flightPoint = {f.x, f.y};
   eng::GameObject* self = gameObject();
   const float topY = board ? board->GetSquare(0, 0)->position().y : 6.08f;
   if (_row == -1) {
-    if (endpos.y > topY)
-      isMoveEnd = true;
+    if (flightPoint.y > topY)
+      flightDone = true;
     else
-      self->SetPosition({endpos.x, endpos.y, -20});
+      self->SetPosition({flightPoint.x, flightPoint.y, -20});
   } else {
     const eng::Vec2 t = board ? Flat(board->GetSquare(_row, _col)->position()) : eng::Vec2{};
-    if (eng::Vec2::Distance(t, endpos) > kTouch) {
-      self->SetPosition({endpos.x, endpos.y, -20});
+    if (eng::Vec2::Distance(t, flightPoint) > kTouch) {
+      self->SetPosition({flightPoint.x, flightPoint.y, -20});
     } else {
       // Back to the last step and on in hundredths, so the shot stops just touching.
       eng::Vec3 q = oldPos, fq = shot::MoveToPos(q, offsetStep);
@@ -282,14 +282,14 @@ void ReadyBubble::FixedUpdate() {
         if (eng::Vec2::Distance(Flat(fq), t) <= kTouch) break;
       }
       self->SetPosition({fq.x, fq.y, -20});
-      isMoveEnd = true;
+      flightDone = true;
     }
   }
   FlightContacts(Flat(f));
-  if (!isMoveEnd && flightSteps > flightLimit_) {
-    eng::Log::Warning("shot: the flight never reached its predicted contact; it ends at (" + std::to_string(endpos.x) +
-                      ", " + std::to_string(endpos.y) + ")");
-    isMoveEnd = true;
+  if (!flightDone && flightSteps > flightLimit_) {
+    eng::Log::Warning("shot: the flight never reached its predicted contact; it ends at (" +
+                      std::to_string(flightPoint.x) + ", " + std::to_string(flightPoint.y) + ")");
+    flightDone = true;
   }
 }
 

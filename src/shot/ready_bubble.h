@@ -75,18 +75,18 @@ class ReadyBubble : public LauncherShot {
   void FixedUpdate() override;
   void Ready() override { isReady = true; }
 
-  eng::GameObject* TouchChecker(eng::Vec2 screen) const;
+  eng::GameObject* ObjectUnderPointer(eng::Vec2 screen) const;
   void CheckCollisionRowAndCol();
   bool checkCollision() const;
   bool disposeBubble();
 
   float m_speed = 1;
-  bool move = false;
+  bool fired = false;
   eng::Vec3 direction{};
-  eng::Vec2 starpos1{-1, -1}, starpos{-1, -1}, endpos{-1, -1};
+  eng::Vec2 starpos1{-1, -1}, starpos{-1, -1}, flightPoint{-1, -1};
   eng::Vec3 moveto{-1, -1, 0};
   eng::Vec3 nowPos{}, oldPos{}, targetDirection{};
-  bool isQuick = false, isReady = true, isMoveEnd = false, canMove = false;
+  bool scrollHurried = false, isReady = true, flightDone = false, canMove = false;
   int row = 0, col = 0, _row = -1, _col = -1, mrow = 0;
   // The prediction made at firing, kept for the flight and for tests.
   shot::Landing landing;

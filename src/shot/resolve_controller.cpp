@@ -24,7 +24,7 @@ RemoveController* RemoveController::Instance = nullptr;
 
 namespace {
 
-BubbleSpawner* Board() { return BubbleSpawner::Instance; }
+BubbleSpawner* CurrentBoard() { return BubbleSpawner::Instance; }
 
 bool ClosedDoor(const BubbleObj* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->bMenOpen; }
 bool Chained(const BubbleObj* b) { return b->overlay == "L"; }
@@ -36,11 +36,11 @@ std::string ColourKey(int mType) {
   return mType >= 1 && mType <= 5 ? k[mType - 1] : "";
 }
 
-void Text(int type, eng::Vec3 at, int score) {
+void Praise(int type, eng::Vec3 at, int score) {
   if (ResolveHooks::showGameText) ResolveHooks::showGameText(type, at, score);
 }
 void Character(std::string_view anim, bool flag) {
-  if (ResolveHooks::character) ResolveHooks::character(anim, flag);
+  if (ResolveHooks::girlCue) ResolveHooks::girlCue(anim, flag);
 }
 
 // The valid neighbours of a cell, in the fixed order, without building a list.
@@ -76,7 +76,7 @@ RemoveController::~RemoveController() {
 
 void RemoveController::Awake() {
   Instance = this;
-  bMoveNextBubble = binit = true;
+  bMoveNextBubble = firstElfPlan = true;
   bwhileturestart = false;
 }
 
@@ -91,7 +91,7 @@ int RemoveController::NextStamp() const {
 
 std::vector<Cell> RemoveController::findSameBubble(BubbleObj* shot) {
   std::vector<Cell> result;
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || !shot || !grid::IsValidPos(shot->mBubbleData.row, shot->mBubbleData.col)) return result;
   const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
   if (cells.empty()) return result;
@@ -141,7 +141,7 @@ const BubbleObj* Holding(const std::vector<BubbleSpawner::CellState>& cells, siz
 
 void RemoveController::SupportSearch(std::vector<Cell>& out) const {
   out.clear();
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || board->cellStates().empty()) return;
   const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
   const int s = NextStamp();
@@ -174,7 +174,7 @@ void RemoveController::SupportSearch(std::vector<Cell>& out) const {
 
 void RemoveController::HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const {
   out.clear();
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board || board->cellStates().empty()) return;
   const std::vector<BubbleSpawner::CellState>& cells = board->cellStates();
   auto index = [](const Cell& c) { return static_cast<size_t>(grid::Index(c.row, c.col)); };
@@ -224,7 +224,7 @@ std::vector<Cell> RemoveController::Unsupported() const {
 }
 
 void RemoveController::checkFall(bool fallBubble) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   Timed timed{logicSeconds, objectSeconds};
   std::vector<Cell> loose = Unsupported();
@@ -241,11 +241,11 @@ void RemoveController::checkFall(bool fallBubble) {
   if (popped) loose = Unsupported();
   for (const Cell& c : loose)
     if (BubbleObj* b = board->BubbleObjAt(c.row, c.col)) b->isFall = true;
-  isFallBubble = fallBubble;
+  fallDue = fallBubble;
 }
 
 void RemoveController::DoFall(bool opendoor) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   Timed timed{logicSeconds, objectSeconds};
   const std::vector<Cell> loose = Unsupported();
@@ -253,12 +253,12 @@ void RemoveController::DoFall(bool opendoor) {
   lastFallCount = n;
   if (n >= 16) {
     PlayCue("combo2");
-    Text(10, {0, -176, 0}, 0);
+    Praise(10, {0, -176, 0}, 0);
     Character("happy", false);
   } else {
     if (n >= 7) {
       PlayCue("combo2");
-      Text(9, {0, -176, 0}, 0);
+      Praise(9, {0, -176, 0}, 0);
     }
     Character("happy", true);
   }
@@ -287,7 +287,7 @@ void RemoveController::DoFall(bool opendoor) {
   if (popped)
     checkFall(false);
   else
-    isFallBubble = false;
+    fallDue = false;
   if (Launcher::Instance) Launcher::Instance->ChangeRandom(opendoor);
   if (MapMoveSpawner::Instance) MapMoveSpawner::Instance->MoveLevelUp();
 }
@@ -295,7 +295,7 @@ void RemoveController::DoFall(bool opendoor) {
 void RemoveController::FallBubble(bool opendoor) { DoFall(opendoor); }
 
 void RemoveController::Update() {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) return;
   if (board->initReady) MoveNextBubble();
   const bool empty = !board->RemoveParent || board->RemoveParent->childCount() == 0;
@@ -303,8 +303,8 @@ void RemoveController::Update() {
     isFallBubbleCheck = false;
     checkFall(true);
   }
-  if (isFallBubble && empty) {
-    isFallBubble = false;
+  if (fallDue && empty) {
+    fallDue = false;
     DoFall(true);
   }
 }
@@ -319,7 +319,7 @@ void RemoveController::TrackScroll(float y, bool& moved, float& moveY) {
 }
 
 void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!shot || !board) return;
   Timed timed{logicSeconds, objectSeconds};
   LevelManager& lm = LevelManager::Get();
@@ -450,7 +450,8 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
         case attr::kDye: {
           const std::string& k = shot->mBubbleData.key;
           const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
-          n->Ranse(plain ? k : (Launcher::Instance ? Launcher::Instance->GetBubbleRandomKey() : DrawObjectChanceKey()));
+          n->Ranse(plain ? k
+                         : (Launcher::Instance ? Launcher::Instance->GetBubbleRandomKey1() : DrawObjectChanceKey()));
           PlayCue("b_color_ball");
           RemovalOf(shot).isRemoveByTiechi = true;
           PopShot(shot, 0);
@@ -485,7 +486,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   const int elements = shot->skillhuo + shot->skillmu + shot->skilldian + shot->skillbing;
   if (elements >= 3) {
     PlayCue("combo1");
-    Text(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
+    Praise(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
     Character("fault", true);
   } else {
     if (g >= 7) {
@@ -493,7 +494,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
       groupScored = true;
       const int score = SatMul(g, 10 * m);
       const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
-      Text(g <= 16 ? 7 : 8, {x, -80, 0}, score);
+      Praise(g <= 16 ? 7 : 8, {x, -80, 0}, score);
       if (!lm.bBossHuang) AddLevelScore(score);
       if (g >= 17) Character("lively", true);
     }
@@ -513,10 +514,10 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
   }
   if (elves >= 6) {
     PlayCue("combo1");
-    Text(4, {0, 0, 0}, 0);
+    Praise(4, {0, 0, 0}, 0);
   } else if (elves >= 3) {
     PlayCue("combo1");
-    Text(3, {0, 0, 0}, 0);
+    Praise(3, {0, 0, 0}, 0);
   }
 
   // The combo streak.
@@ -581,7 +582,7 @@ void RemoveController::CheckRemove(BubbleObj* shot, const std::string& mkey) {
 
 eng::Routine RemoveController::FindSuo(RemoveController* self) {
   co_await eng::Wait(self->skillRemoveTime + 0.1);
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) co_return;
   auto live = [&](int r, int c) -> BubbleObj* {
     BubbleObj* b = board->BubbleObjAt(r, c);
@@ -626,7 +627,7 @@ std::string DrawObjectChanceKey() {
     const auto& e = chances[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(chances.size())))];
     if (!e.key.empty()) return e.key;
   }
-  if (BubbleSpawner* board = Board(); board && board->BallParent)
+  if (BubbleSpawner* board = CurrentBoard(); board && board->BallParent)
     for (eng::GameObject* o : board->BallParent->children())
       if (const BubbleObj* b = o->GetComponent<BubbleObj>(); b && !b->isRemove && b->mType >= 1 && b->mType <= 5)
         return ColourKey(b->mType);
@@ -635,7 +636,7 @@ std::string DrawObjectChanceKey() {
 
 eng::Routine RemoveController::IEBossHuangChange3(RemoveController* self) {
   co_await eng::Wait(0.001);
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!board) co_return;
   while (!board->isCheckMove) co_await eng::Wait(0.1);
   while (board->isCheckMove) co_await eng::Wait(0.001);
@@ -679,7 +680,7 @@ eng::Routine RemoveController::IEBossHuangChange3(RemoveController* self) {
 }
 
 void ResolveLandedShot(BubbleObj* landed, const std::string& key) {
-  BubbleSpawner* board = Board();
+  BubbleSpawner* board = CurrentBoard();
   if (!landed || !board) return;
   if (!RemoveController::Instance) board->gameObject()->AddComponent<RemoveController>();
   if (RemoveController* rc = RemoveController::Instance) rc->CheckRemove(landed, key);
@@ -696,7 +697,7 @@ void InstallResolveHooks() {
   ShotHooks::addScore = [](BubbleObj* b, int score) { AddBubbleScore(b, score); };
   // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
   // on it and must be there when the launcher is ready, before any shot.
-  if (BubbleSpawner* board = Board(); board && LevelManager::Get().bflylevel && !RemoveController::Instance)
+  if (BubbleSpawner* board = CurrentBoard(); board && LevelManager::Get().bflylevel && !RemoveController::Instance)
     board->gameObject()->AddComponent<RemoveController>();
   if (MapMoveSpawner::Instance) {
     MapMoveSpawner::Instance->hooks.armFallCheck = [] {

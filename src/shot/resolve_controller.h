@@ -48,7 +48,7 @@ class RemoveController : public eng::Component {
   void FallBubble(bool opendoor);
 
   bool isFallBubbleCheck = false;
-  bool isFallBubble = false;
+  bool fallDue = false;
   float skillRemoveTime = 0;
   int shootIndex = 0;
   bool bBoss3Change = false;
@@ -62,7 +62,7 @@ class RemoveController : public eng::Component {
   Cell FindOverPos();
   // The fly level's line is active: the elf may search (set when its driver starts).
   static bool bwhileturestart;
-  bool bMoveNextBubble = true, binit = true;
+  bool bMoveNextBubble = true, firstElfPlan = true;
   // Plans made (tests read it).
   int plans = 0;
   // The last resolution, for the HUD and tests.

@@ -53,7 +53,7 @@ void PlayCue(std::string_view key, double guard) {
 void ResetCueGuards() { Guards().clear(); }
 
 namespace {
-const BubbleKinds& K() { return BubbleKinds::Shared(); }
+const BubbleKinds& SharedKinds() { return BubbleKinds::Shared(); }
 }  // namespace
 
 namespace {
@@ -73,7 +73,7 @@ const KeyKind& KindOf(const std::string& key) {
   }
   for (const KeyKind& k : kinds)
     if (k.key == key) return k;
-  const BubbleKinds& t = K();
+  const BubbleKinds& t = SharedKinds();
   if (t.Has(key))
     kinds.push_back({key, t.Attributes(key), t.Type(key), t.Down(key), t.IsMultiCell(key)});
   else
@@ -94,7 +94,7 @@ std::function<void(int, eng::Vec3, bool)> ResolveHooks::showScore;
 std::function<void(int, eng::Vec3, int)> ResolveHooks::showGameText;
 std::function<void(int)> ResolveHooks::bubbleCombo;
 std::function<void(int)> ResolveHooks::cutBossHp;
-std::function<void(std::string_view, bool)> ResolveHooks::character;
+std::function<void(std::string_view, bool)> ResolveHooks::girlCue;
 std::function<bool()> ResolveHooks::levelWon;
 std::function<void()> ResolveHooks::saveKillBubble;
 std::function<void(BubbleObj*, int)> ResolveHooks::playTianChong;
@@ -125,7 +125,7 @@ void ResolveHooks::Reset() {
   showGameText = nullptr;
   bubbleCombo = nullptr;
   cutBossHp = nullptr;
-  character = nullptr;
+  girlCue = nullptr;
   levelWon = nullptr;
   saveKillBubble = nullptr;
   playTianChong = nullptr;

@@ -40,7 +40,7 @@ struct ResolveHooks {
   static std::function<void(int type, eng::Vec3 at, int score)> showGameText;
   static std::function<void(int combo)> bubbleCombo;
   static std::function<void(int hp)> cutBossHp;
-  static std::function<void(std::string_view anim, bool flag)> character;  // "fault", "happy", "lively"
+  static std::function<void(std::string_view anim, bool flag)> girlCue;  // "fault", "happy", "lively"
   static std::function<bool()> levelWon;
   static std::function<void()> saveKillBubble;
   static std::function<void(BubbleObj* b, int index)> playTianChong;

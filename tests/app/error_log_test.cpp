@@ -40,16 +40,16 @@ struct Reporting {
 
 TEST(ErrorReports, LogHookGathersWarningsAndWorseForOneFrame) {
   Reporting r("");
-  hexpop::InitGame* game = hexpop::InitGame::Action();
+  hexpop::InitGame* game = hexpop::InitGame::Instance();
   ASSERT_NE(game, nullptr);
   eng::Log::Info("plain line");
-  EXPECT_TRUE(game->message.empty());
+  EXPECT_TRUE(game->frameLog.empty());
   eng::Log::Warning("low on disk");
   eng::Log::Error("table broken");
-  EXPECT_NE(game->message.find("receive an Warning log,condition=low on disk"), std::string::npos) << game->message;
-  EXPECT_NE(game->message.find("receive an Error log,condition=table broken,stackTrace="), std::string::npos);
+  EXPECT_NE(game->frameLog.find("receive an Warning log,condition=low on disk"), std::string::npos) << game->frameLog;
+  EXPECT_NE(game->frameLog.find("receive an Error log,condition=table broken,stackTrace="), std::string::npos);
   r.run.Frame();
-  EXPECT_TRUE(game->message.empty());
+  EXPECT_TRUE(game->frameLog.empty());
 }
 
 TEST(ErrorReports, QueuedInTheDataFolderAndNeverSentWithoutAnAddress) {

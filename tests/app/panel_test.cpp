@@ -179,7 +179,7 @@ TEST_F(Panels, PendingPanelsOpenWhenTheStackRunsEmpty) {
 }
 
 TEST_F(Panels, KindsAndStayingPanels) {
-  BasePanel* play = Open(UIPanelType::Play);
+  BasePanel* play = Open(UIPanelType::PrePlay);
   Settle();
   BasePanel* shop = Open(UIPanelType::ChinaShop);
   // A static panel shows in place at once; the pre-play panel stays in view under it.
@@ -212,7 +212,7 @@ TEST_F(Panels, NoticeShowsTheTextItWasGiven) {
   Settle();
   UI::Instance().ClosePanel(true, false);
   hexpop::Hooks().noticeText = [](int type) { return "notice #" + std::to_string(type); };
-  hexpop::Notice().iNoticePanelType = 3;
+  hexpop::Notice().noticeType = 3;
   Settle();
   UI::Instance().OpenPanel(UIPanelType::NoticePanel);
   Frames(1);

@@ -137,8 +137,8 @@ TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   run.Start();
   EXPECT_FALSE(InitGame::bStartFlag);
   ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
-  ASSERT_NE(InitGame::Action(), nullptr);
-  EXPECT_TRUE(InitGame::Action()->timedOut.empty());
+  ASSERT_NE(InitGame::Instance(), nullptr);
+  EXPECT_TRUE(InitGame::Instance()->timedOut.empty());
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
   EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
   EXPECT_EQ(store::GetInt("DB_Sign7"), 1);
@@ -170,12 +170,12 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
-      EXPECT_EQ(InitGame::Action()->timedOut, std::vector<std::string>{"AdManager"});
+      EXPECT_EQ(InitGame::Instance()->timedOut, std::vector<std::string>{"AdManager"});
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find("AdManager"), std::string::npos) << warnings[0];
       EXPECT_EQ(warnings[0].find("MusicController"), std::string::npos) << warnings[0];
     } else {
-      EXPECT_TRUE(InitGame::Action()->timedOut.empty());
+      EXPECT_TRUE(InitGame::Instance()->timedOut.empty());
       EXPECT_TRUE(warnings.empty());
     }
   }
@@ -224,7 +224,7 @@ TEST(StartUp, DataCorrectionFillsMissingStarsBelowTheCurrentLevel) {
     store::SetInt("DB_iNowPassLevelID", c.current);
     store::SetInt("DB_LevelStar_4", 2);
     store::SetInt("DB_LevelScore_4", 1234);
-    InitGame::InitData();
+    InitGame::ApplyProfileDefaults();
     int filled = 0;
     for (int n = 1; n <= 12; ++n)
       if (store::GetInt("DB_LevelScore_" + std::to_string(n)) == 88888) {
@@ -271,7 +271,7 @@ TEST(HostMessages, SetLevelBubbleStoresWellFormedListsAndRefusesABadOneWhole) {
     testing_support::TempDir save;
     GameRun run(save.path());
     run.Start();
-    InitGame::Action()->SetLevelBubble(c.text);
+    InitGame::Instance()->SetLevelBubble(c.text);
     for (auto [level, count] : c.stored) EXPECT_EQ(store::GetInt("DB_Level" + std::to_string(level)), count) << level;
   }
 }
@@ -281,12 +281,12 @@ TEST(HostMessages, SetOppoAdStateWithTheStoredNumberChangesNothing) {
   GameRun run(save.path());
   run.Start();
   store::SetInt("DB_boppoAdOldNumb", 40);
-  for (int i = 0; i < 50; ++i) InitGame::Action()->SetOppoAdState("40");
+  for (int i = 0; i < 50; ++i) InitGame::Instance()->SetOppoAdState("40");
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 0);
-  InitGame::Action()->SetOppoAdState("100");
+  InitGame::Instance()->SetOppoAdState("100");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 1) << "every draw is at most 100";
-  InitGame::Action()->SetOppoAdState("abc");
+  InitGame::Instance()->SetOppoAdState("abc");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
 }
 

@@ -77,8 +77,8 @@ TEST_F(Plan, CellsOverlaysFlyingObjectsAndEnergy) {
   EXPECT_EQ(plan.At(1, 10), nullptr);
   ASSERT_EQ(plan.overlays.size(), 1u) << "an overlay over nothing is dropped";
   EXPECT_EQ(plan.overlays[0].key, "S");
-  ASSERT_EQ(plan.fly.size(), 1u);
-  EXPECT_EQ(plan.fly[0].key, "KV");
+  ASSERT_EQ(plan.flyingElves.size(), 1u);
+  EXPECT_EQ(plan.flyingElves[0].key, "KV");
   EXPECT_EQ(plan.energy.size(), 1u);
 }
 

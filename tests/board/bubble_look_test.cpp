@@ -305,7 +305,7 @@ TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
 }
 
 TEST_F(Look, FillShowsTheChosenBucket) {
-  lm.G4 = 1;  // the only active bucket booster: entry 3
+  lm.bucket4Booster = 1;  // the only active bucket booster: entry 3
   BubbleObj* fill = Make("FL");
   ASSERT_TRUE(fill->fx_tianchong_obj);
   eng::GameObject* shown = fill->fx_tianchong_obj->FindChild("fill");
@@ -314,7 +314,7 @@ TEST_F(Look, FillShowsTheChosenBucket) {
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_EQ(Skeleton(shown)->skin(), "3");
 
-  lm.G4 = 0;
+  lm.bucket4Booster = 0;
   BubbleObj* none = Make("FL");
   EXPECT_EQ(none->iTianChongIndex, 0);
   EXPECT_FALSE(none->fx_tianchong_obj->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";

@@ -18,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-class Bubble : public ::testing::Test {
+class BubbleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.resources().SetRoots({dir.path(), HEXPOP_SOURCE_ASSETS});
@@ -31,7 +31,7 @@ class Bubble : public ::testing::Test {
     lm.Reset();
   }
   // Rows 0..6 of plain "B", with the given entries on top; returns the board owner.
-  BubbleSpawner* Board(const std::vector<json>& extra, json gang = nullptr) {
+  BubbleSpawner* BuildBoard(const std::vector<json>& extra, json gang = nullptr) {
     json d = test::ValidLevel();
     d["bubble"] = json::array({Entry("AJ", 0, 0)});
     std::map<std::pair<int, int>, json> cells;
@@ -58,13 +58,13 @@ class Bubble : public ::testing::Test {
   LevelManager& lm = LevelManager::Get();
 };
 
-TEST_F(Bubble, ElementFlagsAddUpAndCombine) {
-  BubbleSpawner* s = Board({});
+TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
+  BubbleSpawner* s = BuildBoard({});
   BubbleObj* b = s->BubbleObjAt(3, 3);
   struct Step {
     const char* key;
     bool boss;
-    bool huo, bing, dian, mu;
+    bool huo, bing, dian, wood;
     int glow;
   };
   const Step steps[] = {
@@ -82,7 +82,7 @@ TEST_F(Bubble, ElementFlagsAddUpAndCombine) {
     EXPECT_EQ(b->skillhuo, st.huo);
     EXPECT_EQ(b->skillbing, st.bing);
     EXPECT_EQ(b->skilldian, st.dian);
-    EXPECT_EQ(b->skillmu, st.mu);
+    EXPECT_EQ(b->skillmu, st.wood);
     EXPECT_EQ(b->elementGlow, st.glow);
   }
   EXPECT_EQ(s->skillBingCount, 1) << "an ice shot arms the ice booster state";
@@ -92,12 +92,13 @@ TEST_F(Bubble, ElementFlagsAddUpAndCombine) {
   b->ChangeTo("L", false);
   EXPECT_FALSE(b->isCheck) << "the current key changes nothing";
 
-  struct Shot {
+  struct ShotKindFlag {
     const char* key;
     bool BubbleObj::*flag;
   };
-  for (const Shot& sh : {Shot{"BB", &BubbleObj::skillzhadan}, Shot{"JZ", &BubbleObj::skilljiang},
-                         Shot{"JL", &BubbleObj::skilljingling}, Shot{"LS", &BubbleObj::skillbbb}}) {
+  for (const ShotKindFlag& sh :
+       {ShotKindFlag{"BB", &BubbleObj::skillzhadan}, ShotKindFlag{"JZ", &BubbleObj::skilljiang},
+        ShotKindFlag{"JL", &BubbleObj::skilljingling}, ShotKindFlag{"LS", &BubbleObj::skillbbb}}) {
     BubbleObj* o = s->BubbleObjAt(5, 5);
     o->ChangeTo(sh.key, false);
     EXPECT_TRUE(o->*sh.flag) << sh.key;
@@ -105,14 +106,14 @@ TEST_F(Bubble, ElementFlagsAddUpAndCombine) {
   }
 }
 
-TEST_F(Bubble, BoardShotKindsOnlyGlowButBoosterKeysArm) {
-  BubbleSpawner* s = Board({Entry("L", 2, 2), Entry("BB", 2, 3)});
+TEST_F(BubbleTest, BoardShotKindsOnlyGlowButBoosterKeysArm) {
+  BubbleSpawner* s = BuildBoard({Entry("L", 2, 2), Entry("BB", 2, 3)});
   EXPECT_FALSE(s->BubbleObjAt(2, 2)->skillhuo) << "a fire bubble on the board doesn't arm anything";
   EXPECT_TRUE(s->BubbleObjAt(2, 3)->skillzhadan);
 }
 
-TEST_F(Bubble, BossRerollKeepsFamilies) {
-  BubbleSpawner* s = Board({Entry("F", 2, 2), Entry("O", 2, 3), Entry("C", 2, 4), Entry("K", 2, 5)});
+TEST_F(BubbleTest, BossRerollKeepsFamilies) {
+  BubbleSpawner* s = BuildBoard({Entry("F", 2, 2), Entry("O", 2, 3), Entry("C", 2, 4), Entry("K", 2, 5)});
   BubbleObj* six = s->BubbleObjAt(2, 2);
   six->ChangeTo("L", false);  // give it a flag to lose
   six->ChangeTo("F", false);
@@ -140,9 +141,9 @@ TEST_F(Bubble, BossRerollKeepsFamilies) {
   EXPECT_EQ(elf->mBubbleData.key, elfKey);
 }
 
-TEST_F(Bubble, DyeReachesTheRingAndTheStraightCellsBeyond) {
+TEST_F(BubbleTest, DyeReachesTheRingAndTheStraightCellsBeyond) {
   // (4, 4) on an even row; a stone and a colour-changing bubble in its ring stay as they are.
-  BubbleSpawner* s = Board({Entry("RS", 4, 4), Entry("F", 4, 3), Entry("A1", 3, 4)});
+  BubbleSpawner* s = BuildBoard({Entry("RS", 4, 4), Entry("F", 4, 3), Entry("A1", 3, 4)});
   const std::string before = s->BubbleObjAt(4, 5)->mBubbleData.key;
   s->BubbleObjAt(4, 4)->Ranse("C");
   EXPECT_EQ(s->BubbleObjAt(4, 4)->mBubbleData.key, "C") << "the dye bubble itself at once";
@@ -162,8 +163,8 @@ TEST_F(Bubble, DyeReachesTheRingAndTheStraightCellsBeyond) {
   EXPECT_NE(s->BubbleObjAt(3, 4)->mBubbleData.key, "C") << "only plain colour bubbles are dyed";
 }
 
-TEST_F(Bubble, DyeWithAColourChangingKeyTakesALauncherColour) {
-  BubbleSpawner* s = Board({Entry("RS", 4, 4)});
+TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
+  BubbleSpawner* s = BuildBoard({Entry("RS", 4, 4)});
   BubbleObj::randomLauncherKey = [] { return std::string("D"); };
   s->BubbleObjAt(4, 4)->Ranse("A1");
   Run(0.75);
@@ -171,8 +172,8 @@ TEST_F(Bubble, DyeWithAColourChangingKeyTakesALauncherColour) {
   EXPECT_EQ(s->BubbleObjAt(4, 5)->mBubbleData.key, "D");
 }
 
-TEST_F(Bubble, DoorsStartClosedOrOpenAndToggle) {
-  BubbleSpawner* s = Board({});
+TEST_F(BubbleTest, DoorsStartClosedOrOpenAndToggle) {
+  BubbleSpawner* s = BuildBoard({});
   BubbleObj* b = s->BubbleObjAt(2, 2);
   b->SubDoor(false, false);
   EXPECT_EQ(b->doorPose, "") << "no door, nothing to do";
@@ -196,9 +197,9 @@ TEST_F(Bubble, DoorsStartClosedOrOpenAndToggle) {
   EXPECT_EQ(open->doorPose, "close_static");
 }
 
-TEST_F(Bubble, FillBubbleShowsAnActiveBucketOrNone) {
+TEST_F(BubbleTest, FillBubbleShowsAnActiveBucketOrNone) {
   BubbleSpawner* none =
-      Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
+      BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
   BubbleObj* f = none->BubbleObjAt(3, 3);
   EXPECT_TRUE(f->isTianChong);
   EXPECT_TRUE(f->ganList.empty());
@@ -207,7 +208,7 @@ TEST_F(Bubble, FillBubbleShowsAnActiveBucketOrNone) {
   std::set<int> shown;
   for (int n = 0; n < 40; ++n) {
     BubbleSpawner* some =
-        Board({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
+        BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
     BubbleObj* g = some->BubbleObjAt(3, 3);
     EXPECT_EQ(g->ganList, (std::vector<int>{2, 4}));
     shown.insert(g->iTianChongIndex);
@@ -216,8 +217,8 @@ TEST_F(Bubble, FillBubbleShowsAnActiveBucketOrNone) {
   EXPECT_EQ(shown, (std::set<int>{2, 4}));
 }
 
-TEST_F(Bubble, GridEntryPositionAndTheBossNextDoor) {
-  BubbleSpawner* s = Board({});
+TEST_F(BubbleTest, GridEntryPositionAndTheBossNextDoor) {
+  BubbleSpawner* s = BuildBoard({});
   BubbleObj* b = s->BubbleObjAt(5, 5);
   EXPECT_EQ(b->bGetBoss(), nullptr);
   eng::GameObject* bossObj = s->createBall({0, 0, 0});

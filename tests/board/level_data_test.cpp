@@ -22,16 +22,16 @@ std::string Joined(const std::vector<std::string>& v) {
 void ExpectSameRecord(const LevelDocument& a, const LevelDocument& b, const char* what) {
   SCOPED_TRACE(what);
   EXPECT_EQ(a.ballNumber, b.ballNumber);
-  EXPECT_EQ(std::vector<int>(a.star, a.star + 3), std::vector<int>(b.star, b.star + 3));
-  EXPECT_EQ(std::vector<int>(a.ready, a.ready + 4), std::vector<int>(b.ready, b.ready + 4));
+  EXPECT_EQ(std::vector<int>(a.starScores, a.starScores + 3), std::vector<int>(b.starScores, b.starScores + 3));
+  EXPECT_EQ(std::vector<int>(a.presetShots, a.presetShots + 4), std::vector<int>(b.presetShots, b.presetShots + 4));
   EXPECT_EQ(std::vector<int>(a.gang, a.gang + 5), std::vector<int>(b.gang, b.gang + 5));
   EXPECT_EQ(a.levelType, b.levelType);
   EXPECT_EQ(a.levelCount, b.levelCount);
   EXPECT_EQ(a.palette, b.palette);
   EXPECT_EQ(a.bubble, b.bubble);
-  EXPECT_EQ(a.sub, b.sub);
+  EXPECT_EQ(a.overlays, b.overlays);
   EXPECT_EQ(a.kvsub, b.kvsub);
-  EXPECT_EQ(a.down, b.down);
+  EXPECT_EQ(a.energy, b.energy);
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -84,9 +84,9 @@ TEST(LevelRead, WholeNumbersAtTheEdgesOf32Bits) {
   d["bubble"][0]["i"] = "2147483647";
   const LevelDocument doc = ParseLevelDocument(d.dump(), "x");
   EXPECT_EQ(doc.ballNumber, 2147483647);
-  EXPECT_EQ(doc.star[0], -2147483647 - 1);
-  EXPECT_EQ(doc.bubble[0].s, -2147483647 - 1);
-  EXPECT_EQ(doc.bubble[0].i, 2147483647);
+  EXPECT_EQ(doc.starScores[0], -2147483647 - 1);
+  EXPECT_EQ(doc.bubble[0].reserved, -2147483647 - 1);
+  EXPECT_EQ(doc.bubble[0].ringIndex, 2147483647);
 }
 
 // The record's copy of the document is the tree of the text, whichever way it was read.

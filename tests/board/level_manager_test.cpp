@@ -175,11 +175,11 @@ TEST_F(Loader, ChallengeStagesDrawBucketsAndShareThePool) {
     lm.dareIndex = 0;
     ASSERT_TRUE(lm.LoadLevelData(10005)) << lm.lastError;
     EXPECT_EQ(lm.G3, 0);
-    EXPECT_GE(lm.G1 + lm.G2 + lm.G4 + lm.G5, 1) << "at least one bucket carries a booster";
+    EXPECT_GE(lm.G1 + lm.G2 + lm.bucket4Booster + lm.bucket5Booster, 1) << "at least one bucket carries a booster";
     counts[0] += lm.G1;
     counts[1] += lm.G2;
-    counts[3] += lm.G4;
-    counts[4] += lm.G5;
+    counts[3] += lm.bucket4Booster;
+    counts[4] += lm.bucket5Booster;
   }
   // Bucket 1 is the rare one (15% against 35%).
   EXPECT_LT(counts[0], counts[1]);
@@ -223,7 +223,7 @@ TEST_F(Loader, FailureAssistanceByLevelBandAndLosses) {
       EXPECT_EQ(flags[k], want) << "booster " << k;
       EXPECT_EQ(store->ints.count("168DB_Skill_SelectNew_" + std::to_string(k)) != 0, want) << "booster " << k;
     }
-    EXPECT_EQ(lm.G1 + lm.G2 + lm.G4 + lm.G5, c.bucketAdded ? 1 : 0);
+    EXPECT_EQ(lm.G1 + lm.G2 + lm.bucket4Booster + lm.bucket5Booster, c.bucketAdded ? 1 : 0);
   }
 }
 

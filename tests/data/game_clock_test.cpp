@@ -54,7 +54,7 @@ TEST_F(GameClockTest, WithoutAnAddressTheDeviceClockIsTheSourceAndNothingIsSent)
   EXPECT_TRUE(done);
   EXPECT_TRUE(fake->requests().empty());
   EXPECT_EQ(NetDay::Instance().resultTime(), 0);
-  EXPECT_EQ(NetDay::Instance().netTime(), eng::FormatDay(eng::Today()));
+  EXPECT_EQ(NetDay::Instance().Today(), eng::FormatDay(eng::Today()));
   EXPECT_TRUE(Util::CheckOnline()) << "daily rewards work offline";
 }
 
@@ -92,7 +92,7 @@ TEST_F(GameClockTest, NetworkDayFromTheDateHeader) {
     ASSERT_EQ(fake->requests().size(), 1u);
     EXPECT_EQ(fake->requests()[0].timeout_ms, 3000);
     EXPECT_EQ(NetDay::Instance().resultTime(), c.expectResult) << c.what;
-    EXPECT_EQ(NetDay::Instance().netTime(), c.expectDay) << c.what;
+    EXPECT_EQ(NetDay::Instance().Today(), c.expectDay) << c.what;
     EXPECT_EQ(reads, c.expectResult) << c.what;
     EXPECT_EQ(Util::CheckOnline(), c.expectOnline) << c.what;
   }
@@ -111,15 +111,15 @@ TEST_F(GameClockTest, TheServerDayTurnsAtMidnightWhileTheGameRuns) {
 
 TEST_F(GameClockTest, HostServerTimeIsParsedStrictly) {
   NetDay& n = NetDay::Instance();
-  n.InitTimeChina("1798545600");  // 2026-12-29 12:00 UTC
+  n.SetServerTime("1798545600");  // 2026-12-29 12:00 UTC
   EXPECT_EQ(n.resultTime(), 1);
-  EXPECT_EQ(n.netTime(), "20261229");
-  n.InitTimeChina("17985a5600123");
+  EXPECT_EQ(n.Today(), "20261229");
+  n.SetServerTime("17985a5600123");
   EXPECT_EQ(n.resultTime(), 1) << "a malformed stamp changes nothing";
-  EXPECT_EQ(n.netTime(), "20261229");
-  n.InitTimeChina("12345");
+  EXPECT_EQ(n.Today(), "20261229");
+  n.SetServerTime("12345");
   EXPECT_EQ(n.resultTime(), 0) << "a short text means no server time";
-  EXPECT_EQ(n.netTime(), "20261228");
+  EXPECT_EQ(n.Today(), "20261228");
 }
 
 // The real client against a server on this machine: a good reply, one whose Date is broken,
@@ -150,9 +150,9 @@ TEST(NetDayOverHttp, LocalServer) {
     EXPECT_EQ(NetDay::Instance().resultTime(), c.expectResult) << c.path;
     if (c.expectResult) {
       // The server's Date is 2026-12-22; the day comes from it, not from this machine's clock.
-      EXPECT_EQ(NetDay::Instance().netTime(), "20261222");
+      EXPECT_EQ(NetDay::Instance().Today(), "20261222");
     } else {
-      EXPECT_EQ(NetDay::Instance().netTime(), eng::FormatDay(eng::Today()));
+      EXPECT_EQ(NetDay::Instance().Today(), eng::FormatDay(eng::Today()));
     }
   }
   engine.SetHttp(nullptr);

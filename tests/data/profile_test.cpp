@@ -70,17 +70,17 @@ TEST_F(ProfileTest, FinishingTheLastLevelOfAMapMovesToTheNext) {
   for (const auto& c : cases) {
     user().iNowPassLevelID = c.level - 1;
     user().SetNowMapID(c.startMap);
-    user().bGoNextMap = false;
+    user().movedToNextMap = false;
     user().SetLevelStarAndScore(c.level, 1, 1000);
     EXPECT_EQ(user().iNowMapID, c.expectMap) << "level " << c.level;
     EXPECT_EQ(GetKeyInt("DB_iNowMapID"), c.expectMap);
-    EXPECT_EQ(user().bGoNextMap, c.moved) << "level " << c.level;
+    EXPECT_EQ(user().movedToNextMap, c.moved) << "level " << c.level;
   }
   user().iNowMapID = 25;
   SetKeyInt("DB_iNowPassLevelID", 580);
   user().GoNextMap();
   EXPECT_EQ(user().iNowMapID, 25) << "there is no map 26";
-  EXPECT_FALSE(user().bGoNextMap);
+  EXPECT_FALSE(user().movedToNextMap);
 }
 
 TEST_F(ProfileTest, MapStarsSumTheLevelsOfTheMap) {

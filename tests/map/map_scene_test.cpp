@@ -267,7 +267,7 @@ TEST_F(MapFixture, TapOnAnOpenLevelOpensThePrePlayPanelAndALockedOneDoesNothing)
   Tap(Button(2)->gameObject());
   ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
   Frames(20);
-  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::Play);
+  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::PrePlay);
   hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
   EXPECT_EQ(p->level(), 2);
   EXPECT_EQ(p->PlayUILevelTitle->text, "Level 2");
@@ -335,7 +335,7 @@ TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
   hexpop::SetKeyInt("DB_Skill_Count_1", 2);
   OpenMap();
   hexpop::LevelManager::Get().iNowSelectLevelIndex = 16;
-  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::Play);
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PrePlay);
   Frames(30);
   hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
   ASSERT_NE(p, nullptr);
@@ -343,7 +343,7 @@ TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
   p->OnStartBtn();
   EXPECT_FALSE(p->bLoveFly);
   hexpop::PlaySkillSelect* aim = nullptr;
-  for (auto& s : p->skills)
+  for (auto& s : p->tiles)
     if (s->iSkillType == 1) aim = s.get();
   ASSERT_NE(aim, nullptr);
   aim->ClickSelectSkill();
@@ -358,7 +358,7 @@ TEST_F(MapFixture, LockedLevelPanelClosesAtOnce) {
   Profile(3);
   OpenMap();
   hexpop::LevelManager::Get().iNowSelectLevelIndex = 9;
-  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::Play);
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PrePlay);
   Frames(40);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
@@ -442,7 +442,7 @@ TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
   Profile(10, {{10, 3}}, 0);
   hexpop::UserManager& um = hexpop::UserManager::Instance();
   um.bOpenNewLevel = true;
-  um.bGoNextMap = true;
+  um.movedToNextMap = true;
   hexpop::LevelManager::Get().iNowSelectLevelIndex = 10;
   OpenMap();
   EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 1);
@@ -475,7 +475,7 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     lm.iNowSelectLevelIndex = lm.iLevelID = c.won;
     lm.bLoseGame = lm.bExit = false;
     hexpop::UserManager& um = hexpop::UserManager::Instance();
-    um.SetNowPassLevelNumber(c.won, c.stars, 1000 * c.stars);
+    um.SetLevelStarAndScore(c.won, c.stars, 1000 * c.stars);
     OpenMap();
     ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.shownMap);
     EXPECT_EQ(hexpop::BtnManager::bGrilMoveing, c.opens);

@@ -80,8 +80,8 @@ TEST_F(Play, ScoreLightsStarsAtTheThresholds) {
     ui->AddScore(s.add);
     Frames(120);
     SCOPED_TRACE(ui->score());
-    EXPECT_EQ(lm.iNowStar, s.earned);
-    EXPECT_EQ(ui->iNowStar, s.lit);
+    EXPECT_EQ(lm.starsEarned, s.earned);
+    EXPECT_EQ(ui->starsLit, s.lit);
     EXPECT_EQ(Active(ui->Star1), s.lit >= 1);
     EXPECT_EQ(Active(ui->Star3), s.lit >= 3);
   }
@@ -468,7 +468,7 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   EXPECT_GT(result.score, 0);
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
   EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result.score);
-  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), lm.iNowStar);
+  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), lm.starsEarned);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class Buckets : public ResolveBoard {
   }
   int Entries() const {
     int n = 0;
-    for (int i = 1; i <= 5; ++i) n += Bucket(i)->entries;
+    for (int i = 1; i <= 5; ++i) n += BucketAt(i)->entries;
     return n;
   }
   eng::GameObject* holder = nullptr;
@@ -29,10 +29,10 @@ class Buckets : public ResolveBoard {
 
 TEST_F(Buckets, TheLevelFlagsDecideWhichBucketsCarryABooster) {
   WithBuckets({{"C", 0, 0}}, {1, 0, 1, 0, 1});
-  EXPECT_TRUE(Bucket(1)->isSkill);
-  EXPECT_FALSE(Bucket(2)->isSkill);
-  EXPECT_TRUE(Bucket(3)->isSkill);
-  EXPECT_FALSE(Bucket(2)->maskObj->activeSelf()) << "no gauge without a booster";
+  EXPECT_TRUE(BucketAt(1)->isSkill);
+  EXPECT_FALSE(BucketAt(2)->isSkill);
+  EXPECT_TRUE(BucketAt(3)->isSkill);
+  EXPECT_FALSE(BucketAt(2)->maskObj->activeSelf()) << "no gauge without a booster";
 }
 
 TEST_F(Buckets, FallenBubblesEnterABucketAndScoreThere) {
@@ -51,7 +51,7 @@ TEST_F(Buckets, FallenBubblesEnterABucketAndScoreThere) {
 TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
   WithBuckets({{"C", 0, 0}});
   spawner->Combo = 7;
-  MuTong* mt = Bucket(1);
+  MuTong* mt = BucketAt(1);
   for (int k = 1; k <= 10; ++k) {
     mt->RuDai(mt->gameObject()->position());
     EXPECT_EQ(mt->lastPoints, 200);
@@ -65,8 +65,8 @@ TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
 
 TEST_F(Buckets, GaugeRisesWithTheCharge) {
   WithBuckets({{"C", 0, 0}});
-  MuTong* mt = Bucket(2);
-  mt->AddScore();
+  MuTong* mt = BucketAt(2);
+  mt->ScoreEntry();
   EXPECT_FLOAT_EQ(mt->fillY(), 100.0f / 800 * MuTong::kGaugeTop);
   EXPECT_EQ(Played("b_enter_buchet_1"), 0);
 }
@@ -76,14 +76,14 @@ TEST_F(Buckets, AfterTheWinEachBucketCountsItsOwnGrowingPoints) {
   ResolveHooks::levelWon = [] { return true; };
   std::vector<int> got;
   for (int k = 0; k < 3; ++k) {
-    Bucket(1)->AddScore();
-    got.push_back(Bucket(1)->lastPoints);
+    BucketAt(1)->ScoreEntry();
+    got.push_back(BucketAt(1)->lastPoints);
   }
-  Bucket(5)->AddScore();
-  got.push_back(Bucket(5)->lastPoints);
+  BucketAt(5)->ScoreEntry();
+  got.push_back(BucketAt(5)->lastPoints);
   EXPECT_EQ(got, (std::vector<int>{1000, 2000, 3000, 1000}));
-  EXPECT_FLOAT_EQ(Bucket(1)->fillY(), 0) << "after the win the gauge no longer moves";
-  EXPECT_FALSE(Bucket(1)->jinenglightprefabe);
+  EXPECT_FLOAT_EQ(BucketAt(1)->fillY(), 0) << "after the win the gauge no longer moves";
+  EXPECT_FALSE(BucketAt(1)->jinenglightprefabe);
 }
 
 TEST_F(Buckets, TappingAChargedBucketLoadsItsBooster) {
@@ -92,7 +92,7 @@ TEST_F(Buckets, TappingAChargedBucketLoadsItsBooster) {
   launcher->ready_1 = eng::GameObject::Create("front", root);
   int loaded = 0;
   ResolveHooks::loadBucketBooster = [&](int i) { loaded = i; };
-  MuTong* mt = Bucket(4);
+  MuTong* mt = BucketAt(4);
   auto* area = mt->MT->GetComponent<MuTong2>();
   area->Tap();
   EXPECT_EQ(loaded, 0) << "not charged";
@@ -112,17 +112,17 @@ TEST_F(Buckets, TapsAreRefusedWhileBusyOrWithoutABooster) {
   int asked = 0, loaded = 0;
   ResolveHooks::openBucketPurchase = [&](int) { ++asked; };
   ResolveHooks::loadBucketBooster = [&](int) { ++loaded; };
-  Bucket(2)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(2)->MT->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked + loaded, 0) << "a bucket whose level flag is 0 does nothing";
   ResolveHooks::dialogOpen = [] { return true; };
-  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked, 0) << "uncharged with a panel open";
   ResolveHooks::dialogOpen = nullptr;
-  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked, 1) << "uncharged: the purchase panel";
-  Bucket(1)->AddSkill();
+  BucketAt(1)->AddSkill();
   eng::GameObject::Create("popping", spawner->RemoveParent.get());
-  Bucket(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(loaded, 0) << "not while a resolution runs";
 }
 

@@ -61,7 +61,7 @@ TEST_F(Search, NeighboursFollowTheOddRowOffsetAndStayInsideTheGrid) {
   for (const Case& c : cases) {
     fp->grid.getNeibourhood(*fp->grid.getItemS(c.at.row, c.at.col), out);
     CellSet got;
-    for (const PathNode* n : out) got.insert({n->x, n->y});
+    for (const PathNode* n : out) got.insert({n->row, n->col});
     EXPECT_EQ(got, c.want) << "around (" << c.at.row << ", " << c.at.col << ")";
   }
 }

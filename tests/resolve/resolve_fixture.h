@@ -115,8 +115,7 @@ class ResolveBoard : public ::testing::Test {
   void Settle(double limit = 12) {
     for (double t = 0; t < limit; t += 0.02) {
       Frames(1);
-      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->isFallBubble &&
-          !spawner->isCheckMove)
+      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->fallDue && !spawner->isCheckMove)
         break;
     }
     Frames(2);

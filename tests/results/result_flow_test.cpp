@@ -69,7 +69,7 @@ class WinStars : public test::ResultScene, public testing::WithParamInterface<St
 TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   const StarCase c = GetParam();
   StartResults(20, 2);
-  lm.iNowStar = c.stars;
+  lm.starsEarned = c.stars;
   PassLevel::bWin = true;
   WinPanmove* w = WinPanmove::action;
   ASSERT_NE(w, nullptr);
@@ -377,7 +377,7 @@ TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
 // challenge can't be started from it, the second one costs 50 diamonds.
 TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   StartResults(20, 2);
-  const std::string day = Util::getInterNetTime();
+  const std::string day = Util::GetNowTime_Day();
   SetKeyInt("DB_DareCount" + day, 1);
   SetKeyInt("DB_GOLD", 120);
   lm.dareIndex = 1;  // one stage cleared: 15 diamonds

@@ -55,15 +55,15 @@ TEST_F(Scroll, TheCameraFollowsTheLowestBubble) {
     EXPECT_EQ(scroll().lowrow, c.lowest);
     EXPECT_FLOAT_EQ(scroll().lineY, c.target);
     if (c.seconds == 0) {
-      EXPECT_TRUE(scroll().isMoveEnd) << "already there: no move";
+      EXPECT_TRUE(scroll().scrollDone) << "already there: no move";
       EXPECT_FLOAT_EQ(Cam()->position().y, MapMoveSpawner::kRestY);
       continue;
     }
-    EXPECT_FALSE(scroll().isMoveEnd);
+    EXPECT_FALSE(scroll().scrollDone);
     Frames(static_cast<int>(c.seconds / 0.02) - 3);
-    EXPECT_FALSE(scroll().isMoveEnd) << "still moving just before its time";
+    EXPECT_FALSE(scroll().scrollDone) << "still moving just before its time";
     Frames(6);
-    EXPECT_TRUE(scroll().isMoveEnd);
+    EXPECT_TRUE(scroll().scrollDone);
     EXPECT_FLOAT_EQ(Cam()->position().y, c.target);
     // The launcher area came along with the camera.
     Frames(20);
@@ -76,12 +76,12 @@ TEST_F(Scroll, AHeldFingerHurriesTheMove) {
   Level(Column(140));
   Begin(false);
   Frames(2);
-  ASSERT_FALSE(scroll().isMoveEnd);
+  ASSERT_FALSE(scroll().scrollDone);
   engine.input().QueuePointerDown({360, 640});
   const float d = 0.64f - scroll().lineY;
   Frames(static_cast<int>(d / 10 / 0.02) + 5);
-  EXPECT_TRUE(scroll().isMoveEnd) << "10 units a second instead of 24 s";
-  EXPECT_TRUE(scroll().isQuick);
+  EXPECT_TRUE(scroll().scrollDone) << "10 units a second instead of 24 s";
+  EXPECT_TRUE(scroll().hurried);
   EXPECT_FLOAT_EQ(Cam()->position().y, scroll().lineY);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Scroll, HoldingThePauseButtonDoesNotHurryIt) {
   Frames(2);
   engine.input().QueuePointerDown(Screen(pause->position()));
   Frames(5);
-  EXPECT_FALSE(scroll().isQuick);
+  EXPECT_FALSE(scroll().hurried);
 }
 
 TEST_F(Scroll, TheFlyingObjectsLineAndAnEmptyFlyLevel) {
@@ -125,16 +125,16 @@ TEST_F(Scroll, AnEffectFarAboveIsShownAndTheCameraComesBack) {
   int armed = 0;
   scroll().hooks.armFallCheck = [&] { ++armed; };
   scroll().MoveCamera(target + 8);  // t = target + 4 < 0.64
-  EXPECT_FALSE(scroll().isMoveEnd);
+  EXPECT_FALSE(scroll().scrollDone);
   Frames(static_cast<int>(4 / 10.0 / 0.02) + 3);
   EXPECT_NEAR(Cam()->position().y, target + 4, 1e-4f);
   Frames(60);  // 0.5 s wait, then 0.5 s back
-  EXPECT_TRUE(scroll().isMoveEnd);
+  EXPECT_TRUE(scroll().scrollDone);
   EXPECT_NEAR(Cam()->position().y, target, 1e-4f);
   EXPECT_EQ(armed, 1);
 
   scroll().MoveCamera(5 + 4);  // t = 5 >= 0.64: no pan, armed at once
-  EXPECT_TRUE(scroll().isMoveEnd);
+  EXPECT_TRUE(scroll().scrollDone);
   EXPECT_EQ(armed, 2);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_EQ(rb->row, 11);
   Frames(40);
-  EXPECT_TRUE(scroll().isMoveEnd);
+  EXPECT_TRUE(scroll().scrollDone);
   EXPECT_EQ(scroll().lowrow, 11);
   EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
 }

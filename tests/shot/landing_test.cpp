@@ -21,7 +21,7 @@ struct Put {
   bool pass = false;
 };
 
-BoardSnapshot Board(const std::vector<Put>& cells) {
+BoardSnapshot SnapshotOf(const std::vector<Put>& cells) {
   BoardSnapshot b;
   b.Reset();
   for (const Put& p : cells) {
@@ -118,7 +118,7 @@ TEST(Landing, CellsForAimsOnFixtureBoards) {
        5},
   };
   for (const Case& c : cases) {
-    const BoardSnapshot b = Board(c.board);
+    const BoardSnapshot b = SnapshotOf(c.board);
     const Landing l = PredictLanding(b, c.start, c.dir);
     EXPECT_EQ(l.row, c.row) << c.what;
     EXPECT_EQ(l.col, c.col) << c.what;
@@ -150,7 +150,7 @@ TEST(Landing, AFlatShotFromFarBelowStillMeetsTheBoard) {
       {"empty board", {}, side},
   };
   for (const Case& c : cases) {
-    const BoardSnapshot b = Board(c.board);
+    const BoardSnapshot b = SnapshotOf(c.board);
     const Landing l = PredictLanding(b, {0, -14}, {c.dirX, kMinAimY});
     EXPECT_FALSE(l.capped) << c.what;
     EXPECT_LE(std::fabs(l.point.x), kW + 1e-6) << c.what << ": the shot ended outside the walls";
@@ -160,7 +160,7 @@ TEST(Landing, AFlatShotFromFarBelowStillMeetsTheBoard) {
 }
 
 TEST(Landing, TheArrowFliesThroughUntilTheTopOfTheView) {
-  const BoardSnapshot b = Board(Rows(0, 12));
+  const BoardSnapshot b = SnapshotOf(Rows(0, 12));
   PredictOptions opt;
   opt.arrow = true;
   opt.mrow = 12;  // stops once it is at or above row max(12 - 11, 0) = 1
@@ -175,7 +175,7 @@ TEST(Landing, TheArrowFliesThroughUntilTheTopOfTheView) {
 }
 
 TEST(Landing, AimsWithoutEnoughUpwardPartAreClampedAndTheSearchEnds) {
-  const BoardSnapshot b = Board(Rows(0, 3));
+  const BoardSnapshot b = SnapshotOf(Rows(0, 3));
   const float side = std::sqrt(1.0f - kMinAimY * kMinAimY);
   struct Case {
     const char* what;
@@ -200,7 +200,7 @@ TEST(Landing, AimsWithoutEnoughUpwardPartAreClampedAndTheSearchEnds) {
 }
 
 TEST(Landing, ACappedSearchLandsAtTheTop) {
-  const BoardSnapshot b = Board({{0, 0}});
+  const BoardSnapshot b = SnapshotOf({{0, 0}});
   PredictOptions opt;
   opt.maxSteps = 5;
   const Landing l = PredictLanding(b, {1.0f, -4}, {0, 1}, opt);
@@ -213,7 +213,7 @@ TEST(Landing, ACappedSearchLandsAtTheTop) {
 }
 
 TEST(Guide, StopsAtTheFirstBubbleAndHidesTheDotsBeyond) {
-  const BoardSnapshot b = Board({{0, 5}});
+  const BoardSnapshot b = SnapshotOf({{0, 5}});
   const GuideTrace t = TraceGuide(b, {0.1f, 2}, {0, 1});
   // Within 0.4 of (0, 6.08) from x = 0.1: y above 5.693, the 37th step (i = 36, y = 5.7).
   EXPECT_EQ(t.stopStep, 36);
@@ -231,7 +231,7 @@ TEST(Guide, StopsAtTheFirstBubbleAndHidesTheDotsBeyond) {
 }
 
 TEST(Guide, WithoutTheBoosterTheLineEndsPastTheFirstWall) {
-  const BoardSnapshot empty = Board({});
+  const BoardSnapshot empty = SnapshotOf({});
   const eng::Vec2 d = Unit(1, 0.4f);
   const GuideTrace t = TraceGuide(empty, {0, -4}, d);
   ASSERT_GE(t.stopStep, 0);
@@ -248,7 +248,7 @@ TEST(Guide, WithoutTheBoosterTheLineEndsPastTheFirstWall) {
 }
 
 TEST(Guide, PassThroughBubblesDoNotStopTheLine) {
-  const BoardSnapshot b = Board({{5, 5, true}, {0, 5}});
+  const BoardSnapshot b = SnapshotOf({{5, 5, true}, {0, 5}});
   const GuideTrace t = TraceGuide(b, {0, -4}, {0, 1});
   ASSERT_TRUE(t.atBubble);
   EXPECT_NEAR(t.stopPoint.y, 6.08f - 0.4f, 0.11f);
@@ -263,7 +263,7 @@ TEST(Guide, CutPointEqualsThePredictedHitForRandomAims) {
   for (int r = 0; r <= 9; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (r < 3 || rng.Range(0, 100) < 55) cells.push_back({r, c});
-  const BoardSnapshot b = Board(cells);
+  const BoardSnapshot b = SnapshotOf(cells);
   GuideOptions opt;
   opt.longLine = true;
   int compared = 0, tips = 0;
@@ -291,7 +291,7 @@ TEST(Guide, CutPointEqualsThePredictedHitForRandomAims) {
 }
 
 TEST(Guide, TheReducedGuidesReachLessAndEndAtTheFirstWall) {
-  const BoardSnapshot b = Board({{0, 5}});
+  const BoardSnapshot b = SnapshotOf({{0, 5}});
   GuideOptions reduced;
   reduced.radius = 0.38;
   reduced.wallLimit = kW;
@@ -308,7 +308,7 @@ TEST(Guide, TheReducedGuidesReachLessAndEndAtTheFirstWall) {
 // A walk of small steps reuses the list while it stays in the same buckets; wherever it goes,
 // on and off the board, through its corner buckets and back, the list must be the fresh one.
 TEST(NearLookup, AWalkSeesWhatAFreshLookupSees) {
-  const BoardSnapshot b = Board({{0, 0}, {0, 9}, {1, 4}, {3, 0}, {5, 9}, {6, 5}});
+  const BoardSnapshot b = SnapshotOf({{0, 0}, {0, 9}, {1, 4}, {3, 0}, {5, 9}, {6, 5}});
   const eng::Vec2 top = grid::GetPosByRowAndCol(0, 0);
   const struct {
     const char* name;

@@ -210,7 +210,7 @@ TEST_F(Queue, ThreeSlotsRotateOnASwap) {
   eng::GameObject* b = launcher().ready_2.get();
   eng::GameObject* c = launcher().ready_3.get();
   EXPECT_FLOAT_EQ(c->localScale().x, 0.6f);
-  launcher().ChangeBubble();
+  launcher().SwapFront();
   Frames(15);
   EXPECT_EQ(Front(), b);
   EXPECT_EQ(launcher().ready_2.get(), c);

@@ -35,7 +35,7 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   const eng::Ref<eng::GameObject> ref(arrow);
   ReadyBubble* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
-  ASSERT_TRUE(rb->move);
+  ASSERT_TRUE(rb->fired);
   EXPECT_TRUE(rb->landing.arrowStop);
   EXPECT_EQ(rb->_row, 0) << "it flies on to the top of the view";
   ASSERT_TRUE(FlyUntilLanded(rb));
@@ -110,7 +110,7 @@ TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
   ReadyBubble* rb = FrontShot();
   ASSERT_TRUE(ReleaseAim(80));
   Frames(1);
-  EXPECT_TRUE(rb->move) << "a scripted release fires";
+  EXPECT_TRUE(rb->fired) << "a scripted release fires";
 }
 
 TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
@@ -133,7 +133,7 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
     const int before = shotsLeft();
     ReadyBubble* rb = FrontShot();
     Tap(AimPoint({0.1f, 1}));
-    ASSERT_TRUE(rb->move) << c.stored;
+    ASSERT_TRUE(rb->fired) << c.stored;
     EXPECT_EQ(shotsLeft(), c.counted ? before - 1 : before) << c.stored;
     ASSERT_TRUE(FlyUntilLanded(rb));
     Frames(15);

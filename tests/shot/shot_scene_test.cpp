@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-class Shot : public test::ShotScene {
+class ShotFlight : public test::ShotScene {
  protected:
   // What the shot will predict for an aim at this screen point, from the board as it is now.
   shot::Landing Expect(eng::Vec2 at) {
@@ -25,7 +25,7 @@ class Shot : public test::ShotScene {
     SnapshotBoard(*spawner, snap);
     return shot::PredictLanding(snap, {p.x, p.y}, d);
   }
-  bool Fired() const { return FrontShot() && FrontShot()->move; }
+  bool Fired() const { return FrontShot() && FrontShot()->fired; }
 };
 
 int Bounces(double unfoldedX) {
@@ -35,7 +35,7 @@ int Bounces(double unfoldedX) {
   return n;
 }
 
-TEST_F(Shot, TheFlightEndsInThePredictedCell) {
+TEST_F(ShotFlight, TheFlightEndsInThePredictedCell) {
   Level(Rows(0, 2));
   Begin();
   struct Case {
@@ -59,7 +59,7 @@ TEST_F(Shot, TheFlightEndsInThePredictedCell) {
     const eng::Vec3 from = shotObj->position();
     EXPECT_EQ(Bounces(from.x + want.direction.x * want.steps * 0.1), c.bounces) << c.what;
     Tap(at);
-    ASSERT_TRUE(rb->move) << c.what;
+    ASSERT_TRUE(rb->fired) << c.what;
     EXPECT_EQ(rb->row, want.row) << c.what;
     EXPECT_EQ(rb->col, want.col) << c.what;
     ASSERT_TRUE(FlyUntilLanded(rb)) << c.what;
@@ -77,7 +77,7 @@ TEST_F(Shot, TheFlightEndsInThePredictedCell) {
   EXPECT_EQ(shotsLeft(), 20 - 4);
 }
 
-TEST_F(Shot, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
+TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
   struct Case {
     const char* what;
     json board;
@@ -118,7 +118,7 @@ TEST_F(Shot, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
   }
 }
 
-TEST_F(Shot, TheResolutionIsHandedTheLandedShot) {
+TEST_F(ShotFlight, TheResolutionIsHandedTheLandedShot) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* handed = nullptr;
@@ -136,7 +136,7 @@ TEST_F(Shot, TheResolutionIsHandedTheLandedShot) {
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_shoot"; }));
 }
 
-TEST_F(Shot, PassThroughBubblesOnTheWayArePopped) {
+TEST_F(ShotFlight, PassThroughBubblesOnTheWayArePopped) {
   json board = Rows(0, 0);
   board.push_back(Entry("G", 3, 5));
   Level(board);
@@ -150,7 +150,7 @@ TEST_F(Shot, PassThroughBubblesOnTheWayArePopped) {
   EXPECT_EQ(rb->_row, 0);
 }
 
-TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
+TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* blocker = nullptr;
@@ -166,12 +166,12 @@ TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
       // (already hurried, so the held finger doesn't end the move at once)
       {"the camera is moving",
        [&] {
-         MapMoveSpawner::Instance->isMoveEnd = false;
-         MapMoveSpawner::Instance->isQuick = true;
+         MapMoveSpawner::Instance->scrollDone = false;
+         MapMoveSpawner::Instance->hurried = true;
        },
        [&] {
-         MapMoveSpawner::Instance->isMoveEnd = true;
-         MapMoveSpawner::Instance->isQuick = false;
+         MapMoveSpawner::Instance->scrollDone = true;
+         MapMoveSpawner::Instance->hurried = false;
        }},
       {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; },
        [] { PlayGate::pointerOverUI = nullptr; }},
@@ -199,7 +199,7 @@ TEST_F(Shot, NoShotWhileSomethingIsBusyOrOpen) {
   EXPECT_EQ(shotsLeft(), 19);
 }
 
-TEST_F(Shot, FlatDownwardAndTopOfScreenAimsAreRefused) {
+TEST_F(ShotFlight, FlatDownwardAndTopOfScreenAimsAreRefused) {
   Level(Rows(0, 1));
   Begin();
   const eng::Vec2 from = Screen(Front()->position());
@@ -220,24 +220,24 @@ TEST_F(Shot, FlatDownwardAndTopOfScreenAimsAreRefused) {
   EXPECT_TRUE(Fired()) << "a little over 17.5 degrees fires";
 }
 
-TEST_F(Shot, ATapWhileAShotFliesDoesNothing) {
+TEST_F(ShotFlight, ATapWhileAShotFliesDoesNothing) {
   Level(Rows(0, 1));
   Begin();
   ReadyBubble* first = FrontShot();
   eng::GameObject* second = launcher().ready_2.get();
   Tap(AimPoint({0.1f, 1}));
-  ASSERT_TRUE(first->move);
+  ASSERT_TRUE(first->fired);
   Tap(AimPoint({-0.3f, 1}));
   Tap(AimPoint({0.3f, 1}));
   EXPECT_EQ(shotsLeft(), 19) << "one shot counted";
   ASSERT_TRUE(FlyUntilLanded(first));
   Frames(15);
   EXPECT_EQ(Front(), second) << "the next bubble came forward";
-  EXPECT_FALSE(FrontShot()->move);
+  EXPECT_FALSE(FrontShot()->fired);
   EXPECT_TRUE(FrontShot()->enabled());
 }
 
-TEST_F(Shot, TappingTheSwapButtonSwapsAndNeverFires) {
+TEST_F(ShotFlight, TappingTheSwapButtonSwapsAndNeverFires) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
@@ -246,14 +246,14 @@ TEST_F(Shot, TappingTheSwapButtonSwapsAndNeverFires) {
   ASSERT_NE(button, nullptr);
   // The button sits below the launcher: a tap there is also an aim no shot accepts.
   Tap(Screen(button->position()));
-  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->move);
+  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->fired);
   EXPECT_EQ(Front(), b);
   EXPECT_EQ(launcher().ready_2.get(), a);
   EXPECT_TRUE(spawner->isReadyMove);
   EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
   EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
   Tap(AimPoint({0.1f, 1}));
-  EXPECT_FALSE(b->GetComponent<ReadyBubble>()->move) << "no shot while the swap moves";
+  EXPECT_FALSE(b->GetComponent<ReadyBubble>()->fired) << "no shot while the swap moves";
   Frames(15);
   EXPECT_FALSE(spawner->isReadyMove);
   EXPECT_NEAR(a->localScale().x, 0.8f, 1e-6f);
@@ -266,7 +266,7 @@ TEST_F(Shot, TappingTheSwapButtonSwapsAndNeverFires) {
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_change"; }));
 }
 
-TEST_F(Shot, ATapOnTheLauncherItselfSwapsToo) {
+TEST_F(ShotFlight, ATapOnTheLauncherItselfSwapsToo) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
@@ -277,20 +277,20 @@ TEST_F(Shot, ATapOnTheLauncherItselfSwapsToo) {
   EXPECT_EQ(shotsLeft(), 20);
 }
 
-TEST_F(Shot, ABoosterShotInFrontIsNotSwappedAway) {
+TEST_F(ShotFlight, ABoosterShotInFrontIsNotSwappedAway) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
   a->GetComponent<BubbleObj>()->skillhuo = true;
   int told = 0;
   launcher().onSwap = [&] { ++told; };
-  launcher().ChangeBubble();
+  launcher().SwapFront();
   EXPECT_EQ(told, 1) << "the character still reacts";
   EXPECT_EQ(Front(), a);
   EXPECT_FALSE(spawner->isReadyMove);
 }
 
-TEST_F(Shot, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
+TEST_F(ShotFlight, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
   Level(Rows(0, 3));
   Begin();
   auto shown = [&] {
@@ -312,11 +312,11 @@ TEST_F(Shot, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
     engine.input().QueuePointerMove(flat);
     Frames(2);
     Release(flat);
-    ASSERT_FALSE(FrontShot()->move);
+    ASSERT_FALSE(FrontShot()->fired);
   }
 }
 
-TEST_F(Shot, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
+TEST_F(ShotFlight, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
   Level(Rows(0, 3));
   Begin();
   int ready = 0, cancel = 0;
@@ -353,7 +353,7 @@ TEST_F(Shot, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
   EXPECT_FALSE(guide->collected);
 }
 
-TEST_F(Shot, TheAimExtensionShowsTheLandingCell) {
+TEST_F(ShotFlight, TheAimExtensionShowsTheLandingCell) {
   Level(Rows(0, 3));
   Begin();
   spawner->useyanchangxian = true;

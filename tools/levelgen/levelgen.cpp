@@ -68,7 +68,7 @@ enum Feature {
 constexpr int kIntro[kFeatureCount] = {2,   18,  36,  46,  51,  66,  76,  86,  101, 111, 126,
                                        136, 151, 176, 201, 226, 251, 276, 301, 351, 401, 501};
 
-struct Board {
+struct LevelSketch {
   LevelDocument doc;
   std::map<std::pair<int, int>, size_t> cells;  // cell -> index in doc.bubble
   int rows = 0;
@@ -101,12 +101,12 @@ struct Board {
   }
   bool IsPlain(int r, int c) const {
     const BUBBLEDATA* b = At(r, c);
-    if (!b || b->i != 0) return false;
+    if (!b || b->ringIndex != 0) return false;
     for (const char* k : kColour)
       if (b->key == k) return true;
     return false;
   }
-  void Sub(int r, int c, const char* key) { doc.sub.push_back(BUBBLEDATA{key, r, c, 0, 0}); }
+  void AddOverlay(int r, int c, const char* key) { doc.overlays.push_back(BUBBLEDATA{key, r, c, 0, 0}); }
 };
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
@@ -126,7 +126,7 @@ int RowsFor(int id, eng::Random& rng) {
 
 // Plain colour clusters over the first `rows` rows; `holes` out of 100 cells are left empty
 // below row 0 to give the board some shape.
-void FillColours(Board& b, int colours, eng::Random& rng, int holes) {
+void FillColours(LevelSketch& b, int colours, eng::Random& rng, int holes) {
   for (int r = 0; r < b.rows; ++r) {
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       if (r > 0 && rng.Range(0, 100) < holes) continue;
@@ -167,7 +167,7 @@ void FillColours(Board& b, int colours, eng::Random& rng, int holes) {
 }
 
 // A random plain-colour cell of rows lo..hi, or (-1,-1).
-Cell PickPlain(const Board& b, eng::Random& rng, int lo, int hi) {
+Cell PickPlain(const LevelSketch& b, eng::Random& rng, int lo, int hi) {
   lo = Clamp(lo, 0, b.rows - 1);
   hi = Clamp(hi, lo, b.rows - 1);
   for (int tries = 0; tries < 200; ++tries) {
@@ -178,7 +178,8 @@ Cell PickPlain(const Board& b, eng::Random& rng, int lo, int hi) {
   return {-1, -1};
 }
 
-void Scatter(Board& b, eng::Random& rng, const std::vector<std::string>& keys, int count, int lo = 1, int hi = 1000) {
+void Scatter(LevelSketch& b, eng::Random& rng, const std::vector<std::string>& keys, int count, int lo = 1,
+             int hi = 1000) {
   for (int k = 0; k < count; ++k) {
     Cell c = PickPlain(b, rng, lo, hi);
     if (c.row < 0) return;
@@ -186,23 +187,23 @@ void Scatter(Board& b, eng::Random& rng, const std::vector<std::string>& keys, i
   }
 }
 
-void ScatterSub(Board& b, eng::Random& rng, const std::vector<const char*>& keys, int count) {
+void ScatterSub(LevelSketch& b, eng::Random& rng, const std::vector<const char*>& keys, int count) {
   std::set<std::pair<int, int>> used;
-  for (const BUBBLEDATA& s : b.doc.sub) used.insert({s.row, s.col});
+  for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
   for (int k = 0; k < count; ++k) {
     Cell c = PickPlain(b, rng, 1, b.rows - 1);
     if (c.row < 0 || !used.insert({c.row, c.col}).second) continue;
-    b.Sub(c.row, c.col, keys[static_cast<size_t>(rng.Range(0, static_cast<int>(keys.size())))]);
+    b.AddOverlay(c.row, c.col, keys[static_cast<size_t>(rng.Range(0, static_cast<int>(keys.size())))]);
   }
 }
 
 // A lock with a short chain leading away from it.
-void ChainLock(Board& b, eng::Random& rng) {
+void ChainLock(LevelSketch& b, eng::Random& rng) {
   std::set<std::pair<int, int>> used;
-  for (const BUBBLEDATA& s : b.doc.sub) used.insert({s.row, s.col});
+  for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
   Cell at = PickPlain(b, rng, 2, b.rows - 2);
   if (at.row < 0 || !used.insert({at.row, at.col}).second) return;
-  b.Sub(at.row, at.col, "Suo");
+  b.AddOverlay(at.row, at.col, "Suo");
   int len = rng.Range(2, 5);
   for (int k = 0; k < len; ++k) {
     auto around = grid::GetAround(at.row, at.col);
@@ -212,11 +213,11 @@ void ChainLock(Board& b, eng::Random& rng) {
     if (free.empty()) return;
     at = free[static_cast<size_t>(rng.Range(0, static_cast<int>(free.size())))];
     used.insert({at.row, at.col});
-    b.Sub(at.row, at.col, "L");
+    b.AddOverlay(at.row, at.col, "L");
   }
 }
 
-void Elves(Board& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf,
+void Elves(LevelSketch& b, eng::Random& rng, int colours, int topElves, int extraElves, bool bigElf,
            int lastCol = grid::kCols - 1) {
   int counted = 0;
   bool bigPlaced = false;
@@ -275,12 +276,12 @@ std::string LooseBubble(const LevelDocument& doc) {
 
 int RoundTo(int v, int step) { return (v + step / 2) / step * step; }
 
-void Budget(Board& b, int colours, int extraShots) {
+void Budget(LevelSketch& b, int colours, int extraShots) {
   const int n = static_cast<int>(b.doc.bubble.size());
   b.doc.ballNumber = std::max(15, 12 + n * 22 / 100 + 4 * (colours - 3) + extraShots);
-  b.doc.star[0] = std::max(500, RoundTo(n * 20, 100));
-  b.doc.star[1] = std::max(1000, RoundTo(n * 35, 100));
-  b.doc.star[2] = std::max(1500, RoundTo(n * 50, 100));
+  b.doc.starScores[0] = std::max(500, RoundTo(n * 20, 100));
+  b.doc.starScores[1] = std::max(1000, RoundTo(n * 35, 100));
+  b.doc.starScores[2] = std::max(1500, RoundTo(n * 50, 100));
 }
 
 // What the bot did on a level: the fewest shots it won in with a budget it couldn't run out of,
@@ -336,30 +337,30 @@ int TunedBudget(int id, const Probe& p) {
 // who frees the last elf with fewer pops still earns it); two with a fifth of the spare
 // shots the bot had left, three with half of them. What spare shots are worth comes from the
 // bot's own bonus with this budget (final_score, left).
-void TunedStars(Board& b, const Probe& p) {
+void TunedStars(LevelSketch& b, const Probe& p) {
   const int spare = b.doc.ballNumber - p.shots;
   const double perShape = p.left > 0 ? (p.finalScore - p.winScore) / BonusShape(p.left) : 1.0;
   auto at = [&](int left) { return static_cast<int>(std::lround(p.winScore + perShape * BonusShape(left))); };
-  b.doc.star[0] = std::max(100, RoundTo(p.winScore / 4, 100));
-  b.doc.star[1] = std::max(b.doc.star[0] + 100, RoundTo(at(std::max(1, spare / 5)), 100));
-  b.doc.star[2] = std::max(b.doc.star[1] + 100, RoundTo(at(std::max(2, spare / 2)), 100));
+  b.doc.starScores[0] = std::max(100, RoundTo(p.winScore / 4, 100));
+  b.doc.starScores[1] = std::max(b.doc.starScores[0] + 100, RoundTo(at(std::max(1, spare / 5)), 100));
+  b.doc.starScores[2] = std::max(b.doc.starScores[1] + 100, RoundTo(at(std::max(2, spare / 2)), 100));
 }
 
-void Palette(Board& b, int colours) {
+void Palette(LevelSketch& b, int colours) {
   for (int c = 0; c < colours; ++c) b.doc.palette.push_back(LevelObject{kColour[c], 20});
 }
 
 // Random fills for some cells of later boards, so that two plays of a level differ.
-void RandomFills(Board& b, eng::Random& rng, int percent) {
+void RandomFills(LevelSketch& b, eng::Random& rng, int percent) {
   for (BUBBLEDATA& e : b.doc.bubble)
-    if (e.i == 0 && e.row > 0 && rng.Range(0, 100) < percent) {
+    if (e.ringIndex == 0 && e.row > 0 && rng.Range(0, 100) < percent) {
       bool plain = false;
       for (const char* k : kColour) plain |= e.key == k;
       if (plain) e.key = "@";
     }
 }
 
-void Buckets(Board& b, int id) {
+void Buckets(LevelSketch& b, int id) {
   int* g = b.doc.gang;
   std::fill(g, g + 5, 0);
   switch (id) {  // the tutorial's bucket lessons
@@ -379,7 +380,7 @@ void Buckets(Board& b, int id) {
   if (id > 44 && id % 2 == 1) g[4] = 1;
 }
 
-void AddFeature(Board& b, Feature f, eng::Random& rng, int colours, bool intro) {
+void AddFeature(LevelSketch& b, Feature f, eng::Random& rng, int colours, bool intro) {
   const int many = intro ? 3 : 1;
   switch (f) {
     case kFalls:
@@ -426,11 +427,11 @@ void AddFeature(Board& b, Feature f, eng::Random& rng, int colours, bool intro) 
       Scatter(b, rng, {"FL"}, many);
       static const char* const energy[] = {"MF1", "MF2", "MF3", "MF4"};
       std::set<std::pair<int, int>> used;
-      for (const BUBBLEDATA& s : b.doc.sub) used.insert({s.row, s.col});
+      for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
       for (int k = 0; k < 2 * many; ++k) {
         Cell c = PickPlain(b, rng, 1, b.rows - 1);
         if (c.row < 0 || !used.insert({c.row, c.col}).second) continue;
-        b.doc.down.push_back(BUBBLEDATA{energy[rng.Range(0, 4)], c.row, c.col, 0, 0});
+        b.doc.energy.push_back(BUBBLEDATA{energy[rng.Range(0, 4)], c.row, c.col, 0, 0});
       }
       break;
     }
@@ -440,16 +441,16 @@ void AddFeature(Board& b, Feature f, eng::Random& rng, int colours, bool intro) 
 
 // A free cell just below the board for the flying elf, with the cells above it opened up a
 // little so that its way out exists from the start.
-void FlyElf(Board& b, eng::Random& rng) {
+void FlyElf(LevelSketch& b, eng::Random& rng) {
   int c = rng.Range(2, 8);
   b.doc.kvsub.push_back(BUBBLEDATA{"KV", b.rows, c, 0, 0});
   b.doc.levelType = 2;
   b.doc.levelCount = 1;
 }
 
-Board RegularLevel(int id, const Probes& probes, bool probing) {
+LevelSketch RegularLevel(int id, const Probes& probes, bool probing) {
   eng::Random rng(0x51EDu * static_cast<uint64_t>(id) + 7);
-  Board b;
+  LevelSketch b;
   const int colours = ColoursFor(id);
   b.rows = RowsFor(id, rng);
   int holes = id <= 10 ? 0 : id < 100 ? 5 : 10;
@@ -513,11 +514,11 @@ Board RegularLevel(int id, const Probes& probes, bool probing) {
   Palette(b, colours);
   Buckets(b, id);
   if (id == 3) {
-    b.doc.ready[0] = 3;
-    b.doc.ready[1] = 1;
+    b.doc.presetShots[0] = 3;
+    b.doc.presetShots[1] = 1;
   }
-  if (id == 4) b.doc.ready[0] = 1;
-  if (id == 5 || id == 11 || id == 14 || id == 24 || id == 27 || id == 41 || id == 44) b.doc.ready[0] = 2;
+  if (id == 4) b.doc.presetShots[0] = 1;
+  if (id == 5 || id == 11 || id == 14 || id == 24 || id == 27 || id == 41 || id == 44) b.doc.presetShots[0] = 2;
   Budget(b, colours, id <= 10 ? 6 : id % 10 == 0 ? 4 : 0);
   if (probing) {
     b.doc.ballNumber = kProbeBudget;
@@ -528,9 +529,9 @@ Board RegularLevel(int id, const Probes& probes, bool probing) {
   return b;
 }
 
-Board ChallengeStage(int stage) {
+LevelSketch ChallengeStage(int stage) {
   eng::Random rng(0xC4A1u * static_cast<uint64_t>(stage) + 3);
-  Board b;
+  LevelSketch b;
   const int colours = 4;
   b.rows = 10 + stage % 5;
   FillColours(b, colours, rng, 5);
@@ -545,9 +546,9 @@ Board ChallengeStage(int stage) {
   return b;
 }
 
-Board BossVariant(int variant) {
+LevelSketch BossVariant(int variant) {
   eng::Random rng(0xB055u * static_cast<uint64_t>(variant) + 11);
-  Board b;
+  LevelSketch b;
   const int colours = 4;
   // The layout comes back every third shot, so the boss must be within reach of three shots
   // from the full board: a few rows under it, not a wall.
@@ -568,8 +569,8 @@ Board BossVariant(int variant) {
 }
 
 // Every kind, overlay, creature and form of the table side by side.
-Board Gallery(const BubbleKinds& kinds) {
-  Board b;
+LevelSketch Gallery(const BubbleKinds& kinds) {
+  LevelSketch b;
   b.rows = 24;
   std::vector<std::string> singles, rings;
   for (const std::string& key : kinds.table().rows()) {
@@ -600,11 +601,11 @@ Board Gallery(const BubbleKinds& kinds) {
   static const char* const energy[] = {"MF1", "MF2", "MF3", "MF4"};
   for (int k = 0; k < 6; ++k) {
     b.Put(row, k, kColour[k % 5]);
-    b.Sub(row, k, overlays[k]);
+    b.AddOverlay(row, k, overlays[k]);
   }
   for (int k = 0; k < 4; ++k) {
     b.Put(row, 6 + k, kColour[k]);
-    b.doc.down.push_back(BUBBLEDATA{energy[k], row, 6 + k, 0, 0});
+    b.doc.energy.push_back(BUBBLEDATA{energy[k], row, 6 + k, 0, 0});
   }
   b.doc.kvsub.push_back(BUBBLEDATA{"KV", row + 2, 5, 0, 0});
   b.doc.levelType = 2;
@@ -613,9 +614,9 @@ Board Gallery(const BubbleKinds& kinds) {
   std::fill(b.doc.gang, b.doc.gang + 5, 1);
   b.doc.gang[2] = 0;
   b.doc.ballNumber = 99;
-  b.doc.star[0] = 1000;
-  b.doc.star[1] = 2000;
-  b.doc.star[2] = 3000;
+  b.doc.starScores[0] = 1000;
+  b.doc.starScores[1] = 2000;
+  b.doc.starScores[2] = 3000;
   b.rows = row + 3;
   return b;
 }
@@ -653,7 +654,7 @@ int main(int argc, char** argv) {
     if (e.is_regular_file() && LevelIdOfFileName(e.path().filename().string())) fs::remove(e.path());
 
   int written = 0;
-  auto write = [&](int id, Board b) {
+  auto write = [&](int id, LevelSketch b) {
     const std::string name = LevelResourceName(id);
     if (id != 9999)  // the gallery lays kinds out side by side, not as a board to play
       if (std::string loose = LooseBubble(b.doc); !loose.empty()) {
