@@ -39,7 +39,7 @@ static void BM_Startup_ToMap(benchmark::State& state) {
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
     hexpop::RegisterAppScenes(*engine);
     hexpop::ConnectPlayerData();
-    engine->LoadSceneNow(hexpop::kLoginSceneName);
+    engine->LoadSceneNow(hexpop::kTitleSceneName);
     frames = 0;
     while (!(hexpop::MapPlaceholder::Instance() && hexpop::MapPlaceholder::Instance()->interactive) && frames < 5000) {
       engine->Tick(1.0 / 60);

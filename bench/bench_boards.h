@@ -10,11 +10,11 @@ namespace benchboards {
 // the board is the caller's.
 inline hexpop::LevelDocument BenchLevel() {
   hexpop::LevelDocument d;
-  d.ballNumber = 200;
+  d.shotBudget = 200;
   d.starScores[0] = 10000;
   d.starScores[1] = 20000;
   d.starScores[2] = 30000;
-  d.levelType = 1;
+  d.objectiveType = 1;
   for (const char* c : {"A", "B", "C", "D", "E"}) d.palette.push_back({c, 20});
   return d;
 }

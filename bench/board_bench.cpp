@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bench_boards.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "board/level_manager.h"
@@ -21,7 +21,7 @@ namespace {
 std::string FullBoardDocument() {
   hexpop::LevelDocument d = benchboards::FullBoardLevel();
   d.bubble[0].key = "AJ";
-  d.levelCount = 1;
+  d.objectiveTarget = 1;
   for (int k = 0; k < 20; ++k) d.overlays.push_back({"S", 10 + k, 3, 0, 0});
   return hexpop::WriteLevelDocument(d);
 }
@@ -52,10 +52,10 @@ void BM_BoardBuild_Full(benchmark::State& state) {
     lm.Reset();
     size_t bubbles = 0;
     for (auto _ : state) {
-      lm.iNowSelectLevelIndex = id;
+      lm.selectedLevel = id;
       eng::GameObject* root = eng::GameObject::Create("GameScene");
       hexpop::BuildBoardContainers(root);
-      auto* spawner = root->AddComponent<hexpop::BubbleSpawner>();
+      auto* spawner = root->AddComponent<hexpop::Board>();
       if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
       state.PauseTiming();
       bubbles = static_cast<size_t>(root->FindChild("-Ball")->childCount());

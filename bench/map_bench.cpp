@@ -61,8 +61,8 @@ std::unique_ptr<eng::Engine> MakeEngine(const fs::path& folder) {
   engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
   eng::RegisterWorldPass();
   hexpop::RegisterScenes(*engine);
-  hexpop::DataManager::Instance().LocalStaticLoadData();
-  hexpop::SceneManager::Instance().InitSceneInfo();
+  hexpop::DataManager::Instance().LoadAllTables();
+  hexpop::SceneManager::Instance().RegisterKnownScenes();
   return engine;
 }
 
@@ -98,7 +98,7 @@ void BM_MapOpen(benchmark::State& state) {
     // The title screen always comes first in a run and has shown these already.
     for (const char* p : kTitlePictures) backend->device().LoadTexture(p);
     state.ResumeTiming();
-    hexpop::SceneManager::Instance().ChangeScene(hexpop::EnumSceneType::MapScene);
+    hexpop::SceneManager::Instance().ChangeScene(hexpop::SceneKind::MapScene);
     frames = 0;
     while (!MapReady() && frames < 600) {
       Frame(*engine, *backend);
@@ -109,9 +109,10 @@ void BM_MapOpen(benchmark::State& state) {
       state.SkipWithError("the map never became interactive");
       break;
     }
-    buttons = hexpop::BtnManager::Instance() ? static_cast<int>(hexpop::BtnManager::Instance()->buttons().size()) : 0;
+    buttons =
+        hexpop::LevelButtons::Instance() ? static_cast<int>(hexpop::LevelButtons::Instance()->buttons().size()) : 0;
     positions = 0;
-    for (const auto& page : hexpop::MapManagerUI::Instance()->pages) positions += static_cast<int>(page.points.size());
+    for (const auto& page : hexpop::MapLayer::Instance()->pages) positions += static_cast<int>(page.points.size());
     backend.reset();
     engine.reset();
     state.ResumeTiming();
@@ -140,7 +141,7 @@ void BM_MapDragFrame(benchmark::State& state) {
   }
   auto engine = MakeEngine(profile.folder);
   eng::OffscreenBackend backend(*engine, 720, 1280);
-  hexpop::SceneManager::Instance().ChangeScene(hexpop::EnumSceneType::MapScene);
+  hexpop::SceneManager::Instance().ChangeScene(hexpop::SceneKind::MapScene);
   for (int i = 0; i < 600 && !MapReady(); ++i) Frame(*engine, backend);
   if (!MapReady()) {
     state.SkipWithError("the map never became interactive");

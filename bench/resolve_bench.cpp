@@ -11,15 +11,15 @@
 #include <unistd.h>
 
 #include "bench_boards.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/bubble.h"
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "shot/falling_bubble.h"
-#include "shot/resolve_controller.h"
+#include "shot/resolution.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr hexpop::Cell kShot{kBandLast, 5};
 // hang from the band only.
 std::string LargeGroupDocument() {
   hexpop::LevelDocument d = benchboards::BenchLevel();
-  d.levelCount = 0;
+  d.objectiveTarget = 0;
   for (int r = 0; r <= kLooseLast; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) {
       if (r == kShot.row && c == kShot.col) continue;
@@ -56,23 +56,23 @@ struct Scratch {
 
 eng::GameObject* BuildBoard(benchmark::State& state) {
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
-  lm.iNowSelectLevelIndex = kLevel;
+  lm.selectedLevel = kLevel;
   eng::GameObject* root = eng::GameObject::Create("GameScene");
   hexpop::BuildBoardContainers(root);
-  auto* spawner = root->AddComponent<hexpop::BubbleSpawner>();
+  auto* spawner = root->AddComponent<hexpop::Board>();
   if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
   root->AddComponent<hexpop::RemoveController>();
   return root;
 }
 
-hexpop::BubbleObj* PlaceShot() {
-  hexpop::BubbleSpawner* board = hexpop::BubbleSpawner::Instance;
-  hexpop::BUBBLEDATA d;
+hexpop::Bubble* PlaceShot() {
+  hexpop::Board* board = hexpop::Board::Instance;
+  hexpop::BubbleEntry d;
   d.key = "A";
   d.row = kShot.row;
   d.col = kShot.col;
-  board->SpawnerInitData(d);
-  return board->BubbleObjAt(kShot.row, kShot.col);
+  board->SpawnBubble(d);
+  return board->BubbleInCell(kShot.row, kShot.col);
 }
 
 // The shot's whole resolution: group, reactions, combo, pops started, the fall marking and the
@@ -92,17 +92,17 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     eng::GameObject* root = BuildBoard(state);
-    hexpop::BubbleObj* shot = PlaceShot();
+    hexpop::Bubble* shot = PlaceShot();
     hexpop::RemoveController* rc = hexpop::RemoveController::Instance;
     rc->logicSeconds = rc->objectSeconds = 0;
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    rc->CheckRemove(shot, "");
+    rc->ResolveShot(shot, "");
     const auto t1 = Clock::now();
-    rc->isFallBubbleCheck = false;
-    rc->checkFall(true);
+    rc->markLooseDue = false;
+    rc->MarkLoose(true);
     const auto t2 = Clock::now();
-    rc->FallBubble(true);
+    rc->FallNow(true);
     const auto t3 = Clock::now();
     tGroup += us(t0, t1);
     tMark += us(t1, t2);
@@ -151,7 +151,7 @@ void BM_FloodFill_FullBoard(benchmark::State& state) {
       mark[static_cast<size_t>(c)] = stamp;
     }
     for (size_t i = 0; i < queue.size(); ++i)
-      for (const hexpop::Cell& n : hexpop::grid::GetAround(queue[i].row, queue[i].col)) {
+      for (const hexpop::Cell& n : hexpop::grid::Neighbours(queue[i].row, queue[i].col)) {
         const size_t k = static_cast<size_t>(hexpop::grid::Index(n.row, n.col));
         if (!colour[k] || mark[k] == stamp) continue;
         mark[k] = stamp;
@@ -173,17 +173,17 @@ void BM_FallingFrame_1000Bodies(benchmark::State& state) {
   lm.Reset();
   eng::GameObject* root = BuildBoard(state);
   hexpop::fall::SetUpLayers();
-  hexpop::BubbleSpawner* board = hexpop::BubbleSpawner::Instance;
+  hexpop::Board* board = hexpop::Board::Instance;
   int n = 0;
   for (int r = kBandLast + 1; r <= kLooseLast && n < 1000; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r) && n < 1000; ++c)
-      if (hexpop::BubbleObj* b = board->BubbleObjAt(r, c)) {
+      if (hexpop::Bubble* b = board->BubbleInCell(r, c)) {
         hexpop::MakeBubbleFall(b, false);
         ++n;
       }
   engine.Tick(0.02);
   for (auto _ : state) engine.Tick(0.02);
-  state.counters["bodies"] = board->FallParent->childCount();
+  state.counters["bodies"] = board->fallContainer->childCount();
   eng::DestroyImmediate(root);
   lm.Reset();
 }

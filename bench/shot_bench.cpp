@@ -9,17 +9,17 @@
 #include <unistd.h>
 
 #include "bench_boards.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/board_scroll.h"
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "board/level_manager.h"
-#include "board/map_move_spawner.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
-#include "shot/draw_line.h"
+#include "shot/aim_guide.h"
 #include "shot/landing.h"
-#include "shot/ready_bubble.h"
+#include "shot/shot.h"
 #include "shot/shot_scene.h"
 
 namespace {
@@ -29,7 +29,7 @@ using hexpop::grid::RowWidth;
 
 // Where the launcher sits once the camera follows a board whose lowest row is 149.
 eng::Vec2 LauncherUnderRow149() {
-  const float camera = hexpop::grid::GetPosByRowAndCol(149, 0).y - hexpop::MapMoveSpawner::kTargetOffset;
+  const float camera = hexpop::grid::CellPosition(149, 0).y - hexpop::BoardScroll::kTargetOffset;
   return {0, camera - 0.4f + hexpop::kReadySlot1.y};
 }
 
@@ -38,7 +38,7 @@ void BM_LandingPrediction_FullBoard(benchmark::State& state) {
   board.Reset();
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < RowWidth(r); ++c) {
-      const eng::Vec2 p = hexpop::grid::GetPosByRowAndCol(r, c);
+      const eng::Vec2 p = hexpop::grid::CellPosition(r, c);
       board.AddBubble({p.x, p.y, r, c, false, false, false});
       board.SetCell(r, c, true, false, false);
     }
@@ -70,22 +70,22 @@ void BM_AimFrame_FullBoard(benchmark::State& state) {
     engine.resources().SetRoots({dir, HEXPOP_SOURCE_ASSETS});
     hexpop::LevelManager& lm = hexpop::LevelManager::Get();
     lm.Reset();
-    lm.iNowSelectLevelIndex = 20;
+    lm.selectedLevel = 20;
     eng::GameObject* root = eng::GameObject::Create("GameScene");
     hexpop::DrawLine* guide = hexpop::AddShotAndLauncher(root);
-    auto* spawner = root->AddComponent<hexpop::BubbleSpawner>();
+    auto* spawner = root->AddComponent<hexpop::Board>();
     if (!spawner->Build()) {
       state.SkipWithError(spawner->loadError.c_str());
       return;
     }
     engine.input().QueuePointerDown({360, 640});  // hurries the opening pan
-    for (int i = 0; i < 2000 && spawner->gameMove; ++i) engine.Tick(0.02);
+    for (int i = 0; i < 2000 && spawner->openingRunning; ++i) engine.Tick(0.02);
     const eng::Vec2 from = eng::Camera::main()->WorldToScreenPoint(LauncherUnderRow149());
     engine.input().QueuePointerMove(from + eng::Vec2{0.954f, 0.3f} * 300.0f);
     for (int i = 0; i < 3; ++i) engine.Tick(0.02);
     for (auto _ : state) engine.Tick(0.02);
     state.counters["dots"] = guide->trace.visibleDots;
-    state.counters["listed"] = static_cast<double>(guide->gameobj.bubbles().size());
+    state.counters["listed"] = static_cast<double>(guide->snapshot.bubbles().size());
     lm.Reset();
   }
   std::error_code ec;

@@ -16,7 +16,7 @@ struct AppHooks {
   std::function<void()> prepareProfile;
   // The profile's entry log of a first run.
   std::function<void()> enterLog;
-  // The profile's current level (UserManager.iNowPassLevelID); none: read from the store.
+  // The profile's current level (UserManager.highestLevelPassed); none: read from the store.
   std::function<int()> currentLevel;
   // The host's server day ("InitTimeChina").
   std::function<void(const std::string& text)> serverDay;

@@ -1,13 +1,13 @@
 #include "app/app_state.h"
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/application.h"
+#include "app/button_press.h"
 #include "app/error_log.h"
-#include "app/init_game.h"
-#include "app/login_scene.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
+#include "app/title_screen.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/user_manager.h"
@@ -17,7 +17,7 @@ namespace hexpop {
 void ResetAppState() {
   InitGame::ResetForTests();
   LoginScene::ResetForTests();
-  BaseUIAnimation::ResetForTests();
+  ButtonPress::ResetForTests();
   SceneManager::ResetForTests();
   UI::ResetForTests();
   LevelManager::Get().Reset();

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -19,7 +19,7 @@ using eng::GameObject;
 // ---- BasePanel ----
 
 namespace {
-void Vec3Y(GameObject* go, float y) {
+void SetLocalY(GameObject* go, float y) {
   eng::Vec3 p = go->localPosition();
   p.y = y;
   go->SetLocalPosition(p);
@@ -42,66 +42,66 @@ void BasePanel::SlideTo(float y, eng::Ease ease, std::function<void()> done) {
   if (done) slide_.OnComplete(std::move(done));
 }
 
-void BasePanel::OnEnterBase(UIPanelType type) {
+void BasePanel::EnterOnTop(UIPanelType type) {
   eng::CanvasGroup* g = canvasGroup();
   g->alpha = 1;
   g->blocksRaycasts = true;
   gameObject()->SetActive(false);
-  uiType = type;
+  panelType = type;
   GameObject* go = gameObject();
-  switch (GetUIType()) {
-    case UIType::POP: {
-      Vec3Y(go, ScreenHeight());
+  switch (GetEntrance()) {
+    case PanelEntrance::SlideIn: {
+      SetLocalY(go, ScreenHeight());
       go->SetActive(true);
       CallHook(Hooks().playSound, "ButtonClick");
       slide_.Kill();
       slide_ = eng::Tween::LocalMoveY(go, 0, kSlideSeconds).SetEase(eng::Ease::InOutSine).SetDelay(kEnterDelay);
       break;
     }
-    case UIType::DOWN: go->SetActive(true); break;
-    case UIType::AtOrigin:
+    case PanelEntrance::AsPlaced: go->SetActive(true); break;
+    case PanelEntrance::AtOrigin:
       go->SetLocalPosition({0, 0, 0});
       go->SetActive(true);
       break;
   }
 }
 
-void BasePanel::OnPauseBase() {
+void BasePanel::PauseUnderTop() {
   canvasGroup()->blocksRaycasts = false;
   SlideTo(-ScreenHeight(), eng::Ease::InSine, [this] { canvasGroup()->alpha = 0; });
 }
 
-void BasePanel::OnResumeBase() {
+void BasePanel::ResumeOnTop() {
   eng::CanvasGroup* g = canvasGroup();
   g->blocksRaycasts = true;
   g->alpha = 1;
-  switch (GetUIType()) {
-    case UIType::POP:
-      Vec3Y(gameObject(), ScreenHeight());
+  switch (GetEntrance()) {
+    case PanelEntrance::SlideIn:
+      SetLocalY(gameObject(), ScreenHeight());
       SlideTo(0, eng::Ease::InOutSine, [this] { OnResume(); });
       break;
-    case UIType::DOWN: OnResume(); break;
-    case UIType::AtOrigin:
+    case PanelEntrance::AsPlaced: OnResume(); break;
+    case PanelEntrance::AtOrigin:
       gameObject()->SetLocalPosition({0, 0, 0});
       OnResume();
       break;
   }
 }
 
-void BasePanel::OnExitBase(bool isShowExit, bool closeMsk) {
-  if (GetUIType() == UIType::POP && isShowExit) {
+void BasePanel::BeginExit(bool slideOut, bool hideMask) {
+  if (GetEntrance() == PanelEntrance::SlideIn && slideOut) {
     canvasGroup()->blocksRaycasts = false;
-    SlideTo(-ScreenHeight(), eng::Ease::InSine, [this, closeMsk] { OnExitBase1(closeMsk); });
+    SlideTo(-ScreenHeight(), eng::Ease::InSine, [this, hideMask] { FinishExit(hideMask); });
   } else {
-    OnExitBase1(closeMsk);
+    FinishExit(hideMask);
   }
 }
 
-void BasePanel::OnExitBase1(bool closeMsk) {
+void BasePanel::FinishExit(bool hideMask) {
   if (exited_) return;
   exited_ = true;
-  if (closeMsk) {
-    if (GameObject* m = UI::Instance().maskTransform()) m->SetActive(false);
+  if (hideMask) {
+    if (GameObject* m = UI::Instance().maskObject()) m->SetActive(false);
   }
   canvasGroup()->blocksRaycasts = false;
   try {
@@ -116,9 +116,9 @@ void BasePanel::OnCloseButton() { UI::Instance().ClosePanel(true, false); }
 
 void BasePanel::BindButton(GameObject* button, std::function<void()> fn) {
   if (!button) return;
-  auto* b = button->GetComponent<BtnAnimationBase>();
-  if (!b) b = button->AddComponent<BtnAnimationBase>();
-  b->SetBtnType(NewBtnType::Pulsing);
+  auto* b = button->GetComponent<PanelButton>();
+  if (!b) b = button->AddComponent<PanelButton>();
+  b->SetKind(PanelButtonKind::Pulsing);
   b->action = std::move(fn);
 }
 
@@ -157,15 +157,15 @@ std::vector<UIPanelInfo> ParsePanelTypeTable(const std::string& json, const std:
         !item.contains("path") || !item["path"].is_string())
       throw std::runtime_error(where + ": needs the strings \"panelTypeString\" and \"path\"");
     UIPanelInfo info;
-    info.panelTypeString = item["panelTypeString"].get<std::string>();
+    info.typeName = item["panelTypeString"].get<std::string>();
     info.path = item["path"].get<std::string>();
-    auto type = ParsePanelType(info.panelTypeString);
+    auto type = ParsePanelType(info.typeName);
     if (!type || *type == UIPanelType::NONE)
-      throw std::runtime_error(where + ": unknown panel type \"" + info.panelTypeString + "\"");
-    if (info.path.empty()) throw std::runtime_error(where + ": empty \"path\" for " + info.panelTypeString);
+      throw std::runtime_error(where + ": unknown panel type \"" + info.typeName + "\"");
+    if (info.path.empty()) throw std::runtime_error(where + ": empty \"path\" for " + info.typeName);
     for (const auto& seen : out)
       if (seen.panelType == *type)
-        throw std::runtime_error(where + ": panel type \"" + info.panelTypeString + "\" listed twice");
+        throw std::runtime_error(where + ": panel type \"" + info.typeName + "\" listed twice");
     info.panelType = *type;
     out.push_back(std::move(info));
   }
@@ -175,7 +175,7 @@ std::vector<UIPanelInfo> ParsePanelTypeTable(const std::string& json, const std:
 // ---- UI ----
 
 void UI::LoadPanelTable() {
-  panelPathDict_.clear();
+  panelPaths_.clear();
   if (!eng::Engine::Exists()) return;
   auto text = eng::Engine::Get().resources().TryLoadText(kTableResource);
   if (!text) {
@@ -183,27 +183,27 @@ void UI::LoadPanelTable() {
     return;
   }
   try {
-    for (auto& info : ParsePanelTypeTable(*text, kTableResource)) panelPathDict_[info.panelType] = info.path;
+    for (auto& info : ParsePanelTypeTable(*text, kTableResource)) panelPaths_[info.panelType] = info.path;
   } catch (const std::exception& e) {
     eng::Log::Error(e.what());
   }
 }
 
-GameObject* UI::canvasTransform() {
+GameObject* UI::canvasObject() {
   if (!canvas_) canvas_ = eng::Ref<GameObject>(GameObject::Find("Canvas"));
   return canvas_.get();
 }
 
-GameObject* UI::maskTransform() {
+GameObject* UI::maskObject() {
   if (!mask_) {
-    GameObject* c = canvasTransform();
+    GameObject* c = canvasObject();
     mask_ = eng::Ref<GameObject>(c ? c->FindChild("Mask") : nullptr);
   }
   return mask_.get();
 }
 
 void UI::SetMask(bool on) {
-  if (GameObject* m = maskTransform()) m->SetActive(on);
+  if (GameObject* m = maskObject()) m->SetActive(on);
 }
 
 BasePanel* UI::TopPanel() const {
@@ -218,17 +218,17 @@ UIPanelType UI::GetTopPanelType() const {
 }
 
 BasePanel* UI::GetPanel(UIPanelType type) {
-  auto it = panelDict_.find(type);
-  if (it != panelDict_.end()) {
+  auto it = livePanels_.find(type);
+  if (it != livePanels_.end()) {
     if (BasePanel* p = it->second.get(); p && !p->exited()) return p;
-    panelDict_.erase(it);
+    livePanels_.erase(it);
   }
-  auto path = panelPathDict_.find(type);
-  if (path == panelPathDict_.end()) {
+  auto path = panelPaths_.find(type);
+  if (path == panelPaths_.end()) {
     eng::Log::Error(std::string("panel ") + PanelTypeName(type) + ": no path in " + kTableResource);
     return nullptr;
   }
-  GameObject* canvas = canvasTransform();
+  GameObject* canvas = canvasObject();
   if (!canvas) {
     eng::Log::Error(std::string("panel ") + PanelTypeName(type) + ": the scene has no \"Canvas\"");
     return nullptr;
@@ -247,7 +247,7 @@ BasePanel* UI::GetPanel(UIPanelType type) {
     if (obj) eng::Destroy(obj);
     return nullptr;
   }
-  panelDict_[type] = eng::Ref<BasePanel>(panel);
+  livePanels_[type] = eng::Ref<BasePanel>(panel);
   return panel;
 }
 
@@ -270,37 +270,37 @@ BasePanel* UI::OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list)
   BasePanel* panel = GetPanel(type);
   if (!panel) return TopPanel();
   SetMask(!guide);
-  if (BasePanel* top = TopPanel()) top->OnPauseBase();
+  if (BasePanel* top = TopPanel()) top->PauseUnderTop();
   // Drawn above everything on the canvas, the mask included.
   panel->gameObject()->SetSiblingIndex(panel->gameObject()->parent()->childCount() - 1);
-  panel->OnEnterBase(type);
-  listType_.insert(listType_.end(), list.begin(), list.end());
+  panel->EnterOnTop(type);
+  pending_.insert(pending_.end(), list.begin(), list.end());
   panelStack_.push_back(eng::Ref<BasePanel>(panel));
   CallHook(onOpened, type);
   return panel;
 }
 
-void UI::ClosePanel(bool isShowExit, bool clearAllUI) {
+void UI::ClosePanel(bool slideOut, bool noFollowUp) {
   std::erase_if(panelStack_, [](const eng::Ref<BasePanel>& r) { return !r; });
   if (panelStack_.empty()) return;
   BasePanel* top = panelStack_.back().get();
   panelStack_.pop_back();
-  const bool closeMsk = panelStack_.empty() && listType_.empty();
-  top->OnExitBase(isShowExit, closeMsk);
-  if (clearAllUI) return;
-  if (panelStack_.empty() && !listType_.empty()) {
-    UIPanelType next = listType_.front();
-    listType_.erase(listType_.begin());
+  const bool hideMask = panelStack_.empty() && pending_.empty();
+  top->BeginExit(slideOut, hideMask);
+  if (noFollowUp) return;
+  if (panelStack_.empty() && !pending_.empty()) {
+    UIPanelType next = pending_.front();
+    pending_.erase(pending_.begin());
     OpenPanel(next);
   } else if (BasePanel* below = TopPanel()) {
-    below->OnResumeBase();
+    below->ResumeOnTop();
   }
 }
 
 void UI::ClearUI() {
   panelStack_.clear();
-  listType_.clear();
-  panelDict_.clear();
+  pending_.clear();
+  livePanels_.clear();
   canvas_.reset();
   mask_.reset();
 }

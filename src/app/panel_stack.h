@@ -30,13 +30,13 @@ class BasePanel : public eng::Component {
   static constexpr float kSlideSeconds = 0.2f;
   static constexpr float kEnterDelay = 0.1f;
 
-  virtual UIType GetUIType() const { return PanelKind(uiType); }
-  UIPanelType GetUIPanelType() const { return uiType; }
+  virtual PanelEntrance GetEntrance() const { return EntranceOf(panelType); }
+  UIPanelType GetUIPanelType() const { return panelType; }
 
-  virtual void OnEnterBase(UIPanelType type);
-  virtual void OnPauseBase();
+  virtual void EnterOnTop(UIPanelType type);
+  virtual void PauseUnderTop();
   virtual void OnPause() {}
-  virtual void OnResumeBase();
+  virtual void ResumeOnTop();
   virtual void OnResume() {}
   virtual void OnExit() {}
   virtual void OnUpdate() {}
@@ -45,18 +45,18 @@ class BasePanel : public eng::Component {
   // The close button's handler: closes the top panel with the exit slide.
   virtual void OnCloseButton();
 
-  // Exit: slides out first for a POP panel when isShowExit, then finishes (OnExitBase1).
-  void OnExitBase(bool isShowExit, bool closeMsk);
-  void OnExitBase1(bool closeMsk);
+  // Exit: slides out first for a SlideIn panel when slideOut, then finishes (FinishExit).
+  void BeginExit(bool slideOut, bool hideMask);
+  void FinishExit(bool hideMask);
 
   eng::CanvasGroup* canvasGroup();
-  // Binds a child button: a BtnAnimationBase of kind NONE running fn on click.
+  // Binds a child button: a PanelButton of kind NONE running fn on click.
   void BindButton(eng::GameObject* button, std::function<void()> fn);
 
   void Start() override;
   void Update() override;
 
-  UIPanelType uiType = UIPanelType::NONE;
+  UIPanelType panelType = UIPanelType::NONE;
   // Set once the exit has finished (the object is being destroyed).
   bool exited() const { return exited_; }
 
@@ -73,12 +73,12 @@ class BasePanel : public eng::Component {
 // A panel that stays in view, unchanged, under a panel opened on top of it.
 class StayingPanel : public BasePanel {
  public:
-  void OnPauseBase() override {}
+  void PauseUnderTop() override {}
 };
 
 struct UIPanelInfo {
   UIPanelType panelType = UIPanelType::NONE;
-  std::string panelTypeString;
+  std::string typeName;
   std::string path;
 };
 
@@ -96,22 +96,22 @@ class UI : public eng::Singleton<UI> {
   // Opens a panel on top; `list` is appended to the pending panels. A type already in the stack
   // is not opened a second time. Returns the panel on top afterwards (null when it failed).
   BasePanel* OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list = {});
-  void ClosePanel(bool isShowExit = true, bool clearAllUI = false);
+  void ClosePanel(bool slideOut = true, bool noFollowUp = false);
   // The live panel of the type, created from its template when needed (null with an error in the
   // log when the type has no template path, the template is unknown or has no BasePanel).
   BasePanel* GetPanel(UIPanelType type);
   UIPanelType GetTopPanelType() const;
   int GetPanelCount() const { return static_cast<int>(panelStack_.size()); }
   BasePanel* TopPanel() const;
-  const std::vector<UIPanelType>& GetListUIType() const { return listType_; }
+  const std::vector<UIPanelType>& pendingPanels() const { return pending_; }
   // Empties the stack and the pending list, leaving the objects to the scene change.
   void ClearUI();
 
   // The scene's canvas and mask (found by name, cached while they live).
-  eng::GameObject* canvasTransform();
-  eng::GameObject* maskTransform();
+  eng::GameObject* canvasObject();
+  eng::GameObject* maskObject();
 
-  const std::map<UIPanelType, std::string>& panelPaths() const { return panelPathDict_; }
+  const std::map<UIPanelType, std::string>& panelPaths() const { return panelPaths_; }
   // Reloads the panel-type table (tests, after assets change).
   void LoadPanelTable();
   // Refuse reasons and openings are reported here (analytics of panel openings).
@@ -123,9 +123,9 @@ class UI : public eng::Singleton<UI> {
 
  private:
   void SetMask(bool on);
-  std::vector<UIPanelType> listType_;
-  std::map<UIPanelType, std::string> panelPathDict_;
-  std::map<UIPanelType, eng::Ref<BasePanel>> panelDict_;
+  std::vector<UIPanelType> pending_;
+  std::map<UIPanelType, std::string> panelPaths_;
+  std::map<UIPanelType, eng::Ref<BasePanel>> livePanels_;
   std::vector<eng::Ref<BasePanel>> panelStack_;
   eng::Ref<eng::GameObject> canvas_, mask_;
 };

@@ -66,10 +66,10 @@ std::optional<UIPanelType> ParsePanelType(std::string_view name) {
   return std::nullopt;
 }
 
-std::string PanelClassName(UIPanelType t) {
+std::string PanelTemplateName(UIPanelType t) {
   switch (t) {
     case UIPanelType::RateUsUI: return "RateUsPanel";
-    case UIPanelType::HuaHelp: return "HuaHelpUIPanel";
+    case UIPanelType::GardenHelp: return "HuaHelpUIPanel";
     case UIPanelType::GuideMinPanel: return "GuideMinUIPanel";
     case UIPanelType::GuideMaxPanel: return "GuideMaxUIPanel";
     default: break;
@@ -81,13 +81,13 @@ std::string PanelClassName(UIPanelType t) {
   return n + "Panel";
 }
 
-UIType PanelKind(UIPanelType t) {
+PanelEntrance EntranceOf(UIPanelType t) {
   switch (t) {
-    case UIPanelType::ChinaShop:
+    case UIPanelType::Shop:
     case UIPanelType::PayMaskPanel:
-    case UIPanelType::SignRewardUI: return UIType::AtOrigin;
-    case UIPanelType::SignReward7UI: return UIType::DOWN;
-    default: return UIType::POP;
+    case UIPanelType::SignInCalendar: return PanelEntrance::AtOrigin;
+    case UIPanelType::SevenDayRewards: return PanelEntrance::AsPlaced;
+    default: return PanelEntrance::SlideIn;
   }
 }
 

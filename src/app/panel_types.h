@@ -10,39 +10,39 @@ namespace hexpop {
 enum class UIPanelType : int {
   NONE = 0,
   PrePlay,
-  yuyanPanel,
-  zhencePanel,
-  wanfaPanel,
-  set1Panel,
-  maplistPanel,
-  okbuyPanel,
-  ChinaShop,
-  BuyDaoju,
+  Language,
+  Terms,
+  HowToPlay,
+  Settings,
+  MapOverview,
+  ConfirmPurchase,
+  Shop,
+  BuyBooster,
   WinPanel,
-  TipWin,
+  WinBanner,
   Lose,
-  TipFail,
+  FailBanner,
   Play2,
   Play3,
   BuyLives,
   SaleAdUI,
   SaleAd2UI,
   SaleAd3UI,
-  SkillTip,
-  Reward24UI,
-  SignReward7UI,
-  SignRewardUI,
-  LotteryUI,
-  PackSkillIconUI,
-  cdkeyUI,
+  BoosterTip,
+  Gift24Hours,
+  SevenDayRewards,
+  SignInCalendar,
+  PrizeWheel,
+  BoosterBag,
+  RedeemCode,
   BuyLivesChinaUI,
-  MapRewardUI,
-  BuySkillUIChina,
-  QuitUI,
-  BuySkillUI,
-  BuyGangUI,
-  NowBuyBubbleUI,
-  HuaHelp,
+  StarRewards,
+  BuyPlayBooster,
+  PauseDialog,
+  BuyPreLevelBooster,
+  BuyBucketCharge,
+  MoreShots,
+  GardenHelp,
   ReadyGoUI,
   PayMaskPanel,
   RateUsUI,
@@ -54,21 +54,21 @@ enum class UIPanelType : int {
   VideoRewardPanel,
   ExitUI,
   GooglePlay3Panel,
-  Qiandao7Panel,
+  SevenDaySignIn,
   GuideMinPanel,
   GuideMaxPanel,
 };
 constexpr int kPanelTypeCount = 49;
 
-// POP slides in from above and out downward; STATIC shows at the canvas origin; DOWN shows
+// SlideIn slides in from above and out downward; STATIC shows at the canvas origin; AsPlaced shows
 // where its template put it.
-enum class UIType : int { POP = 0, AtOrigin = 1, DOWN = 2 };
+enum class PanelEntrance : int { SlideIn = 0, AtOrigin = 1, AsPlaced = 2 };
 
 const char* PanelTypeName(UIPanelType t);
 std::optional<UIPanelType> ParsePanelType(std::string_view name);
 // The class name of a type's panel ("TipWin" -> "TipWinPanel", "WinPanel" -> "WinPanel").
-std::string PanelClassName(UIPanelType t);
+std::string PanelTemplateName(UIPanelType t);
 // How a type's panel comes on screen.
-UIType PanelKind(UIPanelType t);
+PanelEntrance EntranceOf(UIPanelType t);
 
 }  // namespace hexpop

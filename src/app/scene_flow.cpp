@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/panel_stack.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
@@ -20,75 +20,75 @@ using eng::GameObject;
 
 // ---- SceneManager ----
 
-void SceneManager::RegisterScene(EnumSceneType id, std::string name) {
-  dicSceneInfos_.try_emplace(id, SceneInfoData{std::move(name)});
+void SceneManager::RegisterScene(SceneKind id, std::string name) {
+  scenes_.try_emplace(id, SceneInfo{std::move(name)});
 }
 
-void SceneManager::InitSceneInfo() {
+void SceneManager::RegisterKnownScenes() {
   if (initialised_) return;
   initialised_ = true;
-  RegisterScene(EnumSceneType::LoginScene, kLoginSceneName);
-  RegisterScene(EnumSceneType::MapScene, kMapSceneName);
-  RegisterScene(EnumSceneType::GameScene, kGameSceneName);
-  RegisterScene(EnumSceneType::InitGame, "InitGame");
+  RegisterScene(SceneKind::LoginScene, kTitleSceneName);
+  RegisterScene(SceneKind::MapScene, kMapSceneName);
+  RegisterScene(SceneKind::GameScene, kGameSceneName);
+  RegisterScene(SceneKind::InitGame, "InitGame");
 }
 
-std::optional<std::string> SceneManager::GetSceneName(EnumSceneType id) const {
-  auto it = dicSceneInfos_.find(id);
-  if (it == dicSceneInfos_.end()) return std::nullopt;
-  return it->second.SceneName;
+std::optional<std::string> SceneManager::GetSceneName(SceneKind id) const {
+  auto it = scenes_.find(id);
+  if (it == scenes_.end()) return std::nullopt;
+  return it->second.name;
 }
 
-std::optional<std::string> SceneManager::LoadName(EnumSceneType id) const {
+std::optional<std::string> SceneManager::LoadName(SceneKind id) const {
   auto name = GetSceneName(id);
   if (!name) return std::nullopt;
   eng::Engine& e = eng::Engine::Get();
   if (e.HasScene(*name)) return name;
-  if (id == EnumSceneType::MapScene) return std::string(kMapPlaceholderName);
-  if (id == EnumSceneType::GameScene) return std::string(kGamePlaceholderName);
+  if (id == SceneKind::MapScene) return std::string(kMapPlaceholderName);
+  if (id == SceneKind::GameScene) return std::string(kGamePlaceholderName);
   return std::nullopt;
 }
 
-void SceneManager::ChangeScene(EnumSceneType target) {
+void SceneManager::ChangeScene(SceneKind target) {
   LevelManager& lm = LevelManager::Get();
-  if (target == EnumSceneType::MapScene && lm.iNowSelectLevelIndex >= kBossLevelBase) {
+  if (target == SceneKind::MapScene && lm.selectedLevel >= kBossLevelBase) {
     const int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID");
-    lm.iNowSelectLevelIndex = current <= 0 ? 1 : current;
-    if (ChangeSceneType == EnumSceneType::GameScene) target = EnumSceneType::HuaScene;
+    lm.selectedLevel = current <= 0 ? 1 : current;
+    if (targetScene == SceneKind::GameScene) target = SceneKind::Garden;
   }
   // Until the garden has a scene, whatever would go there goes back to the map.
-  if (target == EnumSceneType::HuaScene && !LoadName(target)) {
+  if (target == SceneKind::Garden && !LoadName(target)) {
     eng::Log::Info("no garden scene registered: going to the map instead");
-    target = EnumSceneType::MapScene;
+    target = SceneKind::MapScene;
   }
   if (!LoadName(target)) {
     eng::Log::Error("ChangeScene: no scene registered for scene kind " + std::to_string(static_cast<int>(target)) +
                     "; staying where we are");
     return;
   }
-  ChangeSceneType = target;
-  bPayState = false;
-  if (LoadingSceneUI* overlay = LoadingSceneUI::action()) overlay->ShowLoadingSceneUI();
+  targetScene = target;
+  payInProgress = false;
+  if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->ShowLoading();
   CallHook(closeOlderUIs);
-  bUiIsOpen = false;
+  olderUiOpen = false;
   eng::Engine::Get().LoadScene(kLoadingSceneName);
 }
 
 namespace {
-eng::Routine ChangeLater(EnumSceneType target) {
+eng::Routine ChangeLater(SceneKind target) {
   co_await eng::Wait(0.1);
   SceneManager::Instance().ChangeScene(target);
 }
 }  // namespace
 
-void SceneManager::IEChangeScene(EnumSceneType target) {
+void SceneManager::ChangeSceneSoon(SceneKind target) {
   eng::StartRoutine(static_cast<GameObject*>(nullptr), ChangeLater(target));
 }
 
 // ---- the loading overlay ----
 
 namespace {
-eng::Ref<LoadingSceneUI> g_overlay;
+eng::Ref<LoadingOverlay> g_overlay;
 
 void Background(GameObject* canvas) {
   auto* bg = eng::CreateUiObject("background", canvas)->AddComponent<eng::Image>();
@@ -121,43 +121,43 @@ void Camera() {
 }
 }  // namespace
 
-LoadingSceneUI* LoadingSceneUI::action() { return g_overlay.get(); }
+LoadingOverlay* LoadingOverlay::action() { return g_overlay.get(); }
 
-void LoadingSceneUI::Awake() {
+void LoadingOverlay::Awake() {
   if (g_overlay && g_overlay.get() != this) {
     eng::Destroy(gameObject());
     return;
   }
-  g_overlay = eng::Ref<LoadingSceneUI>(this);
+  g_overlay = eng::Ref<LoadingOverlay>(this);
   eng::DontDestroyOnLoad(gameObject());
-  if (bLogo_) {
-    bLogo_ = false;
-  } else if (LoginObj) {
-    LoginObj->SetActive(false);
+  if (showAtCreation) {
+    showAtCreation = false;
+  } else if (visiblePart) {
+    visiblePart->SetActive(false);
   }
 }
 
-void LoadingSceneUI::OnDestroy() {
+void LoadingOverlay::OnDestroy() {
   if (g_overlay.get() == this) g_overlay.reset();
 }
 
-void LoadingSceneUI::ShowLoadingSceneUI() {
+void LoadingOverlay::ShowLoading() {
   gameObject()->SetActive(true);
-  if (LoginObj) LoginObj->SetActive(true);
+  if (visiblePart) visiblePart->SetActive(true);
 }
 
-void LoadingSceneUI::HideLoadingSceneUI() {
-  if (LoginObj) LoginObj->SetActive(false);
+void LoadingOverlay::HideLoading() {
+  if (visiblePart) visiblePart->SetActive(false);
 }
 
-bool LoadingSceneUI::shown() const { return LoginObj && LoginObj->activeInHierarchy(); }
+bool LoadingOverlay::shown() const { return visiblePart && visiblePart->activeInHierarchy(); }
 
 // Our canvases draw in canvas pixels whatever the camera, so the hand-over only has to follow
 // the scene's camera for the overlay to stay on top of it; nothing to switch.
-void LoadingSceneUI::ChangeCanvasCamera(eng::Component*) {}
+void LoadingOverlay::FollowCamera(eng::Component*) {}
 
-LoadingSceneUI* MakeLoadingOverlay() {
-  if (LoadingSceneUI* existing = LoadingSceneUI::action()) return existing;
+LoadingOverlay* MakeLoadingOverlay() {
+  if (LoadingOverlay* existing = LoadingOverlay::action()) return existing;
   eng::Engine::Get().BeginBatch();
   GameObject* root = GameObject::Create("LoadingSceneUI");
   root->AddComponent<eng::Canvas>()->sortingOrder = 1000;
@@ -166,8 +166,8 @@ LoadingSceneUI* MakeLoadingOverlay() {
   auto* dim = login->AddComponent<eng::Image>();
   dim->color = Color(0.05f, 0.07f, 0.18f, 0.85f);
   AddLabel(login, "Text", "Loading", {500, 90}, 56)->SetOutline(Color::Hex(0x1A3C78), 3);
-  auto* ui = root->AddComponent<LoadingSceneUI>();
-  ui->LoginObj = eng::Ref<GameObject>(login);
+  auto* ui = root->AddComponent<LoadingOverlay>();
+  ui->visiblePart = eng::Ref<GameObject>(login);
   eng::Engine::Get().EndBatch();
   return ui;
 }
@@ -236,12 +236,12 @@ void BuildLoadingScene(eng::Scene&) {
 void LoadingScene::Start() {
   CallHook(Hooks().analytics, "Loadingshow:0");
   UI::Instance().ClearUI();
-  if (LoadingSceneUI* overlay = LoadingSceneUI::action()) overlay->HideLoadingSceneUI();
+  if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->HideLoading();
   store::Save();
-  auto name = SceneManager::Instance().LoadName(SceneManager::Instance().ChangeSceneType);
+  auto name = SceneManager::Instance().LoadName(SceneManager::Instance().targetScene);
   if (!name) {
     // ChangeScene refuses such kinds; a loading scene opened by name alone goes to the map.
-    name = SceneManager::Instance().LoadName(EnumSceneType::MapScene).value_or(kMapPlaceholderName);
+    name = SceneManager::Instance().LoadName(SceneKind::MapScene).value_or(kMapPlaceholderName);
   }
   target = *name;
   auto op = eng::Engine::Get().LoadSceneAsync(target);
@@ -289,9 +289,9 @@ void BuildMapPlaceholder(eng::Scene&) {
   canvas->FindChild("Mask")->SetAsLastSibling();
   auto* map = GameObject::Create("MapScene")->AddComponent<MapPlaceholder>();
   map->playButton = eng::Ref<GameObject>(play);
-  BaseUIAnimation::CreateButton(play);
+  ButtonPress::MakePulsingButton(play);
   eng::EventTriggerListener::Get(play)->onClick = [](GameObject* b) {
-    if (!BaseUIAnimation::TryPress(b)) return;
+    if (!ButtonPress::TryPress(b)) return;
     if (MapPlaceholder* m = MapPlaceholder::Instance()) m->Play();
   };
   int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
@@ -302,12 +302,12 @@ void BuildGamePlaceholder(eng::Scene&) {
   Camera();
   GameObject* canvas = MakePanelCanvas();
   Background(canvas);
-  Title(canvas, "Level " + std::to_string(LevelManager::Get().iNowSelectLevelIndex), 300);
+  Title(canvas, "Level " + std::to_string(LevelManager::Get().selectedLevel), 300);
   GameObject* back = GreenButton(canvas, "Map", "Map", {0, -120});
   canvas->FindChild("Mask")->SetAsLastSibling();
-  BaseUIAnimation::CreateButton(back);
+  ButtonPress::MakePulsingButton(back);
   eng::EventTriggerListener::Get(back)->onClick = [](GameObject* b) {
-    if (BaseUIAnimation::TryPress(b)) SceneManager::Instance().ChangeScene(EnumSceneType::MapScene);
+    if (ButtonPress::TryPress(b)) SceneManager::Instance().ChangeScene(SceneKind::MapScene);
   };
 }
 }  // namespace
@@ -318,15 +318,15 @@ void MapPlaceholder::Update() { interactive = true; }
 
 void MapPlaceholder::Play() {
   int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
-  LevelManager::Get().iNowSelectLevelIndex = std::max(current, 1);
-  LevelManager::Get().bLoadOver = false;
-  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+  LevelManager::Get().selectedLevel = std::max(current, 1);
+  LevelManager::Get().levelLoaded = false;
+  SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }
 
-void RegisterLoginScene(eng::Engine& engine);  // login_scene.cpp
+void RegisterTitleScreen(eng::Engine& engine);  // login_scene.cpp
 
 void RegisterAppScenes(eng::Engine& engine) {
-  RegisterLoginScene(engine);
+  RegisterTitleScreen(engine);
   engine.RegisterScene(kLoadingSceneName, BuildLoadingScene);
   engine.RegisterScene(kMapPlaceholderName, BuildMapPlaceholder);
   engine.RegisterScene(kGamePlaceholderName, BuildGamePlaceholder);

@@ -20,17 +20,17 @@ class Label;
 
 namespace hexpop {
 
-enum class EnumSceneType : int {
+enum class SceneKind : int {
   None = 0,
   InitGame = 1,
   LoginScene = 2,
   MapScene = 3,
   GameScene = 4,
   LevelEditor = 5,
-  HuaScene = 6
+  Garden = 6
 };
 
-constexpr const char* kLoginSceneName = "LoginScene";
+constexpr const char* kTitleSceneName = "LoginScene";
 constexpr const char* kLoadingSceneName = "LoadingScene";
 constexpr const char* kMapSceneName = "MapScene";
 constexpr const char* kGameSceneName = "GameScene";
@@ -38,8 +38,8 @@ constexpr const char* kGameSceneName = "GameScene";
 constexpr const char* kMapPlaceholderName = "MapScenePlaceholder";
 constexpr const char* kGamePlaceholderName = "GameScenePlaceholder";
 
-struct SceneInfoData {
-  std::string SceneName;
+struct SceneInfo {
+  std::string name;
 };
 
 class SceneManager : public eng::Singleton<SceneManager> {
@@ -50,24 +50,24 @@ class SceneManager : public eng::Singleton<SceneManager> {
   static constexpr int kBossLevelBase = 80000;
 
   // A second registration of the same kind is ignored.
-  void RegisterScene(EnumSceneType id, std::string name);
+  void RegisterScene(SceneKind id, std::string name);
   // The registry of the game's scenes, once.
-  void InitSceneInfo();
-  std::optional<std::string> GetSceneName(EnumSceneType id) const;
+  void RegisterKnownScenes();
+  std::optional<std::string> GetSceneName(SceneKind id) const;
   // The engine scene a change to `id` loads: the registered name when the engine has it, the
   // stand-in for the map and the game scene otherwise; none for an unregistered kind.
-  std::optional<std::string> LoadName(EnumSceneType id) const;
+  std::optional<std::string> LoadName(SceneKind id) const;
 
   // The only way to change scenes after the first: through the loading scene.
-  void ChangeScene(EnumSceneType target);
+  void ChangeScene(SceneKind target);
   // The same after 0.1 s.
-  void IEChangeScene(EnumSceneType target);
-  int GetGameScene() const { return ChangeSceneType == EnumSceneType::GameScene ? 1 : 0; }
+  void ChangeSceneSoon(SceneKind target);
+  int EnteringGameScene() const { return targetScene == SceneKind::GameScene ? 1 : 0; }
 
   // The scene being entered (set before its load starts, kept until the next change).
-  EnumSceneType ChangeSceneType = EnumSceneType::None;
-  bool bPayState = false;
-  bool bUiIsOpen = false;
+  SceneKind targetScene = SceneKind::None;
+  bool payInProgress = false;
+  bool olderUiOpen = false;
   // Closes every dialog of the older dialog system (connected when that system exists).
   std::function<void()> closeOlderUIs;
 
@@ -75,27 +75,27 @@ class SceneManager : public eng::Singleton<SceneManager> {
   SceneManager() = default;
 
  private:
-  std::map<EnumSceneType, SceneInfoData> dicSceneInfos_;
+  std::map<SceneKind, SceneInfo> scenes_;
   bool initialised_ = false;
 };
 
-// The loading overlay, kept across scene changes; LoginObj is its visible part.
-class LoadingSceneUI : public eng::Component {
+// The loading overlay, kept across scene changes; visiblePart is its visible part.
+class LoadingOverlay : public eng::Component {
  public:
-  static LoadingSceneUI* action();
+  static LoadingOverlay* action();
   void Awake() override;
   void OnDestroy() override;
-  void ShowLoadingSceneUI();
-  void HideLoadingSceneUI();
+  void ShowLoading();
+  void HideLoading();
   bool shown() const;
   // The overlay draws through that scene's camera.
-  void ChangeCanvasCamera(eng::Component* camera);
-  eng::Ref<eng::GameObject> LoginObj;
+  void FollowCamera(eng::Component* camera);
+  eng::Ref<eng::GameObject> visiblePart;
   // Hidden at creation unless this is set (the flag is then cleared).
-  static inline bool bLogo_ = false;
+  static inline bool showAtCreation = false;
 };
 // Builds the overlay as a kept root (a second one removes itself).
-LoadingSceneUI* MakeLoadingOverlay();
+LoadingOverlay* MakeLoadingOverlay();
 
 // A percentage shown on a bar, catching up with the load progress a step per frame: it never
 // shows more than the load allows below 90 %, climbs to 100 % after, and then lets the scene in.

@@ -8,20 +8,20 @@
 
 namespace hexpop {
 
-std::vector<LevelObject> RotatePalette(const std::vector<LevelObject>& palette, int randomindex,
-                                       const BubbleKinds& kinds) {
-  std::vector<LevelObject> out = palette;
-  for (LevelObject& o : out) {
+std::vector<PaletteEntry> RotatePalette(const std::vector<PaletteEntry>& palette, int colourRotation,
+                                        const BubbleKinds& kinds) {
+  std::vector<PaletteEntry> out = palette;
+  for (PaletteEntry& o : out) {
     const int t = kinds.Type(o.key);
     if (t >= kind::kFirstNonColour) continue;
-    int c = randomindex + t;
+    int c = colourRotation + t;
     if (c > 5) c -= 5;
     if (c >= 1 && c <= 5) o.key = BubbleKinds::KeyOfColour(0, c);
   }
   return out;
 }
 
-void ResolveBoardKey(BUBBLEDATA& data, const std::vector<LevelObject>& palette, int randomindex,
+void ResolveBoardKey(BubbleEntry& data, const std::vector<PaletteEntry>& palette, int colourRotation,
                      const BubbleKinds& kinds, eng::Random& rng) {
   if (data.key == keys::kRandom) {
     if (palette.empty())
@@ -30,10 +30,10 @@ void ResolveBoardKey(BUBBLEDATA& data, const std::vector<LevelObject>& palette, 
     data.key = palette[static_cast<size_t>(rng.Range(0, static_cast<int>(palette.size())))].key;
     return;
   }
-  data.key = kinds.ShiftColour(data.key, randomindex);
+  data.key = kinds.ShiftColour(data.key, colourRotation);
 }
 
-const BUBBLEDATA* BoardPlan::At(int row, int col) const {
+const BubbleEntry* BoardPlan::At(int row, int col) const {
   if (!grid::IsValidPos(row, col)) return nullptr;
   int e = cells[static_cast<size_t>(grid::Index(row, col))];
   return e == kNoEntry ? nullptr : &bubbles[static_cast<size_t>(e)];
@@ -47,7 +47,7 @@ int BoardPlan::occupied() const {
 
 namespace {
 
-bool OnGrid(const BUBBLEDATA& d, const char* list) {
+bool OnGrid(const BubbleEntry& d, const char* list) {
   if (grid::IsValidPos(d.row, d.col)) return true;
   // The loader refuses such entries; reaching here means a record was built some other way.
   assert(!"level entry outside the grid");
@@ -60,18 +60,18 @@ bool OnGrid(const BUBBLEDATA& d, const char* list) {
 
 BoardPlan PlanBoard(const LevelRecord& level, const BubbleKinds& kinds, eng::Random& rng) {
   BoardPlan plan;
-  plan.randomindex = rng.Range(0, 5);
-  plan.palette = RotatePalette(level.gemSpawnChance, plan.randomindex, kinds);
-  plan.bubbles.reserve(level.LTbubble.size());
-  for (const BUBBLEDATA& src : level.LTbubble) {
+  plan.colourRotation = rng.Range(0, 5);
+  plan.palette = RotatePalette(level.palette, plan.colourRotation, kinds);
+  plan.bubbles.reserve(level.bubbles.size());
+  for (const BubbleEntry& src : level.bubbles) {
     if (!OnGrid(src, "bubble")) continue;
-    BUBBLEDATA d = src;
-    ResolveBoardKey(d, plan.palette, plan.randomindex, kinds, rng);
+    BubbleEntry d = src;
+    ResolveBoardKey(d, plan.palette, plan.colourRotation, kinds, rng);
     plan.cells[static_cast<size_t>(grid::Index(d.row, d.col))] = static_cast<int>(plan.bubbles.size());
     plan.bubbles.push_back(std::move(d));
   }
-  auto overBubble = [&](const std::vector<BUBBLEDATA>& from, std::vector<BUBBLEDATA>& to, const char* list) {
-    for (const BUBBLEDATA& d : from) {
+  auto overBubble = [&](const std::vector<BubbleEntry>& from, std::vector<BubbleEntry>& to, const char* list) {
+    for (const BubbleEntry& d : from) {
       if (!OnGrid(d, list)) continue;
       if (!plan.At(d.row, d.col)) {
         eng::Log::Error(std::string("board: ") + list + " entry \"" + d.key + "\" at (" + std::to_string(d.row) + ", " +
@@ -81,14 +81,14 @@ BoardPlan PlanBoard(const LevelRecord& level, const BubbleKinds& kinds, eng::Ran
       to.push_back(d);
     }
   };
-  overBubble(level.LTsub, plan.overlays, "sub");
-  for (const BUBBLEDATA& d : level.Lkvsub) {
+  overBubble(level.overlays, plan.overlays, "sub");
+  for (const BubbleEntry& d : level.flyingElves) {
     if (!OnGrid(d, "kvsub")) continue;
-    BUBBLEDATA f = d;
+    BubbleEntry f = d;
     f.key = std::string(keys::kFly);
     plan.flyingElves.push_back(std::move(f));
   }
-  overBubble(level.LTDown, plan.energy, "down");
+  overBubble(level.energy, plan.energy, "down");
   return plan;
 }
 

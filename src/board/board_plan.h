@@ -20,29 +20,29 @@ struct LevelRecord;
 
 // The palette after the colour rotation: colour entries become the plain key of their rotated
 // colour (their family isn't kept, the weight is); other entries stay.
-std::vector<LevelObject> RotatePalette(const std::vector<LevelObject>& palette, int randomindex,
-                                       const BubbleKinds& kinds);
+std::vector<PaletteEntry> RotatePalette(const std::vector<PaletteEntry>& palette, int colourRotation,
+                                        const BubbleKinds& kinds);
 
 // The key a board entry is placed with: "@" draws uniformly from the (rotated) palette, ignoring
 // the weights; any other key gets the colour rotation within its family. Rewrites data.key.
 // Throws LevelError for "@" with an empty palette.
-void ResolveBoardKey(BUBBLEDATA& data, const std::vector<LevelObject>& palette, int randomindex,
+void ResolveBoardKey(BubbleEntry& data, const std::vector<PaletteEntry>& palette, int colourRotation,
                      const BubbleKinds& kinds, eng::Random& rng);
 
 struct BoardPlan {
   static constexpr int kNoEntry = -1;
 
-  int randomindex = 1;
-  std::vector<LevelObject> palette;  // rotated
-  std::vector<BUBBLEDATA> bubbles;   // the board entries in document order, keys resolved
+  int colourRotation = 1;
+  std::vector<PaletteEntry> palette;  // rotated
+  std::vector<BubbleEntry> bubbles;   // the board entries in document order, keys resolved
   // Entry index of each cell's occupant (the later of two entries for a cell wins).
   std::array<int, grid::kRows * grid::kCols> cells{};
-  std::vector<BUBBLEDATA> overlays;     // "sub" entries over a bubble
-  std::vector<BUBBLEDATA> flyingElves;  // flying objects, keys set to "KV"
-  std::vector<BUBBLEDATA> energy;       // "down" entries over a bubble
+  std::vector<BubbleEntry> overlays;     // "sub" entries over a bubble
+  std::vector<BubbleEntry> flyingElves;  // flying objects, keys set to "KV"
+  std::vector<BubbleEntry> energy;       // "down" entries over a bubble
 
   BoardPlan() { cells.fill(kNoEntry); }
-  const BUBBLEDATA* At(int row, int col) const;
+  const BubbleEntry* At(int row, int col) const;
   int occupied() const;
 };
 

@@ -57,7 +57,7 @@ void BubbleKinds::SetShared(const BubbleKinds* kinds) {
 
 uint64_t BubbleKinds::SharedVersion() { return g_version; }
 
-Creature BubbleKinds::Belf(std::string_view key) const {
+Creature BubbleKinds::CreatureOf(std::string_view key) const {
   int b = table_.GetInt(key, "belf");
   return (b >= 1 && b <= 3) ? static_cast<Creature>(b) : Creature::None;
 }

@@ -128,7 +128,7 @@ class BubbleKinds {
   int Img(std::string_view key) const { return table_.GetInt(key, "img"); }
   int Attributes(std::string_view key) const { return table_.GetInt(key, "attributes"); }
   int Shape(std::string_view key) const { return table_.GetInt(key, "shape"); }
-  Creature Belf(std::string_view key) const;
+  Creature CreatureOf(std::string_view key) const;
   bool Down(std::string_view key) const { return table_.GetInt(key, "down") == 1; }
 
   bool IsPlainColour(std::string_view key) const { return Type(key) < kind::kFirstNonColour; }

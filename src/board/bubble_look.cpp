@@ -39,7 +39,7 @@ KindLook LookOfKey(std::string_view key, int i, const BubbleKinds& kinds) {
   const int img = kinds.Img(key);
   l.form = kinds.IsMultiCell(key);
   if (i != 0) return l;  // the ring cell of a multi-cell bubble: its centre shows it all
-  l.creature = kinds.Belf(key);
+  l.creature = kinds.CreatureOf(key);
   if (key != keys::kNoPicture) l.picture = BubblePicture(img);
   if (l.form) l.sizePx = {look::kFormPx, look::kFormPx};
   // The badges are 3:2; they fit the cell's width so they stay off their neighbours.

@@ -61,19 +61,19 @@ struct KindLook {
 KindLook LookOfKey(std::string_view key, int i, const BubbleKinds& kinds);
 
 struct CreatureLook {
-  std::string templ;     // the effect template name the object is known by
-  std::string skeleton;  // animation table
-  eng::Vec3 local{};     // place on the bubble
+  std::string templateName;  // the effect template name the object is known by
+  std::string skeleton;      // animation table
+  eng::Vec3 local{};         // place on the bubble
   float scale = 1;
   std::string first;  // first animation
 };
-// Empty templ for Creature::None.
+// Empty templateName for Creature::None.
 CreatureLook LookOfCreature(Creature c);
 
 struct OverlayLook {
-  std::string templ;     // empty: not an overlay
-  std::string effect;    // still picture row, or empty
-  std::string skeleton;  // animated overlays
+  std::string templateName;  // empty: not an overlay
+  std::string effect;        // still picture row, or empty
+  std::string skeleton;      // animated overlays
 };
 // "S" cloud, "L" chain, "Suo" lock, "YunDian" dots, "Men"/"Men1" door.
 OverlayLook LookOfOverlay(std::string_view sub_key);

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/bubble.h"
 #include "board/grid.h"
 #include "board/level_manager.h"
 #include "platform/camera.h"
@@ -42,14 +42,14 @@ eng::Camera* BuildCamera(eng::GameObject* root) {
 }
 
 // The developer's gallery is taller than one screen by a sliver: show all of it.
-void FrameWholeBoard(eng::Camera* cam, BubbleSpawner* board) {
+void FrameWholeBoard(eng::Camera* cam, Board* board) {
   float low = std::numeric_limits<float>::max();
-  for (eng::GameObject* parent : {board->BallParent.get(), board->TopBallFlyParent.get()}) {
+  for (eng::GameObject* parent : {board->bubbleContainer.get(), board->flyingElfContainer.get()}) {
     if (!parent) continue;
     for (eng::GameObject* b : parent->children()) low = std::min(low, b->position().y);
   }
   if (low == std::numeric_limits<float>::max()) return;
-  const float top = grid::GetPosByRowAndCol(0, 0).y + grid::kCellSize / 2;
+  const float top = grid::CellPosition(0, 0).y + grid::kCellSize / 2;
   const float bottom = low - grid::kCellSize / 2;
   const float margin = 0.1f;
   cam->orthographicSize = std::max(cam->orthographicSize, (top - bottom) / 2 + margin);
@@ -98,15 +98,15 @@ void RunParts(eng::GameObject* root) {
 
 void BuildGameScene(eng::Scene&) {
   LevelManager& lm = LevelManager::Get();
-  if (g_level != 0) lm.iNowSelectLevelIndex = g_level;
-  const int level = lm.iNowSelectLevelIndex;
+  if (g_level != 0) lm.selectedLevel = g_level;
+  const int level = lm.selectedLevel;
 
   auto* root = eng::GameObject::Create(game_scene::kRoot);
   eng::Camera* cam = BuildCamera(root);
   BuildBoardContainers(root);
   // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
-  BubbleSpawner::bLowerBoard = level != kGalleryLevel && !GameSceneParts().empty();
-  auto* board = root->AddComponent<BubbleSpawner>();
+  Board::lowerBoard = level != kGalleryLevel && !GameSceneParts().empty();
+  auto* board = root->AddComponent<Board>();
   if (!board->Build()) {
     ShowLoadError(root, level, board->loadError);
     return;

@@ -32,17 +32,17 @@ inline bool IsValidPos(Cell c) { return IsValidPos(c.row, c.col); }
 
 // Centre of a cell relative to the board containers. Also defined for the unused column 10 of
 // odd rows, where the cell markers still sit.
-eng::Vec2 GetPosByRowAndCol(int row, int col);
+eng::Vec2 CellPosition(int row, int col);
 
 // The six surrounding cells in the fixed order left, right, up, down, other upper, other lower,
 // whether or not they exist. Callers that pick "the first" neighbour rely on this order.
-std::array<Cell, 6> RawAround(int row, int col);
-// The valid ones of RawAround, in order; empty for a cell that isn't valid itself.
-std::vector<Cell> GetAround(int row, int col);
+std::array<Cell, 6> RawNeighbours(int row, int col);
+// The valid ones of RawNeighbours, in order; empty for a cell that isn't valid itself.
+std::vector<Cell> Neighbours(int row, int col);
 
 // The middle point of a curved flight: beside the midpoint of start..end, at right angles to
 // the line, |end - start| / (2 r) away, on the left when `left` is true.
-eng::Vec3 GetCenterPost(eng::Vec3 start, eng::Vec3 end, float r, bool left);
+eng::Vec3 CurveMidpoint(eng::Vec3 start, eng::Vec3 end, float r, bool left);
 
 // Linear index of a valid cell in [0, kRows * kCols).
 constexpr int Index(int row, int col) { return row * kCols + col; }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
 #include "board/level_manager.h"
-#include "board/map_move_spawner.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -27,9 +27,9 @@ constexpr float kAreaSlide = 0.3f;
 
 // ---- colour choice ----
 
-int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random& rng) {
+int PickByWeight(const std::vector<const ColourOnBoard*>& entries, eng::Random& rng) {
   int total = 0;
-  for (const BubbleShow* e : entries) total += std::max(0, e->weight);
+  for (const ColourOnBoard* e : entries) total += std::max(0, e->weight);
   const int r = rng.Range(0, total);
   int sum = -1;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -50,8 +50,8 @@ std::string FallbackKey(const LauncherColourInput& in, eng::Random& rng,
 }
 }  // namespace
 
-std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readykey, int& readyindex, eng::Random& rng,
-                              const std::function<void(const std::string&)>& warn) {
+std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& lastLauncherKey, int& lastLauncherKeyRepeats,
+                              eng::Random& rng, const std::function<void(const std::string&)>& warn) {
   if (in.band.empty()) {
     if (in.palette.empty()) return FallbackKey(in, rng, warn, "the level's palette is empty");
     const int n = static_cast<int>(in.palette.size());
@@ -60,28 +60,28 @@ std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readyk
   // The band's last entry is never drawn unless it is the only one.
   const int m = static_cast<int>(in.band.size());
   std::string k = in.band[static_cast<size_t>(rng.Range(0, m - 1))];
-  if (k == readykey) {
-    ++readyindex;
-    if (readyindex >= 2 && in.coloursOnBoard.size() >= 2) {
-      std::vector<const BubbleShow*> others;
-      for (const BubbleShow& s : in.coloursOnBoard)
-        if (s.key != readykey) others.push_back(&s);
+  if (k == lastLauncherKey) {
+    ++lastLauncherKeyRepeats;
+    if (lastLauncherKeyRepeats >= 2 && in.coloursOnBoard.size() >= 2) {
+      std::vector<const ColourOnBoard*> others;
+      for (const ColourOnBoard& s : in.coloursOnBoard)
+        if (s.key != lastLauncherKey) others.push_back(&s);
       if (!others.empty()) {
-        const int j = PickShowByWeight(others, rng);
+        const int j = PickByWeight(others, rng);
         k = others[static_cast<size_t>(j < 0 ? 0 : j)]->key;
       }
     }
   }
-  if (k != readykey) readyindex = 1;
-  readykey = k;
+  if (k != lastLauncherKey) lastLauncherKeyRepeats = 1;
+  lastLauncherKey = k;
   return k;
 }
 
 std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
                               const std::function<void(const std::string&)>& warn) {
-  std::vector<const BubbleShow*> all;
-  for (const BubbleShow& s : in.coloursOnBoard) all.push_back(&s);
-  const int j = PickShowByWeight(all, rng);
+  std::vector<const ColourOnBoard*> all;
+  for (const ColourOnBoard& s : in.coloursOnBoard) all.push_back(&s);
+  const int j = PickByWeight(all, rng);
   std::string key;
   if (j >= 0)
     key = all[static_cast<size_t>(j)]->key;
@@ -101,18 +101,18 @@ Launcher::~Launcher() {
 void Launcher::Awake() {
   Instance = this;
   warned_ = false;
-  if (!BubbleObj::randomLauncherKey)
-    BubbleObj::randomLauncherKey = [] {
-      return Launcher::Instance ? Launcher::Instance->GetBubbleRandomKey1() : std::string(kColourFamilies[0].keys[0]);
+  if (!Bubble::randomLauncherKey)
+    Bubble::randomLauncherKey = [] {
+      return Launcher::Instance ? Launcher::Instance->DrawLauncherKey() : std::string(kColourFamilies[0].keys[0]);
     };
 }
 
-BubbleSpawner* Launcher::CurrentBoard() const { return BubbleSpawner::Instance; }
+Board* Launcher::CurrentBoard() const { return Board::Instance; }
 
 void Launcher::Warn(const std::string& what) {
   if (warned_) return;
   warned_ = true;
-  eng::Log::Warning("launcher: " + what + " (level " + std::to_string(LevelManager::Get().iLevelID) +
+  eng::Log::Warning("launcher: " + what + " (level " + std::to_string(LevelManager::Get().loadedLevelId) +
                     "); colours fall back to the board's, then to \"A\"");
 }
 
@@ -130,28 +130,28 @@ eng::Vec3 Launcher::SlotLocal(int slot) {
 }
 
 std::string Launcher::RotatedColourKey(int i) const {
-  const int ri = CurrentBoard() ? CurrentBoard()->randomindex : 1;
+  const int ri = CurrentBoard() ? CurrentBoard()->colourRotation : 1;
   int c = ri + i;
   if (c > 5) c -= 5;
   if (c >= 1 && c <= 5) return std::string(kColourFamilies[0].keys[static_cast<size_t>(c - 1)]);
   return std::string(kColourFamilies[0].keys[0]);
 }
 
-eng::GameObject* Launcher::createReadyBall(eng::Vec3 pos) {
-  BubbleSpawner* board = CurrentBoard();
-  eng::GameObject* ball = board ? board->createBall(pos) : eng::GameObject::Create("Ball");
+eng::GameObject* Launcher::NewLauncherObject(eng::Vec3 pos) {
+  Board* board = CurrentBoard();
+  eng::GameObject* ball = board ? board->NewBubbleObject(pos) : eng::GameObject::Create("Ball");
   ball->SetPosition({pos.x, pos.y, kSlotZ});
   ball->name += std::to_string(eng::Engine::Get().liveObjectCount());
-  if (board && board->ReadyBubbleParent) ball->SetParent(board->ReadyBubbleParent.get(), true);
+  if (board && board->launcherContainer) ball->SetParent(board->launcherContainer.get(), true);
   return ball;
 }
 
 eng::GameObject* Launcher::NewInSlot(int slot, const std::string& key) {
   eng::GameObject* m = Marker(slot);
   const eng::Vec3 at = m ? m->position() : eng::Vec3{};
-  eng::GameObject* ball = createReadyBall(at);
-  BUBBLEDATA data{key, -1, -1, 1, 0};
-  ball->GetOrAddComponent<BubbleObj>()->InitData(data, true, false);
+  eng::GameObject* ball = NewLauncherObject(at);
+  BubbleEntry data{key, -1, -1, 1, 0};
+  ball->GetOrAddComponent<Bubble>()->InitData(data, true, false);
   if (attachShot) attachShot(ball);
   Enable(ball, false, false);
   if (showBubble)
@@ -170,132 +170,132 @@ void Launcher::Enable(eng::GameObject* obj, bool on, bool callReady) {
 }
 
 void Launcher::MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> done) {
-  eng::Tween t = eng::Tween::LocalMove(obj, SlotLocal(slot), CurrentBoard() ? CurrentBoard()->movetime : 0.2f);
+  eng::Tween t = eng::Tween::LocalMove(obj, SlotLocal(slot), CurrentBoard() ? CurrentBoard()->slotMoveTime : 0.2f);
   if (done) t.SetLink(this).OnComplete(std::move(done));
 }
 
-void Launcher::initReadyBubble(bool /*isusekey*/, bool bcut) {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::FillSlots(bool /*unusedFlag*/, bool trimToShotsLeft) {
+  Board* board = CurrentBoard();
   if (!board) return;
   LevelManager& lm = LevelManager::Get();
-  if (bcut) {
-    const int left = lm.iBubbleCount;
+  if (trimToShotsLeft) {
+    const int left = lm.shotsLeft;
     auto drop = [](eng::Ref<eng::GameObject>& slot) {
       if (slot) eng::Destroy(slot.get());
       slot = nullptr;
     };
-    if (board->iReadyNum == 3) {
-      if (left <= 2) drop(ready_3);
-      if (left <= 1) drop(ready_2);
-      if (left <= 0) drop(ready_1);
+    if (board->launcherSlots == 3) {
+      if (left <= 2) drop(thirdSlot);
+      if (left <= 1) drop(secondSlot);
+      if (left <= 0) drop(frontSlot);
     } else {
-      if (left <= 1) drop(ready_2);
-      if (left <= 0) drop(ready_1);
+      if (left <= 1) drop(secondSlot);
+      if (left <= 0) drop(frontSlot);
     }
     return;
   }
 
   if (lm.hooks.shotCounter) lm.hooks.shotCounter();
-  board->isReadyMove = false;
-  const std::string key1 = lm.R1 != 0 ? RotatedColourKey(lm.R1) : "";
-  const std::string key2 = lm.R2 != 0 ? RotatedColourKey(lm.R2) : "";
-  lm.R1 = 0;
-  lm.R2 = 0;
+  board->launcherMoving = false;
+  const std::string key1 = lm.presetShot1 != 0 ? RotatedColourKey(lm.presetShot1) : "";
+  const std::string key2 = lm.presetShot2 != 0 ? RotatedColourKey(lm.presetShot2) : "";
+  lm.presetShot1 = 0;
+  lm.presetShot2 = 0;
 
   auto fillFront = [&] {
-    eng::GameObject* b = NewInSlot(0, key1.empty() ? GetBubbleRandomKey1() : key1);
+    eng::GameObject* b = NewInSlot(0, key1.empty() ? DrawLauncherKey() : key1);
     eng::Tween::Scale(b, kSlotScale[0], 0.01f);
     Enable(b, true, true);
-    ready_1 = b;
+    frontSlot = b;
   };
   auto fillSecond = [&] {
-    eng::GameObject* b = NewInSlot(1, key2.empty() ? GetBubbleRandomKey1() : key2);
+    eng::GameObject* b = NewInSlot(1, key2.empty() ? DrawLauncherKey() : key2);
     b->SetLocalScale(kSlotScale[1]);
-    ready_2 = b;
+    secondSlot = b;
   };
-  if (board->iReadyNum != 3) {
-    if (!ready_1) fillFront();
-    if (!ready_2) fillSecond();
+  if (board->launcherSlots != 3) {
+    if (!frontSlot) fillFront();
+    if (!secondSlot) fillSecond();
     return;
   }
-  if (!ready_1) {
-    if (lm.iBubbleCount < 1) return;
+  if (!frontSlot) {
+    if (lm.shotsLeft < 1) return;
     fillFront();
   }
-  if (!ready_2) {
-    if (lm.iBubbleCount < 2) return;
+  if (!secondSlot) {
+    if (lm.shotsLeft < 2) return;
     fillSecond();
   }
-  if (!ready_3) {
-    if (lm.iBubbleCount < 3) return;
-    eng::GameObject* b = NewInSlot(2, GetBubbleRandomKey1());
+  if (!thirdSlot) {
+    if (lm.shotsLeft < 3) return;
+    eng::GameObject* b = NewInSlot(2, DrawLauncherKey());
     b->SetLocalScale(kSlotScale[2]);
-    ready_3 = b;
+    thirdSlot = b;
   }
 }
 
 std::string Launcher::RefillKey() {
   LevelManager& lm = LevelManager::Get();
-  if (lm.R3 != 0) {
-    std::string k = RotatedColourKey(lm.R3);
-    lm.R3 = 0;
+  if (lm.presetShot3 != 0) {
+    std::string k = RotatedColourKey(lm.presetShot3);
+    lm.presetShot3 = 0;
     return k;
   }
-  if (lm.R4 != 0) {
-    std::string k = RotatedColourKey(lm.R4);
-    lm.R4 = 0;
+  if (lm.presetShot4 != 0) {
+    std::string k = RotatedColourKey(lm.presetShot4);
+    lm.presetShot4 = 0;
     return k;
   }
-  return GetBubbleRandomKey1();
+  return DrawLauncherKey();
 }
 
-void Launcher::createReadyBubble() {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::AdvanceQueue() {
+  Board* board = CurrentBoard();
   if (!board) return;
-  board->isReadyMove = true;
-  const bool three = board->iReadyNum == 3;
-  if (ready_2) {
-    eng::GameObject* next = ready_2.get();
-    ready_1 = next;
+  board->launcherMoving = true;
+  const bool three = board->launcherSlots == 3;
+  if (secondSlot) {
+    eng::GameObject* next = secondSlot.get();
+    frontSlot = next;
     Enable(next, true, false);
     next->SetLocalScale(kSlotScale[0]);
-    ready_2 = nullptr;
-    MoveToSlot(next, 0, [this, three] { three ? Ready3BubbleRotateEnd() : Ready2BubbleRotateEnd(); });
+    secondSlot = nullptr;
+    MoveToSlot(next, 0, [this, three] { three ? RefillThirdSlot() : RefillSecondSlot(); });
   }
-  if (three && ready_3) {
-    eng::GameObject* third = ready_3.get();
-    ready_2 = third;
+  if (three && thirdSlot) {
+    eng::GameObject* third = thirdSlot.get();
+    secondSlot = third;
     Enable(third, false, false);
-    ready_3 = nullptr;
+    thirdSlot = nullptr;
     MoveToSlot(third, 1, nullptr);
     third->SetLocalScale(kSlotScale[1]);
   }
   // With nothing to bring forward the launcher stays busy until shots are bought.
 }
 
-void Launcher::Ready2BubbleRotateEnd() {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::RefillSecondSlot() {
+  Board* board = CurrentBoard();
   if (!board) return;
-  board->isReadyMove = false;
-  if (LevelManager::Get().iBubbleCount < 2) return;
+  board->launcherMoving = false;
+  if (LevelManager::Get().shotsLeft < 2) return;
   eng::GameObject* b = NewInSlot(1, RefillKey());
   b->SetLocalScale(kSlotScale[1]);
-  ready_2 = b;
+  secondSlot = b;
 }
 
-void Launcher::Ready3BubbleRotateEnd() {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::RefillThirdSlot() {
+  Board* board = CurrentBoard();
   if (!board) return;
-  board->isReadyMove = false;
-  if (LevelManager::Get().iBubbleCount < 3) return;
-  if (ready_3) return;
+  board->launcherMoving = false;
+  if (LevelManager::Get().shotsLeft < 3) return;
+  if (thirdSlot) return;
   eng::GameObject* b = NewInSlot(2, RefillKey());
   b->SetLocalScale(kSlotScale[2]);
-  ready_3 = b;
+  thirdSlot = b;
 }
 
 void Launcher::SwapFront() {
-  BubbleSpawner* board = CurrentBoard();
+  Board* board = CurrentBoard();
   if (!board) return;
   const double now = eng::Time::unscaledTime();
   if (lastSwapSound_ < 0 || now - lastSwapSound_ >= kSwapSoundInterval) {
@@ -303,20 +303,20 @@ void Launcher::SwapFront() {
     lastSwapSound_ = now;
   }
   if (onSwap) onSwap();
-  if (ready_1) {
-    const BubbleObj* front = ready_1->GetComponent<BubbleObj>();
+  if (frontSlot) {
+    const Bubble* front = frontSlot->GetComponent<Bubble>();
     // Booster shots can't be swapped away.
-    if (front && (front->skillbing || front->skilldian || front->skillhuo || front->skillmu)) return;
+    if (front && (front->carriesIce || front->carriesLightning || front->carriesFire || front->carriesWood)) return;
   }
-  board->isReadyMove = true;
-  const float mt = board->movetime;
-  if (board->iReadyNum == 3 && LevelManager::Get().iBubbleCount > 2) {
-    eng::GameObject* oldFront = ready_1.get();
-    eng::GameObject* second = ready_2.get();
-    eng::GameObject* third = ready_3.get();
-    ready_1 = second;
-    ready_2 = third;
-    ready_3 = oldFront;
+  board->launcherMoving = true;
+  const float mt = board->slotMoveTime;
+  if (board->launcherSlots == 3 && LevelManager::Get().shotsLeft > 2) {
+    eng::GameObject* oldFront = frontSlot.get();
+    eng::GameObject* second = secondSlot.get();
+    eng::GameObject* third = thirdSlot.get();
+    frontSlot = second;
+    secondSlot = third;
+    thirdSlot = oldFront;
     if (second) {
       Enable(second, true, false);
       MoveToSlot(second, 0, nullptr);
@@ -325,205 +325,204 @@ void Launcher::SwapFront() {
     if (third) {
       Enable(third, false, false);
       MoveToSlot(third, 1, [this] {
-        if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
+        if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
       });
       third->SetLocalScale(kSlotScale[1]);
     }
     if (oldFront) {
       Enable(oldFront, false, false);
       MoveToSlot(oldFront, 2, [this] {
-        if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
+        if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
       });
       eng::Tween::Scale(oldFront, kSlotScale[2], mt);
     }
-    if (!third && !oldFront) board->isReadyMove = false;
+    if (!third && !oldFront) board->launcherMoving = false;
     return;
   }
-  if (!ready_2) {
-    board->isReadyMove = false;
+  if (!secondSlot) {
+    board->launcherMoving = false;
     return;
   }
-  eng::GameObject* oldFront = ready_1.get();
-  eng::GameObject* second = ready_2.get();
-  ready_1 = second;
+  eng::GameObject* oldFront = frontSlot.get();
+  eng::GameObject* second = secondSlot.get();
+  frontSlot = second;
   Enable(second, true, false);
   MoveToSlot(second, 0, nullptr);
   second->SetLocalScale(kSlotScale[0]);
-  ready_2 = oldFront;
+  secondSlot = oldFront;
   if (oldFront) {
     Enable(oldFront, false, false);
     MoveToSlot(oldFront, 1, [this] {
-      if (CurrentBoard()) CurrentBoard()->isReadyMove = false;
+      if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
     });
     oldFront->SetLocalScale(kSlotScale[1]);
   } else {
-    board->isReadyMove = false;
+    board->launcherMoving = false;
   }
 }
 
-void Launcher::createReadyBubbleBing(eng::GameObject* obj) {
+void Launcher::LoadIceCopy(eng::GameObject* obj) {
   if (!obj) return;
-  const BubbleObj* src = obj->GetComponent<BubbleObj>();
+  const Bubble* src = obj->GetComponent<Bubble>();
   if (!src) return;
   eng::GameObject* m = Marker(0);
-  eng::GameObject* ball = createReadyBall(m ? m->position() : eng::Vec3{});
-  BubbleObj* b = ball->GetOrAddComponent<BubbleObj>();
-  b->InitData(src->mBubbleData, true, false);
+  eng::GameObject* ball = NewLauncherObject(m ? m->position() : eng::Vec3{});
+  Bubble* b = ball->GetOrAddComponent<Bubble>();
+  b->InitData(src->entry, true, false);
   if (attachShot) attachShot(ball);
-  ready_1 = ball;
+  frontSlot = ball;
   Enable(ball, true, false);
-  b->skillbing = src->skillbing;
-  b->skillmu = src->skillmu;
-  b->skillhuo = src->skillhuo;
-  b->skilldian = src->skilldian;
+  b->carriesIce = src->carriesIce;
+  b->carriesWood = src->carriesWood;
+  b->carriesFire = src->carriesFire;
+  b->carriesLightning = src->carriesLightning;
   if (showBubble)
     showBubble(ball);
   else
-    ShowBubblePicture(ball, b->mBubbleData.key);
+    ShowBubblePicture(ball, b->entry.key);
   if (showElementGlows) showElementGlows(ball);
 }
 
 void Launcher::SwitchToThreeSlots() { eng::StartRoutine(this, WaitThenThreeSlots(this)); }
 
 eng::Routine Launcher::WaitThenThreeSlots(Launcher* self) {
-  while (!self->CurrentBoard() || !self->CurrentBoard()->initReady) co_await eng::Wait(0.1);
-  self->CurrentBoard()->iReadyNum = 3;
-  if (self->ready_3) eng::Destroy(self->ready_3.get());
-  self->ready_3 = nullptr;
-  self->initReadyBubble(true, false);
+  while (!self->CurrentBoard() || !self->CurrentBoard()->launcherFilled) co_await eng::Wait(0.1);
+  self->CurrentBoard()->launcherSlots = 3;
+  if (self->thirdSlot) eng::Destroy(self->thirdSlot.get());
+  self->thirdSlot = nullptr;
+  self->FillSlots(true, false);
 }
 
-void Launcher::GetBubbleShow() {
+void Launcher::CollectColoursOnBoard() {
   coloursOnBoard.clear();
-  BubbleSpawner* board = CurrentBoard();
+  Board* board = CurrentBoard();
   if (!board) return;
   const BubbleKinds& kinds = BubbleKinds::Shared();
-  const auto& palette = LevelManager::Get().gemSpawnChance;
+  const auto& palette = LevelManager::Get().palette;
   // Which colour types are on the board, read once.
   bool present[64] = {};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (const BubbleObj* b = board->BubbleObjAt(r, c); b && !b->isFall && b->mType >= 0 && b->mType < 64)
-        present[b->mType] = true;
-  for (const LevelObject& e : palette) {
+      if (const Bubble* b = board->BubbleInCell(r, c); b && !b->isFalling && b->kindNumber >= 0 && b->kindNumber < 64)
+        present[b->kindNumber] = true;
+  for (const PaletteEntry& e : palette) {
     if (!kinds.Has(e.key)) continue;
     const int t = kinds.Type(e.key);
     if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, true, e.weight});
   }
 }
 
-void Launcher::GetBubbleShow1() {
-  gameBubbleShow1.clear();
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::CollectLowBand() {
+  lowBand.clear();
+  Board* board = CurrentBoard();
   if (!board) return;
-  const auto& palette = LevelManager::Get().gemSpawnChance;
-  const int low = MapMoveSpawner::Instance ? MapMoveSpawner::Instance->lowrow : 0;
+  const auto& palette = LevelManager::Get().palette;
+  const int low = BoardScroll::Instance ? BoardScroll::Instance->lowestRow : 0;
   for (int r = grid::kRows - 1; r >= std::max(0, low - 11); --r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
-      const BubbleObj* b = board->BubbleObjAt(r, c);
-      if (!b || b->isFall) continue;
-      const std::string& key = b->mBubbleData.key;
-      for (const LevelObject& e : palette)
+      const Bubble* b = board->BubbleInCell(r, c);
+      if (!b || b->isFalling) continue;
+      const std::string& key = b->entry.key;
+      for (const PaletteEntry& e : palette)
         if (key == e.key || key == e.key + "J" || key == e.key + "1") {
-          gameBubbleShow1.push_back(e.key);
+          lowBand.push_back(e.key);
           break;
         }
     }
 }
 
-std::string Launcher::GetBubbleRandomKey1() {
-  GetBubbleShow1();
-  GetBubbleShow();
-  BubbleSpawner* board = CurrentBoard();
+std::string Launcher::DrawLauncherKey() {
+  CollectLowBand();
+  CollectColoursOnBoard();
+  Board* board = CurrentBoard();
   std::string dummyKey;
   int dummyIndex = 0;
-  std::string& readykey = board ? board->readykey : dummyKey;
-  int& readyindex = board ? board->readyindex : dummyIndex;
-  return ChooseLauncherKey({gameBubbleShow1, coloursOnBoard, LevelManager::Get().gemSpawnChance}, readykey, readyindex,
-                           eng::Random::Global(), [this](const std::string& w) { Warn(w); });
+  std::string& lastLauncherKey = board ? board->lastLauncherKey : dummyKey;
+  int& lastLauncherKeyRepeats = board ? board->lastLauncherKeyRepeats : dummyIndex;
+  return ChooseLauncherKey({lowBand, coloursOnBoard, LevelManager::Get().palette}, lastLauncherKey,
+                           lastLauncherKeyRepeats, eng::Random::Global(), [this](const std::string& w) { Warn(w); });
 }
 
-std::string Launcher::GetBubbleRandomKeyStep2(const std::string&) {
-  return ChooseChangingKey({gameBubbleShow1, coloursOnBoard, LevelManager::Get().gemSpawnChance}, eng::Random::Global(),
+std::string Launcher::DrawChangingKey(const std::string&) {
+  return ChooseChangingKey({lowBand, coloursOnBoard, LevelManager::Get().palette}, eng::Random::Global(),
                            [this](const std::string& w) { Warn(w); });
 }
 
-void Launcher::ChangeRandom(bool opendoor) {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::AfterResolution(bool toggleDoors) {
+  Board* board = CurrentBoard();
   if (!board) return;
   const BubbleKinds& kinds = BubbleKinds::Shared();
-  GetBubbleShow();
+  CollectColoursOnBoard();
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
-      BubbleObj* b = board->BubbleObjAt(r, c);
-      if (!b || b->mBubbleData.key.empty()) continue;
-      if (kinds.Has(b->mBubbleData.key) && kinds.Attributes(b->mBubbleData.key) == attr::kColourChanging &&
-          !b->isCheck) {
-        b->ChangeTo(GetBubbleRandomKeyStep2(b->mBubbleData.key), false);
-        b->isCheck = true;
+      Bubble* b = board->BubbleInCell(r, c);
+      if (!b || b->entry.key.empty()) continue;
+      if (kinds.Has(b->entry.key) && kinds.Attributes(b->entry.key) == attr::kColourChanging && !b->changedThisTurn) {
+        b->ChangeTo(DrawChangingKey(b->entry.key), false);
+        b->changedThisTurn = true;
         if (showBubble) showBubble(b->gameObject());
       }
-      if (opendoor && (b->overlay == "Men" || b->overlay == "Men1")) b->SubDoor(false, false);
-      b->tianchongRandom();
+      if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(false, false);
+      b->PickFillBucket();
     }
-  GetBubbleShow();
-  for (eng::Ref<eng::GameObject>* slot : {&ready_1, &ready_2, &ready_3}) {
+  CollectColoursOnBoard();
+  for (eng::Ref<eng::GameObject>* slot : {&frontSlot, &secondSlot, &thirdSlot}) {
     if (!*slot) continue;
-    BubbleObj* b = (*slot)->GetComponent<BubbleObj>();
+    Bubble* b = (*slot)->GetComponent<Bubble>();
     if (!b) continue;
     bool shown = false;
-    for (const BubbleShow& s : coloursOnBoard) shown |= s.key == b->mBubbleData.key;
+    for (const ColourOnBoard& s : coloursOnBoard) shown |= s.key == b->entry.key;
     if (shown) continue;
     // Shot kinds keep their key; any other launcher bubble follows the board's colours.
-    if (kinds.Has(b->mBubbleData.key) && attr::IsShotKind(kinds.Attributes(b->mBubbleData.key))) continue;
-    b->ChangeTo(GetBubbleRandomKey1(), false);
+    if (kinds.Has(b->entry.key) && attr::IsShotKind(kinds.Attributes(b->entry.key))) continue;
+    b->ChangeTo(DrawLauncherKey(), false);
     if (showBubble)
       showBubble(slot->get());
     else
-      ShowBubblePicture(slot->get(), b->mBubbleData.key);
+      ShowBubblePicture(slot->get(), b->entry.key);
   }
 }
 
-void Launcher::SetBubbleCheck() {
-  BubbleSpawner* board = CurrentBoard();
+void Launcher::ClearChangedMarks() {
+  Board* board = CurrentBoard();
   if (!board) return;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (BubbleObj* b = board->BubbleObjAt(r, c)) b->isCheck = false;
+      if (Bubble* b = board->BubbleInCell(r, c)) b->changedThisTurn = false;
 }
 
 void Launcher::Update() {
-  BubbleSpawner* board = CurrentBoard();
-  MapMoveSpawner* scroll = MapMoveSpawner::Instance;
-  if (!board || !board->initEnd) return;
-  if (!board->initMoveLevelUp && scroll) {
-    board->initMoveLevelUp = true;
-    scroll->MoveLevelUp();
+  Board* board = CurrentBoard();
+  BoardScroll* scroll = BoardScroll::Instance;
+  if (!board || !board->buildSettled) return;
+  if (!board->openingScrollStarted && scroll) {
+    board->openingScrollStarted = true;
+    scroll->FollowBoard();
   }
-  if (!scroll || !board->initMoveLevelUp) return;
+  if (!scroll || !board->openingScrollStarted) return;
   // A finger held anywhere but on the UI hurries a running move.
   const eng::Input& in = eng::Engine::Get().input();
-  if (in.GetPointer() && !in.pointerOverUI() && !scroll->scrollDone) scroll->quickMove();
-  if (board->initReady || !scroll->scrollDone) return;
+  if (in.GetPointer() && !in.pointerOverUI() && !scroll->scrollDone) scroll->Hurry();
+  if (board->launcherFilled || !scroll->scrollDone) return;
 
-  board->initReady = true;
+  board->launcherFilled = true;
   if (openReadyPanel) openReadyPanel();
-  initReadyBubble(false, false);
+  FillSlots(false, false);
   float y = -0.4f;
   if (eng::Camera* cam = eng::Camera::main()) {
     const float visibleWidth = 2 * cam->orthographicSize * static_cast<float>(eng::Screen::width()) /
                                static_cast<float>(std::max(1, eng::Screen::height()));
     if (visibleWidth < 7.2f) y = 6.4f - cam->orthographicSize - 0.4f;
   }
-  if (!moveObj) moveObj = eng::GameObject::Find("moveObj");
-  if (moveObj) {
-    eng::Tween::LocalMove(moveObj.get(), {0, y, 0}, kAreaSlide).SetLink(this).OnComplete([this] {
-      if (CurrentBoard()) CurrentBoard()->gameMove = false;
+  if (!launcherArea) launcherArea = eng::GameObject::Find("moveObj");
+  if (launcherArea) {
+    eng::Tween::LocalMove(launcherArea.get(), {0, y, 0}, kAreaSlide).SetLink(this).OnComplete([this] {
+      if (CurrentBoard()) CurrentBoard()->openingRunning = false;
     });
   } else {
-    board->gameMove = false;
+    board->openingRunning = false;
   }
-  BubbleSpawner::IsWait = true;
+  Board::openingDone = true;
 }
 
 void ShowBubblePicture(eng::GameObject* obj, const std::string& key) {

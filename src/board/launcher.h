@@ -5,8 +5,8 @@
 // new launcher colour from the lowest rows of the board. It also runs the board's opening
 // (scroll into view, then fill the launcher and slide the launcher area in).
 //
-// The flags other code waits on stay on the board owner (BubbleSpawner::isReadyMove,
-// initReady, iReadyNum, readykey, readyindex); this component holds the slots.
+// The flags other code waits on stay on the board owner (Board::launcherMoving,
+// launcherFilled, launcherSlots, lastLauncherKey, lastLauncherKeyRepeats); this component holds the slots.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@ class Random;
 
 namespace hexpop {
 
-class BubbleObj;
-class BubbleSpawner;
+class Bubble;
+class Board;
 
 // The shot component a launcher bubble carries. Only the front bubble's is enabled; Ready()
 // tells it that it has become the one to shoot.
@@ -33,7 +33,7 @@ class LauncherShot : public eng::Component {
 };
 
 // A palette entry whose colour is on the board.
-struct BubbleShow {
+struct ColourOnBoard {
   std::string key;
   bool shownFlag = true;
   int32_t weight = 0;
@@ -43,18 +43,18 @@ struct BubbleShow {
 // last key. Every draw survives an empty or all-zero list: it falls back to the colours on the
 // board, then to "A", and says so once through `warn`.
 struct LauncherColourInput {
-  const std::vector<std::string>& band;           // one palette key per bubble of the lowest rows
-  const std::vector<BubbleShow>& coloursOnBoard;  // palette entries whose colour is on the board
-  const std::vector<LevelObject>& palette;
+  const std::vector<std::string>& band;              // one palette key per bubble of the lowest rows
+  const std::vector<ColourOnBoard>& coloursOnBoard;  // palette entries whose colour is on the board
+  const std::vector<PaletteEntry>& palette;
 };
-std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& readykey, int& readyindex, eng::Random& rng,
-                              const std::function<void(const std::string&)>& warn = {});
+std::string ChooseLauncherKey(const LauncherColourInput& in, std::string& lastLauncherKey, int& lastLauncherKeyRepeats,
+                              eng::Random& rng, const std::function<void(const std::string&)>& warn = {});
 // The colour a colour-changing board bubble takes ("C1" style).
 std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
                               const std::function<void(const std::string&)>& warn = {});
 // Weighted pick over entries (sum starting at -1, as the launcher has always drawn): the index,
 // or -1 when no entry is taken (all weights 0). Negative weights count as 0.
-int PickShowByWeight(const std::vector<const BubbleShow*>& entries, eng::Random& rng);
+int PickByWeight(const std::vector<const ColourOnBoard*>& entries, eng::Random& rng);
 
 class Launcher : public eng::Component {
  public:
@@ -67,35 +67,35 @@ class Launcher : public eng::Component {
   // The board's opening: scroll into view, hurry it while a finger is held, then fill.
   void Update() override;
 
-  // Fill the empty slots (bcut false) or trim the queue to the shots left (bcut true).
-  void initReadyBubble(bool isusekey, bool bcut);
+  // Fill the empty slots (trimToShotsLeft false) or trim the queue to the shots left (trimToShotsLeft true).
+  void FillSlots(bool unusedFlag, bool trimToShotsLeft);
   // After a shot landed: the next bubble comes forward.
-  void createReadyBubble();
+  void AdvanceQueue();
   // Swap the front bubble with the next one (all three rotate in three-slot mode).
   void SwapFront();
   // The ice booster puts a copy of its stored shot into the front slot.
-  void createReadyBubbleBing(eng::GameObject* obj);
+  void LoadIceCopy(eng::GameObject* obj);
   // Three slots for the rest of the level, once the launcher has been filled.
   void SwitchToThreeSlots();
 
-  std::string GetBubbleRandomKey1();
-  std::string GetBubbleRandomKeyStep2(const std::string& key);
-  void GetBubbleShow();
-  void GetBubbleShow1();
+  std::string DrawLauncherKey();
+  std::string DrawChangingKey(const std::string& key);
+  void CollectColoursOnBoard();
+  void CollectLowBand();
   // After each resolution: colour-changing bubbles, doors, fill bubbles, launcher colours.
-  void ChangeRandom(bool opendoor);
-  void SetBubbleCheck();
+  void AfterResolution(bool toggleDoors);
+  void ClearChangedMarks();
   // Colour number (1..5 in the level's own order) to its key under this start's rotation.
   std::string RotatedColourKey(int i) const;
   // A bubble object for the launcher at a world position, under the launcher container.
-  eng::GameObject* createReadyBall(eng::Vec3 pos);
+  eng::GameObject* NewLauncherObject(eng::Vec3 pos);
 
   // Slot markers "ready1".."ready3" and the launcher area; found by name when not set.
   eng::Ref<eng::GameObject> markers[3];
-  eng::Ref<eng::GameObject> moveObj;
-  eng::Ref<eng::GameObject> ready_1, ready_2, ready_3;
-  std::vector<BubbleShow> coloursOnBoard;
-  std::vector<std::string> gameBubbleShow1;
+  eng::Ref<eng::GameObject> launcherArea;
+  eng::Ref<eng::GameObject> frontSlot, secondSlot, thirdSlot;
+  std::vector<ColourOnBoard> coloursOnBoard;
+  std::vector<std::string> lowBand;
 
   // Calls out; empty ones are skipped.
   std::function<void(eng::GameObject*)> attachShot;  // gives a new launcher bubble its shot component
@@ -105,14 +105,14 @@ class Launcher : public eng::Component {
   std::function<void(eng::GameObject*)> showElementGlows;
 
  private:
-  BubbleSpawner* CurrentBoard() const;
+  Board* CurrentBoard() const;
   eng::GameObject* Marker(int slot);
   eng::Vec3 SlotLocal(int slot);
   eng::GameObject* NewInSlot(int slot, const std::string& key);
   void Enable(eng::GameObject* obj, bool on, bool callReady);
   void MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> done);
-  void Ready2BubbleRotateEnd();
-  void Ready3BubbleRotateEnd();
+  void RefillSecondSlot();
+  void RefillThirdSlot();
   std::string RefillKey();
   void Warn(const std::string& what);
   static eng::Routine WaitThenThreeSlots(Launcher* self);

@@ -25,7 +25,7 @@ std::string CellText(int r, int c) { return "(" + std::to_string(r) + ", " + std
 
 struct CheckedList {
   const char* name;
-  const std::vector<BUBBLEDATA>* entries;
+  const std::vector<BubbleEntry>* entries;
 };
 
 // Which entry of a list holds each cell (only cells inside the grid).
@@ -43,11 +43,11 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
   // Cells: inside the grid, one entry per cell within a list.
   CellMap cells[4];
   const CheckedList lists[4] = {
-      {"bubble", &doc.bubble}, {"sub", &doc.overlays}, {"kvsub", &doc.kvsub}, {"down", &doc.energy}};
+      {"bubble", &doc.bubble}, {"sub", &doc.overlays}, {"kvsub", &doc.flyingElves}, {"down", &doc.energy}};
   for (int l = 0; l < 4; ++l) {
     const auto& v = *lists[l].entries;
     for (size_t k = 0; k < v.size(); ++k) {
-      const BUBBLEDATA& e = v[k];
+      const BubbleEntry& e = v[k];
       if (e.row < 0 || e.row >= grid::kRows) {
         problem(at(lists[l].name, k) + " \"x\"=" + std::to_string(e.row), "row outside 0..149");
         continue;
@@ -69,7 +69,7 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
   for (int l : {1, 3}) {
     const auto& v = *lists[l].entries;
     for (size_t k = 0; k < v.size(); ++k) {
-      const BUBBLEDATA& e = v[k];
+      const BubbleEntry& e = v[k];
       if (!grid::IsValidPos(e.row, e.col)) continue;
       if (!board.count({e.row, e.col}))
         problem(at(lists[l].name, k) + " " + CellText(e.row, e.col),
@@ -82,7 +82,7 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
 
   // Random fills need a palette to draw from.
   int64_t weights = 0;
-  for (const LevelObject& o : doc.palette) weights += o.weight;
+  for (const PaletteEntry& o : doc.palette) weights += o.weight;
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     if (doc.bubble[k].key != keys::kRandom) continue;
     if (doc.palette.empty())
@@ -102,8 +102,8 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
       problem("\"ReadyBubble\" \"R" + std::to_string(k + 1) + "\"=" + std::to_string(doc.presetShots[k]),
               "launcher colour outside 0..5");
   for (int k = 0; k < 5; ++k)
-    if (doc.gang[k] != 0 && doc.gang[k] != 1)
-      problem("\"Gang\" \"Gang" + std::to_string(k + 1) + "\"=" + std::to_string(doc.gang[k]),
+    if (doc.bucketBoosters[k] != 0 && doc.bucketBoosters[k] != 1)
+      problem("\"Gang\" \"Gang" + std::to_string(k + 1) + "\"=" + std::to_string(doc.bucketBoosters[k]),
               "bucket flag must be 0 or 1");
 
   if (!kinds) return;
@@ -116,7 +116,7 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
   bool boss = false;
   std::set<std::pair<int, int>> ringCells;  // hidden cells claimed by a complete or partial ring
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
-    const BUBBLEDATA& e = doc.bubble[k];
+    const BubbleEntry& e = doc.bubble[k];
     if (e.key == keys::kRandom) continue;
     if (!kinds->Has(e.key)) {
       problem(at("bubble", k) + " \"key\"=" + Q(e.key), "not in the Bubble table");
@@ -128,7 +128,7 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
     if (a && (*a == attr::kSmallElf || *a == attr::kBigElf)) ++elves;
     auto shape = kinds->table().TryGetInt(e.key, "shape");
     if (!shape || *shape != 2 || !grid::IsValidPos(e.row, e.col)) continue;
-    for (const Cell& n : grid::RawAround(e.row, e.col)) {
+    for (const Cell& n : grid::RawNeighbours(e.row, e.col)) {
       if (!grid::IsValidPos(n)) {
         problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
                 "ring cell " + CellText(n.row, n.col) + " leaves the grid");
@@ -136,14 +136,14 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
       }
       ringCells.insert({n.row, n.col});
       auto it = board.find({n.row, n.col});
-      const BUBBLEDATA* there = it == board.end() ? nullptr : &doc.bubble[it->second];
+      const BubbleEntry* there = it == board.end() ? nullptr : &doc.bubble[it->second];
       if (!there || there->key != e.key || there->ringIndex == 0)
         problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
                 "ring incomplete: cell " + CellText(n.row, n.col) + " needs " + Q(e.key) + " with \"i\" non-zero");
     }
   }
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
-    const BUBBLEDATA& e = doc.bubble[k];
+    const BubbleEntry& e = doc.bubble[k];
     if (e.ringIndex == 0 || !grid::IsValidPos(e.row, e.col) || ringCells.count({e.row, e.col})) continue;
     problem(at("bubble", k) + " " + Q(e.key) + " " + CellText(e.row, e.col),
             "hidden ring cell (\"i\" non-zero) of no multi-cell bubble");
@@ -151,9 +151,9 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
 
   // An elf that falls is lost without counting, so a rescue target above the elves on the
   // board can never be reached.
-  const bool rescue = doc.kvsub.empty() && !boss;
-  if (rescue && doc.levelCount > elves)
-    problem("\"LevelType\" \"Number\"=" + std::to_string(doc.levelCount),
+  const bool rescue = doc.flyingElves.empty() && !boss;
+  if (rescue && doc.objectiveTarget > elves)
+    problem("\"LevelType\" \"Number\"=" + std::to_string(doc.objectiveTarget),
             "rescue target above the " + std::to_string(elves) + " elf bubbles on the board");
 }
 

@@ -141,8 +141,8 @@ class Reader {
     }
   }
 
-  std::vector<BUBBLEDATA> Entries(const json& root, const char* list) {
-    std::vector<BUBBLEDATA> out;
+  std::vector<BubbleEntry> Entries(const json& root, const char* list) {
+    std::vector<BubbleEntry> out;
     const json* arr = Array(root, list);
     if (!arr) return out;
     out.reserve(arr->size());
@@ -153,7 +153,7 @@ class Reader {
         Problem(at, e.dump().substr(0, 40) + " where an entry object is expected");
         continue;
       }
-      BUBBLEDATA d;
+      BubbleEntry d;
       if (const json* v = Member(e, "key", at)) d.key = Text(*v, at.Field("key"));
       if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at.Field("x"));
       if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at.Field("y"));
@@ -185,15 +185,15 @@ class QuickReader {
         "BallNumber", "Star", "ReadyBubble", "Gang", "LevelType", "ObjChance", "bubble", "sub", "kvsub", "down"};
     static constexpr std::array<std::string_view, 3> kStar = {"star1", "star2", "star3"};
     static constexpr std::array<std::string_view, 4> kReady = {"R1", "R2", "R3", "R4"};
-    static constexpr std::array<std::string_view, 5> kGang = {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"};
+    static constexpr std::array<std::string_view, 5> kBucketKeys = {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"};
     static constexpr std::array<std::string_view, 2> kType = {"Type", "Number"};
     int typeCount[2] = {0, 0};
     const bool ok = Object(kTop, [&](size_t k) {
       switch (k) {
-        case 0: return Integer(doc.ballNumber);
+        case 0: return Integer(doc.shotBudget);
         case 1: return Integers(kStar, doc.starScores);
         case 2: return Integers(kReady, doc.presetShots);
-        case 3: return Integers(kGang, doc.gang);
+        case 3: return Integers(kBucketKeys, doc.bucketBoosters);
         case 4: return Integers(kType, typeCount);
         case 5: return Palette(doc.palette);
         case 6:
@@ -201,15 +201,15 @@ class QuickReader {
           doc.bubble.reserve(static_cast<size_t>(end_ - p_) / 40 + 1);
           return Entries(doc.bubble);
         case 7: return Entries(doc.overlays);
-        case 8: return Entries(doc.kvsub);
+        case 8: return Entries(doc.flyingElves);
         default: return Entries(doc.energy);
       }
     });
     if (!ok) return false;
     SkipSpace();
     if (p_ != end_) return false;
-    doc.levelType = typeCount[0];
-    doc.levelCount = typeCount[1];
+    doc.objectiveType = typeCount[0];
+    doc.objectiveTarget = typeCount[1];
     return true;
   }
 
@@ -344,18 +344,18 @@ class QuickReader {
     return Object(keys, [&](size_t k) { return Integer(out[k]); });
   }
 
-  bool Palette(std::vector<LevelObject>& out) {
+  bool Palette(std::vector<PaletteEntry>& out) {
     static constexpr std::array<std::string_view, 2> kFields = {"Key", "P"};
     return Array([&] {
-      LevelObject& o = out.emplace_back();
+      PaletteEntry& o = out.emplace_back();
       return Object(kFields, [&](size_t k) { return k == 0 ? Text(o.key) : TextInteger(o.weight); });
     });
   }
 
-  bool Entries(std::vector<BUBBLEDATA>& out) {
+  bool Entries(std::vector<BubbleEntry>& out) {
     static constexpr std::array<std::string_view, 5> kFields = {"key", "x", "y", "s", "i"};
     return Array([&] {
-      BUBBLEDATA& d = out.emplace_back();
+      BubbleEntry& d = out.emplace_back();
       return Object(kFields, [&](size_t k) {
         switch (k) {
           case 0: return Text(d.key);
@@ -444,14 +444,14 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
     return;
   }
   const json& root = tree;
-  if (const json* v = r.Member(root, "BallNumber", Where{})) doc.ballNumber = r.Integer(*v, Where{"BallNumber"});
+  if (const json* v = r.Member(root, "BallNumber", Where{})) doc.shotBudget = r.Integer(*v, Where{"BallNumber"});
   r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.starScores);
   r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.presetShots);
-  r.IntegerFields(root, "Gang", {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"}, doc.gang);
+  r.IntegerFields(root, "Gang", {"Gang1", "Gang2", "Gang3", "Gang4", "Gang5"}, doc.bucketBoosters);
   int type_count[2] = {0, 0};
   r.IntegerFields(root, "LevelType", {"Type", "Number"}, type_count);
-  doc.levelType = type_count[0];
-  doc.levelCount = type_count[1];
+  doc.objectiveType = type_count[0];
+  doc.objectiveTarget = type_count[1];
 
   if (const json* arr = r.Array(root, "ObjChance")) {
     for (size_t idx = 0; idx < arr->size(); ++idx) {
@@ -461,7 +461,7 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
         r.Problem(at, e.dump().substr(0, 40) + " where an object is expected");
         continue;
       }
-      LevelObject o;
+      PaletteEntry o;
       if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at.Field("Key"));
       if (const json* v = r.Member(e, "P", at)) o.weight = r.TextInteger(*v, at.Field("P"));
       doc.palette.push_back(std::move(o));
@@ -469,7 +469,7 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
   }
   doc.bubble = r.Entries(root, "bubble");
   doc.overlays = r.Entries(root, "sub");
-  doc.kvsub = r.Entries(root, "kvsub");
+  doc.flyingElves = r.Entries(root, "kvsub");
   doc.energy = r.Entries(root, "down");
   doc.json = LevelJson(std::move(tree));
 }
@@ -513,7 +513,7 @@ std::string WriteLevelDocument(const LevelDocument& d) {
   auto txt = [](const std::string& s) { return json(s).dump(); };
   std::string o;
   o += "{\n";
-  o += "\"BallNumber\": " + std::to_string(d.ballNumber) + ",\n";
+  o += "\"BallNumber\": " + std::to_string(d.shotBudget) + ",\n";
   o += "\"Star\": {\"star1\": " + std::to_string(d.starScores[0]) + ", \"star2\": " + std::to_string(d.starScores[1]) +
        ", \"star3\": " + std::to_string(d.starScores[2]) + "},\n";
   o += "\"ReadyBubble\": {";
@@ -521,18 +521,18 @@ std::string WriteLevelDocument(const LevelDocument& d) {
     o += (k ? ", " : "") + std::string("\"R") + std::to_string(k + 1) + "\": " + std::to_string(d.presetShots[k]);
   o += "},\n\"Gang\": {";
   for (int k = 0; k < 5; ++k)
-    o += (k ? ", " : "") + std::string("\"Gang") + std::to_string(k + 1) + "\": " + std::to_string(d.gang[k]);
-  o += "},\n\"LevelType\": {\"Type\": " + std::to_string(d.levelType) +
-       ", \"Number\": " + std::to_string(d.levelCount) + "},\n";
+    o += (k ? ", " : "") + std::string("\"Gang") + std::to_string(k + 1) + "\": " + std::to_string(d.bucketBoosters[k]);
+  o += "},\n\"LevelType\": {\"Type\": " + std::to_string(d.objectiveType) +
+       ", \"Number\": " + std::to_string(d.objectiveTarget) + "},\n";
   o += "\"ObjChance\": [";
   for (size_t k = 0; k < d.palette.size(); ++k)
     o += std::string(k ? ",\n" : "\n") + "{\"Key\": " + txt(d.palette[k].key) + ", \"P\": " + str(d.palette[k].weight) +
          "}";
   o += d.palette.empty() ? "],\n" : "\n],\n";
-  auto list = [&](const char* name, const std::vector<BUBBLEDATA>& v, bool last) {
+  auto list = [&](const char* name, const std::vector<BubbleEntry>& v, bool last) {
     o += "\"" + std::string(name) + "\": [";
     for (size_t k = 0; k < v.size(); ++k) {
-      const BUBBLEDATA& e = v[k];
+      const BubbleEntry& e = v[k];
       o += std::string(k ? ",\n" : "\n") + "{\"key\":" + txt(e.key) + ",\"x\":" + str(e.row) + ",\"y\":" + str(e.col) +
            ",\"s\":" + str(e.reserved) + ",\"i\":" + str(e.ringIndex) + "}";
     }
@@ -541,7 +541,7 @@ std::string WriteLevelDocument(const LevelDocument& d) {
   };
   list("bubble", d.bubble, false);
   list("sub", d.overlays, false);
-  list("kvsub", d.kvsub, false);
+  list("kvsub", d.flyingElves, false);
   list("down", d.energy, true);
   o += "}\n";
   return o;

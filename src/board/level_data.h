@@ -11,20 +11,20 @@
 namespace hexpop {
 
 // One bubble entry of a level document ("x" is the row, "y" the column).
-struct BUBBLEDATA {
+struct BubbleEntry {
   std::string key;
   int32_t row = 0;
   int32_t col = 0;
   int32_t reserved = 0;
   int32_t ringIndex = 0;  // non-zero: a hidden ring cell of a multi-cell bubble
-  friend bool operator==(const BUBBLEDATA&, const BUBBLEDATA&) = default;
+  friend bool operator==(const BubbleEntry&, const BubbleEntry&) = default;
 };
 
 // One palette entry: a key that random fills may produce and its weight.
-struct LevelObject {
+struct PaletteEntry {
   std::string key;
   int32_t weight = 0;
-  friend bool operator==(const LevelObject&, const LevelObject&) = default;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
 };
 
 // The whole document as JSON, for the record to keep. Reading a level only needs the fields
@@ -49,14 +49,14 @@ class LevelJson {
 // Everything a document says, before the record's own rules (budget, assistance) apply.
 struct LevelDocument {
   LevelJson json;
-  int ballNumber = 0;
+  int shotBudget = 0;
   int starScores[3] = {0, 0, 0};
   int presetShots[4] = {0, 0, 0, 0};
-  int gang[5] = {0, 0, 0, 0, 0};
-  int levelType = 0;
-  int levelCount = 0;
-  std::vector<LevelObject> palette;
-  std::vector<BUBBLEDATA> bubble, overlays, kvsub, energy;
+  int bucketBoosters[5] = {0, 0, 0, 0, 0};
+  int objectiveType = 0;
+  int objectiveTarget = 0;
+  std::vector<PaletteEntry> palette;
+  std::vector<BubbleEntry> bubble, overlays, flyingElves, energy;
 };
 
 // A level that can't be read: the message names the document and the key.

@@ -48,8 +48,8 @@ LevelManager::~LevelManager() {
 
 void LevelManager::Reset() {
   static_cast<LevelRecord&>(*this) = LevelRecord{};
-  bLoadOver = false;
-  bLoadFailed = false;
+  levelLoaded = false;
+  lastLoadFailed = false;
   lastError.clear();
   app = AppWideFlags{};
   hooks = LevelHooks{};
@@ -62,12 +62,12 @@ bool LevelManager::LoadLevelData(int id) {
   AppWideFlags nextApp = app;
   std::vector<std::pair<std::string, int>> storeWrites;
 
-  nextApp.bRateUsUIOpen = false;
-  next.bBossHuang3Change = 0;
-  next.bBossHuang = false;
-  next.bBossHuangReward = true;
-  bLoadOver = false;
-  if (id == -1) id = next.iNowSelectLevelIndex;
+  nextApp.rateUsOpen = false;
+  next.bossLevelShots = 0;
+  next.bossLevel = false;
+  next.bossRewardPending = true;
+  levelLoaded = false;
+  if (id == -1) id = next.selectedLevel;
 
   const bool boss = IsBossLevel(id);
   if (boss) {
@@ -79,23 +79,23 @@ bool LevelManager::LoadLevelData(int id) {
       k = rng.Range(1, kBossVariants + 1);
     }
     // Drawn from the boss entry itself, so a restart of variant 80003 can't walk on to 80013.
-    next.iNowSelectLevelIndex = kBossBase + k;
-    id = next.iNowSelectLevelIndex;
-    next.LTbubbleBoss.clear();
+    next.selectedLevel = kBossBase + k;
+    id = next.selectedLevel;
+    next.bossBubbles.clear();
   }
 
   const std::string resource = LevelResourceName(id);
-  next.bBossHuang = IsBossLevel(id);
+  next.bossLevel = IsBossLevel(id);
 
-  next.G1 = next.G2 = next.G3 = next.bucket4Booster = next.bucket5Booster = 0;
-  next.RBubbleSum = next.starsEarned = 0;
-  next.star1 = next.star2 = next.star3 = 0;
-  next.iBubbleCount = next.iBubbleCountOver = next.iBubbleUseCount = 0;
-  next.iLevelType = next.iLevelCount = 0;
-  next.R1 = next.R2 = next.R3 = next.R4 = 0;
-  next.ijiesuanScore = 1000;
-  next.bstartbubble = next.bflylevel = false;
-  nextApp.bLevel3OpenPlay = false;
+  next.bucket1Booster = next.bucket2Booster = next.bucket3Booster = next.bucket4Booster = next.bucket5Booster = 0;
+  next.shotsFired = next.starsEarned = 0;
+  next.oneStarScore = next.twoStarScore = next.threeStarScore = 0;
+  next.shotsLeft = next.shotsLeftAtWin = next.shotsBought = 0;
+  next.objectiveType = next.objectiveTarget = 0;
+  next.presetShot1 = next.presetShot2 = next.presetShot3 = next.presetShot4 = 0;
+  next.endBonusScore = 1000;
+  next.firstShotFired = next.flyLevel = false;
+  nextApp.level3OpenPlay = false;
 
   LevelDocument doc;
   try {
@@ -118,88 +118,88 @@ bool LevelManager::LoadLevelData(int id) {
     CheckLevelContents(doc, resource, kinds, problems);
     if (!problems.empty()) throw LevelError(problems.front());
   } catch (const LevelError& e) {
-    bLoadFailed = true;
+    lastLoadFailed = true;
     lastError = e.what();
     eng::Log::Error("level load failed: " + lastError);
     if (hooks.loadFailed) hooks.loadFailed(lastError);
     return false;
   }
 
-  next.dJsonData = std::move(doc.json);
-  next.iLevelID = id;
+  next.documentJson = std::move(doc.json);
+  next.loadedLevelId = id;
 
   // Budget.
-  next.iBubbleCount = doc.ballNumber;
-  if (next.dareIndex == 0)
-    nextApp.iDareBushu = next.iBubbleCount;
+  next.shotsLeft = doc.shotBudget;
+  if (next.challengeStage == 0)
+    nextApp.challengeShotPool = next.shotsLeft;
   else if (IsChallengeStage(id))
-    next.iBubbleCount = nextApp.iDareBushu;  // later stages play on the pool's rest
-  next.iFailureAll += 1;
-  if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.iBubbleCount = stored;
-  if (next.iBubbleCount < 3) next.iBubbleCount = 3;
+    next.shotsLeft = nextApp.challengeShotPool;  // later stages play on the pool's rest
+  next.attemptsSinceWin += 1;
+  if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.shotsLeft = stored;
+  if (next.shotsLeft < 3) next.shotsLeft = 3;
 
-  next.star1 = doc.starScores[0];
-  next.star2 = doc.starScores[1];
-  next.star3 = doc.starScores[2];
-  next.R1 = doc.presetShots[0];
-  next.R2 = doc.presetShots[1];
-  next.R3 = doc.presetShots[2];
-  next.R4 = doc.presetShots[3];
-  next.G1 = doc.gang[0];
-  next.G2 = doc.gang[1];
-  next.G3 = doc.gang[2];
-  next.bucket4Booster = doc.gang[3];
-  next.bucket5Booster = doc.gang[4];
+  next.oneStarScore = doc.starScores[0];
+  next.twoStarScore = doc.starScores[1];
+  next.threeStarScore = doc.starScores[2];
+  next.presetShot1 = doc.presetShots[0];
+  next.presetShot2 = doc.presetShots[1];
+  next.presetShot3 = doc.presetShots[2];
+  next.presetShot4 = doc.presetShots[3];
+  next.bucket1Booster = doc.bucketBoosters[0];
+  next.bucket2Booster = doc.bucketBoosters[1];
+  next.bucket3Booster = doc.bucketBoosters[2];
+  next.bucket4Booster = doc.bucketBoosters[3];
+  next.bucket5Booster = doc.bucketBoosters[4];
 
   if (IsChallengeStage(id)) ChallengeBucketDraws(next, rng);
 
-  next.iLevelType = doc.levelType;
-  next.iLevelCount = doc.levelCount;
-  next.bRstart7 = false;
+  next.objectiveType = doc.objectiveType;
+  next.objectiveTarget = doc.objectiveTarget;
+  next.quitFromPausePanel = false;
 
-  next.gemSpawnChance = std::move(doc.palette);
-  if (next.bBossHuang) next.LTbubbleBoss.insert(next.LTbubbleBoss.end(), doc.bubble.begin(), doc.bubble.end());
-  next.LTbubble = std::move(doc.bubble);
-  next.LTsub = std::move(doc.overlays);
-  next.Lkvsub = std::move(doc.kvsub);
-  next.LTDown = std::move(doc.energy);
-  next.bflylevel = !next.Lkvsub.empty();
+  next.palette = std::move(doc.palette);
+  if (next.bossLevel) next.bossBubbles.insert(next.bossBubbles.end(), doc.bubble.begin(), doc.bubble.end());
+  next.bubbles = std::move(doc.bubble);
+  next.overlays = std::move(doc.overlays);
+  next.flyingElves = std::move(doc.flyingElves);
+  next.energy = std::move(doc.energy);
+  next.flyLevel = !next.flyingElves.empty();
 
   // The level read cleanly: hand it over.
   static_cast<LevelRecord&>(*this) = std::move(next);
   app = nextApp;
-  bLoadFailed = false;
+  lastLoadFailed = false;
   lastError.clear();
   for (const auto& [key, value] : storeWrites) StoreSetInt(key, value);
 
-  if (bBossHuang && hooks.bossLevelStarts) hooks.bossLevelStarts();
+  if (bossLevel && hooks.bossLevelStarts) hooks.bossLevelStarts();
   if (hooks.analytics) hooks.analytics("UsedBoosters", "");
-  if (hooks.objectiveIcons) hooks.objectiveIcons(bflylevel);
+  if (hooks.objectiveIcons) hooks.objectiveIcons(flyLevel);
   if (hooks.objectiveRefresh) hooks.objectiveRefresh();
   if (hooks.analytics) hooks.analytics("Enter", std::to_string(id));
-  bLoadOver = true;
-  goNextMap = bExit = bFirstInMap = bRstart = bLastWin = bLoseGame = false;
-  app.bFirstLose = true;
+  levelLoaded = true;
+  goNextMap = quitToMap = firstInMap = restartRequested = lastWin = levelLost = false;
+  app.firstLoss = true;
   if (hooks.analytics) hooks.analytics("LevelStart", std::to_string(id));
   if (hooks.stopQueuedSounds) hooks.stopQueuedSounds();
   if (hooks.starThresholds) hooks.starThresholds();
 
-  isNew = true;
+  lowShotsTipPending = true;
   FailureAssistance(rng);
   return true;
 }
 
 void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const {
-  if (rng.Range(0, 1000) < 150) r.G1 = 1;
-  if (rng.Range(0, 1000) < 350) r.G2 = 1;
+  if (rng.Range(0, 1000) < 150) r.bucket1Booster = 1;
+  if (rng.Range(0, 1000) < 350) r.bucket2Booster = 1;
   if (rng.Range(0, 1000) < 350) r.bucket4Booster = 1;
   if (rng.Range(0, 1000) < 350) r.bucket5Booster = 1;
-  if (r.G1 + r.G2 + r.bucket4Booster + r.bucket5Booster == 0) {
+  if (r.bucket1Booster + r.bucket2Booster + r.bucket4Booster + r.bucket5Booster == 0) {
     int d = rng.Range(0, 1000);
     if (d < 50)
-      r.G1 = 1;
+      r.bucket1Booster = 1;
     else if (d < 350)
-      r.G2 = 1;
+      r.bucket2Booster = 1;
     else if (d < 650)
       r.bucket4Booster = 1;
     else
@@ -208,19 +208,18 @@ void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const 
 }
 
 void LevelManager::FailureAssistance(eng::Random& rng) {
-  Skill_Select_0_Gamelose = Skill_Select_1_Gamelose = Skill_Select_2_Gamelose = Skill_Select_3_Gamelose = false;
-  const int L = iNowSelectLevelIndex;
+  assistBooster0 = assistBooster1 = assistBooster2 = assistBooster3 = false;
+  const int L = selectedLevel;
   const int c = StoreGetInt("UserLevelGamelose" + std::to_string(L), 0);
   if (c <= 0) return;
 
   auto mark = [&](int k) {
     StoreSetInt("DB_Skill_SelectNew_" + std::to_string(k), 1);
-    bool* flags[] = {&Skill_Select_0_Gamelose, &Skill_Select_1_Gamelose, &Skill_Select_2_Gamelose,
-                     &Skill_Select_3_Gamelose};
+    bool* flags[] = {&assistBooster0, &assistBooster1, &assistBooster2, &assistBooster3};
     *flags[k] = true;
   };
   auto activateBucket = [&] {
-    int* slots[] = {&G1, &G2, &bucket4Booster, &bucket5Booster};
+    int* slots[] = {&bucket1Booster, &bucket2Booster, &bucket4Booster, &bucket5Booster};
     std::vector<int*> candidates;
     for (int* g : slots)
       if (*g == 0) candidates.push_back(g);
@@ -231,57 +230,57 @@ void LevelManager::FailureAssistance(eng::Random& rng) {
 
   if (L <= 50) {
     if (c == 1) {
-      iBubbleCount += 5;
+      shotsLeft += 5;
       mark(1);
     } else {
-      iBubbleCount += 8;
+      shotsLeft += 8;
       mark(1);
       mark(2);
     }
   } else if (L <= 150) {
-    iBubbleCount += (c >= 3) ? 5 : 3;
+    shotsLeft += (c >= 3) ? 5 : 3;
     if (c >= 2) mark(1);
     if (c >= 3) {
       activateBucket();
       mark(0);
     }
   } else if (L <= 200) {
-    iBubbleCount += 3;
+    shotsLeft += 3;
     if (c >= 2) mark(1);
     if (c >= 3) mark(2);
   } else {
-    iBubbleCount += 3;
+    shotsLeft += 3;
   }
 }
 
-void LevelManager::CutBubble() {
-  if (!bstartbubble) {
-    bstartbubble = true;
-    if (hooks.analytics) hooks.analytics("LevelLog:StartLevel1Bubble:", std::to_string(iLevelID));
+void LevelManager::SpendShot() {
+  if (!firstShotFired) {
+    firstShotFired = true;
+    if (hooks.analytics) hooks.analytics("LevelLog:StartLevel1Bubble:", std::to_string(loadedLevelId));
   }
-  iBubbleCount -= 1;
+  shotsLeft -= 1;
   if (!hooks.shotCounter) return;
   hooks.shotCounter();
   if (hooks.levelWon && hooks.levelWon()) return;
-  RBubbleSum += 1;
-  if (iBubbleCount == 10 && isNew) {
-    isNew = false;
+  shotsFired += 1;
+  if (shotsLeft == 10 && lowShotsTipPending) {
+    lowShotsTipPending = false;
     if (hooks.playVoice) hooks.playVoice("b_remain_10_bubbles");
     if (hooks.lowShotsTip) hooks.lowShotsTip();
   }
-  if (iBubbleCount == 5 && hooks.sweat) hooks.sweat();
+  if (shotsLeft == 5 && hooks.sweat) hooks.sweat();
 }
 
-bool LevelManager::CheckBubble() const {
+bool LevelManager::CanFireShot() const {
   if (hooks.levelWon && hooks.levelWon()) return false;
-  return iBubbleCount > 0;
+  return shotsLeft > 0;
 }
 
-bool LevelManager::GetGangSkill(int iGangID) const {
-  switch (iGangID) {
-    case 1: return G1 == 1;
-    case 2: return G2 == 1;
-    case 3: return G3 == 1;
+bool LevelManager::BucketHasBooster(int bucket) const {
+  switch (bucket) {
+    case 1: return bucket1Booster == 1;
+    case 2: return bucket2Booster == 1;
+    case 3: return bucket3Booster == 1;
     case 4: return bucket4Booster == 1;
     case 5: return bucket5Booster == 1;
     default: return false;

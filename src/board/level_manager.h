@@ -19,46 +19,45 @@ namespace hexpop {
 // Everything a load sets or resets. A load builds a new copy and replaces the old one only
 // when the document read cleanly, so a broken document never leaves half a level behind.
 struct LevelRecord {
-  nlohmann::json dJsonData;
-  int iBubbleCount = 0;      // shots left
-  int iBubbleCountOver = 0;  // shots left over at a win
-  int iBubbleUseCount = 0;   // shots bought during the level
-  int RBubbleSum = 0;        // shots fired while the level isn't won
-  int iLevelType = 0;        // objective icon
-  int iLevelCount = 0;       // objective target (elves to free)
-  int star1 = 0, star2 = 0, star3 = 0;
-  int R1 = 0, R2 = 0, R3 = 0, R4 = 0;
-  int G1 = 0, G2 = 0, G3 = 0, bucket4Booster = 0, bucket5Booster = 0;
+  nlohmann::json documentJson;
+  int shotsLeft = 0;        // shots left
+  int shotsLeftAtWin = 0;   // shots left over at a win
+  int shotsBought = 0;      // shots bought during the level
+  int shotsFired = 0;       // shots fired while the level isn't won
+  int objectiveType = 0;    // objective icon
+  int objectiveTarget = 0;  // objective target (elves to free)
+  int oneStarScore = 0, twoStarScore = 0, threeStarScore = 0;
+  int presetShot1 = 0, presetShot2 = 0, presetShot3 = 0, presetShot4 = 0;
+  int bucket1Booster = 0, bucket2Booster = 0, bucket3Booster = 0, bucket4Booster = 0, bucket5Booster = 0;
   int starsEarned = 0;
-  std::vector<LevelObject> gemSpawnChance;
-  std::vector<BUBBLEDATA> LTbubble, LTsub, Lkvsub, LTDown;
-  std::vector<BUBBLEDATA> LTbubbleBoss;  // the boss board, rebuilt from on the boss's turn
-  bool bflylevel = false;
-  bool bBossHuang = false;
-  bool bBossHuangReward = true;
-  int bBossHuang3Change = 0;
-  int ijiesuanScore = 1000;
-  bool bstartbubble = false;
-  bool isNew = true;
-  bool bExit = false, bFirstInMap = false, bRstart = false, bRstart7 = false, bLastWin = false, bLoseGame = false,
-       goNextMap = false;
-  bool Skill_Select_0_Gamelose = false, Skill_Select_1_Gamelose = false, Skill_Select_2_Gamelose = false,
-       Skill_Select_3_Gamelose = false;
-  int iFailureAll = 0;
-  int iLevelID = 0;  // id of the document loaded last (the boss variant on a boss level)
+  std::vector<PaletteEntry> palette;
+  std::vector<BubbleEntry> bubbles, overlays, flyingElves, energy;
+  std::vector<BubbleEntry> bossBubbles;  // the boss board, rebuilt from on the boss's turn
+  bool flyLevel = false;
+  bool bossLevel = false;
+  bool bossRewardPending = true;
+  int bossLevelShots = 0;
+  int endBonusScore = 1000;
+  bool firstShotFired = false;
+  bool lowShotsTipPending = true;
+  bool quitToMap = false, firstInMap = false, restartRequested = false, quitFromPausePanel = false, lastWin = false,
+       levelLost = false, goNextMap = false;
+  bool assistBooster0 = false, assistBooster1 = false, assistBooster2 = false, assistBooster3 = false;
+  int attemptsSinceWin = 0;
+  int loadedLevelId = 0;  // id of the document loaded last (the boss variant on a boss level)
   // The level flow around the record.
-  int iNowSelectLevelIndex = 1;
-  int dareIndex = 0;            // stage of the running challenge, 0 for the first
-  std::vector<int> dareLevels;  // the stages drawn for the running challenge
+  int selectedLevel = 1;
+  int challengeStage = 0;            // stage of the running challenge, 0 for the first
+  std::vector<int> challengeStages;  // the stages drawn for the running challenge
 };
 
 // Flags that belong to the application object; kept here until that object exists, and read
 // and written only through the level flow.
 struct AppWideFlags {
-  bool bRateUsUIOpen = false;
-  bool bLevel3OpenPlay = false;
-  bool bFirstLose = false;
-  int iDareBushu = 0;  // the challenge's shot pool
+  bool rateUsOpen = false;
+  bool level3OpenPlay = false;
+  bool firstLoss = false;
+  int challengeShotPool = 0;  // the challenge's shot pool
 };
 
 // Calls out of the load and the shot counter to screens that may not exist in a scene; an
@@ -81,8 +80,8 @@ struct LevelHooks {
 
 class LevelManager : public LevelRecord {
  public:
-  static constexpr int iMaxLevelID = 600;
-  static constexpr int ResTime = 1800;
+  static constexpr int kMaxLevelID = 600;
+  static constexpr int kSecondsPerLife = 1800;
   static constexpr int kBossBase = 80000;
   static constexpr int kBossVariants = 10;
 
@@ -98,22 +97,22 @@ class LevelManager : public LevelRecord {
   void Reset();
 
   // Loads a level (-1: the selected one). On success the record holds the level and
-  // bLoadOver is true. On failure nothing the record or the player owns changes, bLoadOver is
-  // false, bLoadFailed is true and lastError names the document and key; the error is logged
+  // levelLoaded is true. On failure nothing the record or the player owns changes, levelLoaded is
+  // false, lastLoadFailed is true and lastError names the document and key; the error is logged
   // and handed to hooks.loadFailed. Returns whether the level loaded.
-  bool LoadLevelData(int iLevelID = -1);
+  bool LoadLevelData(int loadedLevelId = -1);
   // One shot leaves the launcher.
-  void CutBubble();
+  void SpendShot();
   // True while shots are left and the level isn't won.
-  bool CheckBubble() const;
-  // True when bucket iGangID (1..5) carries its booster this level.
-  bool GetGangSkill(int iGangID) const;
+  bool CanFireShot() const;
+  // True when bucket bucket (1..5) carries its booster this level.
+  bool BucketHasBooster(int bucket) const;
 
   static bool IsChallengeStage(int id) { return id >= 10001 && id <= 19999; }
   static bool IsBossLevel(int id) { return id >= kBossBase; }
 
-  bool bLoadOver = false;
-  bool bLoadFailed = false;
+  bool levelLoaded = false;
+  bool lastLoadFailed = false;
   std::string lastError;
   AppWideFlags app;
   LevelHooks hooks;

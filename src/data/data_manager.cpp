@@ -16,45 +16,45 @@ std::string DataManager::MonthTableName() { return "Signin_" + std::to_string(en
 
 std::vector<DataManager::Slot> DataManager::Catalogue() const {
   return {
-      {"Language", &DataManager::dDataLanguage},
-      {"LanguageStyle_Simplified_Chinese", &DataManager::dDataLanguageStyle},
-      {"hua1", &DataManager::dDataHua1},
-      {"hua2", &DataManager::dDataHua2},
-      {"hua3", &DataManager::dDataHua3},
-      {"hua4", &DataManager::dDataHua4},
-      {"hua5", &DataManager::dDataHua5},
-      {"hua6", &DataManager::dDataHua6},
-      {"videoReward", &DataManager::dDatavideoReward},
-      {"PayGold", &DataManager::dDataPayGold},
-      {"Bubble", &DataManager::dBubble},
-      {"levelTypeAndRemark", &DataManager::dDataLevelTypeAndRemark},
-      {"UserLevelManager", &DataManager::dDataUserLevel},
-      {"MapBtnConfig", &DataManager::dDataMapBtnConfig},
-      {"MapBtnConfig_min", &DataManager::dDataMapBtnConfig_min},
-      {"playvideo", &DataManager::dDataplayvideo},
-      {MonthTableName(), &DataManager::dDataSignin},
-      {"Signin", &DataManager::dDataSigninCount},
-      {"shoplb", &DataManager::dDatashoplb},
-      {"BuyDaojuList", &DataManager::dDataBuyDaojuList},
-      {"signinGG", &DataManager::dDataSigninGG},
-      {"BuyDaojuRemark", &DataManager::dDataBuyDaojuRemark},
-      {bGooglePay ? "zhuanpanGG" : "zhuanpan", &DataManager::dDatazhuanpan},
-      {bGooglePay ? "zhuanpanMoneyGG" : "zhuanpanMoney", &DataManager::dDatazhuanpanMoney},
-      {"LotteryNameTest", &DataManager::dDataLotteryNameTest},
-      {"MapReward", &DataManager::dDataMapReward},
-      {"TaskList", &DataManager::dDataTaskList},
-      {"TaskList1", &DataManager::dDataTaskList1},
-      {"NewTaskList", &DataManager::dDataNewTaskList},
-      {"ChinaPay", &DataManager::dDataChinaPay},
-      {"SkillPriceChina", &DataManager::dDataSkillPriceChina},
-      {"SkillPrice", &DataManager::dDataSkillPrice},
-      {"LevelReward", &DataManager::dDataLevelReward},
-      {"Mapicon", &DataManager::dDataMapicon},
-      {"ChinaBuyLive", &DataManager::dDataChinaBuyLive},
-      {"SystemConfig", &DataManager::dDataSystemConfig},
-      {"Signmap31Reward", &DataManager::dDataSignmap31Reward},
-      {"Signmap31", &DataManager::dDataSignmap31},
-      {"Signmap7", &DataManager::dDataSignmap7},
+      {"Language", &DataManager::textTable},
+      {"LanguageStyle_Simplified_Chinese", &DataManager::textStyleTable},
+      {"hua1", &DataManager::flowerTable1},
+      {"hua2", &DataManager::flowerTable2},
+      {"hua3", &DataManager::flowerTable3},
+      {"hua4", &DataManager::gardenConstantsTable},
+      {"hua5", &DataManager::flowerTable5},
+      {"hua6", &DataManager::bossRewardTable},
+      {"videoReward", &DataManager::videoRewardTable},
+      {"PayGold", &DataManager::payGoldTable},
+      {"Bubble", &DataManager::bubbleTable},
+      {"levelTypeAndRemark", &DataManager::levelRemarkTable},
+      {"UserLevelManager", &DataManager::playerLevelTable},
+      {"MapBtnConfig", &DataManager::mapButtonTable},
+      {"MapBtnConfig_min", &DataManager::mapButtonMinTable},
+      {"playvideo", &DataManager::videoBoosterTable},
+      {MonthTableName(), &DataManager::monthSigninTable},
+      {"Signin", &DataManager::signinTable},
+      {"shoplb", &DataManager::shopPackTable},
+      {"BuyDaojuList", &DataManager::boosterOfferTable},
+      {"signinGG", &DataManager::weekSigninTable},
+      {"BuyDaojuRemark", &DataManager::boosterRemarkTable},
+      {googlePlayTables ? "zhuanpanGG" : "zhuanpan", &DataManager::wheelPrizeTable},
+      {googlePlayTables ? "zhuanpanMoneyGG" : "zhuanpanMoney", &DataManager::wheelPriceTable},
+      {"LotteryNameTest", &DataManager::lotteryNameTable},
+      {"MapReward", &DataManager::mapRewardTable},
+      {"TaskList", &DataManager::taskTable},
+      {"TaskList1", &DataManager::weekTaskTable},
+      {"NewTaskList", &DataManager::newTaskTable},
+      {"ChinaPay", &DataManager::productTable},
+      {"SkillPriceChina", &DataManager::boosterPriceChinaTable},
+      {"SkillPrice", &DataManager::boosterPriceTable},
+      {"LevelReward", &DataManager::levelRewardTable},
+      {"Mapicon", &DataManager::mapIconTable},
+      {"ChinaBuyLive", &DataManager::livesOfferTable},
+      {"SystemConfig", &DataManager::systemConfigTable},
+      {"Signmap31Reward", &DataManager::calendarRewardTable},
+      {"Signmap31", &DataManager::calendarPageTable},
+      {"Signmap7", &DataManager::sevenDaySigninTable},
   };
 }
 
@@ -64,26 +64,27 @@ std::vector<std::string> DataManager::CatalogueNames() const {
   return out;
 }
 
-eng::TextTable DataManager::LoadData(std::string_view sPath, std::string_view sName, bool bWWWload,
-                                     std::string_view sWWWData) {
-  const std::string name(sName);
+eng::TextTable DataManager::LoadTable(std::string_view logLabel, std::string_view tableName, bool fromText,
+                                      std::string_view suppliedText) {
+  const std::string name(tableName);
   const std::string resource = "Data/" + name;
   std::string text;
-  if (bWWWload) {
-    text = std::string(sWWWData);
+  if (fromText) {
+    text = std::string(suppliedText);
   } else {
     text = eng::Engine::Get().resources().LoadText(resource);
   }
   eng::TextTable t = eng::TextTable::Parse(resource, text, SeparatorOf(name));
-  eng::Log::Debug("table " + resource + " read" + (sPath.empty() ? std::string() : " (" + std::string(sPath) + ")") +
-                  ": " + std::to_string(t.rows().size()) + " rows");
+  eng::Log::Debug("table " + resource + " read" +
+                  (logLabel.empty() ? std::string() : " (" + std::string(logLabel) + ")") + ": " +
+                  std::to_string(t.rows().size()) + " rows");
   return t;
 }
 
 namespace {
 bool LoadInto(DataManager& dm, const std::string& name, eng::TextTable& into, std::vector<std::string>& errors) {
   try {
-    into = dm.LoadData("Data", name);
+    into = dm.LoadTable("Data", name);
     return true;
   } catch (const std::exception& e) {
     errors.push_back(e.what());
@@ -94,18 +95,18 @@ bool LoadInto(DataManager& dm, const std::string& name, eng::TextTable& into, st
 }
 }  // namespace
 
-bool DataManager::LocalStaticLoadDataForLogin() {
+bool DataManager::LoadLoginTexts() {
   std::vector<std::string> errors;
-  return LoadInto(*this, "LanguageLogin", dLoginDataLanguage, errors);
+  return LoadInto(*this, "LanguageLogin", loginTextTable, errors);
 }
 
-bool DataManager::LocalStaticLoadDataAudio() {
+bool DataManager::LoadSoundTable() {
   std::vector<std::string> errors;
-  return LoadInto(*this, "Audio", dDataAudio, errors);
+  return LoadInto(*this, "Audio", soundTable, errors);
 }
 
-bool DataManager::LocalStaticLoadData() {
-  InitMapAndBtnData();
+bool DataManager::LoadAllTables() {
+  InitMapLayout();
   load_errors_.clear();
   // Every table is tried even after a failure: one broken file then names itself instead of
   // hiding all the tables after it.
@@ -114,44 +115,44 @@ bool DataManager::LocalStaticLoadData() {
   loaded_ = load_errors_.empty();
 
   // The current map follows progress, so a map index the store lost or never wrote is rebuilt.
-  const int passed = GetUserDataI("DB_iNowPassLevelID");
-  if (passed > 0 && passed + 1 < kMaxLevelID) SaveUserDate("DB_iNowMapID", MapOfLevel(passed + 1) - 1);
+  const int passed = GetStoredInt("DB_iNowPassLevelID");
+  if (passed > 0 && passed + 1 < kMaxLevelID) SetStored("DB_iNowMapID", MapOfLevel(passed + 1) - 1);
   return loaded_;
 }
 
 MapLayout::MapLayout() {
   int first = 0;
   for (int m = 0; m < kMapCount; ++m) {
-    LMapBtnCount[m] = m < 2 ? 10 : m < 4 ? 15 : 25;
-    LMapStarBtnID[m] = first;
-    LMapEndBtnID[m] = first;
-    for (int l = first + 1; l <= first + LMapBtnCount[m]; ++l) dDataLevel_Map[l] = m + 1;
-    first += LMapBtnCount[m];
+    levelsPerMap[m] = m < 2 ? 10 : m < 4 ? 15 : 25;
+    levelsBeforeMap[m] = first;
+    lastLevelsOfMaps[m] = first;
+    for (int l = first + 1; l <= first + levelsPerMap[m]; ++l) mapOfLevelTable[l] = m + 1;
+    first += levelsPerMap[m];
   }
 }
 
-void DataManager::InitMapAndBtnData() {
+void DataManager::InitMapLayout() {
   const MapLayout layout;
-  LMapBtnCount = layout.LMapBtnCount;
-  LMapStarBtnID = layout.LMapStarBtnID;
-  LMapEndBtnID = layout.LMapEndBtnID;
-  dDataLevel_Map = layout.dDataLevel_Map;
+  levelsPerMap = layout.levelsPerMap;
+  levelsBeforeMap = layout.levelsBeforeMap;
+  lastLevelsOfMaps = layout.lastLevelsOfMaps;
+  mapOfLevelTable = layout.mapOfLevelTable;
 }
 
 void DataManager::InitKeyCache() {
-  htDataCache.clear();
-  LevelRewardDataCache.clear();
-  for (const auto& k : dBubble.rows())
-    if (!k.empty()) htDataCache.insert(k);
-  for (const auto& k : dDataMapicon.rows())
-    if (!k.empty()) LevelRewardDataCache.insert(k);
+  bubbleKeys.clear();
+  chestLevels.clear();
+  for (const auto& k : bubbleTable.rows())
+    if (!k.empty()) bubbleKeys.insert(k);
+  for (const auto& k : mapIconTable.rows())
+    if (!k.empty()) chestLevels.insert(k);
 }
 
 int DataManager::MapButtonCount(int map) const {
   const std::string col = "map" + std::to_string(map + 1);
   int n = 0;
   for (int row = 1; row <= 5000; ++row) {
-    const std::string* cell = dDataMapBtnConfig.TryGet(std::to_string(row), col);
+    const std::string* cell = mapButtonTable.TryGet(std::to_string(row), col);
     if (!cell || cell->empty() || *cell == "0") break;
     ++n;
   }
@@ -160,14 +161,14 @@ int DataManager::MapButtonCount(int map) const {
 
 int DataManager::MapOfLevel(int level) const {
   if (level < 1 || level > kMaxLevelID) return 0;
-  return dDataLevel_Map[level];
+  return mapOfLevelTable[level];
 }
 
-int DataManager::GetUserDataI(std::string_view key) const { return GetKeyInt(key, 0); }
-float DataManager::GetUserDataF(std::string_view key) const { return GetKeyFloat(key, 0); }
-std::string DataManager::GetUserDataS(std::string_view key) const { return GetKeyString(key, ""); }
-void DataManager::SaveUserDate(std::string_view key, int value) { SetKeyInt(key, value); }
-void DataManager::SaveUserDate(std::string_view key, std::string_view value) { SetKeyString(key, value); }
-void DataManager::SaveUserDate(std::string_view key, float value) { SetKeyFloat(key, value); }
+int DataManager::GetStoredInt(std::string_view key) const { return GetKeyInt(key, 0); }
+float DataManager::GetStoredFloat(std::string_view key) const { return GetKeyFloat(key, 0); }
+std::string DataManager::GetStoredString(std::string_view key) const { return GetKeyString(key, ""); }
+void DataManager::SetStored(std::string_view key, int value) { SetKeyInt(key, value); }
+void DataManager::SetStored(std::string_view key, std::string_view value) { SetKeyString(key, value); }
+void DataManager::SetStored(std::string_view key, float value) { SetKeyFloat(key, value); }
 
 }  // namespace hexpop

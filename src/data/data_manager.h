@@ -21,10 +21,10 @@ inline constexpr int kMaxLevelID = 600;
 // of levels before it (so entry i of the end list is the last level of map i-1); level -> map.
 struct MapLayout {
   MapLayout();
-  std::array<int, kMapCount> LMapBtnCount{};
-  std::array<int, kMapCount> LMapStarBtnID{};
-  std::array<int, kMapCount> LMapEndBtnID{};
-  std::array<int, kMaxLevelID + 1> dDataLevel_Map{};  // index = level, 0 unused
+  std::array<int, kMapCount> levelsPerMap{};
+  std::array<int, kMapCount> levelsBeforeMap{};
+  std::array<int, kMapCount> lastLevelsOfMaps{};
+  std::array<int, kMaxLevelID + 1> mapOfLevelTable{};  // index = level, 0 unused
 };
 
 class DataManager : public eng::Singleton<DataManager> {
@@ -40,19 +40,19 @@ class DataManager : public eng::Singleton<DataManager> {
   // Every table name the full load reads, in order (wheel and month variants as chosen now).
   std::vector<std::string> CatalogueNames() const;
 
-  // The parser: the resource "Data/" + sName, or sWWWData when bWWWload. sPath only labels the
+  // The parser: the resource "Data/" + tableName, or suppliedText when fromText. logLabel only labels the
   // log line. Throws eng::TableError or eng::ResourceError naming the table.
-  eng::TextTable LoadData(std::string_view sPath, std::string_view sName, bool bWWWload = false,
-                          std::string_view sWWWData = {});
+  eng::TextTable LoadTable(std::string_view logLabel, std::string_view tableName, bool fromText = false,
+                           std::string_view suppliedText = {});
 
   // The first scene's texts, before anything else.
-  bool LocalStaticLoadDataForLogin();
+  bool LoadLoginTexts();
   // The sound list.
-  bool LocalStaticLoadDataAudio();
+  bool LoadSoundTable();
   // The map layout, every table of the catalogue in order, then the lookup caches and the
   // current map from progress. A table that is missing or broken is logged with its name and
   // kept empty; the others still load. Returns true when every table loaded.
-  bool LocalStaticLoadData();
+  bool LoadAllTables();
   bool loaded() const { return loaded_; }
   // One line per table that failed in the last load (names the table and the fault).
   const std::vector<std::string>& loadErrors() const { return load_errors_; }
@@ -64,44 +64,44 @@ class DataManager : public eng::Singleton<DataManager> {
   int MapOfLevel(int level) const;
 
   // ---- store accessors (prefixed) ----
-  int GetUserDataI(std::string_view key) const;
-  float GetUserDataF(std::string_view key) const;
-  std::string GetUserDataS(std::string_view key) const;
-  void SaveUserDate(std::string_view key, int value);
-  void SaveUserDate(std::string_view key, std::string_view value);
-  void SaveUserDate(std::string_view key, const char* value) { SaveUserDate(key, std::string_view(value)); }
-  void SaveUserDate(std::string_view key, float value);
+  int GetStoredInt(std::string_view key) const;
+  float GetStoredFloat(std::string_view key) const;
+  std::string GetStoredString(std::string_view key) const;
+  void SetStored(std::string_view key, int value);
+  void SetStored(std::string_view key, std::string_view value);
+  void SetStored(std::string_view key, const char* value) { SetStored(key, std::string_view(value)); }
+  void SetStored(std::string_view key, float value);
 
   // ---- fixed map layout ----
-  std::array<int, kMapCount> LMapBtnCount{};
-  std::array<int, kMapCount> LMapStarBtnID{};
-  std::array<int, kMapCount> LMapEndBtnID{};
-  std::array<int, kMaxLevelID + 1> dDataLevel_Map{};
+  std::array<int, kMapCount> levelsPerMap{};
+  std::array<int, kMapCount> levelsBeforeMap{};
+  std::array<int, kMapCount> lastLevelsOfMaps{};
+  std::array<int, kMaxLevelID + 1> mapOfLevelTable{};
 
   // ---- tables ----
-  eng::TextTable dLoginDataLanguage, dDataAudio;
-  eng::TextTable dDataLanguage, dDataLanguageStyle, dDataHua1, dDataHua2, dDataHua3, dDataHua4, dDataHua5, dDataHua6,
-      dDatavideoReward, dDataPayGold, dBubble, dDataLevelTypeAndRemark, dDataUserLevel, dDataMapBtnConfig,
-      dDataMapBtnConfig_min, dDataplayvideo, dDataSignin, dDataSigninCount, dDatashoplb, dDataBuyDaojuList,
-      dDataSigninGG, dDataBuyDaojuRemark, dDatazhuanpan, dDatazhuanpanMoney, dDataLotteryNameTest, dDataMapReward,
-      dDataTaskList, dDataTaskList1, dDataNewTaskList, dDataChinaPay, dDataSkillPriceChina, dDataSkillPrice,
-      dDataLevelReward, dDataMapicon, dDataChinaBuyLive, dDataSystemConfig, dDataSignmap31Reward, dDataSignmap31,
-      dDataSignmap7;
+  eng::TextTable loginTextTable, soundTable;
+  eng::TextTable textTable, textStyleTable, flowerTable1, flowerTable2, flowerTable3, gardenConstantsTable,
+      flowerTable5, bossRewardTable, videoRewardTable, payGoldTable, bubbleTable, levelRemarkTable, playerLevelTable,
+      mapButtonTable, mapButtonMinTable, videoBoosterTable, monthSigninTable, signinTable, shopPackTable,
+      boosterOfferTable, weekSigninTable, boosterRemarkTable, wheelPrizeTable, wheelPriceTable, lotteryNameTable,
+      mapRewardTable, taskTable, weekTaskTable, newTaskTable, productTable, boosterPriceChinaTable, boosterPriceTable,
+      levelRewardTable, mapIconTable, livesOfferTable, systemConfigTable, calendarRewardTable, calendarPageTable,
+      sevenDaySigninTable;
 
   // ---- lookup caches ----
-  std::set<std::string, std::less<>> htDataCache;           // row keys of "Bubble"
-  std::set<std::string, std::less<>> LevelRewardDataCache;  // levels with a chest ("Mapicon")
+  std::set<std::string, std::less<>> bubbleKeys;   // row keys of "Bubble"
+  std::set<std::string, std::less<>> chestLevels;  // levels with a chest ("Mapicon")
 
   // ---- run-time flags other screens read ----
   int noticePanelType = 0;
-  bool bChinaIos = true;
-  bool bGooglePay = true;
+  bool chinaIos = true;
+  bool googlePlayTables = true;
 
-  void InitMapAndBtnData();
+  void InitMapLayout();
 
  protected:
   DataManager() = default;
-  void Init() override { InitMapAndBtnData(); }
+  void Init() override { InitMapLayout(); }
 
  private:
   // The load list: each table's name ("Data/" + name) and the field it is kept in.

@@ -12,7 +12,7 @@ std::string NetDay::TimeServerUrl() const {
   return GetKeyString(kTimeServerKey, "");
 }
 
-void NetDay::GetTimeNetTime(std::function<void()> done) {
+void NetDay::ReadDay(std::function<void()> done) {
   const std::string url = TimeServerUrl();
   eng::HttpClient* http = eng::Engine::Exists() ? eng::Engine::Get().http() : nullptr;
   if (url.empty() || !http) {
@@ -72,14 +72,14 @@ std::string NetDay::Today() const {
   return eng::FormatDay(eng::ToLocal((eng::UtcSeconds() + offset_seconds_) * 1000).date);
 }
 
-std::string Util::GetTimeStamp() { return std::to_string(GetNowTime()); }
-int32_t Util::GetNowTime() { return eng::UtcSeconds32(); }
-std::string Util::GetNowTime_Day() { return NetDay::Instance().Today(); }
-std::string Util::GetLast_Day() { return eng::FormatDay(eng::AddDays(eng::Today(), -1)); }
-std::string Util::GetAdd1_Day() { return eng::FormatDay(eng::AddDays(eng::Today(), 1)); }
-int64_t Util::getAdd1Time() { return eng::SecondsToLocalMidnight(); }
+std::string GameClock::GetTimeStamp() { return std::to_string(NowSeconds()); }
+int32_t GameClock::NowSeconds() { return eng::UtcSeconds32(); }
+std::string GameClock::Today() { return NetDay::Instance().Today(); }
+std::string GameClock::Yesterday() { return eng::FormatDay(eng::AddDays(eng::Today(), -1)); }
+std::string GameClock::Tomorrow() { return eng::FormatDay(eng::AddDays(eng::Today(), 1)); }
+int64_t GameClock::SecondsToMidnight() { return eng::SecondsToLocalMidnight(); }
 
-std::optional<int64_t> Util::StringToIntTime(std::string_view day) {
+std::optional<int64_t> GameClock::DayStart(std::string_view day) {
   auto d = day.size() == 8 ? eng::ParseDate(day) : std::nullopt;
   if (!d) {
     eng::Log::Error("not a day string (yyyyMMdd): \"" + std::string(day) + "\"");
@@ -88,12 +88,12 @@ std::optional<int64_t> Util::StringToIntTime(std::string_view day) {
   return eng::LocalMidnightUtc(*d);
 }
 
-eng::LocalTime Util::StampToDateTime(int64_t seconds) { return eng::ToLocal(seconds * 1000); }
+eng::LocalTime GameClock::ToLocalTime(int64_t seconds) { return eng::ToLocal(seconds * 1000); }
 
-bool Util::CheckOnline() {
+bool GameClock::DailyRewardsOpen() {
   NetDay& n = NetDay::Instance();
   if (!n.UsesNetwork()) return true;
-  return n.resultTime() != 0 && n.Today() == eng::FormatDay(eng::Today());
+  return n.networkReadOk() != 0 && n.Today() == eng::FormatDay(eng::Today());
 }
 
 }  // namespace hexpop

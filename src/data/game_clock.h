@@ -35,14 +35,14 @@ class NetDay : public eng::Singleton<NetDay> {
   // Starts a read of the day (start-up and every return to the foreground). Without an address
   // the local date is taken at once. The reply arrives on the main thread in a later frame;
   // `done` runs then (or at once without an address).
-  void GetTimeNetTime(std::function<void()> done = {});
+  void ReadDay(std::function<void()> done = {});
   // A server time handed over by the host: shorter than 10 characters sets the local date and
   // no network result; otherwise its first 10 characters are a time stamp in seconds. A stamp
   // that isn't all digits is logged and ignored: nothing changes.
   void SetServerTime(std::string_view text);
 
   // 1 after a successful network read, 0 otherwise.
-  int resultTime() const { return result_; }
+  int networkReadOk() const { return result_; }
   bool reading() const { return reading_; }
   // Called after every successful read (the daily challenge counter is loaded then).
   void OnRead(std::function<void()> fn) { on_read_.push_back(std::move(fn)); }
@@ -67,22 +67,22 @@ class NetDay : public eng::Singleton<NetDay> {
 };
 
 // The time helpers every timed feature uses.
-struct Util {
+struct GameClock {
   // Whole seconds since 1970 UTC, as text and as the stored 32-bit value.
   static std::string GetTimeStamp();
-  static int32_t GetNowTime();
+  static int32_t NowSeconds();
   // Day strings "yyyyMMdd": today by the game's day rule, yesterday, tomorrow.
-  static std::string GetNowTime_Day();
-  static std::string GetLast_Day();
-  static std::string GetAdd1_Day();
+  static std::string Today();
+  static std::string Yesterday();
+  static std::string Tomorrow();
   // Seconds from now until local 00:00 tomorrow.
-  static int64_t getAdd1Time();
+  static int64_t SecondsToMidnight();
   // Time stamp of local 00:00 of a day string; nothing (logged) for a malformed day.
-  static std::optional<int64_t> StringToIntTime(std::string_view day);
-  static eng::LocalTime StampToDateTime(int64_t seconds);
+  static std::optional<int64_t> DayStart(std::string_view day);
+  static eng::LocalTime ToLocalTime(int64_t seconds);
   // The gate of daily rewards: with the device clock as the source always true; with a time
   // server only after a successful read whose day is the device's day.
-  static bool CheckOnline();
+  static bool DailyRewardsOpen();
 };
 
 }  // namespace hexpop

@@ -22,7 +22,7 @@ int64_t Now() { return eng::UtcSeconds(); }
 
 // The latest full time that `lives` can justify: 30 minutes per missing life from now.
 int64_t FullCap(int64_t now, int lives) {
-  return now + int64_t{kResTime} * (kLoveMaxAll - std::clamp(lives, 0, kLoveMaxAll));
+  return now + int64_t{kSecondsPerLife} * (kMaxLives - std::clamp(lives, 0, kMaxLives));
 }
 
 void StoreFull(int64_t full) { SetKeyInt(kFull, Saturate32(std::max<int64_t>(full, 0))); }
@@ -31,11 +31,11 @@ void StoreFull(int64_t full) { SetKeyInt(kFull, Saturate32(std::max<int64_t>(ful
 
 int Lives::Count() {
   const int v = GetKeyInt(kCount, -1);
-  return v < 0 ? kLoveMaxAll : v;
+  return v < 0 ? kMaxLives : v;
 }
 
-void Lives::CutLove() {
-  if (GetLoveInfinite() > 0) return;
+void Lives::SpendLife() {
+  if (UnlimitedSecondsLeft() > 0) return;
   int lives = Count();
   if (lives <= 0) {
     // A level that started without a life (a stale view) costs nothing more than all of them.
@@ -45,28 +45,28 @@ void Lives::CutLove() {
   }
   lives -= 1;
   SetKeyInt(kCount, lives);
-  if (lives < kLoveMaxAll) {
+  if (lives < kMaxLives) {
     const int64_t now = Now();
     int64_t full = GetKeyInt(kFull, 0);
     if (full <= now) full = now;
-    full = std::min(full + kResTime, FullCap(now, lives));
+    full = std::min(full + kSecondsPerLife, FullCap(now, lives));
     StoreFull(full);
   }
 }
 
-void Lives::AddLove(int n) {
+void Lives::AddLives(int n) {
   if (n < 1) return;
   const int lives = Count();
-  if (lives < kLoveMaxAll) {
-    const int restored = std::min(n, kLoveMaxAll - lives);
-    StoreFull(int64_t{GetKeyInt(kFull, 0)} - int64_t{kResTime} * restored);
+  if (lives < kMaxLives) {
+    const int restored = std::min(n, kMaxLives - lives);
+    StoreFull(int64_t{GetKeyInt(kFull, 0)} - int64_t{kSecondsPerLife} * restored);
   }
   SetKeyInt(kCount, SaturatingAdd(lives, n));
 }
 
-LivesClock Lives::CalcTime() {
+LivesClock Lives::Refresh() {
   const int stored = Count();
-  if (stored >= kLoveMaxAll) {
+  if (stored >= kMaxLives) {
     if (GetKeyInt(kFull, 0) != 0) SetKeyInt(kFull, 0);
     return {stored, 0};
   }
@@ -83,17 +83,17 @@ LivesClock Lives::CalcTime() {
   if (full > now) {
     int64_t remaining = full - now;
     int missing = 1;
-    while (remaining > kResTime) {
-      remaining -= kResTime;
+    while (remaining > kSecondsPerLife) {
+      remaining -= kSecondsPerLife;
       ++missing;
     }
-    const int lives = kLoveMaxAll - missing;
+    const int lives = kMaxLives - missing;
     if (lives != stored) SetKeyInt(kCount, lives);
     return {lives, static_cast<int>(remaining)};
   }
-  SetKeyInt(kCount, kLoveMaxAll);
+  SetKeyInt(kCount, kMaxLives);
   SetKeyInt(kFull, 0);
-  return {kLoveMaxAll, 0};
+  return {kMaxLives, 0};
 }
 
 std::string Lives::ClockText(int s) {
@@ -103,7 +103,7 @@ std::string Lives::ClockText(int s) {
   return buf;
 }
 
-int Lives::GetLoveInfinite() {
+int Lives::UnlimitedSecondsLeft() {
   const int64_t end = GetKeyInt(kInfinite, 0);
   const int64_t now = Now();
   if (end > 0 && end - now > 0) {
@@ -120,27 +120,27 @@ int Lives::GetLoveInfinite() {
   return 0;
 }
 
-void Lives::AddLoveInfinite(double hours) {
+void Lives::AddUnlimitedLives(double hours) {
   if (!(hours >= 0.5)) return;  // also refuses NaN
   const int64_t seconds = hours < 1 ? 1800 : static_cast<int64_t>(std::floor(std::min(hours * 3600.0, 4e9)));
-  const int64_t remaining = GetLoveInfinite();
+  const int64_t remaining = UnlimitedSecondsLeft();
   const int64_t length = remaining + seconds;
   SetKeyInt(kInfinite, Saturate32(Now() + length));
   SetKeyInt(kInfiniteLength, Saturate32(length));
 }
 
-std::string Lives::InfiniteText(int s) {
+std::string Lives::UnlimitedText(int s) {
   s = std::max(s, 0);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
   return buf;
 }
 
-bool Lives::CanStartLevel() { return GetLoveInfinite() > 0 || CalcTime().lives >= kLoveUse; }
+bool Lives::CanStartLevel() { return UnlimitedSecondsLeft() > 0 || Refresh().lives >= kLivesPerLevel; }
 
-int Lives::RefillCount() { return std::max(0, kLoveMaxAll - Count()); }
+int Lives::RefillCount() { return std::max(0, kMaxLives - Count()); }
 
-bool Lives::BuyLiveSale(eng::Random& random) {
+bool Lives::OfferLivesSale(eng::Random& random) {
   const int64_t now = Now();
   const int64_t shown = GetKeyInt(kSaleShown, 0);
   if (shown > now) {
@@ -149,29 +149,29 @@ bool Lives::BuyLiveSale(eng::Random& random) {
     SetKeyInt(kSaleShown, Saturate32(now));
     return false;
   }
-  if (shown != 0 && now - shown < kLoveSaleCooldown) return false;
-  if (GetLoveInfinite() > 0) return false;
-  const int lives = CalcTime().lives;
-  if (lives == kLoveMaxAll || GetKeyInt("DB_iNowPassLevelID", 0) < 20 || lives >= 1) return false;
+  if (shown != 0 && now - shown < kLivesSaleCooldown) return false;
+  if (UnlimitedSecondsLeft() > 0) return false;
+  const int lives = Refresh().lives;
+  if (lives == kMaxLives || GetKeyInt("DB_iNowPassLevelID", 0) < 20 || lives >= 1) return false;
   if (random.Range(1, 100) < 51) return false;
   if (random.Range(1, 100) < 31) return false;
   SetKeyInt(kSaleShown, Saturate32(now));
   return true;
 }
 
-bool Lives::VideoLifeAvailable() { return GetKeyInt("DB_ShowLoveAd" + Util::GetNowTime_Day(), 0) < kLoveMaxAdCount; }
+bool Lives::VideoLifeAvailable() { return GetKeyInt("DB_ShowLoveAd" + GameClock::Today(), 0) < kVideoLivesPerDay; }
 
 bool Lives::GrantVideoLife() {
   if (!VideoLifeAvailable()) return false;
-  AddKeyInt("DB_ShowLoveAd" + Util::GetNowTime_Day(), 1);
-  AddLove(1);
+  AddKeyInt("DB_ShowLoveAd" + GameClock::Today(), 1);
+  AddLives(1);
   return true;
 }
 
 int Lives::FullReminderDelay() {
-  if (GetLoveInfinite() > 0) return 0;
-  const LivesClock c = CalcTime();
-  if (c.lives >= kLoveMaxAll) return 0;
+  if (UnlimitedSecondsLeft() > 0) return 0;
+  const LivesClock c = Refresh();
+  if (c.lives >= kMaxLives) return 0;
   return static_cast<int>(std::max<int64_t>(0, GetKeyInt(kFull, 0) - Now()));
 }
 
@@ -179,9 +179,9 @@ bool Lives::Mend() {
   const int lives0 = GetKeyInt(kCount, -1);
   const int full0 = GetKeyInt(kFull, 0);
   const int inf0 = GetKeyInt(kInfinite, 0);
-  if (lives0 < 0) SetKeyInt(kCount, kLoveMaxAll);  // first run (or a count that went below 0)
-  CalcTime();
-  GetLoveInfinite();
+  if (lives0 < 0) SetKeyInt(kCount, kMaxLives);  // first run (or a count that went below 0)
+  Refresh();
+  UnlimitedSecondsLeft();
   return GetKeyInt(kCount, -1) != lives0 || GetKeyInt(kFull, 0) != full0 || GetKeyInt(kInfinite, 0) != inf0;
 }
 

@@ -17,15 +17,15 @@
 
 namespace hexpop {
 
-inline constexpr int kLoveMaxAll = 5;             // lives the clock refills to
-inline constexpr int kLoveUse = 1;                // lives a level costs
-inline constexpr int kResTime = 1800;             // seconds per life
-inline constexpr int kLoveMaxAdCount = 5;         // video lives per day
-inline constexpr int kRefillDiamonds = 150;       // diamonds for a refill to full
-inline constexpr int kLoveSaleCooldown = 259200;  // the lives-sale offer waits three days
+inline constexpr int kMaxLives = 5;                // lives the clock refills to
+inline constexpr int kLivesPerLevel = 1;           // lives a level costs
+inline constexpr int kSecondsPerLife = 1800;       // seconds per life
+inline constexpr int kVideoLivesPerDay = 5;        // video lives per day
+inline constexpr int kRefillDiamonds = 150;        // diamonds for a refill to full
+inline constexpr int kLivesSaleCooldown = 259200;  // the lives-sale offer waits three days
 
 struct LivesClock {
-  int lives = kLoveMaxAll;
+  int lives = kMaxLives;
   int secondsToNext = 0;  // 0 when full
 };
 
@@ -34,28 +34,28 @@ class Lives {
   // Stored lives (never-set reads as full: start-up writes 5 then).
   static int Count();
   // Spends a life as a level starts; nothing while unlimited.
-  static void CutLove();
+  static void SpendLife();
   // Adds n lives (n < 1 does nothing); may go above five.
-  static void AddLove(int n);
+  static void AddLives(int n);
   // Brings the stored lives up to date and tells the time to the next life.
-  static LivesClock CalcTime();
+  static LivesClock Refresh();
   // "mm:ss" of the time to the next life; empty when it is 0 (the view shows "LoveFull").
   static std::string ClockText(int secondsToNext);
 
   // Seconds left of an unlimited period, or 0 (an expired period is cleared).
-  static int GetLoveInfinite();
+  static int UnlimitedSecondsLeft();
   // Extends the period: under half an hour nothing, under an hour 30 minutes, else whole seconds
   // of `hours`, counted from the end of a running period.
-  static void AddLoveInfinite(double hours);
+  static void AddUnlimitedLives(double hours);
   // "hh:mm:ss" with days folded into the hours.
-  static std::string InfiniteText(int seconds);
+  static std::string UnlimitedText(int seconds);
 
   // A level may start: a life left, or an unlimited period.
   static bool CanStartLevel();
   // Lives a refill to full grants.
   static int RefillCount();
   // Whether the map offers the lives sale now (draws from `random`; stores the time shown).
-  static bool BuyLiveSale(eng::Random& random);
+  static bool OfferLivesSale(eng::Random& random);
   // Rewarded videos for a life: at most five a day ("DB_ShowLoveAd" + day).
   static bool VideoLifeAvailable();
   // Grants the life of a watched video and counts it for today; false when today's are used up.
@@ -66,7 +66,7 @@ class Lives {
   static int FullReminderDelay();
 
   // Puts stored values that a clock set back (or a broken save) left out of range back in range.
-  // Returns true when something changed. Run at start-up; CalcTime and CutLove keep it so.
+  // Returns true when something changed. Run at start-up; Refresh and SpendLife keep it so.
   static bool Mend();
 };
 

@@ -3,7 +3,7 @@
 // at the end of every frame and at pause and quit.
 //
 // Game keys live under the prefix "168" ("DB_iNowMapID" is stored as "168DB_iNowMapID").
-// TestScript reads and writes names exactly as given; the GetKey*/SetKey* helpers (and the
+// RawStore reads and writes names exactly as given; the GetKey*/SetKey* helpers (and the
 // DataManager accessors built on them) add the prefix.
 //
 // Numbers that come from outside the program (stored texts, host messages, replies) are parsed
@@ -69,8 +69,8 @@ class StoreTransaction {
 bool GrantOnce(std::string_view mark, const std::function<void()>& grant, int32_t value = 1);
 
 // The store wrapper: names unchanged (callers add the prefix themselves).
-class TestScript : public eng::Singleton<TestScript> {
-  friend class eng::Singleton<TestScript>;
+class RawStore : public eng::Singleton<RawStore> {
+  friend class eng::Singleton<RawStore>;
 
  public:
   static constexpr const char* kSingletonName = "TestScript";
@@ -88,7 +88,7 @@ class TestScript : public eng::Singleton<TestScript> {
   void Clear() {}
 
  protected:
-  TestScript() = default;
+  RawStore() = default;
 };
 
 }  // namespace hexpop

@@ -258,10 +258,10 @@ void CheckMaps(Checker& c) {
           if (!c.Point(*t, std::to_string(r), col)) break;
           ++filled;
         }
-        if (filled != dm.LMapBtnCount[m])
+        if (filled != dm.levelsPerMap[m])
           c.Add("MapBtnConfig", std::to_string(filled + 1), col,
                 "map " + std::to_string(m + 1) + " has " + std::to_string(filled) +
-                    " button positions, its levels need " + std::to_string(dm.LMapBtnCount[m]));
+                    " button positions, its levels need " + std::to_string(dm.levelsPerMap[m]));
       }
     }
   }
@@ -286,9 +286,9 @@ void CheckMaps(Checker& c) {
         if (auto v = c.Int(*t, row, "inumber"); v && *v != index)
           c.Add("MapReward", row, "inumber",
                 "is " + std::to_string(*v) + ", the row is reward " + std::to_string(index));
-        if (auto v = c.Int(*t, row, "iStar"); v && (*v < 1 || *v > 3 * dm.LMapBtnCount[map - 1]))
+        if (auto v = c.Int(*t, row, "iStar"); v && (*v < 1 || *v > 3 * dm.levelsPerMap[map - 1]))
           c.Add("MapReward", row, "iStar",
-                std::to_string(*v) + " stars can't be reached on a map of " + std::to_string(dm.LMapBtnCount[map - 1]) +
+                std::to_string(*v) + " stars can't be reached on a map of " + std::to_string(dm.levelsPerMap[map - 1]) +
                     " levels");
         c.RewardId(*t, row, "Reward", false);
         if (index == 3) {

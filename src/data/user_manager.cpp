@@ -25,17 +25,17 @@ std::string N(int n) { return std::to_string(n); }
 
 // ---- progress ----
 
-void UserManager::LoadNowPassLevelNumber() {
-  iNowPassLevelID = GetKeyInt("DB_iNowPassLevelID", 0);
-  iNowMapID = GetKeyInt("DB_iNowMapID", 0);
+void UserManager::LoadProgress() {
+  highestLevelPassed = GetKeyInt("DB_iNowPassLevelID", 0);
+  currentMap = GetKeyInt("DB_iNowMapID", 0);
 }
 
 void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
-  if (stars >= 3) SetPassTask("PassStar3", 1);
-  SetPassTask("starCount" + N(stars), 1);
+  if (stars >= 3) AddDailyTaskCount("PassStar3", 1);
+  AddDailyTaskCount("starCount" + N(stars), 1);
   if (level > kMaxLevelID) {
-    ++iPassLevelCount;
-    SetPassTask("PassLevelCount", iPassLevelCount);
+    ++passStreak;
+    AddDailyTaskCount("PassLevelCount", passStreak);
     return;
   }
   if (score > GetKeyInt("DB_LevelScore_" + N(level), 0)) {
@@ -44,22 +44,22 @@ void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
     SetKeyInt("DB_LevelScore_" + N(level), score);
     if (stars > 0 && score > 100 && onReportScore) onReportScore(level, stars, score);
   }
-  if (level > iNowPassLevelID) {
-    ++iPassLevelCount;
-    SetPassTask("PassLevelCount", iPassLevelCount);
-    if (level != kMaxLevelID) bOpenNewLevel = true;
-    iNowPassLevelID = level;
+  if (level > highestLevelPassed) {
+    ++passStreak;
+    AddDailyTaskCount("PassLevelCount", passStreak);
+    if (level != kMaxLevelID) newLevelOpened = true;
+    highestLevelPassed = level;
     if (level == 1 || level == 2) SetKeyInt("DB_FirstLoginGameLoadCloud", 1);
-    SetKeyInt("DB_iNowPassLevelID", iNowPassLevelID);
-    for (int end : Layout().LMapEndBtnID)
-      if (end == iNowPassLevelID) GoNextMap();
+    SetKeyInt("DB_iNowPassLevelID", highestLevelPassed);
+    for (int end : Layout().lastLevelsOfMaps)
+      if (end == highestLevelPassed) GoNextMap();
   } else {
-    iPassLevelCount = 0;
+    passStreak = 0;
   }
 }
 
 int UserManager::GetLevelStar(int level) const {
-  if (level > iNowPassLevelID) return 0;
+  if (level > highestLevelPassed) return 0;
   return GetKeyInt("DB_LevelStar_" + N(level), 0);
 }
 
@@ -67,37 +67,37 @@ int UserManager::GetMapStar(int map) const {
   int first = 1, last = 10;
   if (map >= 1) {
     if (map >= kMapCount) return 0;
-    first = 1 + Layout().LMapStarBtnID[map];
-    last = first + Layout().LMapBtnCount[map] - 1;
+    first = 1 + Layout().levelsBeforeMap[map];
+    last = first + Layout().levelsPerMap[map] - 1;
   }
   int sum = 0;
   for (int l = first; l <= last; ++l) sum += GetKeyInt("DB_LevelStar_" + N(l), 0);
   return sum;
 }
 
-std::optional<int> UserManager::GetMapForLevelID(int level) const {
+std::optional<int> UserManager::MapNumberOfLevel(int level) const {
   if (level < 1) return std::nullopt;
-  return Layout().dDataLevel_Map[std::min(level, kMaxLevelID)];
+  return Layout().mapOfLevelTable[std::min(level, kMaxLevelID)];
 }
 
-void UserManager::SetNowMapID(int map) {
-  if (map >= iMapCount || map < 0) return;
-  iNowMapID = map;
+void UserManager::SetCurrentMap(int map) {
+  if (map >= kMapCount || map < 0) return;
+  currentMap = map;
   SetKeyInt("DB_iNowMapID", map);
 }
 
 void UserManager::GoNextMap() {
-  if (iNowMapID > 26 || GetKeyInt("DB_iNowPassLevelID", 0) == kMaxLevelID) return;
-  const int before = iNowMapID;
-  SetNowMapID(iNowMapID + 1);
+  if (currentMap > 26 || GetKeyInt("DB_iNowPassLevelID", 0) == kMaxLevelID) return;
+  const int before = currentMap;
+  SetCurrentMap(currentMap + 1);
   // Only a move that happened plays the chapter change.
-  if (iNowMapID != before) movedToNextMap = true;
+  if (currentMap != before) movedToNextMap = true;
 }
 
 // ---- task counters ----
 
-void UserManager::SetPassTask(std::string_view name, int amount) {
-  const std::string key = "DB_TaskCount" + std::string(name) + Util::GetNowTime_Day();
+void UserManager::AddDailyTaskCount(std::string_view name, int amount) {
+  const std::string key = "DB_TaskCount" + std::string(name) + GameClock::Today();
   if (name == "PassLevelCount") {
     if (amount > GetKeyInt(key, 0)) SetKeyInt(key, amount);
     return;
@@ -105,15 +105,15 @@ void UserManager::SetPassTask(std::string_view name, int amount) {
   AddKeyInt(key, amount);
 }
 
-int UserManager::GetTaskCount(std::string_view name) const {
-  return GetKeyInt("DB_TaskCount" + std::string(name) + Util::GetNowTime_Day(), 0);
+int UserManager::DailyTaskCount(std::string_view name) const {
+  return GetKeyInt("DB_TaskCount" + std::string(name) + GameClock::Today(), 0);
 }
 
-void UserManager::SetPassTask1(std::string_view name, int amount) {
+void UserManager::AddLifetimeTaskCount(std::string_view name, int amount) {
   AddKeyInt("DB_TaskCount1" + std::string(name), amount);
 }
 
-int UserManager::GetTaskCount1(std::string_view name) const {
+int UserManager::LifetimeTaskCount(std::string_view name) const {
   return GetKeyInt("DB_TaskCount1" + std::string(name), 0);
 }
 
@@ -151,7 +151,7 @@ std::string RemoveGrant(std::string_view list, const GrantEntry& e) {
   return s;
 }
 
-int UserManager::iSKillCount() const {
+int UserManager::BoostersOwned() const {
   const int64_t now = eng::UtcSeconds();
   int64_t total = 0;
   for (int k = 1; k <= 6; ++k) {
@@ -164,7 +164,7 @@ int UserManager::iSKillCount() const {
   return Saturate32(total);
 }
 
-void UserManager::ClearBackSkill() {
+void UserManager::DropExpiredBoosterGrants() {
   const int64_t now = eng::UtcSeconds();
   for (int k = 1; k <= 6; ++k) {
     const std::string key = "DB_Skill_Count_Time_" + N(k);
@@ -182,7 +182,7 @@ void UserManager::ClearBackSkill() {
 
 // ---- offers and id ----
 
-int UserManager::GetLb(int a, int b, eng::Random& random) const {
+int UserManager::PickGiftPack(int a, int b, eng::Random& random) const {
   const int r = random.Range(1, 101);
   if (r < a) return 4;
   if (r < b) return random.Range(5, 8);
@@ -192,20 +192,20 @@ int UserManager::GetLb(int a, int b, eng::Random& random) const {
   return 3;
 }
 
-std::string UserManager::initUserID(eng::Random& random) {
-  if (sUserID.empty()) sUserID = GetKeyString("sRandomUserID", "");
-  if (sUserID.empty()) {
-    for (int i = 0; i < 32; ++i) sUserID += kIdAlphabet[static_cast<size_t>(random.Range(0, 62))];
-    SetKeyString("sRandomUserID", sUserID);
+std::string UserManager::EnsurePlayerId(eng::Random& random) {
+  if (playerId.empty()) playerId = GetKeyString("sRandomUserID", "");
+  if (playerId.empty()) {
+    for (int i = 0; i < 32; ++i) playerId += kIdAlphabet[static_cast<size_t>(random.Range(0, 62))];
+    SetKeyString("sRandomUserID", playerId);
   }
-  return sUserID;
+  return playerId;
 }
 
-int UserManager::getLoveInfinite() const { return Lives::GetLoveInfinite(); }
-void UserManager::AddLoveInfinite(double hours) { Lives::AddLoveInfinite(hours); }
+int UserManager::UnlimitedSecondsLeft() const { return Lives::UnlimitedSecondsLeft(); }
+void UserManager::AddUnlimitedLives(double hours) { Lives::AddUnlimitedLives(hours); }
 
-void UserManager::AddHuaBi(int n) { AddKeyInt("DB_HuaBiCount", n); }
-int UserManager::GetHuaBi() const { return GetKeyInt("DB_HuaBiCount", 0); }
+void UserManager::AddGardenCoins(int n) { AddKeyInt("DB_HuaBiCount", n); }
+int UserManager::GardenCoins() const { return GetKeyInt("DB_HuaBiCount", 0); }
 
 // ---- player level ----
 
@@ -215,7 +215,7 @@ struct LevelRule {
   double Z;
 };
 std::optional<LevelRule> Rule() {
-  const eng::TextTable& t = DataManager::Instance().dDataUserLevel;
+  const eng::TextTable& t = DataManager::Instance().playerLevelTable;
   auto s = t.TryGetInt("1", "S");
   auto sl = t.TryGetInt("1", "SL");
   const std::string* z = t.TryGet("1", "Z");
@@ -238,28 +238,28 @@ std::optional<LevelRule> Rule() {
 }
 }  // namespace
 
-void UserLevelManager::LoginGame() { SetKeyInt("LoginGameTime", eng::UtcSeconds32()); }
+void UserLevelManager::StampLoginTime() { SetKeyInt("LoginGameTime", eng::UtcSeconds32()); }
 
-void UserLevelManager::GameWin(int level) {
+void UserLevelManager::OnLevelWon(int level) {
   SetKeyInt("UserLevelGamelose" + N(level), 0);
-  if (auto r = Rule()) SetUserLevelScore(-r->SL);
+  if (auto r = Rule()) AddToPlayerScore(-r->SL);
 }
 
-void UserLevelManager::Gamelose(int level) {
+void UserLevelManager::OnLevelLost(int level) {
   const int f = AddKeyInt("UserLevelGamelose" + N(level), 1);
   if (auto r = Rule(); r && f >= r->S) {
     const double add = std::floor(r->Z * (static_cast<double>(f) - r->S) * r->SL);
-    SetUserLevelScore(Saturate32(static_cast<int64_t>(std::clamp(add, -4e9, 4e9))));
+    AddToPlayerScore(Saturate32(static_cast<int64_t>(std::clamp(add, -4e9, 4e9))));
   }
 }
 
-void UserLevelManager::SetUserLevelScore(int delta) {
+void UserLevelManager::AddToPlayerScore(int delta) {
   SetKeyInt("UserLevelScore", std::max(0, SaturatingAdd(UserLevelScore(), delta)));
 }
 
 int UserLevelManager::UserLevelScore() const { return GetKeyInt("UserLevelScore", 100); }
 int UserLevelManager::Failures(int level) const { return GetKeyInt("UserLevelGamelose" + N(level), 0); }
-void UserLevelManager::UseAdded() { AddKeyInt("UseAdded", 1); }
+void UserLevelManager::CountBoosterUsed() { AddKeyInt("UseAdded", 1); }
 
 // ---- start-up ----
 
@@ -274,7 +274,7 @@ std::vector<std::string> PreparePlayerData(eng::Random& random) {
     }
   };
 
-  if (GetKeyInt("DB_LoveCount", -1) < 0) fixes.push_back("DB_LoveCount: first run, " + N(kLoveMaxAll) + " lives");
+  if (GetKeyInt("DB_LoveCount", -1) < 0) fixes.push_back("DB_LoveCount: first run, " + N(kMaxLives) + " lives");
   if (Lives::Mend()) fixes.push_back("lives: refill times brought back in range");
   SetKeyInt("DB_HideSettingBtnUI", 0);
   SetKeyInt("DB_FacebookLogin", 0);
@@ -283,7 +283,7 @@ std::vector<std::string> PreparePlayerData(eng::Random& random) {
   clampKey("DB_iNowMapID", 0, kMapCount - 1, 0);
   const int passed = GetKeyInt("DB_iNowPassLevelID", 0);
   if (passed > 0 && passed + 1 < kMaxLevelID) {
-    const int map = Layout().dDataLevel_Map[passed + 1] - 1;
+    const int map = Layout().mapOfLevelTable[passed + 1] - 1;
     if (map != GetKeyInt("DB_iNowMapID", 0)) {
       fixes.push_back("DB_iNowMapID: follows progress, now " + N(map));
       SetKeyInt("DB_iNowMapID", map);
@@ -296,9 +296,9 @@ std::vector<std::string> PreparePlayerData(eng::Random& random) {
   for (const char* money : {"DB_GOLD", "DB_GB"}) clampKey(money, 0, INT32_MAX, 0);
 
   UserManager& user = UserManager::Instance();
-  user.initUserID(random);
-  UserLevelManager::Instance().LoginGame();
-  user.LoadNowPassLevelNumber();
+  user.EnsurePlayerId(random);
+  UserLevelManager::Instance().StampLoginTime();
+  user.LoadProgress();
   for (const auto& f : fixes) eng::Log::Info("player data: " + f);
   return fixes;
 }

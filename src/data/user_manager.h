@@ -17,56 +17,56 @@ class UserManager : public eng::Singleton<UserManager> {
 
  public:
   static constexpr const char* kSingletonName = "UserManager";
-  static constexpr int iMapCount = 26;
+  static constexpr int kMapCount = 26;
   static constexpr std::string_view kIdAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-  int iNowPassLevelID = 0;  // highest level passed
-  int iNowMapID = 0;        // map index 0..25
-  int iPassLevelCount = 0;  // new levels passed in a row this run
-  std::string sUserID;
+  int highestLevelPassed = 0;  // highest level passed
+  int currentMap = 0;          // map index 0..25
+  int passStreak = 0;          // new levels passed in a row this run
+  std::string playerId;
 
   // Set by a win that opened a new level / moved to the next map; the map scene animates them
   // and clears them.
-  bool bOpenNewLevel = false;
+  bool newLevelOpened = false;
   bool movedToNextMap = false;
   // Told about an improved result worth a leaderboard entry (stars > 0, score > 100).
   std::function<void(int level, int stars, int score)> onReportScore;
 
-  void LoadNowPassLevelNumber();
+  void LoadProgress();
   void SetLevelStarAndScore(int level, int stars, int score);
   int GetLevelStar(int level) const;
   int GetMapStar(int map) const;
   // Map number 1..26 of a level (above 600 counts as 600); nothing for a level below 1.
-  std::optional<int> GetMapForLevelID(int level) const;
-  void SetNowMapID(int map);
+  std::optional<int> MapNumberOfLevel(int level) const;
+  void SetCurrentMap(int map);
   void GoNextMap();
 
   // Daily counters ("DB_TaskCount" + name + day) and lifetime ones ("DB_TaskCount1" + name).
-  void SetPassTask(std::string_view name, int amount);
-  int GetTaskCount(std::string_view name) const;
-  void SetPassTask1(std::string_view name, int amount);
-  int GetTaskCount1(std::string_view name) const;
+  void AddDailyTaskCount(std::string_view name, int amount);
+  int DailyTaskCount(std::string_view name) const;
+  void AddLifetimeTaskCount(std::string_view name, int amount);
+  int LifetimeTaskCount(std::string_view name) const;
 
   // Boosters owned: timed grants of kinds 1..6 that last more than another minute, plus counts.
-  int iSKillCount() const;
+  int BoostersOwned() const;
   // Drops the first expired timed grant of each kind 1..6 (one per kind per call).
-  void ClearBackSkill();
+  void DropExpiredBoosterGrants();
 
   // Kind of gift pack to offer after a level.
-  int GetLb(int a, int b, eng::Random& random) const;
+  int PickGiftPack(int a, int b, eng::Random& random) const;
   // The player id, made once (32 characters of the alphabet) and kept.
-  std::string initUserID(eng::Random& random);
+  std::string EnsurePlayerId(eng::Random& random);
 
-  int getLoveInfinite() const;
-  void AddLoveInfinite(double hours);
+  int UnlimitedSecondsLeft() const;
+  void AddUnlimitedLives(double hours);
 
-  void AddHuaBi(int n);
-  int GetHuaBi() const;
+  void AddGardenCoins(int n);
+  int GardenCoins() const;
   void PassLevelAward(int) {}
 
  protected:
   UserManager() = default;
-  void Init() override { LoadNowPassLevelNumber(); }
+  void Init() override { LoadProgress(); }
 };
 
 // The player-level record: the failures of each level (read by the level loader's failure
@@ -77,13 +77,13 @@ class UserLevelManager : public eng::Singleton<UserLevelManager> {
  public:
   static constexpr const char* kSingletonName = "UserLevelManager";
 
-  void LoginGame();
-  void GameWin(int level);
-  void Gamelose(int level);
-  void SetUserLevelScore(int delta);
+  void StampLoginTime();
+  void OnLevelWon(int level);
+  void OnLevelLost(int level);
+  void AddToPlayerScore(int delta);
   int UserLevelScore() const;
   int Failures(int level) const;
-  void UseAdded();
+  void CountBoosterUsed();
   int GetUserLevel() const { return 1; }
 
  protected:

@@ -16,13 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
 #include "board/game_scene.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
-#include "board/map_move_spawner.h"
 #include "data/data_manager.h"
 #include "main/bot_map.h"
 #include "main/run.h"
@@ -33,11 +33,11 @@
 #include "platform/log.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
-#include "play/game_ui.h"
-#include "play/pass_level.h"
+#include "play/objective_tracker.h"
 #include "play/play_hooks.h"
-#include "shot/path_search.h"
-#include "shot/ready_bubble.h"
+#include "play/play_screen.h"
+#include "shot/elf_flight.h"
+#include "shot/shot.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop::bot {
@@ -56,18 +56,18 @@ constexpr float kPi = 3.14159265358979f;
 
 // The group search matches what the resolution matches: a big bubble's ring cells carry its
 // colour too (that is how a big elf is reached), a chain or a closed door keeps a bubble out.
-int ColourOf(const BubbleObj& b) {
-  if (b.isRemove || b.isFall || b.hasWeb) return kNoMatch;
-  if (b.overlay == "L" || ((b.overlay == "Men" || b.overlay == "Men1") && !b.bMenOpen)) return kNoMatch;
-  if (b.mType < 0 || b.mType >= kind::kFirstNonColour) return kNoMatch;
-  return b.mType;
+int ColourOf(const Bubble& b) {
+  if (b.isRemoving || b.isFalling || b.hasWeb) return kNoMatch;
+  if (b.overlay == "L" || ((b.overlay == "Men" || b.overlay == "Men1") && !b.doorOpen)) return kNoMatch;
+  if (b.kindNumber < 0 || b.kindNumber >= kind::kFirstNonColour) return kNoMatch;
+  return b.kindNumber;
 }
 
 // How a bubble reacts to a shot landing beside it, as far as the chooser cares.
-char BesideOf(const BubbleObj& b) {
+char BesideOf(const Bubble& b) {
   const BubbleKinds& kinds = BubbleKinds::Shared();
-  if (b.isRemove || b.isFall || !kinds.Has(b.mBubbleData.key)) return 0;
-  switch (kinds.Attributes(b.mBubbleData.key)) {
+  if (b.isRemoving || b.isFalling || !kinds.Has(b.entry.key)) return 0;
+  switch (kinds.Attributes(b.entry.key)) {
     case attr::kHangingPoint: return AimBoard::kAnchor;
     case attr::kPassThrough:
     case attr::kPopsWithShot:
@@ -76,17 +76,17 @@ char BesideOf(const BubbleObj& b) {
   }
 }
 
-bool HoldsElf(const BubbleObj& b) {
-  if (b.isRemove || b.isFall || b.mBubbleData.ringIndex != 0) return false;
+bool HoldsElf(const Bubble& b) {
+  if (b.isRemoving || b.isFalling || b.entry.ringIndex != 0) return false;
   const BubbleKinds& kinds = BubbleKinds::Shared();
-  if (!kinds.Has(b.mBubbleData.key)) return false;
-  const int a = kinds.Attributes(b.mBubbleData.key);
+  if (!kinds.Has(b.entry.key)) return false;
+  const int a = kinds.Attributes(b.entry.key);
   return a == attr::kSmallElf || a == attr::kBigElf;
 }
 
 template <class F>
 void ForAround(Cell c, F&& f) {
-  for (const Cell& n : grid::RawAround(c.row, c.col))
+  for (const Cell& n : grid::RawNeighbours(c.row, c.col))
     if (grid::IsValidPos(n)) f(n);
 }
 
@@ -182,27 +182,26 @@ int Cover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& counts)
 
 }  // namespace
 
-bool ReadBoard(const BubbleSpawner& board, AimBoard& out) {
+bool ReadBoard(const Board& board, AimBoard& out) {
   const Launcher* launcher = Launcher::Instance;
-  if (!launcher || !launcher->ready_1) return false;
+  if (!launcher || !launcher->frontSlot) return false;
   SnapshotBoard(board, out.snap);
   out.offsetStep = board.offsetStep;
-  const eng::Vec3 p = launcher->ready_1->position();
+  const eng::Vec3 p = launcher->frontSlot->position();
   out.start = {p.x, p.y};
   out.colour.fill(kEmpty);
   out.elf.fill(0);
   out.beside.fill(0);
   out.boss.fill(0);
   out.fly = {-1, -1};
-  if (board.BubbleFlyObj)
-    if (const BubbleObj* f = board.BubbleFlyObj->GetComponent<BubbleObj>())
-      out.fly = {f->mBubbleData.row, f->mBubbleData.col};
+  if (board.flyingElf)
+    if (const Bubble* f = board.flyingElf->GetComponent<Bubble>()) out.fly = {f->entry.row, f->entry.col};
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (const BubbleObj* b = board.BubbleObjAt(r, c)) {
+      if (const Bubble* b = board.BubbleInCell(r, c)) {
         out.At(r, c) = ColourOf(*b);
         if (HoldsElf(*b)) out.SetElf(r, c);
-        if (b->mBubbleData.key == "HBoss") out.boss[static_cast<size_t>(grid::Index(r, c))] = 1;
+        if (b->entry.key == "HBoss") out.boss[static_cast<size_t>(grid::Index(r, c))] = 1;
         out.beside[static_cast<size_t>(grid::Index(r, c))] = BesideOf(*b);
       }
   return true;
@@ -362,48 +361,48 @@ struct Clock {
 
 ReadyBubble* FrontShot() {
   Launcher* l = Launcher::Instance;
-  if (!l || !l->ready_1) return nullptr;
-  return l->ready_1->GetComponent<ReadyBubble>();
+  if (!l || !l->frontSlot) return nullptr;
+  return l->frontSlot->GetComponent<ReadyBubble>();
 }
 
 int FrontColour(int slot) {
   Launcher* l = Launcher::Instance;
   if (!l) return kEmpty;
-  const eng::Ref<eng::GameObject>& obj = slot == 0 ? l->ready_1 : l->ready_2;
+  const eng::Ref<eng::GameObject>& obj = slot == 0 ? l->frontSlot : l->secondSlot;
   if (!obj) return kEmpty;
-  const BubbleObj* b = obj->GetComponent<BubbleObj>();
+  const Bubble* b = obj->GetComponent<Bubble>();
   return b ? ColourOf(*b) : kEmpty;
 }
 
 bool Gates() {
-  return !PlayGate::Yes(PlayGate::dialogOpen) && !PlayGate::Yes(PlayGate::hudDialogOpen) &&
-         !(FindPath::Busy() || PlayGate::Yes(PlayGate::pathSearchBusy)) && !PlayGate::Yes(PlayGate::paused) &&
-         PlayGate::Yes(PlayGate::gameStarted, true) && !PlayGate::Yes(PlayGate::boosterBeingApplied) &&
-         !PlayGate::Yes(PlayGate::bossChanging) && PlayGate::Yes(PlayGate::tutorialAllowsShot, true);
+  return !PlayGate::Ask(PlayGate::dialogOpen) && !PlayGate::Ask(PlayGate::hudDialogOpen) &&
+         !(FindPath::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) && !PlayGate::Ask(PlayGate::paused) &&
+         PlayGate::Ask(PlayGate::gameStarted, true) && !PlayGate::Ask(PlayGate::boosterBeingApplied) &&
+         !PlayGate::Ask(PlayGate::bossChanging) && PlayGate::Ask(PlayGate::tutorialAllowsShot, true);
 }
 
 // Settled: no shot in the air, nothing popping or falling, no scroll and (with `launcher`) no
 // launcher bubble moving. With no shots left the launcher never finishes bringing one forward.
 bool Settled(bool launcher = true) {
-  const BubbleSpawner* board = BubbleSpawner::Instance;
-  if (!board || board->gameMove || !board->IsQuiet() || board->isCheckMove || (launcher && board->isReadyMove))
+  const Board* board = Board::Instance;
+  if (!board || board->openingRunning || !board->IsQuiet() || board->resolving || (launcher && board->launcherMoving))
     return false;
-  if (MapMoveSpawner::Instance && !MapMoveSpawner::Instance->scrollDone) return false;
+  if (BoardScroll::Instance && !BoardScroll::Instance->scrollDone) return false;
   const ReadyBubble* rb = FrontShot();
   return !(rb && rb->enabled() && rb->fired);
 }
 
 bool CanShoot() {
   const ReadyBubble* rb = FrontShot();
-  return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CheckBubble() && eng::Camera::main();
+  return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot() && eng::Camera::main();
 }
 
 bool BoardEmpty() {
-  const BubbleSpawner* board = BubbleSpawner::Instance;
+  const Board* board = Board::Instance;
   if (!board) return false;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (board->BubbleAt(r, c)) return false;
+      if (board->ObjectInCell(r, c)) return false;
   return true;
 }
 
@@ -419,8 +418,8 @@ std::optional<eng::Vec2> SwapPoint() {
 // shortened to stay on the screen and below its top strip, where a shot is refused.
 std::optional<eng::Vec2> FingerPoint(float degrees, float reach) {
   eng::Camera* cam = eng::Camera::main();
-  if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return std::nullopt;
-  const eng::Vec3 p = Launcher::Instance->ready_1->position();
+  if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return std::nullopt;
+  const eng::Vec3 p = Launcher::Instance->frontSlot->position();
   const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
   const float rad = degrees * kPi / 180.0f;
   const eng::Vec2 d{std::cos(rad), std::sin(rad)};
@@ -450,9 +449,9 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
     // A challenge stage picked by number starts a challenge of its own, as the challenge's start
     // button would: the stages before it in the range are not earlier stages of the same one.
     if (LevelManager::IsChallengeStage(level)) {
-      LevelManager::Get().dareIndex = 0;
-      LevelManager::Get().dareLevels = {level - 10000};
-      ChallengeCarry::iDareScore = 0;
+      LevelManager::Get().challengeStage = 0;
+      LevelManager::Get().challengeStages = {level - 10000};
+      ChallengeCarry::carriedScore = 0;
     }
     SetGameSceneLevel(level);
     engine.LoadSceneNow(kGameScene);
@@ -490,10 +489,10 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         break;
       }
     }
-    if (lm.bLoadFailed) throw std::runtime_error("level " + std::to_string(level) + ": " + lm.lastError);
-    const BubbleSpawner* board = BubbleSpawner::Instance;
+    if (lm.lastLoadFailed) throw std::runtime_error("level " + std::to_string(level) + ": " + lm.lastError);
+    const Board* board = Board::Instance;
     if (!board) continue;
-    if (budgetSeen < 0 && !board->gameMove) budgetSeen = lm.iBubbleCount;
+    if (budgetSeen < 0 && !board->openingRunning) budgetSeen = lm.shotsLeft;
 
     switch (phase) {
       case Phase::Wait: {
@@ -502,12 +501,12 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
           goto done;
         }
         if (!CanShoot()) {
-          if (!lm.CheckBubble() && Settled(false)) {
+          if (!lm.CanFireShot() && Settled(false)) {
             ++quiet;
             if (BotHooks::outcome) {
               // Out of shots: the offer of more is up, and the bot says no. Shots left but none
               // allowed: the win sequence is running. Either way the play screen ends it.
-              if (lm.iBubbleCount <= 0 && !declined && quiet >= 30 && BotHooks::declineOffer)
+              if (lm.shotsLeft <= 0 && !declined && quiet >= 30 && BotHooks::declineOffer)
                 declined = BotHooks::declineOffer();
               if (quiet >= kEndWaitFrames) goto done;
             } else if (quiet >= 30) {
@@ -522,7 +521,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         quiet = 0;
         AimBoard aim;
         if (!ReadBoard(*board, aim)) break;
-        const bool canSwap = !swapped && lm.iBubbleCount >= 2 && SwapPoint();
+        const bool canSwap = !swapped && lm.shotsLeft >= 2 && SwapPoint();
         choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
         chosenColour = FrontColour(choice.swap ? 1 : 0);
         // Refused again and again along this line: lean off it a little, either side in turn.
@@ -598,7 +597,7 @@ done:
   // A shot fired in the last frame counts too.
   if (phase == Phase::Fired)
     if (const ReadyBubble* rb = FrontShot(); rb && rb->fired) ++run.shots;
-  run.budget = run.shots + std::max(0, lm.iBubbleCount);
+  run.budget = run.shots + std::max(0, lm.shotsLeft);
   if (BotHooks::outcome) {
     run.score = last.score;
     run.stars = last.stars;
@@ -680,7 +679,7 @@ void ConnectPlayScreen() {
       const LevelResult r = PassLevel::action->Result();
       o.ended = r.outcome != LevelOutcome::Playing;
       o.won = r.outcome == LevelOutcome::Won;
-      o.decided = PassLevel::bWin;
+      o.decided = PassLevel::levelWon;
       o.score = r.score;
       o.stars = r.stars;
       o.shots = r.shotsUsed;
@@ -697,7 +696,7 @@ void ConnectPlayScreen() {
 
 // The tables a win or loss writes through (the title screen loads them in the game); once per run.
 void EnsurePlayerTables() {
-  static const bool loaded = DataManager::Instance().LocalStaticLoadData();
+  static const bool loaded = DataManager::Instance().LoadAllTables();
   (void)loaded;
 }
 

@@ -25,7 +25,7 @@ class Engine;
 
 namespace hexpop {
 
-class BubbleSpawner;
+class Board;
 
 namespace bot {
 
@@ -90,7 +90,7 @@ struct AimBoard {
 };
 
 // The board of the running game scene (false while there is none or no launcher bubble).
-bool ReadBoard(const BubbleSpawner& board, AimBoard& out);
+bool ReadBoard(const Board& board, AimBoard& out);
 
 // What a shot of colour `colour` landing in `cell` would do.
 struct LandingValue {

@@ -146,9 +146,9 @@ GameObject* Named(std::string_view name) {
   return GameObject::Find(name);
 }
 
-bool CanStart() { return Lives::GetLoveInfinite() > 0 || Lives::CalcTime().lives >= kLoveUse; }
+bool CanStart() { return Lives::UnlimitedSecondsLeft() > 0 || Lives::Refresh().lives >= kLivesPerLevel; }
 
-bool GoingIntoALevel() { return SceneManager::Instance().ChangeSceneType == EnumSceneType::GameScene; }
+bool GoingIntoALevel() { return SceneManager::Instance().targetScene == SceneKind::GameScene; }
 
 class MapDriver {
  public:
@@ -171,9 +171,9 @@ class MapDriver {
     const long start = frames_;
     int drags = 0;
     while (frames_ - start < kStuckFrames) {
-      if (GoingIntoALevel()) return LevelManager::Get().iNowSelectLevelIndex;
+      if (GoingIntoALevel()) return LevelManager::Get().selectedLevel;
       if (!Step()) return Closed(error);
-      if (GoingIntoALevel()) return LevelManager::Get().iNowSelectLevelIndex;
+      if (GoingIntoALevel()) return LevelManager::Get().selectedLevel;
       MapUI* ui = MapUI::Instance();
       if (!ui || !ui->interactive || !finger_.idle()) continue;
       UserManager& um = UserManager::Instance();
@@ -185,8 +185,8 @@ class MapDriver {
             return 0;
           }
           // The booster lesson holds the start until its tile is tapped.
-          if (play->ClickGuide > 0) {
-            const int kind = play->ClickGuide == 4 ? 0 : play->ClickGuide;
+          if (play->lessonTile > 0) {
+            const int kind = play->lessonTile == 4 ? 0 : play->lessonTile;
             presser_.Press(FindUnder(top, "SelectSkillObj" + std::to_string(kind)));
           } else {
             presser_.Press(FindUnder(top, "StartBtn"));
@@ -197,17 +197,17 @@ class MapDriver {
         }
         continue;
       }
-      if (BtnManager::bGrilMoveing || (BtnManager::Instance() && BtnManager::Instance()->unlocking)) continue;
-      if (level > um.iNowPassLevelID + 1) {
+      if (LevelButtons::avatarWalking || (LevelButtons::Instance() && LevelButtons::Instance()->unlocking)) continue;
+      if (level > um.highestLevelPassed + 1) {
         error = "level " + std::to_string(level) + " is locked on the map (highest passed " +
-                std::to_string(um.iNowPassLevelID) + ")";
+                std::to_string(um.highestLevelPassed) + ")";
         return 0;
       }
-      BtnManager* btns = BtnManager::Instance();
-      LevelBtnScript* btn = btns ? btns->Button(level) : nullptr;
+      LevelButtons* btns = LevelButtons::Instance();
+      LevelButton* btn = btns ? btns->Button(level) : nullptr;
       if (!btn) {
         const int want = std::clamp(DataManager::Instance().MapOfLevel(level) - 1, 0, kMapCount - 1);
-        presser_.Press(GameObject::Find(want > ui->iMapIndex ? "RightBtn" : "LeftBtn"));
+        presser_.Press(GameObject::Find(want > ui->mapIndex ? "RightBtn" : "LeftBtn"));
         continue;
       }
       if (presser_.Press(btn->gameObject())) continue;
@@ -246,7 +246,7 @@ class MapDriver {
     long nothingSince = frames_;
     while (frames_ - start < kStuckFrames) {
       MapUI* ui = MapUI::Instance();
-      if (ui && ui->interactive && !BtnManager::bGrilMoveing) return true;
+      if (ui && ui->interactive && !LevelButtons::avatarWalking) return true;
       if (!Step()) {
         Closed(error);
         return false;
@@ -272,7 +272,7 @@ class MapDriver {
   long frames() const { return frames_; }
 
  private:
-  static bool GoingToMap() { return SceneManager::Instance().ChangeSceneType == EnumSceneType::MapScene; }
+  static bool GoingToMap() { return SceneManager::Instance().targetScene == SceneKind::MapScene; }
 
   int Closed(std::string& error) {
     error = "the window was closed";
@@ -281,7 +281,7 @@ class MapDriver {
   }
 
   bool DragTowards(const GameObject* btn) {
-    MapManagerUI* m = MapManagerUI::Instance();
+    MapLayer* m = MapLayer::Instance();
     const std::optional<Vec2> c = CanvasPointOf(btn);
     if (!m || !m->layer || !c) return false;
     // Canvas px to pointer px: the map's canvas fills the screen the same way both ways.
@@ -334,7 +334,7 @@ std::optional<Vec2> TapPoint(const GameObject* obj) {
 
 int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>& runs, std::ostream& out,
                 std::ostream& err) {
-  engine.LoadSceneNow(kLoginSceneName);
+  engine.LoadSceneNow(kTitleSceneName);
   MapDriver d(engine, cfg);
   for (int level = cfg.first; level <= cfg.last;) {
     std::string error;

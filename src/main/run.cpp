@@ -21,10 +21,10 @@
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "play/game_ui.h"
+#include "play/play_screen.h"
 #include "results/result_flow.h"
-#include "shot/buckets_mutong.h"
-#include "shot/resolve_controller.h"
+#include "shot/buckets.h"
+#include "shot/resolution.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
@@ -55,7 +55,7 @@ void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
 // The scene named on the command line, else the first scene of the game. False (and a message)
 // for a name the registry doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
-  const std::string name = opts.scene.empty() ? kLoginSceneName : opts.scene;
+  const std::string name = opts.scene.empty() ? kTitleSceneName : opts.scene;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
     std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
@@ -130,7 +130,7 @@ void RegisterScenes(eng::Engine& engine) {
     InstallResolveHooks();
     BuildBuckets();
   });
-  AddGameScenePart("hud", [](eng::GameObject* root) { BuildGameUI(root); });
+  AddGameScenePart("hud", [](eng::GameObject* root) { BuildPlayScreen(root); });
   RegisterResultFlows(engine);
   RegisterAppScenes(engine);
   RegisterMapScene(engine);

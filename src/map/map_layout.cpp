@@ -48,9 +48,9 @@ std::vector<eng::Vec2> ButtonPathPoints(const DataManager& dm, int map) {
   std::vector<eng::Vec2> out;
   if (map < 0 || map >= kMapCount) return out;
   const std::string col = "map" + std::to_string(map + 1);
-  const int count = dm.LMapBtnCount[static_cast<size_t>(map)];
+  const int count = dm.levelsPerMap[static_cast<size_t>(map)];
   for (int k = 1; k <= count; ++k) {
-    const std::string* cell = dm.dDataMapBtnConfig.TryGet(std::to_string(k), col);
+    const std::string* cell = dm.mapButtonTable.TryGet(std::to_string(k), col);
     if (!cell) break;
     auto p = ParseLayoutCell(*cell);
     if (!p) break;
@@ -62,7 +62,7 @@ std::vector<eng::Vec2> ButtonPathPoints(const DataManager& dm, int map) {
 std::vector<eng::Vec2> DotPathPoints(const DataManager& dm, int map, int level) {
   std::vector<eng::Vec2> out;
   for (int i = 1; i <= 3; ++i) {
-    const std::string* cell = dm.dDataMapBtnConfig_min.TryGet(std::to_string(level), "Pos" + std::to_string(i));
+    const std::string* cell = dm.mapButtonMinTable.TryGet(std::to_string(level), "Pos" + std::to_string(i));
     if (!cell) break;
     auto p = ParseLayoutCell(*cell);
     if (!p) break;
@@ -103,7 +103,7 @@ eng::Vec2 DragLimit(const MapFrame& frame, float zoom, eng::Vec2 screen) {
 LevelButtonState ButtonState(const UserManager& um, int level) {
   LevelButtonState s;
   s.level = level;
-  const int passed = um.iNowPassLevelID;
+  const int passed = um.highestLevelPassed;
   if (level <= passed) {
     s.look = LevelLook::Open;
     s.stars = std::clamp(um.GetLevelStar(level), 0, 3);
@@ -115,7 +115,7 @@ LevelButtonState ButtonState(const UserManager& um, int level) {
 
 int FirstLevelOfMap(const DataManager& dm, int map) {
   if (map < 0 || map >= kMapCount) return 0;
-  return dm.LMapStarBtnID[static_cast<size_t>(map)] + 1;
+  return dm.levelsBeforeMap[static_cast<size_t>(map)] + 1;
 }
 
 int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool lost) {
@@ -137,8 +137,8 @@ std::string StarJarPicture(int stars, int maximum) {
 std::string ChestPicture(const DataManager& dm, int level, bool open) {
   const std::string key = std::to_string(level);
   const char* column = open ? (level == 251 ? "iconmax" : "icon") : "unicon";
-  const std::string* named = dm.dDataMapicon.TryGet(key, column);
-  if (!named && level == 251) named = dm.dDataMapicon.TryGet(key, "icon");
+  const std::string* named = dm.mapIconTable.TryGet(key, column);
+  if (!named && level == 251) named = dm.mapIconTable.TryGet(key, "icon");
   if (named && !named->empty() && eng::Engine::Exists()) {
     const std::string path = "Img/mapicon/" + *named;
     if (eng::Engine::Get().resources().Exists(path)) return path;
@@ -158,7 +158,7 @@ bool MapRewardClaimable(const DataManager& dm, const UserManager& um, int mapNum
 
 std::vector<MapRewardRow> MapRewards(const DataManager& dm, int mapNumber) {
   std::vector<MapRewardRow> out;
-  const eng::TextTable& t = dm.dDataMapReward;
+  const eng::TextTable& t = dm.mapRewardTable;
   for (const std::string& key : t.rows()) {
     if (t.TryGetInt(key, "Mapid").value_or(0) != mapNumber) continue;
     MapRewardRow r;
@@ -173,7 +173,7 @@ std::vector<MapRewardRow> MapRewards(const DataManager& dm, int mapNumber) {
 }
 
 std::string MapText(std::string_view id) {
-  const std::string* t = DataManager::Instance().dDataLanguage.TryGet(id, "English");
+  const std::string* t = DataManager::Instance().textTable.TryGet(id, "English");
   return t && !t->empty() ? *t : std::string(id);
 }
 

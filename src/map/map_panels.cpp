@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "data/data_manager.h"
@@ -22,7 +22,7 @@ using eng::Vec2;
 
 namespace {
 
-eng::Ref<MapPanelUI> g_list;
+eng::Ref<MapOverviewPanel> g_list;
 
 eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
                    float border) {
@@ -101,7 +101,7 @@ bool ClaimMapReward(int mapNumber, int index) {
 bool OpenLevelReward(int level) {
   const std::string mark = "DB_LevelReward_" + std::to_string(level);
   if (GetKeyInt(mark, 0) == 1) return false;
-  const eng::TextTable& t = DataManager::Instance().dDataLevelReward;
+  const eng::TextTable& t = DataManager::Instance().levelRewardTable;
   const std::string key = std::to_string(level);
   auto id = t.TryGetInt(key, "RewardID");
   auto count = t.TryGetInt(key, "RewardCount");
@@ -115,11 +115,11 @@ bool OpenLevelReward(int level) {
     GrantReward(*id, *count);
   }
   if (MapUI* ui = MapUI::Instance()) {
-    ui->LoadMoney();
-    ui->LoadLove();
+    ui->ShowCurrencies();
+    ui->ShowLives();
   }
-  if (BtnManager* b = BtnManager::Instance())
-    if (LevelBtnScript* btn = b->Button(level)) btn->Show(btn->state);
+  if (LevelButtons* b = LevelButtons::Instance())
+    if (LevelButton* btn = b->Button(level)) btn->Show(btn->state);
   ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
              (*id == 2   ? std::string("coins")
               : *id == 3 ? std::string("diamonds")
@@ -129,18 +129,18 @@ bool OpenLevelReward(int level) {
 }
 
 void OpenMapRewards(int mapNumber) {
-  MapRewardUIPanel::iSelectMapRewardID = std::clamp(mapNumber, 1, kMapCount);
-  UI::Instance().OpenPanel(UIPanelType::MapRewardUI);
+  StarRewardPanel::shownMapNumber = std::clamp(mapNumber, 1, kMapCount);
+  UI::Instance().OpenPanel(UIPanelType::StarRewards);
 }
 
 // ---------------------------------------------------------------- star rewards
 
-void MapRewardUIPanel::InitUI() { Refresh(); }
+void StarRewardPanel::InitUI() { Refresh(); }
 
-void MapRewardUIPanel::Refresh() {
+void StarRewardPanel::Refresh() {
   if (!list) return;
   for (int i = list->childCount() - 1; i >= 0; --i) eng::Destroy(list->GetChild(i));
-  const int map = iSelectMapRewardID;
+  const int map = shownMapNumber;
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   const int stars = um.GetMapStar(map - 1);
@@ -168,8 +168,8 @@ void MapRewardUIPanel::Refresh() {
         if (ClaimMapReward(map, index)) {
           ShowNotice("Star reward claimed!");
           if (MapUI* ui = MapUI::Instance()) {
-            ui->ResRewardMap();
-            ui->LoadMoney();
+            ui->RefreshStarSummary();
+            ui->ShowCurrencies();
           }
         }
         Refresh();
@@ -180,27 +180,27 @@ void MapRewardUIPanel::Refresh() {
 
 // ---------------------------------------------------------------- overview
 
-MapPanelUI* MapPanelUI::action() { return g_list.get(); }
-void MapPanelUI::Awake() { g_list = eng::Ref<MapPanelUI>(this); }
-void MapPanelUI::OnDestroy() {
+MapOverviewPanel* MapOverviewPanel::action() { return g_list.get(); }
+void MapOverviewPanel::Awake() { g_list = eng::Ref<MapOverviewPanel>(this); }
+void MapOverviewPanel::OnDestroy() {
   if (g_list.get() == this) g_list.reset();
 }
 
-void MapPanelUI::InitUI() {
-  if (!MapObjList) return;
+void MapOverviewPanel::InitUI() {
+  if (!entryList) return;
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   constexpr float kCell = 162;
-  MapObjList->GetComponent<eng::RectTransform>()->SetSize({516, kCell * kMapCount});
-  LMapObjChina.clear();
+  entryList->GetComponent<eng::RectTransform>()->SetSize({516, kCell * kMapCount});
+  mapEntries.clear();
   for (int i = 0; i < kMapCount; ++i) {
     const int n = i + 1;
-    eng::Image* e = Sliced(MapObjList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
+    eng::Image* e = Sliced(entryList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
                            {0, kCell * kMapCount / 2 - kCell * (static_cast<float>(i) + 0.5f)}, 40);
     eng::Image* pic = AddImage(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
     Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {250, 40}, 30, {40, 44});
-    const int first = dm.LMapStarBtnID[static_cast<size_t>(i)] + 1;
-    const int last = first + dm.LMapBtnCount[static_cast<size_t>(i)] - 1;
+    const int first = dm.levelsBeforeMap[static_cast<size_t>(i)] + 1;
+    const int last = first + dm.levelsPerMap[static_cast<size_t>(i)] - 1;
     Text(e->gameObject(), "Range",
          ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last)),
          {280, 32}, 24, {50, 8}, Color::Hex(0x8A5A30));
@@ -226,7 +226,7 @@ void MapPanelUI::InitUI() {
     BindButton(pic->gameObject(), [this, i] {
       CallHook(Hooks().analytics, "ClickGoMap");
       MapUI* ui = MapUI::Instance();
-      if (!ui || ui->iMapIndex == i) return;
+      if (!ui || ui->mapIndex == i) return;
       UI::Instance().ClosePanel();
       ui->GoMap(i);
     });
@@ -234,24 +234,24 @@ void MapPanelUI::InitUI() {
       CallHook(Hooks().analytics, "clickbtn:ClickMapRewardUIPanel:0");
       OpenMapRewards(n);
     });
-    LMapObjChina.emplace_back(e->gameObject());
+    mapEntries.emplace_back(e->gameObject());
   }
-  UpdateAllMapObjChina_HongDian();
+  RefreshRewardDots();
   // Start the list at the map being shown.
   if (MapUI* ui = MapUI::Instance()) {
-    const float y = std::max(0.0f, kCell * static_cast<float>(ui->iMapIndex) - kCell);
-    MapObjList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -y});
+    const float y = std::max(0.0f, kCell * static_cast<float>(ui->mapIndex) - kCell);
+    entryList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -y});
   }
 }
 
-void MapPanelUI::UpdateAllMapObjChina_HongDian() {
+void MapOverviewPanel::RefreshRewardDots() {
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
-  for (size_t i = 0; i < LMapObjChina.size(); ++i) {
-    if (!LMapObjChina[i]) continue;
+  for (size_t i = 0; i < mapEntries.size(); ++i) {
+    if (!mapEntries[i]) continue;
     bool any = false;
     for (int k = 1; k <= 3; ++k) any = any || MapRewardClaimable(dm, um, static_cast<int>(i) + 1, k);
-    if (GameObject* d = LMapObjChina[i]->FindChild("Reward/RedDot")) d->SetActive(any);
+    if (GameObject* d = mapEntries[i]->FindChild("Reward/RedDot")) d->SetActive(any);
   }
 }
 
@@ -259,7 +259,7 @@ void MapPanelUI::UpdateAllMapObjChina_HongDian() {
 
 namespace {
 
-void BuildMapList(GameObject* root, MapPanelUI* panel) {
+void BuildMapList(GameObject* root, MapOverviewPanel* panel) {
   GameObject* bg = Frame(root, panel, {600, 1000}, MapText("MapTitle1"));
   Text(bg, "Subtitle", MapText("SetMapUITitle"), {460, 40}, 28, {0, 400});
   GameObject* viewport = eng::CreateUiObject("Viewport", bg, {540, 820});
@@ -276,10 +276,10 @@ void BuildMapList(GameObject* root, MapPanelUI* panel) {
   sv->content = eng::Ref<eng::RectTransform>(crt);
   sv->horizontal = false;
   sv->vertical = true;
-  panel->MapObjList = eng::Ref<GameObject>(content);
+  panel->entryList = eng::Ref<GameObject>(content);
 }
 
-void BuildMapReward(GameObject* root, MapRewardUIPanel* panel) {
+void BuildMapReward(GameObject* root, StarRewardPanel* panel) {
   GameObject* bg = Frame(root, panel, {600, 640}, "Star Rewards");
   Text(bg, "Stars", "", {500, 44}, 32, {0, 230});
   GameObject* list = eng::CreateUiObject("List", bg, {520, 460});
@@ -290,8 +290,8 @@ void BuildMapReward(GameObject* root, MapRewardUIPanel* panel) {
 }  // namespace
 
 void RegisterMapPanels() {
-  RegisterPanelTemplate<MapPanelUI>(MapPanelUI::kTemplatePath, BuildMapList);
-  RegisterPanelTemplate<MapRewardUIPanel>(MapRewardUIPanel::kTemplatePath, BuildMapReward);
+  RegisterPanelTemplate<MapOverviewPanel>(MapOverviewPanel::kTemplatePath, BuildMapList);
+  RegisterPanelTemplate<StarRewardPanel>(StarRewardPanel::kTemplatePath, BuildMapReward);
 }
 
 }  // namespace hexpop

@@ -32,23 +32,23 @@ struct MapProgress {
 };
 MapProgress MapProgressLine(int s, int t1, int t2, int t3);
 
-class MapPanelUI : public BasePanel {
+class MapOverviewPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/maplistPanel";
-  static MapPanelUI* action();
+  static MapOverviewPanel* action();
   void Awake() override;
   void OnDestroy() override;
   void InitUI() override;
-  void OnResume() override { UpdateAllMapObjChina_HongDian(); }
-  void UpdateAllMapObjChina_HongDian();
-  eng::Ref<eng::GameObject> MapObjList;
-  std::vector<eng::Ref<eng::GameObject>> LMapObjChina;
+  void OnResume() override { RefreshRewardDots(); }
+  void RefreshRewardDots();
+  eng::Ref<eng::GameObject> entryList;
+  std::vector<eng::Ref<eng::GameObject>> mapEntries;
 };
 
-class MapRewardUIPanel : public BasePanel {
+class StarRewardPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/MapRewardUIPanel";
-  static inline int iSelectMapRewardID = 1;
+  static inline int shownMapNumber = 1;
   void InitUI() override;
   void Refresh();
   eng::Ref<eng::GameObject> list;

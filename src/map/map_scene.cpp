@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
@@ -32,8 +32,8 @@ using eng::Vec3;
 namespace {
 
 eng::Ref<MapUI> g_mapUI;
-eng::Ref<BtnManager> g_btns;
-eng::Ref<MapManagerUI> g_layer;
+eng::Ref<LevelButtons> g_btns;
+eng::Ref<MapLayer> g_layer;
 bool g_visitedThisRun = false;
 
 constexpr Vec2 kScreen{720, 1280};
@@ -65,9 +65,9 @@ bool IsUnder(const GameObject* obj, const GameObject* root) {
 
 // Round buttons and pills of the map share the press lock and its wobble.
 void OnTap(GameObject* obj, std::function<void()> fn) {
-  BaseUIAnimation::CreateButton(obj);
+  ButtonPress::MakePulsingButton(obj);
   eng::EventTriggerListener::Get(obj)->onClick = [fn = std::move(fn)](GameObject* b) {
-    if (!BaseUIAnimation::TryPress(b)) return;
+    if (!ButtonPress::TryPress(b)) return;
     fn();
   };
 }
@@ -76,13 +76,13 @@ void OnTap(GameObject* obj, std::function<void()> fn) {
 
 void ResetMapSceneForNewRun() {
   g_visitedThisRun = false;
-  BtnManager::bGrilMoveing = false;
+  LevelButtons::avatarWalking = false;
 }
 
 bool MapInputBlocked() {
-  if (BtnManager::bGrilMoveing) return true;
+  if (LevelButtons::avatarWalking) return true;
   if (UI::Exists() && UI::Instance().GetPanelCount() > 0) return true;
-  if (MapUI* ui = MapUI::Instance(); ui && ui->bClickUI) return true;
+  if (MapUI* ui = MapUI::Instance(); ui && ui->inputTaken) return true;
   return false;
 }
 
@@ -91,7 +91,7 @@ void OpenLivesShop() { ShowNotice("Out of lives! One comes back every 30 minutes
 void GrantReward(int rewardId, int count) {
   if (count <= 0) return;
   switch (rewardId) {
-    case 1: Lives::AddLove(count); break;
+    case 1: Lives::AddLives(count); break;
     case 2: AddKeyInt("DB_GB", count); break;
     case 3: AddKeyInt("DB_GOLD", count); break;
     case 4:
@@ -100,19 +100,19 @@ void GrantReward(int rewardId, int count) {
     case 7:
     case 8:
     case 9: AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count); break;
-    case 10: Lives::AddLoveInfinite(count); break;
-    case 11: Lives::AddLoveInfinite(count * 0.5); break;
-    case 12: Lives::AddLoveInfinite(count * 2.0); break;
+    case 10: Lives::AddUnlimitedLives(count); break;
+    case 11: Lives::AddUnlimitedLives(count * 0.5); break;
+    case 12: Lives::AddUnlimitedLives(count * 2.0); break;
     case 13: AddKeyInt("DB_LotteryTicket", count); break;
     case 17: AddKeyInt("DB_Skill_Count_0", count); break;
     default: eng::Log::Warning("reward id " + std::to_string(rewardId) + " has no grant on the map yet"); break;
   }
 }
 
-// ---------------------------------------------------------------- SimpleMove
+// ---------------------------------------------------------------- MapDrag
 
-void SimpleMove::LateUpdate() {
-  MapManagerUI* m = MapManagerUI::Instance();
+void MapDrag::LateUpdate() {
+  MapLayer* m = MapLayer::Instance();
   if (!m) return;
   eng::Input& in = eng::Engine::Get().input();
   const float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
@@ -149,14 +149,14 @@ void SimpleMove::LateUpdate() {
   if (std::fabs(p.y) >= lim.y) velocity.y = 0;
 }
 
-void SimpleMove::Clamp() {
-  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition(m->position());
+void MapDrag::Clamp() {
+  if (MapLayer* m = MapLayer::Instance()) m->SetPosition(m->position());
 }
 
-// ---------------------------------------------------------------- SimpleRotateScale
+// ---------------------------------------------------------------- MapZoom
 
-void SimpleRotateScale::ZoomBy(float factor) {
-  MapManagerUI* m = MapManagerUI::Instance();
+void MapZoom::ZoomBy(float factor) {
+  MapLayer* m = MapLayer::Instance();
   if (!m || factor <= 0) return;
   const float before = m->zoom();
   m->SetZoom(before * factor);
@@ -165,7 +165,7 @@ void SimpleRotateScale::ZoomBy(float factor) {
   m->SetPosition(m->position() * k);
 }
 
-void SimpleRotateScale::LateUpdate() {
+void MapZoom::LateUpdate() {
   if (MapInputBlocked()) return;
   eng::Input& in = eng::Engine::Get().input();
   if (in.wheelDelta() != 0) ZoomBy(std::pow(kWheelStep, in.wheelDelta()));
@@ -180,11 +180,11 @@ void SimpleRotateScale::LateUpdate() {
   }
 }
 
-// ---------------------------------------------------------------- MapManagerUI
+// ---------------------------------------------------------------- MapLayer
 
-MapManagerUI* MapManagerUI::Instance() { return g_layer.get(); }
-void MapManagerUI::Awake() {
-  g_layer = eng::Ref<MapManagerUI>(this);
+MapLayer* MapLayer::Instance() { return g_layer.get(); }
+void MapLayer::Awake() {
+  g_layer = eng::Ref<MapLayer>(this);
   pages.clear();
   for (int m = 0; m < kMapCount; ++m) {
     Page p;
@@ -194,34 +194,34 @@ void MapManagerUI::Awake() {
   }
 }
 
-const MapManagerUI::Page& MapManagerUI::PageOf(int map) {
+const MapLayer::Page& MapLayer::PageOf(int map) {
   return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))];
 }
-void MapManagerUI::OnDestroy() {
+void MapLayer::OnDestroy() {
   if (g_layer.get() == this) g_layer.reset();
 }
 
-float MapManagerUI::zoom() const { return layer ? layer->localScale().x : 1.0f; }
+float MapLayer::zoom() const { return layer ? layer->localScale().x : 1.0f; }
 
-void MapManagerUI::SetZoom(float z) {
+void MapLayer::SetZoom(float z) {
   if (!layer) return;
   layer->SetLocalScale(std::clamp(z, kMinZoom, kMaxZoom));
   SetPosition(position());
 }
 
-Vec2 MapManagerUI::position() const {
+Vec2 MapLayer::position() const {
   if (!layer) return {};
   const Vec3 p = layer->localPosition();
   return {p.x, p.y};
 }
 
-void MapManagerUI::SetPosition(Vec2 p) {
+void MapLayer::SetPosition(Vec2 p) {
   if (!layer) return;
   const Vec2 lim = limit();
   layer->SetLocalPosition({std::clamp(p.x, -lim.x, lim.x), std::clamp(p.y, -lim.y, lim.y), 0});
 }
 
-Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
+Vec2 MapLayer::CentreOn(Vec2 layerPoint) const {
   const Vec2 lim = limit();
   Vec2 want = layerPoint * -zoom();
   // At the stock zoom the whole path is as wide as the screen: keep the painting centred.
@@ -229,20 +229,20 @@ Vec2 MapManagerUI::CentreOn(Vec2 layerPoint) const {
   return {std::clamp(want.x, -lim.x, lim.x), std::clamp(want.y, -lim.y, lim.y)};
 }
 
-void MapManagerUI::GoMap(int index) {
-  iMapIndex = std::clamp(index, 0, kMapCount - 1);
-  frame = PageOf(iMapIndex).frame;
+void MapLayer::GoMap(int index) {
+  mapIndex = std::clamp(index, 0, kMapCount - 1);
+  frame = PageOf(mapIndex).frame;
   if (layer) {
     layer->GetComponent<eng::RectTransform>()->SetSize(frame.contentSize);
     layer->SetLocalScale(1.0f);
     layer->SetLocalPosition({0, 0, 0});
-    if (auto* mv = layer->GetComponent<SimpleMove>()) mv->Stop();
+    if (auto* mv = layer->GetComponent<MapDrag>()) mv->Stop();
   }
-  if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(iMapIndex + 1));
+  if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(mapIndex + 1));
   // Clouds hide the maps the player hasn't reached yet.
   if (clouds) {
     eng::Tween::KillTweensOf(clouds.get());
-    const bool cover = iMapIndex > UserManager::Instance().iNowMapID;
+    const bool cover = mapIndex > UserManager::Instance().currentMap;
     clouds->SetActive(cover);
     if (cover) {
       for (int i = 0; i < clouds->childCount(); ++i) {
@@ -257,7 +257,7 @@ void MapManagerUI::GoMap(int index) {
   }
 }
 
-void MapManagerUI::PlayMapCloud() {
+void MapLayer::PartClouds() {
   if (!clouds) return;
   clouds->SetActive(true);
   for (int i = 0; i < clouds->childCount(); ++i) {
@@ -270,7 +270,7 @@ void MapManagerUI::PlayMapCloud() {
   Sound("ui_info_swoop");
 }
 
-void MapManagerUI::Update() {
+void MapLayer::Update() {
   eng::Input& in = eng::Engine::Get().input();
   if (!in.GetPointerDown()) return;
   const double t = eng::Time::unscaledTime();
@@ -287,12 +287,12 @@ void MapManagerUI::Update() {
   lastPressTime_ = t;
 }
 
-// ---------------------------------------------------------------- LevelBtnScript
+// ---------------------------------------------------------------- LevelButton
 
-void LevelBtnScript::Show(const LevelButtonState& s) {
+void LevelButton::Show(const LevelButtonState& s) {
   state = s;
-  iLevelIndexID = s.level;
-  istarNb = s.stars;
+  levelNumber = s.level;
+  starCount = s.stars;
   if (face) {
     face->SetSprite(s.look == LevelLook::Locked    ? "Img/levelmap/level_btn_locked"
                     : s.look == LevelLook::Current ? "Img/levelmap/level_btn_current"
@@ -311,37 +311,37 @@ void LevelBtnScript::Show(const LevelButtonState& s) {
   }
   if (chest) {
     chest->GetComponent<eng::Image>()->SetSprite(
-        ChestPicture(DataManager::Instance(), s.level, s.level <= UserManager::Instance().iNowPassLevelID + 1));
+        ChestPicture(DataManager::Instance(), s.level, s.level <= UserManager::Instance().highestLevelPassed + 1));
     chest->SetActive(GetKeyInt("DB_LevelReward_" + std::to_string(s.level), 0) != 1);
   }
 }
 
-void LevelBtnScript::OpenPlayUI() {
+void LevelButton::OpenPlayPanel() {
   Sound("ButtonClick");
-  if (BtnManager::bGrilMoveing) return;
-  if (auto* mv = MapManagerUI::Instance() ? MapManagerUI::Instance()->layer->GetComponent<SimpleMove>() : nullptr)
-    if (mv->travel() > SimpleMove::kTapSlop) return;  // that was a drag of the map
-  const int passed = UserManager::Instance().iNowPassLevelID;
-  if (iLevelIndexID > passed + 1 || iLevelIndexID < 1) {
+  if (LevelButtons::avatarWalking) return;
+  if (auto* mv = MapLayer::Instance() ? MapLayer::Instance()->layer->GetComponent<MapDrag>() : nullptr)
+    if (mv->travel() > MapDrag::kTapSlop) return;  // that was a drag of the map
+  const int passed = UserManager::Instance().highestLevelPassed;
+  if (levelNumber > passed + 1 || levelNumber < 1) {
     // Locked: a small shake says no.
     if (!eng::Tween::IsTweening(gameObject())) eng::Tween::PunchPosition(gameObject(), Vec3{6, 0, 0}, 0.3f, 8);
     return;
   }
-  if (iLevelIndexID > kMaxLevelID) return;
+  if (levelNumber > kMaxLevelID) return;
   if (UI::Instance().GetPanelCount() > 0) return;
-  if (!BaseUIAnimation::TryPress(gameObject())) return;
-  LevelManager::Get().iNowSelectLevelIndex = iLevelIndexID;
-  if (Lives::BuyLiveSale(eng::Engine::Get().random())) {
+  if (!ButtonPress::TryPress(gameObject())) return;
+  LevelManager::Get().selectedLevel = levelNumber;
+  if (Lives::OfferLivesSale(eng::Engine::Get().random())) {
     OpenLivesShop();
     return;
   }
   UI::Instance().OpenPanel(UIPanelType::PrePlay);
 }
 
-void LevelBtnScript::ClickLevelReward() {
-  const int n = iLevelIndexID;
-  if (UI::Instance().GetPanelCount() > 0 || BtnManager::bGrilMoveing) return;
-  if (!BaseUIAnimation::TryPress(chest.get())) return;
+void LevelButton::ClickLevelReward() {
+  const int n = levelNumber;
+  if (UI::Instance().GetPanelCount() > 0 || LevelButtons::avatarWalking) return;
+  if (!ButtonPress::TryPress(chest.get())) return;
   if (GetKeyInt("DB_LevelScore_" + std::to_string(n - 1), 0) <= 0 && n > 1) {
     ShowNotice(ReplaceAll(MapText("MapUnBtnText"), "LEVELID", std::to_string(n - 1)));
     return;
@@ -349,35 +349,35 @@ void LevelBtnScript::ClickLevelReward() {
   OpenLevelReward(n);
 }
 
-// ---------------------------------------------------------------- BtnManager
+// ---------------------------------------------------------------- LevelButtons
 
-BtnManager* BtnManager::Instance() { return g_btns.get(); }
-void BtnManager::Awake() { g_btns = eng::Ref<BtnManager>(this); }
-void BtnManager::OnDestroy() {
+LevelButtons* LevelButtons::Instance() { return g_btns.get(); }
+void LevelButtons::Awake() { g_btns = eng::Ref<LevelButtons>(this); }
+void LevelButtons::OnDestroy() {
   if (g_btns.get() == this) g_btns.reset();
-  bGrilMoveing = false;
+  avatarWalking = false;
 }
 
-LevelBtnScript* BtnManager::Button(int level) const {
+LevelButton* LevelButtons::Button(int level) const {
   for (const auto& b : buttons_)
-    if (b && b->iLevelIndexID == level) return b.get();
+    if (b && b->levelNumber == level) return b.get();
   return nullptr;
 }
 
-Vec2 BtnManager::ButtonPoint(int level) const {
-  if (LevelBtnScript* b = Button(level)) {
+Vec2 LevelButtons::ButtonPoint(int level) const {
+  if (LevelButton* b = Button(level)) {
     const Vec3 p = b->gameObject()->localPosition();
     return {p.x, p.y};
   }
   return {};
 }
 
-void BtnManager::GoMap(int index) {
-  iMapIndex = std::clamp(index, 0, kMapCount - 1);
-  CreateMapBtn();
+void LevelButtons::GoMap(int index) {
+  mapIndex = std::clamp(index, 0, kMapCount - 1);
+  BuildButtons();
 }
 
-void BtnManager::CreateMapBtn() {
+void LevelButtons::BuildButtons() {
   for (auto& b : buttons_)
     if (b) eng::Destroy(b->gameObject());
   for (auto& [lvl, d] : dots_)
@@ -390,11 +390,11 @@ void BtnManager::CreateMapBtn() {
 
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
-  MapManagerUI* layer = MapManagerUI::Instance();
-  const std::vector<Vec2> points = layer ? layer->PageOf(iMapIndex).points : ButtonPathPoints(dm, iMapIndex);
+  MapLayer* layer = MapLayer::Instance();
+  const std::vector<Vec2> points = layer ? layer->PageOf(mapIndex).points : ButtonPathPoints(dm, mapIndex);
   const MapFrame frame = layer ? layer->frame : FitPath(points, kScreen);
-  const int first = FirstLevelOfMap(dm, iMapIndex);
-  const int passed = um.iNowPassLevelID;
+  const int first = FirstLevelOfMap(dm, mapIndex);
+  const int passed = um.highestLevelPassed;
 
   // Buttons shrink a little on maps whose path packs them closer than a button's width.
   float closest = 1e9f;
@@ -408,7 +408,7 @@ void BtnManager::CreateMapBtn() {
   // Dots first, so the buttons draw over the path.
   for (size_t k = 0; k < points.size(); ++k) {
     const int n = first + static_cast<int>(k);
-    for (Vec2 d : DotPathPoints(dm, iMapIndex, n)) {
+    for (Vec2 d : DotPathPoints(dm, mapIndex, n)) {
       const bool done = um.GetLevelStar(n) > 0;
       eng::Image* dot =
           AddImage(btnLayer.get(), "Dot_" + std::to_string(n),
@@ -421,7 +421,7 @@ void BtnManager::CreateMapBtn() {
     const int n = first + static_cast<int>(k);
     GameObject* go = eng::CreateUiObject("LevelBtn_" + std::to_string(n), btnLayer.get(), {kButtonSize, kButtonSize});
     go->GetComponent<eng::RectTransform>()->SetAnchoredPosition(frame.Place(points[k]));
-    auto* btn = go->AddComponent<LevelBtnScript>();
+    auto* btn = go->AddComponent<LevelButton>();
     btn->face = eng::Ref<eng::Image>(go->AddComponent<eng::Image>());
     eng::Label* num = AddText(go, "Number", "", {70, 46}, 34, {0, 4});
     num->SetOutline(Color::Hex(0x5A2A00), 3);
@@ -434,7 +434,7 @@ void BtnManager::CreateMapBtn() {
       st->raycastTarget = false;
     }
     btn->stars = eng::Ref<GameObject>(stars);
-    if (dm.LevelRewardDataCache.count(std::to_string(n))) {
+    if (dm.chestLevels.count(std::to_string(n))) {
       const Vec2 size = n == 251 ? Vec2{100, 110} : Vec2{56, 61};
       eng::Image* c = AddImage(go, "RewardObj_" + std::to_string(n), "", size, {40, 40});
       btn->chest = eng::Ref<GameObject>(c->gameObject());
@@ -444,13 +444,13 @@ void BtnManager::CreateMapBtn() {
     go->SetLocalScale(btnScale);
     if (n == passed + 1)
       eng::Tween::Scale(go, btnScale * 1.08f, 0.7f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
-    eng::EventTriggerListener::Get(go)->onClick = [btn](GameObject*) { btn->OpenPlayUI(); };
+    eng::EventTriggerListener::Get(go)->onClick = [btn](GameObject*) { btn->OpenPlayPanel(); };
     buttons_.emplace_back(btn);
   }
 
   // A win that opened a new level shows the old look until the walk has arrived.
-  if (um.bOpenNewLevel && Button(passed + 1)) {
-    LevelBtnScript* fresh = Button(passed + 1);
+  if (um.newLevelOpened && Button(passed + 1)) {
+    LevelButton* fresh = Button(passed + 1);
     LevelButtonState locked = fresh->state;
     locked.look = LevelLook::Locked;
     fresh->Show(locked);
@@ -458,12 +458,12 @@ void BtnManager::CreateMapBtn() {
       if (lvl == passed && d) d->SetSprite("Img/levelmap/path_dot");
   }
   if (passed < kMaxLevelID && Button(passed + 1)) {
-    const int at = um.bOpenNewLevel && Button(passed) ? passed : passed + 1;
+    const int at = um.newLevelOpened && Button(passed) ? passed : passed + 1;
     PlaceAvatar(ButtonPoint(at));
   }
 }
 
-void BtnManager::PlaceAvatar(Vec2 at) {
+void LevelButtons::PlaceAvatar(Vec2 at) {
   if (!btnLayer) return;
   GameObject* a = eng::CreateUiObject("Avatar", btnLayer.get(), {1, 1});
   a->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
@@ -474,28 +474,28 @@ void BtnManager::PlaceAvatar(Vec2 at) {
   avatar = eng::Ref<GameObject>(a);
 }
 
-void BtnManager::StartNewLevelSequence() {
+void LevelButtons::StartNewLevelSequence() {
   UserManager& um = UserManager::Instance();
-  const int to = um.iNowPassLevelID + 1;
-  if (!um.bOpenNewLevel || to > kMaxLevelID || !Button(to)) {
-    um.bOpenNewLevel = false;
+  const int to = um.highestLevelPassed + 1;
+  if (!um.newLevelOpened || to > kMaxLevelID || !Button(to)) {
+    um.newLevelOpened = false;
     return;
   }
   unlocking = to;
-  eng::StartRoutine(this, NewLevel(to - 1, to, um.movedToNextMap), "NewLevel");
+  eng::StartRoutine(this, WalkToNewLevel(to - 1, to, um.movedToNextMap), "NewLevel");
 }
 
-eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
+eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
   UserManager& um = UserManager::Instance();
-  MapManagerUI* layer = MapManagerUI::Instance();
-  bGrilMoveing = true;
+  MapLayer* layer = MapLayer::Instance();
+  avatarWalking = true;
   const Vec2 start = Button(from) ? ButtonPoint(from) : ButtonPoint(to) + Vec2{0, 200};
   if (avatar) avatar->GetComponent<eng::RectTransform>()->SetAnchoredPosition(start);
   if (layer) layer->SetPosition(layer->CentreOn(start));
-  um.SetNowMapID(iMapIndex);
+  um.SetCurrentMap(mapIndex);
   co_await eng::Wait(0.2f);
   if (mapChanged && layer) {
-    layer->PlayMapCloud();
+    layer->PartClouds();
     if (avatar) avatar->GetComponent<eng::RectTransform>()->SetAnchoredPosition(ButtonPoint(to));
     co_await eng::Wait(1.4f);
   } else {
@@ -522,7 +522,7 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
       const Vec2 from_pos = layer->position(), to_pos = layer->CentreOn(end);
       eng::Tween::To(0, 1, 2.5f,
                      [layer, from_pos, to_pos](float t) {
-                       if (MapManagerUI::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
+                       if (MapLayer::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
                      })
           .SetEase(eng::Ease::InOutSine)
           .SetLink(layer);
@@ -530,27 +530,27 @@ eng::Routine BtnManager::NewLevel(int from, int to, bool mapChanged) {
     co_await eng::Wait(1.8f);
   }
   // Unlocked.
-  bGrilMoveing = false;
-  if (LevelBtnScript* b = Button(to)) {
+  avatarWalking = false;
+  if (LevelButton* b = Button(to)) {
     b->Show(ButtonState(um, to));
     eng::Tween::PunchScale(b->gameObject(), Vec3{0.3f, 0.3f, 0}, 0.5f);
   }
   Sound("ui_level_unlocked");
-  LevelManager::Get().iNowSelectLevelIndex = to;
-  um.bOpenNewLevel = false;
+  LevelManager::Get().selectedLevel = to;
+  um.newLevelOpened = false;
   um.movedToNextMap = false;
   unlocking = 0;
   if (mapChanged) co_return;
   co_await eng::Wait(0.3f);
   if (to > kMaxLevelID) co_return;
-  if (Lives::BuyLiveSale(eng::Engine::Get().random())) {
+  if (Lives::OfferLivesSale(eng::Engine::Get().random())) {
     OpenLivesShop();
     co_return;
   }
   if (UI::Instance().GetPanelCount() > 0) co_return;
   // After the first levels the star rewards are shown once, on the way to level 5.
   if (to == 5) {
-    OpenMapRewards(iMapIndex + 1);
+    OpenMapRewards(mapIndex + 1);
     co_return;
   }
   UI::Instance().OpenPanel(UIPanelType::PrePlay);
@@ -571,12 +571,12 @@ int OpeningMap() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
-  const bool firstVisit = !g_visitedThisRun || lm.iLevelID == 0;
-  int show = MapToShow(firstVisit, um.iNowMapID, lm.iNowSelectLevelIndex, lm.bExit, lm.bLoseGame);
+  const bool firstVisit = !g_visitedThisRun || lm.loadedLevelId == 0;
+  int show = MapToShow(firstVisit, um.currentMap, lm.selectedLevel, lm.quitToMap, lm.levelLost);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
-  if (lm.iNowSelectLevelIndex > kMaxLevelID) show = um.iNowMapID;
-  if (um.bOpenNewLevel)
-    show = std::clamp(DataManager::Instance().MapOfLevel(um.iNowPassLevelID + 1) - 1, 0, kMapCount - 1);
+  if (lm.selectedLevel > kMaxLevelID) show = um.currentMap;
+  if (um.newLevelOpened)
+    show = std::clamp(DataManager::Instance().MapOfLevel(um.highestLevelPassed + 1) - 1, 0, kMapCount - 1);
   return std::clamp(show, 0, kMapCount - 1);
 }
 
@@ -584,7 +584,7 @@ int OpeningMap() {
 std::vector<std::string> OpeningPictures() {
   const int map = OpeningMap();
   std::vector<std::string> p{"Img/map/map_" + std::to_string(map + 1)};
-  if (map > UserManager::Instance().iNowMapID)
+  if (map > UserManager::Instance().currentMap)
     for (int i = 1; i <= 3; ++i) p.push_back("Img/anim/mapcloud/cloud_" + std::to_string(i));
   for (const char* s :
        {"Img/levelmap/level_btn_locked", "Img/levelmap/level_btn_current", "Img/levelmap/level_btn_open",
@@ -603,17 +603,17 @@ void MapUI::Start() {
   const int show = OpeningMap();
   g_visitedThisRun = true;
   GoMap(show);
-  LoadLove();
-  LoadMoney();
-  ChinaHaopingCheck();
-  if (um.bOpenNewLevel) {
-    if (BtnManager* b = BtnManager::Instance()) b->StartNewLevelSequence();
-  } else if (MapManagerUI* m = MapManagerUI::Instance(); m && BtnManager::Instance()) {
+  ShowLives();
+  ShowCurrencies();
+  ThankForRating();
+  if (um.newLevelOpened) {
+    if (LevelButtons* b = LevelButtons::Instance()) b->StartNewLevelSequence();
+  } else if (MapLayer* m = MapLayer::Instance(); m && LevelButtons::Instance()) {
     // Open on the next level to play when it is on this map, else on the level just played,
     // else at the path's start.
-    BtnManager* b = BtnManager::Instance();
-    const int next = std::min(um.iNowPassLevelID + 1, kMaxLevelID);
-    const int played = LevelManager::Get().iNowSelectLevelIndex;
+    LevelButtons* b = LevelButtons::Instance();
+    const int next = std::min(um.highestLevelPassed + 1, kMaxLevelID);
+    const int played = LevelManager::Get().selectedLevel;
     if (b->Button(next))
       m->SetPosition(m->CentreOn(b->ButtonPoint(next)));
     else if (b->Button(played))
@@ -624,63 +624,64 @@ void MapUI::Start() {
 }
 
 void MapUI::GoMap(int index) {
-  if (BtnManager::bGrilMoveing) return;
-  iMapIndex = std::clamp(index, 0, kMapCount - 1);
-  if (MapManagerUI* m = MapManagerUI::Instance()) m->GoMap(iMapIndex);
-  if (BtnManager* b = BtnManager::Instance()) b->GoMap(iMapIndex);
-  if (MapManagerUI* m = MapManagerUI::Instance()) m->SetPosition(kPathStart);
-  if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(iMapIndex + 1));
+  if (LevelButtons::avatarWalking) return;
+  mapIndex = std::clamp(index, 0, kMapCount - 1);
+  if (MapLayer* m = MapLayer::Instance()) m->GoMap(mapIndex);
+  if (LevelButtons* b = LevelButtons::Instance()) b->GoMap(mapIndex);
+  if (MapLayer* m = MapLayer::Instance()) m->SetPosition(kPathStart);
+  if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(mapIndex + 1));
   if (lockedNote) {
-    const bool clouded = iMapIndex > UserManager::Instance().iNowMapID;
+    const bool clouded = mapIndex > UserManager::Instance().currentMap;
     lockedNote->SetActive(clouded);
     if (clouded)
       if (GameObject* t = lockedNote->FindChild("Text"))
         t->GetComponent<eng::Label>()->text =
-            "Finish " + MapText("MapNameRemark" + std::to_string(iMapIndex)) + " to clear the clouds";
+            "Finish " + MapText("MapNameRemark" + std::to_string(mapIndex)) + " to clear the clouds";
   }
-  if (leftBtn) leftBtn->SetActive(iMapIndex > 0);
-  if (rightBtn) rightBtn->SetActive(iMapIndex < kMapCount - 1);
-  ResRewardMap();
+  if (leftBtn) leftBtn->SetActive(mapIndex > 0);
+  if (rightBtn) rightBtn->SetActive(mapIndex < kMapCount - 1);
+  RefreshStarSummary();
 }
 
 void MapUI::GoLeftMap() {
-  if (BtnManager::bGrilMoveing || iMapIndex <= 0) return;
+  if (LevelButtons::avatarWalking || mapIndex <= 0) return;
   Sound("ButtonClick");
-  GoMap(iMapIndex - 1);
+  GoMap(mapIndex - 1);
 }
 
 void MapUI::GoRightMap() {
-  if (BtnManager::bGrilMoveing || iMapIndex >= kMapCount - 1) return;
+  if (LevelButtons::avatarWalking || mapIndex >= kMapCount - 1) return;
   Sound("ButtonClick");
-  GoMap(iMapIndex + 1);
+  GoMap(mapIndex + 1);
 }
 
-void MapUI::LoadLove() {
-  const int infinite = Lives::GetLoveInfinite();
+void MapUI::ShowLives() {
+  const int infinite = Lives::UnlimitedSecondsLeft();
   if (infinite > 0) {
-    if (loveCount) loveCount->text = "\xE2\x88\x9E";
-    if (loveTime) loveTime->text = Lives::InfiniteText(infinite);
+    if (livesLabel) livesLabel->text = "\xE2\x88\x9E";
+    if (livesTimerLabel) livesTimerLabel->text = Lives::UnlimitedText(infinite);
     return;
   }
-  const LivesClock c = Lives::CalcTime();
-  if (loveCount) loveCount->text = std::to_string(c.lives);
-  if (loveTime) loveTime->text = c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext) : MapText("LoveFull");
+  const LivesClock c = Lives::Refresh();
+  if (livesLabel) livesLabel->text = std::to_string(c.lives);
+  if (livesTimerLabel)
+    livesTimerLabel->text = c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext) : MapText("LoveFull");
 }
 
-void MapUI::LoadMoney() {
+void MapUI::ShowCurrencies() {
   if (coins) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
   if (gems) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
 }
 
-void MapUI::ResRewardMap() {
+void MapUI::RefreshStarSummary() {
   DataManager& dm = DataManager::Instance();
-  const int s = UserManager::Instance().GetMapStar(iMapIndex);
-  const int maximum = 3 * dm.LMapBtnCount[static_cast<size_t>(iMapIndex)];
+  const int s = UserManager::Instance().GetMapStar(mapIndex);
+  const int maximum = 3 * dm.levelsPerMap[static_cast<size_t>(mapIndex)];
   if (starText) starText->text = std::to_string(s) + "/" + std::to_string(maximum);
   if (starJar) starJar->SetSprite(StarJarPicture(s, maximum));
   bool claimable = false;
   for (int k = 1; k <= 3; ++k)
-    claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), iMapIndex + 1, k);
+    claimable = claimable || MapRewardClaimable(dm, UserManager::Instance(), mapIndex + 1, k);
   if (rewardDot) rewardDot->gameObject()->SetActive(claimable);
   bool anyMap = false;
   for (int m = 1; m <= kMapCount && !anyMap; ++m)
@@ -689,22 +690,22 @@ void MapUI::ResRewardMap() {
   if (bossBtn) bossBtn->SetActive(bossShown());
 }
 
-bool MapUI::bossShown() const { return UserManager::Instance().iNowPassLevelID >= kBossOpensAfter; }
+bool MapUI::bossShown() const { return UserManager::Instance().highestLevelPassed >= kBossOpensAfter; }
 
 void MapUI::OpenBoss() {
-  if (!bossShown() || BtnManager::bGrilMoveing || UI::Instance().GetPanelCount() > 0) return;
-  LevelManager::Get().iNowSelectLevelIndex = SceneManager::kBossLevelBase;
-  LevelManager::Get().bLoadOver = false;
+  if (!bossShown() || LevelButtons::avatarWalking || UI::Instance().GetPanelCount() > 0) return;
+  LevelManager::Get().selectedLevel = SceneManager::kBossLevelBase;
+  LevelManager::Get().levelLoaded = false;
   SetGameSceneLevel(SceneManager::kBossLevelBase);
-  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+  SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }
 
-void MapUI::ChangeScenceGame() {
+void MapUI::EnterLevelLater() {
   eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](int level) -> eng::Routine {
     co_await eng::Wait(2.0f);
     SetGameSceneLevel(level);
-    SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
-  }(LevelManager::Get().iNowSelectLevelIndex));
+    SceneManager::Instance().ChangeScene(SceneKind::GameScene);
+  }(LevelManager::Get().selectedLevel));
 }
 
 void MapUI::OnBack() {
@@ -716,15 +717,15 @@ void MapUI::OnBack() {
   eng::Engine::Get().RequestQuit();
 }
 
-void MapUI::ChinaHaopingCheck() {
+void MapUI::ThankForRating() {
   // The player went to rate the game: thank them once.
   if (GetKeyInt("DB_bHaoping", 0) != 1) return;
   SetKeyInt("DB_bHaoping", 2);
   GrantReward(8, 2);
   GrantReward(1, 30);
   GrantReward(2, 2500);
-  LoadLove();
-  LoadMoney();
+  ShowLives();
+  ShowCurrencies();
   ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");
 }
 
@@ -743,8 +744,8 @@ void MapUI::Update() {
   const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked();
   if (idleFinger && idleFinger->activeSelf() != showFinger) {
     idleFinger->SetActive(showFinger);
-    BtnManager* b = BtnManager::Instance();
-    const int next = UserManager::Instance().iNowPassLevelID + 1;
+    LevelButtons* b = LevelButtons::Instance();
+    const int next = UserManager::Instance().highestLevelPassed + 1;
     if (showFinger && b && b->Button(next)) {
       const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
       const Vec2 local = eng::UiLocalToCanvas(idleFinger->parent()).Inverse().Apply(c);
@@ -756,8 +757,8 @@ void MapUI::Update() {
   secondTimer_ += eng::Time::unscaledDeltaTime();
   if (secondTimer_ >= 1) {
     secondTimer_ = 0;
-    LoadLove();
-    LoadMoney();
+    ShowLives();
+    ShowCurrencies();
   }
 }
 
@@ -785,8 +786,8 @@ eng::Label* Counter(GameObject* bar, const std::string& name, const std::string&
 
 void BuildMapScene(eng::Scene&) {
   // Opened straight from the command line the start-up hasn't read the tables yet.
-  if (!DataManager::Instance().loaded()) DataManager::Instance().LocalStaticLoadData();
-  SceneManager::Instance().InitSceneInfo();
+  if (!DataManager::Instance().loaded()) DataManager::Instance().LoadAllTables();
+  SceneManager::Instance().RegisterKnownScenes();
   auto* cam = GameObject::Create("Main Camera");
   cam->SetPosition({0, 0, -10});
   cam->AddComponent<eng::Camera>()->backgroundColor = Color::Hex(0x2a4a3a);
@@ -806,13 +807,13 @@ void BuildMapScene(eng::Scene&) {
                  {1100, 980}, {i == 1 ? 120.0f : -100.0f, 520.0f - 520.0f * static_cast<float>(i)});
     c->raycastTarget = false;
   }
-  auto* layer = layerObj->AddComponent<MapManagerUI>();
+  auto* layer = layerObj->AddComponent<MapLayer>();
   layer->layer = eng::Ref<GameObject>(layerObj);
   layer->painting = eng::Ref<GameObject>(painting->gameObject());
   layer->clouds = eng::Ref<GameObject>(clouds);
-  layerObj->AddComponent<SimpleMove>();
-  layerObj->AddComponent<SimpleRotateScale>();
-  auto* btns = btnLayer->AddComponent<BtnManager>();
+  layerObj->AddComponent<MapDrag>();
+  layerObj->AddComponent<MapZoom>();
+  auto* btns = btnLayer->AddComponent<LevelButtons>();
   btns->btnLayer = eng::Ref<GameObject>(btnLayer);
 
   auto* ui = GameObject::Create("MapUI")->AddComponent<MapUI>();
@@ -824,19 +825,19 @@ void BuildMapScene(eng::Scene&) {
   shade->color = Color(0.05f, 0.1f, 0.2f, 0.35f);
   shade->raycastTarget = false;
   GameObject *topLeft = nullptr, *topCenter = nullptr, *topRight = nullptr;
-  ui->loveCount = eng::Ref<eng::Label>(Counter(top, "TopLeft", "Img/icon/heart", -232, &topLeft));
-  ui->loveCount->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-44, 2});
-  ui->loveCount->gameObject()->GetComponent<eng::RectTransform>()->SetSize({40, 44});
+  ui->livesLabel = eng::Ref<eng::Label>(Counter(top, "TopLeft", "Img/icon/heart", -232, &topLeft));
+  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-44, 2});
+  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetSize({40, 44});
   eng::Label* lt = AddText(topLeft, "LoveTime", "", {96, 36}, 24, {36, 2});
   lt->SetOutline(Color::Hex(0x1A2A48), 2);
-  ui->loveTime = eng::Ref<eng::Label>(lt);
+  ui->livesTimerLabel = eng::Ref<eng::Label>(lt);
   ui->coins = eng::Ref<eng::Label>(Counter(top, "TopCenter", "Img/icon/coin", 0, &topCenter));
   ui->gems = eng::Ref<eng::Label>(Counter(top, "TopRight", "Img/icon/gem", 232, &topRight));
   for (GameObject* plate : {topCenter, topRight}) {
     eng::Image* plus = AddImage(plate, "Plus", "Img/icon/btn_plus", {46, 46}, {92, 0});
     plus->raycastTarget = false;
   }
-  ui->TopLeftObj = eng::Ref<GameObject>(topLeft);
+  ui->livesCounter = eng::Ref<GameObject>(topLeft);
   OnTap(topLeft, [] {
     if (!MapInputBlocked()) OpenLivesShop();
   });
@@ -888,12 +889,12 @@ void BuildMapScene(eng::Scene&) {
   OnTap(starPlate->gameObject(), [] {
     MapUI* u = MapUI::Instance();
     if (!u || MapInputBlocked()) return;
-    OpenMapRewards(u->iMapIndex + 1);
+    OpenMapRewards(u->mapIndex + 1);
   });
 
   eng::Image* overview = AddImage(bottom, "MapListBtn", "Img/icon/map", {100, 100}, {96, 0});
   OnTap(overview->gameObject(), [] {
-    if (!MapInputBlocked()) UI::Instance().OpenPanel(UIPanelType::maplistPanel);
+    if (!MapInputBlocked()) UI::Instance().OpenPanel(UIPanelType::MapOverview);
   });
   eng::Label* ovText = AddText(overview->gameObject(), "Text", "Maps", {100, 30}, 22, {0, -46});
   ovText->SetOutline(Color::Hex(0x1A2A48), 2);

@@ -8,9 +8,9 @@
 //
 // Four parts cooperate, each reachable through Instance() while the scene lives:
 //   MapUI         top bar, paging, map name, star summary, back key, boss entry
-//   BtnManager    level buttons, path dots, chests, the avatar and the unlock walk
-//   MapManagerUI  the map layer: stock zoom per map, double tap reset, cloud cover
-//   SimpleMove / SimpleRotateScale on the layer: drag with limits and inertia; pinch and wheel zoom
+//   LevelButtons    level buttons, path dots, chests, the avatar and the unlock walk
+//   MapLayer  the map layer: stock zoom per map, double tap reset, cloud cover
+//   MapDrag / MapZoom on the layer: drag with limits and inertia; pinch and wheel zoom
 #include <vector>
 
 #include "map/map_layout.h"
@@ -36,7 +36,7 @@ bool MapInputBlocked();
 
 // Drag of the map layer: moves by the pointer's travel, stays inside the limits, and glides on
 // after the release, slowing down.
-class SimpleMove : public eng::Component {
+class MapDrag : public eng::Component {
  public:
   static constexpr float kDecelerationRate = 0.135f;  // velocity kept after one second
   static constexpr float kStopSpeed = 8;              // px/s under which the glide ends
@@ -56,22 +56,22 @@ class SimpleMove : public eng::Component {
 };
 
 // Zoom of the map layer by a pinch of two touches, or the mouse wheel on the desktop.
-class SimpleRotateScale : public eng::Component {
+class MapZoom : public eng::Component {
  public:
   static constexpr float kWheelStep = 1.1f;
   void LateUpdate() override;
   void ZoomBy(float factor);
 };
 
-class MapManagerUI : public eng::Component {
+class MapLayer : public eng::Component {
  public:
-  static MapManagerUI* Instance();
+  static MapLayer* Instance();
   static constexpr float kMinZoom = 1, kMaxZoom = 2;
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
   void GoMap(int index);
-  void PlayMapCloud();
+  void PartClouds();
   float zoom() const;
   void SetZoom(float z);
   eng::Vec2 position() const;
@@ -80,7 +80,7 @@ class MapManagerUI : public eng::Component {
   eng::Vec2 CentreOn(eng::Vec2 layerPoint) const;
   eng::Vec2 limit() const { return DragLimit(frame, zoom()); }
 
-  int iMapIndex = 0;
+  int mapIndex = 0;
   MapFrame frame;
   eng::Ref<eng::GameObject> layer, painting, clouds;
   // Every map's button points (path space) and frame, laid out once when the scene opens, so
@@ -98,43 +98,43 @@ class MapManagerUI : public eng::Component {
 };
 
 // One level button.
-class LevelBtnScript : public eng::Component {
+class LevelButton : public eng::Component {
  public:
-  int iLevelIndexID = 0;
-  int istarNb = 0;
+  int levelNumber = 0;
+  int starCount = 0;
   LevelButtonState state;
   eng::Ref<eng::Image> face;
   eng::Ref<eng::Label> number;
   eng::Ref<eng::GameObject> stars, chest;
   void Show(const LevelButtonState& s);
-  void OpenPlayUI();
+  void OpenPlayPanel();
   void ClickLevelReward();
 };
 
-class BtnManager : public eng::Component {
+class LevelButtons : public eng::Component {
  public:
-  static BtnManager* Instance();
-  static inline bool bGrilMoveing = false;
+  static LevelButtons* Instance();
+  static inline bool avatarWalking = false;
   void Awake() override;
   void OnDestroy() override;
   void GoMap(int index);
-  void CreateMapBtn();
-  LevelBtnScript* Button(int level) const;
-  const std::vector<eng::Ref<LevelBtnScript>>& buttons() const { return buttons_; }
+  void BuildButtons();
+  LevelButton* Button(int level) const;
+  const std::vector<eng::Ref<LevelButton>>& buttons() const { return buttons_; }
   // The layer point of a level's button on the shown map.
   eng::Vec2 ButtonPoint(int level) const;
   // After a win that opened a new level: the avatar walks there and the button unlocks.
   void StartNewLevelSequence();
   eng::Ref<eng::GameObject> avatar;
   eng::Ref<eng::GameObject> btnLayer;
-  int iMapIndex = 0;
+  int mapIndex = 0;
   // The level the unlock sequence is opening (0: none running).
   int unlocking = 0;
 
  private:
-  eng::Routine NewLevel(int from, int to, bool mapChanged);
+  eng::Routine WalkToNewLevel(int from, int to, bool mapChanged);
   void PlaceAvatar(eng::Vec2 at);
-  std::vector<eng::Ref<LevelBtnScript>> buttons_;
+  std::vector<eng::Ref<LevelButton>> buttons_;
   std::vector<std::pair<int, eng::Ref<eng::Image>>> dots_;  // level the dot follows, dot
 };
 
@@ -150,25 +150,25 @@ class MapUI : public eng::Component {
   void GoMap(int index);
   void GoLeftMap();
   void GoRightMap();
-  void LoadLove();
-  void LoadMoney();
-  void ResRewardMap();
+  void ShowLives();
+  void ShowCurrencies();
+  void RefreshStarSummary();
   void OnBack();
   // Thanks a player who went to rate the game, once.
-  void ChinaHaopingCheck();
+  void ThankForRating();
   // The boss entry: level 80000 in the game scene.
   void OpenBoss();
   bool bossShown() const;
   // Waits, then switches to the game scene with the selected level.
-  void ChangeScenceGame();
+  void EnterLevelLater();
 
-  int iMapIndex = 0;
-  bool bClickUI = false;
+  int mapIndex = 0;
+  bool inputTaken = false;
   // True from the first frame the map answers the player (buttons built, input taken).
   bool interactive = false;
-  eng::Ref<eng::Label> loveCount, loveTime, coins, gems, mapName, starText;
+  eng::Ref<eng::Label> livesLabel, livesTimerLabel, coins, gems, mapName, starText;
   eng::Ref<eng::Image> starJar, rewardDot;
-  eng::Ref<eng::GameObject> TopLeftObj, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
+  eng::Ref<eng::GameObject> livesCounter, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
 
  private:
   float secondTimer_ = 0;

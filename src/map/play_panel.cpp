@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -35,7 +35,7 @@ constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/ski
                                       "Img/skillicon/play_icon_prop_2", "Img/skillicon/play_icon_prop_3"};
 // Tiles left to right by kind; the lesson's hand points at tiles 1..4 (kinds 1, 2, 3, 0).
 constexpr float kTileX[4] = {-186, -62, 62, 186};
-constexpr float kGuideHandX[4] = {-56, 74, 194, -180};
+constexpr float kLessonHandX[4] = {-56, 74, 194, -180};
 
 eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
                  Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
@@ -44,64 +44,64 @@ eng::Label* Text(GameObject* parent, const std::string& name, const std::string&
   return l;
 }
 
-int LivesForStart() { return Lives::GetLoveInfinite() > 0 ? kLoveMaxAll : Lives::CalcTime().lives; }
+int LivesForStart() { return Lives::UnlimitedSecondsLeft() > 0 ? kMaxLives : Lives::Refresh().lives; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- tiles
 
-bool PlaySkillSelect::Unlocked() const {
-  if (GetKeyInt("DB_SkillOpen_" + std::to_string(iSkillType), 0) == 1) return true;
+bool BoosterTile::Unlocked() const {
+  if (GetKeyInt("DB_SkillOpen_" + std::to_string(kind), 0) == 1) return true;
   const int level = PlayPanel::panel() ? PlayPanel::panel()->level() : 0;
-  return level >= kLessonOfKind[iSkillType];
+  return level >= kLessonOfKind[kind];
 }
 
-int PlaySkillSelect::Count() const { return std::max(0, GetKeyInt("DB_Skill_Count_" + std::to_string(iSkillType), 0)); }
+int BoosterTile::Count() const { return std::max(0, GetKeyInt("DB_Skill_Count_" + std::to_string(kind), 0)); }
 
-void PlaySkillSelect::LoadSKillType() {
+void BoosterTile::ShowState() {
   const bool open = Unlocked();
   if (icon) {
-    icon->SetSprite(kTileIcon[iSkillType]);
+    icon->SetSprite(kTileIcon[kind]);
     icon->color = open ? Color::White() : Color(0.55f, 0.55f, 0.55f, 1);
   }
-  if (UnSkillRemark) {
-    UnSkillRemark->gameObject()->SetActive(!open);
-    UnSkillRemark->text = MapText("UnSkillRemark" + std::to_string(iSkillType));
+  if (lockedLabel) {
+    lockedLabel->gameObject()->SetActive(!open);
+    lockedLabel->text = MapText("UnSkillRemark" + std::to_string(kind));
   }
   const int n = Count();
-  if (SkillCountText) SkillCountText->text = n < 1 ? "+" : std::to_string(n);
+  if (countLabel) countLabel->text = n < 1 ? "+" : std::to_string(n);
   if (countBg) {
-    countBg->gameObject()->SetActive(open && !bSelect);
+    countBg->gameObject()->SetActive(open && !selected);
     countBg->SetSprite(n < 1 ? "Img/hud/skill_null_bg" : "Img/hud/skill_count_bg");
   }
-  if (tick) tick->gameObject()->SetActive(open && bSelect);
+  if (tick) tick->gameObject()->SetActive(open && selected);
 }
 
-void PlaySkillSelect::ClickSelectSkill() {
+void BoosterTile::OnPressed() {
   PlayPanel* p = PlayPanel::panel();
-  if (p && p->bLoveFly) return;
-  CallHook(Hooks().analytics, "clickbtn:ClickSelectSkill:" + std::to_string(iSkillType));
+  if (p && p->heartFlying) return;
+  CallHook(Hooks().analytics, "clickbtn:ClickSelectSkill:" + std::to_string(kind));
   CallHook(Hooks().playSound, "ButtonClick");
   if (!Unlocked()) return;
   // The lesson waits for its own tile.
-  if (p && p->ClickGuide > 0) {
-    const int lessonKind = p->ClickGuide == 4 ? 0 : p->ClickGuide;
-    if (iSkillType != lessonKind) return;
-    p->ClickGuide = 0;
-    SetKeyInt("DB_SkillOpen_" + std::to_string(iSkillType), 1);
+  if (p && p->lessonTile > 0) {
+    const int lessonKind = p->lessonTile == 4 ? 0 : p->lessonTile;
+    if (kind != lessonKind) return;
+    p->lessonTile = 0;
+    SetKeyInt("DB_SkillOpen_" + std::to_string(kind), 1);
     if (p->guideHand) p->guideHand->SetActive(false);
   }
   if (Count() < 1) {
     ShowNotice("You have no such booster yet. The booster shop opens soon.");
     return;
   }
-  LoadSelect(!bSelect);
+  SetSelected(!selected);
 }
 
-void PlaySkillSelect::LoadSelect(bool on) {
-  bSelect = on;
-  SetKeyInt("DB_Skill_Select_" + std::to_string(iSkillType), on ? 1 : 0);
-  LoadSKillType();
+void BoosterTile::SetSelected(bool on) {
+  selected = on;
+  SetKeyInt("DB_Skill_Select_" + std::to_string(kind), on ? 1 : 0);
+  ShowState();
 }
 
 // ---------------------------------------------------------------- panel
@@ -115,8 +115,8 @@ void PlayPanel::OnDestroy() {
 void PlayPanel::InitUI() {
   for (int i = 0; i < 4; ++i) SetKeyInt("DB_Skill_Select_" + std::to_string(i), 0);
   LevelManager& lm = LevelManager::Get();
-  const int p = UserManager::Instance().iNowPassLevelID;
-  int n = lm.iNowSelectLevelIndex;
+  const int p = UserManager::Instance().highestLevelPassed;
+  int n = lm.selectedLevel;
   if (n < 1) n = p + 1;
   level_ = n;
   if (n > p + 1) {
@@ -124,16 +124,16 @@ void PlayPanel::InitUI() {
     UI::Instance().ClosePanel(false);
     return;
   }
-  lm.iNowSelectLevelIndex = n;
+  lm.selectedLevel = n;
 
-  ClickGuide = 0;
+  lessonTile = 0;
   for (int k = 0; k < 4; ++k)
-    if (n == kGuideLevels[k]) ClickGuide = k + 1;
+    if (n == kLessonLevels[k]) lessonTile = k + 1;
   if (guideHand) {
-    guideHand->SetActive(ClickGuide > 0);
-    if (ClickGuide > 0) {
+    guideHand->SetActive(lessonTile > 0);
+    if (lessonTile > 0) {
       // The hand points from just below the tile (the tiles sit at y -80 on the plate).
-      guideHand->GetComponent<eng::RectTransform>()->SetAnchoredPosition({kGuideHandX[ClickGuide - 1] + 10, -150});
+      guideHand->GetComponent<eng::RectTransform>()->SetAnchoredPosition({kLessonHandX[lessonTile - 1] + 10, -150});
       eng::Tween::LocalMoveY(guideHand.get(), -130, 0.5f)
           .SetEase(eng::Ease::InOutSine)
           .SetLoops(-1, eng::LoopType::Yoyo);
@@ -141,97 +141,96 @@ void PlayPanel::InitUI() {
   }
 
   std::string remark;
-  if (const std::string* r = DataManager::Instance().dDataLevelTypeAndRemark.TryGet(std::to_string(n), "sRemark"))
-    remark = *r;
-  if (LevelRemarkText) LevelRemarkText->text = ReplaceAll(MapText("PlayUIRemark"), "LEVELID", remark);
-  if (PlayUILevelTitle) PlayUILevelTitle->text = ReplaceAll(MapText("PlayUILevelTitle"), "LEVELID", std::to_string(n));
-  if (PlayUIStarBtnText) PlayUIStarBtnText->text = MapText("PlayUIStarBtnText");
+  if (const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(n), "sRemark")) remark = *r;
+  if (goalLabel) goalLabel->text = ReplaceAll(MapText("PlayUIRemark"), "LEVELID", remark);
+  if (titleLabel) titleLabel->text = ReplaceAll(MapText("PlayUILevelTitle"), "LEVELID", std::to_string(n));
+  if (startLabel) startLabel->text = MapText("PlayUIStarBtnText");
   const int stars = UserManager::Instance().GetLevelStar(n);
   for (int k = 0; k < 3; ++k)
     if (star[k]) star[k]->SetSprite(stars >= k + 1 ? "Img/icon/star" : "Img/icon/star_empty");
   for (auto& s : tiles)
     if (s) {
-      s->bSelect = GetKeyInt("DB_Skill_Select_" + std::to_string(s->iSkillType), 0) == 1;
-      s->LoadSKillType();
+      s->selected = GetKeyInt("DB_Skill_Select_" + std::to_string(s->kind), 0) == 1;
+      s->ShowState();
     }
-  if (ChinaLoveImage) ChinaLoveImage->SetActive(true);
-  if (LoveMove) LoveMove->SetActive(false);
+  if (buttonHeart) buttonHeart->SetActive(true);
+  if (flyingHeart) flyingHeart->SetActive(false);
 }
 
 void PlayPanel::OnResume() {
   for (auto& s : tiles)
-    if (s) s->LoadSKillType();
+    if (s) s->ShowState();
 }
 
-void PlayPanel::StartBtn_(bool b) {
+void PlayPanel::StartLevel(bool b) {
   CallHook(Hooks().analytics, "clickbtn:OnStartBtn");
-  if (ClickGuide > 0) return;
-  if (LivesForStart() < kLoveUse) {
+  if (lessonTile > 0) return;
+  if (LivesForStart() < kLivesPerLevel) {
     OpenLivesShop();
     return;
   }
-  if (bLoveFly) return;
-  bLoveFly = true;
-  if (b || !LoveMove || !ChinaLoveImage) {
-    bLoveFly = false;
-    StartGM(true);
+  if (heartFlying) return;
+  heartFlying = true;
+  if (b || !flyingHeart || !buttonHeart) {
+    heartFlying = false;
+    LeaveForLevel(true);
     return;
   }
   // The heart flies from the map's lives counter to the start button.
-  auto* moveRt = LoveMove->GetComponent<eng::RectTransform>();
+  auto* moveRt = flyingHeart->GetComponent<eng::RectTransform>();
   Vec2 startPt{-260, 560};
-  if (MapUI* ui = MapUI::Instance(); ui && ui->TopLeftObj) {
-    const Vec2 c = ui->TopLeftObj->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
-    const Vec2 local = LoveMove->parent()->GetComponent<eng::RectTransform>()->CanvasToLocalPoint(c);
+  if (MapUI* ui = MapUI::Instance(); ui && ui->livesCounter) {
+    const Vec2 c = ui->livesCounter->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+    const Vec2 local = flyingHeart->parent()->GetComponent<eng::RectTransform>()->CanvasToLocalPoint(c);
     // The counter's heart sits left of its centre.
     startPt = local + Vec2{-80, -60};
   }
-  auto* plate = LoveMove->parent()->GetComponent<eng::RectTransform>();
+  auto* plate = flyingHeart->parent()->GetComponent<eng::RectTransform>();
   const Vec2 endPt =
-      plate->CanvasToLocalPoint(ChinaLoveImage->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0}));
+      plate->CanvasToLocalPoint(buttonHeart->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0}));
   const Vec3 end{endPt.x, endPt.y, 0};
   const Vec3 start{startPt.x, startPt.y, 0};
   // The bend sits off the straight line, so the heart swings in on an arc.
   const Vec3 mid{(start.x + end.x) / 2 + (start.y - end.y) * 0.2f, (start.y + end.y) / 2 + (end.x - start.x) * 0.2f, 0};
   moveRt->SetAnchoredPosition(startPt);
-  LoveMove->SetActive(true);
-  ChinaLoveImage->SetActive(false);
-  eng::Tween::LocalPath(LoveMove.get(), {start, mid, end}, 0.7f)
+  flyingHeart->SetActive(true);
+  buttonHeart->SetActive(false);
+  eng::Tween::LocalPath(flyingHeart.get(), {start, mid, end}, 0.7f)
       .SetEase(eng::Ease::InSine)
       .SetLink(gameObject())
       .OnComplete([this] {
-        if (LoveMove) LoveMove->SetActive(false);
-        StartGM(true);
+        if (flyingHeart) flyingHeart->SetActive(false);
+        LeaveForLevel(true);
       });
 }
 
-void PlayPanel::StartGM(bool b) {
-  if (b && ChinaLoveImage) ChinaLoveImage->SetActive(true);
+void PlayPanel::LeaveForLevel(bool b) {
+  if (b && buttonHeart) buttonHeart->SetActive(true);
   CallHook(Hooks().playSound, "ui_life_fly");
-  if (Lives::GetLoveInfinite() <= 0)
-    if (MapUI* ui = MapUI::Instance(); ui && ui->loveCount)
-      ui->loveCount->text = std::to_string(std::max(0, Lives::Count() - 1));
+  if (Lives::UnlimitedSecondsLeft() <= 0)
+    if (MapUI* ui = MapUI::Instance(); ui && ui->livesLabel)
+      ui->livesLabel->text = std::to_string(std::max(0, Lives::Count() - 1));
   eng::Tween::DelayedCall(0.7f, [this] {
-    isChangeScene = true;
+    enterLevelOnExit = true;
     UI::Instance().ClosePanel();
   }).SetLink(gameObject());
 }
 
 void PlayPanel::OnExit() {
-  if (!isChangeScene) return;
-  if (LivesForStart() < kLoveUse) return;
-  if (MapUI* ui = MapUI::Instance()) ui->LoadLove();
+  if (!enterLevelOnExit) return;
+  if (LivesForStart() < kLivesPerLevel) return;
+  if (MapUI* ui = MapUI::Instance()) ui->ShowLives();
   LevelManager& lm = LevelManager::Get();
-  lm.bLoadOver = false;
-  lm.bExit = false;
-  lm.bLoseGame = false;
+  lm.levelLoaded = false;
+  lm.quitToMap = false;
+  lm.levelLost = false;
   SetGameSceneLevel(level_);
-  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
+  SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }
 
 void PlayPanel::OnCloseButton() {
   CallHook(Hooks().analytics, "clickbtn:playclose");
-  isChangeScene = false;
+  enterLevelOnExit = false;
   BasePanel::OnCloseButton();
 }
 
@@ -251,7 +250,7 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   eng::Label* title =
       Text(ribbon->gameObject(), "PlayUILevelTitle_Text", "Level 1", {380, 64}, 46, {0, 8}, Color::White());
   title->SetOutline(Color::Hex(0x7A1040), 4);
-  panel->PlayUILevelTitle = eng::Ref<eng::Label>(title);
+  panel->titleLabel = eng::Ref<eng::Label>(title);
 
   for (int k = 0; k < 3; ++k) {
     const float x = static_cast<float>(k - 1) * 110;
@@ -266,17 +265,17 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   goal->border = {40, 40, 40, 40};
   eng::Label* remark = Text(goal->gameObject(), "LevelRemarkText_Text", "", {480, 96}, 30);
   remark->wrap = true;
-  panel->LevelRemarkText = eng::Ref<eng::Label>(remark);
+  panel->goalLabel = eng::Ref<eng::Label>(remark);
 
   Text(b, "BoostersTitle", "Choose boosters", {400, 40}, 30, {0, 20});
   GameObject* father = eng::CreateUiObject("SelectSkillFather", b, {520, 140});
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
-  panel->SelectSkillFather = eng::Ref<GameObject>(father);
+  panel->tileRow = eng::Ref<GameObject>(father);
   for (int kind = 0; kind < 4; ++kind) {
     eng::Image* tile =
         AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118}, {kTileX[kind], 0});
-    auto* t = tile->gameObject()->AddComponent<PlaySkillSelect>();
-    t->iSkillType = kind;
+    auto* t = tile->gameObject()->AddComponent<BoosterTile>();
+    t->kind = kind;
     eng::Image* icon = AddImage(tile->gameObject(), "Icon", kTileIcon[kind], {92, 90});
     icon->raycastTarget = false;
     t->icon = eng::Ref<eng::Image>(icon);
@@ -284,15 +283,15 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
     cb->raycastTarget = false;
     t->countBg = eng::Ref<eng::Image>(cb);
     eng::Label* cnt = Text(cb->gameObject(), "SkillCountText", "0", {40, 36}, 25, {0, 1}, Color::White());
-    t->SkillCountText = eng::Ref<eng::Label>(cnt);
+    t->countLabel = eng::Ref<eng::Label>(cnt);
     eng::Image* tick = AddImage(tile->gameObject(), "SkillSelect", "Img/icon/check", {56, 56}, {36, -36});
     tick->raycastTarget = false;
     t->tick = eng::Ref<eng::Image>(tick);
     eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {96, 56}, 18, {0, -4}, Color::White());
     un->wrap = true;
     un->SetOutline(Color::Hex(0x202020), 2);
-    t->UnSkillRemark = eng::Ref<eng::Label>(un);
-    panel->BindButton(tile->gameObject(), [t] { t->ClickSelectSkill(); });
+    t->lockedLabel = eng::Ref<eng::Label>(un);
+    panel->BindButton(tile->gameObject(), [t] { t->OnPressed(); });
     panel->tiles.emplace_back(t);
   }
   eng::Image* hand = AddImage(b, "guide_hand", "Img/icon/finger", {90, 90}, {0, -80});
@@ -305,16 +304,16 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   start->border = {46, 46, 46, 46};
   eng::Image* heart = AddImage(start->gameObject(), "ChinaLoveImage_Image", "Img/icon/heart", {70, 70}, {-110, 4});
   heart->raycastTarget = false;
-  panel->ChinaLoveImage = eng::Ref<GameObject>(heart->gameObject());
+  panel->buttonHeart = eng::Ref<GameObject>(heart->gameObject());
   eng::Label* st = Text(start->gameObject(), "PlayUIStarBtnText_Text", "Play", {200, 70}, 50, {26, 4}, Color::White());
   st->SetOutline(Color::Hex(0x203010), 4);
-  panel->PlayUIStarBtnText = eng::Ref<eng::Label>(st);
+  panel->startLabel = eng::Ref<eng::Label>(st);
   panel->BindButton(start->gameObject(), [panel] { panel->OnStartBtn(); });
 
   eng::Image* fly = AddImage(b, "LoveMove_Image", "Img/icon/heart", {70, 70});
   fly->raycastTarget = false;
   fly->gameObject()->SetActive(false);
-  panel->LoveMove = eng::Ref<GameObject>(fly->gameObject());
+  panel->flyingHeart = eng::Ref<GameObject>(fly->gameObject());
 
   eng::Image* close = AddImage(b, "CloseButton", "Img/icon/btn_close", {84, 84}, {280, 390});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });

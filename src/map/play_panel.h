@@ -19,25 +19,25 @@ namespace hexpop {
 void RegisterPlayPanel();
 
 // One pre-level booster tile (kinds 0..3).
-class PlaySkillSelect : public eng::Component {
+class BoosterTile : public eng::Component {
  public:
-  int iSkillType = 0;
-  bool bSelect = false;
+  int kind = 0;
+  bool selected = false;
   eng::Ref<eng::Image> icon, tick, countBg;
-  eng::Ref<eng::Label> SkillCountText, UnSkillRemark;
+  eng::Ref<eng::Label> countLabel, lockedLabel;
   // Unlocked kinds: stored, or the level is past the kind's lesson.
   bool Unlocked() const;
   int Count() const;
-  void LoadSKillType();
-  void ClickSelectSkill();
-  void LoadSelect(bool on);
+  void ShowState();
+  void OnPressed();
+  void SetSelected(bool on);
 };
 
 class PlayPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/PlayPanel";
   // The lesson levels of the booster tiles 1..4 (kinds 1, 2, 3, 0).
-  static constexpr int kGuideLevels[4] = {16, 28, 61, 81};
+  static constexpr int kLessonLevels[4] = {16, 28, 61, 81};
   static PlayPanel* panel();
   void Awake() override;
   void OnDestroy() override;
@@ -46,21 +46,21 @@ class PlayPanel : public BasePanel {
   void OnExit() override;
   void OnCloseButton() override;
 
-  void OnStartBtn() { StartBtn_(false); }
+  void OnStartBtn() { StartLevel(false); }
   // b: start without the heart flight.
-  void StartBtn_(bool b);
+  void StartLevel(bool b);
   int level() const { return level_; }
 
-  eng::Ref<eng::GameObject> SelectSkillFather, LoveMove, ChinaLoveImage, guideHand;
-  eng::Ref<eng::Label> PlayUILevelTitle, LevelRemarkText, PlayUIStarBtnText;
+  eng::Ref<eng::GameObject> tileRow, flyingHeart, buttonHeart, guideHand;
+  eng::Ref<eng::Label> titleLabel, goalLabel, startLabel;
   eng::Ref<eng::Image> star[3];
-  std::vector<eng::Ref<PlaySkillSelect>> tiles;
-  int ClickGuide = 0;
-  bool bLoveFly = false;
-  bool isChangeScene = false;
+  std::vector<eng::Ref<BoosterTile>> tiles;
+  int lessonTile = 0;
+  bool heartFlying = false;
+  bool enterLevelOnExit = false;
 
  private:
-  void StartGM(bool b);
+  void LeaveForLevel(bool b);
   int level_ = 0;
 };
 

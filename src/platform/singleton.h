@@ -18,7 +18,7 @@
 // name is used.
 //
 // SceneInstance<T>: a component of a scene that others reach by a static pointer
-// (`BubbleSpawner::Instance()`), set when it wakes and null once it is destroyed.
+// (`Board::Instance()`), set when it wakes and null once it is destroyed.
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -109,7 +109,7 @@ class Singleton {
 
 // For a component T that the game reaches through a static pointer:
 //
-//   class BubbleSpawner : public eng::Component, public eng::SceneInstance<BubbleSpawner> {
+//   class Board : public eng::Component, public eng::SceneInstance<Board> {
 //     void Awake() override { SetInstance(); ... }
 //     void OnDestroy() override { ClearInstance(); }
 //   };

@@ -83,8 +83,8 @@ ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule) {
   return f;
 }
 
-const char* ObjectiveIcon(int levelType) {
-  return levelType == 1 ? "Img/gameui/game_icon_elf_1" : "Img/gameui/game_icon_elf_2";
+const char* ObjectiveIcon(int objectiveType) {
+  return objectiveType == 1 ? "Img/gameui/game_icon_elf_1" : "Img/gameui/game_icon_elf_2";
 }
 
 }  // namespace hexpop::play

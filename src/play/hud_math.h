@@ -37,7 +37,7 @@ std::vector<PopupDigit> ScorePopupLayout(int value);
 std::vector<std::string> ComboDigitSprites(int combo);
 
 // Objective icon by the level's objective type: 1 the small elf, anything else the big one.
-const char* ObjectiveIcon(int levelType);
+const char* ObjectiveIcon(int objectiveType);
 
 // How the play screen fits a screen of width x height px: the UI canvas's reference height,
 // the camera's half-height (at least 7.2 world units across) and how far the launcher anchor

@@ -23,7 +23,7 @@ struct LevelResult {
 
 // The score a challenge stage hands to the next one (the next stage starts from it).
 struct ChallengeCarry {
-  static int iDareScore;
+  static int carriedScore;
 };
 
 struct PlayHooks {

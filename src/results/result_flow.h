@@ -29,9 +29,10 @@ namespace hexpop {
 // Bookkeeping of the result flows kept in memory for the run (the map reads the restart flags;
 // the loss streak feeds the failure assistance).
 struct ResultState {
-  static inline int iFailure = 0;             // losses in a row on one level
-  static inline int iLastFailureLevelID = 0;  // the level of that streak
-  static inline bool bRstart2 = false, bRstart3 = false, bRstart4 = false, bRstart5 = false, bRstart6 = false;
+  static inline int lossStreak = 0;       // losses in a row on one level
+  static inline int lossStreakLevel = 0;  // the level of that streak
+  static inline bool restartFlag2 = false, restartFlag3 = false, restartFlag4 = false, restartFlag5 = false,
+                     restartFlag6 = false;
   // This build is the edition without the booster tip; tests of the other edition turn it on.
   static inline bool boosterTipEdition = false;
   // The shop a short diamond balance opens (empty: a notice stands in for it).
@@ -52,13 +53,13 @@ std::string ResultText(std::string_view id, int level = -1);
 // Coins the win presentation credits for a number of stars in this edition.
 int WinCoins(int stars);
 // The diamonds five more shots cost ("SystemConfig", row "BuyBubble1", column "V").
-int BubblePrice();
+int MoreShotsPrice();
 
-class TipWinPanel : public BasePanel {
+class WinBannerPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/TipWinPanel";
   static constexpr float kShowSeconds = 1.3f;
-  static inline TipWinPanel* panel = nullptr;
+  static inline WinBannerPanel* panel = nullptr;
   // What runs when the banner has gone (the board's win drop).
   static inline std::function<void()> whenGone;
   void Awake() override { panel = this; }
@@ -67,21 +68,21 @@ class TipWinPanel : public BasePanel {
   void OnExit() override;
 
  private:
-  static eng::Routine CloseLater(TipWinPanel* self);
+  static eng::Routine CloseLater(WinBannerPanel* self);
 };
 
-class TipFailPanel : public BasePanel {
+class FailBannerPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/TipFailPanel";
   static constexpr float kShowSeconds = 1.0f;
-  static inline TipFailPanel* panel = nullptr;
+  static inline FailBannerPanel* panel = nullptr;
   void Awake() override { panel = this; }
   void OnDestroy() override;
   void InitUI() override;
   void OnExit() override;
 
  private:
-  static eng::Routine CloseLater(TipFailPanel* self);
+  static eng::Routine CloseLater(FailBannerPanel* self);
 };
 
 class NowBuyBubbleUIPanel : public BasePanel {
@@ -90,27 +91,27 @@ class NowBuyBubbleUIPanel : public BasePanel {
   static constexpr int kShots = 5;
   static inline NowBuyBubbleUIPanel* panel = nullptr;
   // The level still offers its one video continue (set as the play screen starts).
-  static inline bool adbuy = true;
+  static inline bool videoOfferLeft = true;
 
-  int iBubblePrice = 0;
-  bool isBuy = false;
+  int shotsPrice = 0;
+  bool bought = false;
 
   void Awake() override { panel = this; }
   void OnDestroy() override;
   void InitUI() override;
   void OnUpdate() override;
-  void OnResume() override { isBuy = false; }
+  void OnResume() override { bought = false; }
   void OnExit() override;
   void OnCloseButton() override;
-  void OnPayBubble();
-  void OnPayBubblead();
+  void OnPayDiamonds();
+  void OnWatchVideo();
   // The video's reward.
-  void AdReward();
+  void OnVideoReward();
   // Five shots onto the launcher: both slots reloaded when none was left, else added.
   static void AddShots();
 
-  eng::Ref<eng::Label> mygold, priceLabel;
-  eng::Ref<eng::GameObject> payBubble, payBubblead;
+  eng::Ref<eng::Label> balanceLabel, priceLabel;
+  eng::Ref<eng::GameObject> payButton, videoButton;
 
  private:
   bool closing_ = false;
@@ -140,15 +141,15 @@ class QuitUIPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/QuitUIPanel";
   static inline QuitUIPanel* panel = nullptr;
-  bool bcontinue = true;
-  bool bMusic = true, bSound = true;
-  bool bexitExit = false;
+  bool canAnswer = true;
+  bool musicEnabled = true, soundEnabled = true;
+  bool leaving = false;
   void Awake() override { panel = this; }
   void OnDestroy() override;
   void InitUI() override;
   void OnExit() override;
-  void OnButton1();  // quit, or restart when opened by the pause button
-  void OnButton2();  // continue
+  void OnQuitOrRestart();  // quit, or restart when opened by the pause button
+  void OnContinue();       // continue
   void ToggleMusic();
   void ToggleSound();
   void RefreshToggles();
@@ -178,21 +179,21 @@ class SkillTipPanel : public BasePanel {
 class WinPanmove : public eng::Component {
  public:
   static inline WinPanmove* action = nullptr;
-  static constexpr float kBookkeepingDelay = 1.5f;
+  static constexpr float kNextButtonDelay = 1.5f;
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
-  void movepanel();
-  void moveready();
-  void Nextbtn();
+  void BeginPresentation();
+  void LowerPlayArea();
+  void OnNextButton();
   bool started() const { return started_; }
 
-  eng::Ref<eng::GameObject> Movebg1, Movebg2, Movebg3, Movepanel1, Movepanel2, MoveObj, Hide1;
-  eng::Ref<eng::GameObject> Start1, Start2, Start3, ButtonNext, yanhua1, yanhua2, yanhua3;
-  eng::Ref<eng::Label> ButtonNextText, scoreTexten, LevelTexten, LevelNumberen, addgold;
-  int iNowScores = 0;
+  eng::Ref<eng::GameObject> backdrop1, backdrop2, backdrop3, resultBoard, starGroup, playArea, launcherGirl;
+  eng::Ref<eng::GameObject> starImage1, starImage2, starImage3, ButtonNext, firework1, firework2, firework3;
+  eng::Ref<eng::Label> ButtonNextText, scoreLabel, levelCaption, levelNumberLabel, coinsLabel;
+  int shownScore = 0;
 
  private:
   static eng::Routine Present(WinPanmove* self);
@@ -211,8 +212,8 @@ class DareResultUI : public eng::Component {
   static std::vector<std::pair<int, int>> Rewards(int stages, bool won, eng::Random& random);
   // Challenges started today ("DB_DareCount" + day).
   static int StartedToday();
-  void ClickStart();
-  eng::Ref<eng::GameObject> EnterBtn, BuyImg;
+  void OnEnterButton();
+  eng::Ref<eng::GameObject> EnterBtn, priceIcon;
   eng::Ref<eng::Label> buttonText;
 
  protected:
@@ -236,6 +237,6 @@ class DareLoseUI : public DareResultUI {
 };
 
 // Opens a challenge result dialog on the scene's panel canvas.
-DareResultUI* OpenDareResult(bool won);
+DareResultUI* OpenChallengeResult(bool won);
 
 }  // namespace hexpop

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "app/app_hooks.h"
-#include "app/button_animation.h"
-#include "app/init_game.h"
+#include "app/application.h"
+#include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -18,12 +18,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
-#include "play/game_ui.h"
-#include "play/pass_level.h"
+#include "play/objective_tracker.h"
 #include "play/play_hooks.h"
+#include "play/play_screen.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
-#include "shot/ready_bubble.h"
+#include "shot/shot.h"
 
 namespace hexpop {
 
@@ -97,19 +97,19 @@ using namespace results;
 // ---- state, texts, numbers ----
 
 void ResultState::Reset() {
-  iFailure = 0;
-  iLastFailureLevelID = 0;
-  bRstart2 = bRstart3 = bRstart4 = bRstart5 = bRstart6 = false;
+  lossStreak = 0;
+  lossStreakLevel = 0;
+  restartFlag2 = restartFlag3 = restartFlag4 = restartFlag5 = restartFlag6 = false;
   boosterTipEdition = false;
   openDiamondShop = {};
-  NowBuyBubbleUIPanel::adbuy = true;
-  TipWinPanel::whenGone = {};
+  NowBuyBubbleUIPanel::videoOfferLeft = true;
+  WinBannerPanel::whenGone = {};
   SkillTipPanel::then = {};
 }
 
 std::string ResultText(std::string_view id, int level) {
   std::string out;
-  if (const std::string* t = DataManager::Instance().dDataLanguage.TryGet(id, "English"))
+  if (const std::string* t = DataManager::Instance().textTable.TryGet(id, "English"))
     out = *t;
   else
     out = std::string(id);
@@ -119,7 +119,7 @@ std::string ResultText(std::string_view id, int level) {
 }
 
 int WinCoins(int stars) {
-  if (!InitGame::bChinaVersion) return 0;
+  if (!InitGame::kChineseEdition) return 0;
   switch (stars) {
     case 3: return 200;
     case 2: return 100;
@@ -128,8 +128,8 @@ int WinCoins(int stars) {
   }
 }
 
-int BubblePrice() {
-  const eng::TextTable& t = DataManager::Instance().dDataSystemConfig;
+int MoreShotsPrice() {
+  const eng::TextTable& t = DataManager::Instance().systemConfigTable;
   if (auto v = t.TryGetInt("BuyBubble1", "V"); v && *v > 0) return *v;
   eng::Log::Error("SystemConfig: row \"BuyBubble1\", column \"V\": no price; five shots cost 60 diamonds");
   return 60;
@@ -137,13 +137,12 @@ int BubblePrice() {
 
 namespace {
 
-int Level() { return LevelManager::Get().iNowSelectLevelIndex; }
+int Level() { return LevelManager::Get().selectedLevel; }
 std::string LevelTag() { return std::to_string(Level()); }
 
 void LeaveToMap() {
   // A boss level leads back through the flower garden.
-  SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? EnumSceneType::HuaScene
-                                                                          : EnumSceneType::MapScene);
+  SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? SceneKind::Garden : SceneKind::MapScene);
 }
 
 // The loss as the analytics see it, for the lose dialog and for a quit.
@@ -167,11 +166,11 @@ void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3
 
 // ---- the win banner ----
 
-void TipWinPanel::OnDestroy() {
+void WinBannerPanel::OnDestroy() {
   if (panel == this) panel = nullptr;
 }
 
-void TipWinPanel::InitUI() {
+void WinBannerPanel::InitUI() {
   SetText(gameObject(), "bg/TipWinUITitle_Text", ResultText("TipWinUITitle"));
   GameObject* fx = MakeEffect("fx_completeObj", gameObject()->parent(), {}, "UI", 0);
   if (fx) eng::Destroy(fx, 8);
@@ -179,12 +178,12 @@ void TipWinPanel::InitUI() {
   eng::StartRoutine(this, CloseLater(this));
 }
 
-eng::Routine TipWinPanel::CloseLater(TipWinPanel* self) {
+eng::Routine WinBannerPanel::CloseLater(WinBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
   if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
 }
 
-void TipWinPanel::OnExit() {
+void WinBannerPanel::OnExit() {
   auto next = std::move(whenGone);
   whenGone = {};
   if (next) next();
@@ -192,22 +191,22 @@ void TipWinPanel::OnExit() {
 
 // ---- the fail banner ----
 
-void TipFailPanel::OnDestroy() {
+void FailBannerPanel::OnDestroy() {
   if (panel == this) panel = nullptr;
 }
 
-void TipFailPanel::InitUI() {
+void FailBannerPanel::InitUI() {
   SetText(gameObject(), "bg/TipFailUITitle_Text", ResultText("TipFailUITitle"));
-  if (PassLevel* p = PassLevel::action) p->SwitchoverElfAni("cry", false);
+  if (PassLevel* p = PassLevel::action) p->PlayGirlAnimation("cry", false);
   eng::StartRoutine(this, CloseLater(this));
 }
 
-eng::Routine TipFailPanel::CloseLater(TipFailPanel* self) {
+eng::Routine FailBannerPanel::CloseLater(FailBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
   if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
 }
 
-void TipFailPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
+void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
 
 // ---- the offer of more shots ----
 
@@ -219,28 +218,28 @@ void NowBuyBubbleUIPanel::InitUI() {
   GameObject* root = gameObject();
   Analytics("LevelLog:nomove:" + LevelTag());
   SetText(root, "bg/Title/BuyBubbleTtitle_Text", ResultText("BuyBubbleTtitle"));
-  iBubblePrice = BubblePrice();
+  shotsPrice = MoreShotsPrice();
   Analytics("ClickBuyBubble1");
   Analytics("NewclickAdd10Lv:" + LevelTag());
-  if (priceLabel) priceLabel->SetText(std::to_string(iBubblePrice));
+  if (priceLabel) priceLabel->SetText(std::to_string(shotsPrice));
   SetText(root, "bg/PayBubble/PayBubbleText", ResultText("BuybubbleText1"));
   SetText(root, "bg/PayBubblead/PayBubbleadText", ResultText("BuybubbleText2"));
   SetText(root, "bg/BuyBubbleRemark_Text", ResultText("BuyBubbleRemark5"));
-  if (payBubble) payBubble->SetActive(true);
-  if (payBubblead) payBubblead->SetActive(adbuy);
+  if (payButton) payButton->SetActive(true);
+  if (videoButton) videoButton->SetActive(videoOfferLeft);
   OnUpdate();
   PlaySound("ui_info_swoop");
 }
 
 void NowBuyBubbleUIPanel::OnUpdate() {
-  if (mygold) mygold->SetText(std::to_string(GetKeyInt("DB_GOLD", 0)));
+  if (balanceLabel) balanceLabel->SetText(std::to_string(GetKeyInt("DB_GOLD", 0)));
 }
 
-void NowBuyBubbleUIPanel::OnPayBubble() {
+void NowBuyBubbleUIPanel::OnPayDiamonds() {
   if (closing_) return;
   Analytics("ClickBuyBubble11");
-  isBuy = true;
-  if (GetKeyInt("DB_GOLD", 0) < iBubblePrice) {
+  bought = true;
+  if (GetKeyInt("DB_GOLD", 0) < shotsPrice) {
     // The offer waits under the shop and is usable again when it closes (OnResume).
     if (ResultState::openDiamondShop)
       ResultState::openDiamondShop();
@@ -251,20 +250,20 @@ void NowBuyBubbleUIPanel::OnPayBubble() {
   Analytics("PayBuyBubble1");
   {
     StoreTransaction pay;
-    AddKeyInt("DB_GOLD", -static_cast<int64_t>(iBubblePrice));
-    AddKeyInt("DB_ExpendGOLD3", iBubblePrice);
+    AddKeyInt("DB_GOLD", -static_cast<int64_t>(shotsPrice));
+    AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
-  if (GameUI::action) GameUI::action->buyBuShuCount += 1;
+  if (GameUI::action) GameUI::action->shotPurchases += 1;
   OnCloseButton();
 }
 
-void NowBuyBubbleUIPanel::OnPayBubblead() {
-  if (closing_ || !adbuy) return;
+void NowBuyBubbleUIPanel::OnWatchVideo() {
+  if (closing_ || !videoOfferLeft) return;
   SetKeyInt("NowBuyBubbleUIPanel" + LevelTag(), 1);
   eng::Ref<NowBuyBubbleUIPanel> self(this);
   auto reward = [self](bool ok) {
-    if (ok && self) self->AdReward();
+    if (ok && self) self->OnVideoReward();
   };
   // Without a video service (the desktop), the reward follows at once.
   if (PlayHooks::rewardedVideo)
@@ -273,10 +272,10 @@ void NowBuyBubbleUIPanel::OnPayBubblead() {
     reward(true);
 }
 
-void NowBuyBubbleUIPanel::AdReward() {
-  if (closing_ || !adbuy) return;
-  isBuy = true;
-  adbuy = false;
+void NowBuyBubbleUIPanel::OnVideoReward() {
+  if (closing_ || !videoOfferLeft) return;
+  bought = true;
+  videoOfferLeft = false;
   Analytics("VideoAddFiveStep");
   AddShots();
   OnCloseButton();
@@ -285,26 +284,26 @@ void NowBuyBubbleUIPanel::AdReward() {
 void NowBuyBubbleUIPanel::AddShots() {
   LevelManager& lm = LevelManager::Get();
   GameUI* ui = GameUI::action;
-  const bool none = lm.iBubbleCount <= 0;
+  const bool none = lm.shotsLeft <= 0;
   Analytics(none ? "PayBuyBubble2" : "PayBuyBubble1");
   if (none) {
     // Both slots are loaded afresh: the front one still names the bubble that was fired.
     if (Launcher* l = Launcher::Instance)
-      for (eng::Ref<GameObject>* slot : {&l->ready_1, &l->ready_2}) {
+      for (eng::Ref<GameObject>* slot : {&l->frontSlot, &l->secondSlot}) {
         if (*slot) {
           auto* shot = (*slot)->GetComponent<ReadyBubble>();
           if (!shot || !shot->fired) eng::Destroy(slot->get());
         }
         *slot = nullptr;
       }
-    lm.iBubbleCount = 0;
+    lm.shotsLeft = 0;
   }
   if (ui) {
     ui->GrantShots(kShots);
-    if (!none) ui->KillNowBuyBubble();
+    if (!none) ui->HideMoreShotsButton();
   } else {
-    lm.iBubbleCount += kShots;
-    lm.iBubbleUseCount = 0;
+    lm.shotsLeft += kShots;
+    lm.shotsBought = 0;
   }
 }
 
@@ -315,7 +314,7 @@ void NowBuyBubbleUIPanel::OnCloseButton() {
 }
 
 void NowBuyBubbleUIPanel::OnExit() {
-  if (LevelManager::Get().iBubbleCount <= 0 && !isBuy) UI::Instance().OpenPanel(UIPanelType::TipFail);
+  if (LevelManager::Get().shotsLeft <= 0 && !bought) UI::Instance().OpenPanel(UIPanelType::FailBanner);
 }
 
 // ---- the lose dialog ----
@@ -335,9 +334,9 @@ void LosePanel::InitUI() {
   SetText(root, "bg/LoseUILevelFailedText_Text", ResultText("LoseUILevelFailedText"));
   SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
   if (restartBtn) restartBtn->SetActive(false);
-  if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(InitGame::bChinaVersion);
+  if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(InitGame::kChineseEdition);
   SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(GameUI::action ? GameUI::action->score() : 0));
-  lm.bLoseGame = true;
+  lm.levelLost = true;
   PlayMusic("music_menu");
   PlaySound("ui_lose");
   LogLoss();
@@ -345,9 +344,9 @@ void LosePanel::InitUI() {
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
   if (PassLevel* p = PassLevel::action) p->RecordLoss();
   // The streak the failure assistance reads: losses in a row of one level.
-  ResultState::iFailure = ResultState::iLastFailureLevelID == level ? ResultState::iFailure + 1 : 1;
-  ResultState::iLastFailureLevelID = level;
-  UserManager::Instance().iPassLevelCount = 0;
+  ResultState::lossStreak = ResultState::lossStreakLevel == level ? ResultState::lossStreak + 1 : 1;
+  ResultState::lossStreakLevel = level;
+  UserManager::Instance().passStreak = 0;
   eng::StartRoutine(this, ShowRestart(this));
 }
 
@@ -365,7 +364,7 @@ void LosePanel::OnRestartBtn() {
   Analytics("clickrestartBtn");
   Analytics("NewclickrestartBtn:" + LevelTag());
   // The map offers the level again.
-  LevelManager::Get().bRstart = true;
+  LevelManager::Get().restartRequested = true;
   UI::Instance().ClosePanel(true, false);
 }
 
@@ -386,10 +385,10 @@ void QuitUIPanel::OnDestroy() {
 }
 
 void QuitUIPanel::InitUI() {
-  bexitExit = false;
+  leaving = false;
   GameObject* root = gameObject();
   const bool inGame = GameUI::action != nullptr;
-  const bool restart = LevelManager::Get().bRstart;
+  const bool restart = LevelManager::Get().restartRequested;
   Analytics("LevelLog:quit:" + LevelTag());
   SetText(root, "bg/Button2/Button2Text", ResultText("QuitUIContinuebtn"));
   SetText(root, "bg/Title/QuitUITitle_Text", ResultText(restart ? "QuitUIRestart1" : "QuitUITitle"));
@@ -397,39 +396,39 @@ void QuitUIPanel::InitUI() {
   SetText(root, "bg/QuitUIRemark_Text", ResultText(inGame ? "QuitUIRemark" : "QuitGame1"));
   if (inGame) Analytics("LevelLog:Exit:" + LevelTag());
   eng::Audio& a = eng::Engine::Get().audio();
-  bMusic = a.musicOn();
-  bSound = a.soundOn();
+  musicEnabled = a.musicOn();
+  soundEnabled = a.soundOn();
   RefreshToggles();
 }
 
 void QuitUIPanel::RefreshToggles() {
-  if (musicIcon) musicIcon->SetSprite(bMusic ? "Img/icon/music" : "Img/icon/music_off");
-  if (soundIcon) soundIcon->SetSprite(bSound ? "Img/icon/sound" : "Img/icon/sound_off");
+  if (musicIcon) musicIcon->SetSprite(musicEnabled ? "Img/icon/music" : "Img/icon/music_off");
+  if (soundIcon) soundIcon->SetSprite(soundEnabled ? "Img/icon/sound" : "Img/icon/sound_off");
 }
 
 void QuitUIPanel::ToggleMusic() {
-  bMusic = !bMusic;
-  SetKeyInt("DB_MusicSwitch", bMusic ? 1 : 0);
-  eng::Engine::Get().audio().SetMusicOn(bMusic);
+  musicEnabled = !musicEnabled;
+  SetKeyInt("DB_MusicSwitch", musicEnabled ? 1 : 0);
+  eng::Engine::Get().audio().SetMusicOn(musicEnabled);
   RefreshToggles();
 }
 
 void QuitUIPanel::ToggleSound() {
-  bSound = !bSound;
-  SetKeyInt("DB_SoundSwitch", bSound ? 1 : 0);
-  eng::Engine::Get().audio().SetSoundOn(bSound);
+  soundEnabled = !soundEnabled;
+  SetKeyInt("DB_SoundSwitch", soundEnabled ? 1 : 0);
+  eng::Engine::Get().audio().SetSoundOn(soundEnabled);
   RefreshToggles();
 }
 
-void QuitUIPanel::OnButton2() {
-  LevelManager::Get().bRstart = false;
-  if (!bcontinue) return;
-  bcontinue = false;
+void QuitUIPanel::OnContinue() {
+  LevelManager::Get().restartRequested = false;
+  if (!canAnswer) return;
+  canAnswer = false;
   UI::Instance().ClosePanel(true, false);
 }
 
-void QuitUIPanel::OnButton1() {
-  if (!bcontinue || bexitExit) return;
+void QuitUIPanel::OnQuitOrRestart() {
+  if (!canAnswer || leaving) return;
   LevelManager& lm = LevelManager::Get();
   if (GameUI::action == nullptr) {
     CallHook(Hooks().analytics, "clickbtn:exitgame");
@@ -437,24 +436,24 @@ void QuitUIPanel::OnButton1() {
     return;
   }
   Analytics("RestartLevel");
-  if (lm.bRstart) {
+  if (lm.restartRequested) {
     Analytics("LevelLog:rstart:" + LevelTag());
-    ResultState::bRstart2 = ResultState::bRstart3 = ResultState::bRstart4 = ResultState::bRstart5 =
-        ResultState::bRstart6 = true;
-    lm.bRstart7 = true;
+    ResultState::restartFlag2 = ResultState::restartFlag3 = ResultState::restartFlag4 = ResultState::restartFlag5 =
+        ResultState::restartFlag6 = true;
+    lm.quitFromPausePanel = true;
   } else {
-    ResultState::bRstart6 = ResultState::bRstart3 = true;
-    lm.bRstart7 = true;
-    ResultState::bRstart5 = ResultState::bRstart2 = ResultState::bRstart4 = false;
-    lm.bExit = true;
+    ResultState::restartFlag6 = ResultState::restartFlag3 = true;
+    lm.quitFromPausePanel = true;
+    ResultState::restartFlag5 = ResultState::restartFlag2 = ResultState::restartFlag4 = false;
+    lm.quitToMap = true;
   }
   LogLoss();
-  bexitExit = true;
+  leaving = true;
   UI::Instance().ClosePanel(true, false);
 }
 
 void QuitUIPanel::OnExit() {
-  if (!bexitExit) return;
+  if (!leaving) return;
   if (GameUI::action) Analytics("LevelLog:Exit:" + LevelTag());
   Analytics("clickbtn:exitgame");
   LeaveToMap();
@@ -506,7 +505,7 @@ void SkillTipPanel::OnExit() {
 
 namespace {
 
-void BuildTipWin(GameObject* root, TipWinPanel*) {
+void BuildTipWin(GameObject* root, WinBannerPanel*) {
   eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_title", {620, 180});
   bg->type = eng::Image::Type::Sliced;
   bg->border = {80, 60, 80, 60};
@@ -516,7 +515,7 @@ void BuildTipWin(GameObject* root, TipWinPanel*) {
   t->SetOutline(Color::Hex(0x7A1040), 5);
 }
 
-void BuildTipFail(GameObject* root, TipFailPanel*) {
+void BuildTipFail(GameObject* root, FailBannerPanel*) {
   eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_title", {620, 180});
   bg->type = eng::Image::Type::Sliced;
   bg->border = {80, 60, 80, 60};
@@ -537,9 +536,10 @@ void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
   Caption(bg, "BuyBubbleRemark_Text", {500, 80}, 32, {0, 10});
   // The balance, top left of the card.
   AddImage(bg, "gem", "Img/icon/gem", {52, 52}, {-230, 200});
-  p->mygold = Caption(bg, "mygold_Text", {140, 44}, 32, {-150, 200});
-  p->mygold->alignment = eng::TextAlign::MiddleLeft;
-  GameObject* pay = Button(p, bg, "PayBubble", "Img/ui/btn_green", {250, 110}, {-135, -170}, [p] { p->OnPayBubble(); });
+  p->balanceLabel = Caption(bg, "mygold_Text", {140, 44}, 32, {-150, 200});
+  p->balanceLabel->alignment = eng::TextAlign::MiddleLeft;
+  GameObject* pay =
+      Button(p, bg, "PayBubble", "Img/ui/btn_green", {250, 110}, {-135, -170}, [p] { p->OnPayDiamonds(); });
   if (eng::Label* l = FindLabel(pay, "PayBubbleText"))
     l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
   AddImage(pay, "gem", "Img/icon/gem", {40, 40}, {-34, -26});
@@ -548,12 +548,12 @@ void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
   price->SetOutline(Color::Hex(0x203010), 2);
   p->priceLabel = price;
   GameObject* ad =
-      Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnPayBubblead(); });
+      Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnWatchVideo(); });
   if (eng::Label* l = FindLabel(ad, "PayBubbleadText"))
     l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({18, 0});
   AddImage(ad, "video", "Img/icon/video", {46, 46}, {-92, 0});
-  p->payBubble = pay;
-  p->payBubblead = ad;
+  p->payButton = pay;
+  p->videoButton = ad;
 }
 
 void BuildLose(GameObject* root, LosePanel* p) {
@@ -588,8 +588,8 @@ void BuildQuit(GameObject* root, QuitUIPanel* p) {
   p->BindButton(sound->gameObject(), [p] { p->ToggleSound(); });
   p->musicIcon = music;
   p->soundIcon = sound;
-  Button(p, bg, "Button1", "Img/ui/btn_red", {240, 110}, {-130, -170}, [p] { p->OnButton1(); });
-  Button(p, bg, "Button2", "Img/ui/btn_green", {240, 110}, {130, -170}, [p] { p->OnButton2(); });
+  Button(p, bg, "Button1", "Img/ui/btn_red", {240, 110}, {-130, -170}, [p] { p->OnQuitOrRestart(); });
+  Button(p, bg, "Button2", "Img/ui/btn_green", {240, 110}, {130, -170}, [p] { p->OnContinue(); });
 }
 
 void BuildSkillTip(GameObject* root, SkillTipPanel* p) {
@@ -604,8 +604,8 @@ void BuildSkillTip(GameObject* root, SkillTipPanel* p) {
 }  // namespace
 
 void RegisterResultPanels() {
-  RegisterPanelTemplate<TipWinPanel>(TipWinPanel::kTemplatePath, BuildTipWin);
-  RegisterPanelTemplate<TipFailPanel>(TipFailPanel::kTemplatePath, BuildTipFail);
+  RegisterPanelTemplate<WinBannerPanel>(WinBannerPanel::kTemplatePath, BuildTipWin);
+  RegisterPanelTemplate<FailBannerPanel>(FailBannerPanel::kTemplatePath, BuildTipFail);
   RegisterPanelTemplate<NowBuyBubbleUIPanel>(NowBuyBubbleUIPanel::kTemplatePath, BuildOffer);
   RegisterPanelTemplate<LosePanel>(LosePanel::kTemplatePath, BuildLose);
   RegisterPanelTemplate<QuitUIPanel>(QuitUIPanel::kTemplatePath, BuildQuit);
@@ -618,14 +618,14 @@ void BuildResultFlows(GameObject* root) {
   (void)root;
   // A scene of an earlier engine (tests, the bot's runs) may have ended without its destroy
   // hooks; nothing of it may stand for this scene's screens.
-  TipWinPanel::panel = nullptr;
-  TipFailPanel::panel = nullptr;
+  WinBannerPanel::panel = nullptr;
+  FailBannerPanel::panel = nullptr;
   NowBuyBubbleUIPanel::panel = nullptr;
   LosePanel::panel = nullptr;
   QuitUIPanel::panel = nullptr;
   SkillTipPanel::panel = nullptr;
   WinPanmove::action = nullptr;
-  TipWinPanel::whenGone = {};
+  WinBannerPanel::whenGone = {};
   SkillTipPanel::then = {};
   // Panels draw above the play screen (canvas order 5) and the win presentation (8).
   MakePanelCanvas(10);
@@ -635,39 +635,39 @@ void BuildResultFlows(GameObject* root) {
   if (GameObject* hud = GameObject::Find("GameUI"))
     if (auto* c = hud->GetComponent<eng::Canvas>()) canvas->SetReferenceResolution(c->referenceResolution);
   present->AddComponent<WinPanmove>();
-  NowBuyBubbleUIPanel::adbuy = true;
+  NowBuyBubbleUIPanel::videoOfferLeft = true;
 
   PlayHooks::winBanner = [](std::function<void()> whenGone) {
-    TipWinPanel::whenGone = std::move(whenGone);
-    if (!UI::Instance().OpenPanel(UIPanelType::TipWin) || !TipWinPanel::panel) {
+    WinBannerPanel::whenGone = std::move(whenGone);
+    if (!UI::Instance().OpenPanel(UIPanelType::WinBanner) || !WinBannerPanel::panel) {
       // No banner could open: the win must still go on.
-      auto next = std::move(TipWinPanel::whenGone);
-      TipWinPanel::whenGone = {};
+      auto next = std::move(WinBannerPanel::whenGone);
+      WinBannerPanel::whenGone = {};
       if (next) next();
     }
   };
-  PlayHooks::openOffer = [] { UI::Instance().OpenPanel(UIPanelType::NowBuyBubbleUI); };
+  PlayHooks::openOffer = [] { UI::Instance().OpenPanel(UIPanelType::MoreShots); };
   PlayHooks::offerOpen = [] { return NowBuyBubbleUIPanel::panel != nullptr && !NowBuyBubbleUIPanel::panel->exited(); };
   PlayHooks::declineOffer = [] {
     if (NowBuyBubbleUIPanel* p = NowBuyBubbleUIPanel::panel) p->OnCloseButton();
   };
   PlayHooks::winPresentation = [] {
     if (WinPanmove::action)
-      WinPanmove::action->movepanel();
+      WinPanmove::action->BeginPresentation();
     else if (PassLevel::action)
       PassLevel::action->RecordWin();
   };
-  PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::QuitUI); };
+  PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   PlayHooks::dialogOpen = [] {
     return (UI::Exists() && UI::Instance().TopPanel() != nullptr) ||
            (WinPanmove::action && WinPanmove::action->started());
   };
-  PlayHooks::challengeWon = [] { OpenDareResult(true); };
+  PlayHooks::challengeWon = [] { OpenChallengeResult(true); };
   if (ResultState::boosterTipEdition)
     PlayHooks::boosterTip = [](int level, std::function<void()> then) {
       SkillTipPanel::level = level;
       SkillTipPanel::then = std::move(then);
-      UI::Instance().OpenPanel(UIPanelType::SkillTip);
+      UI::Instance().OpenPanel(UIPanelType::BoosterTip);
     };
   else
     PlayHooks::boosterTip = {};

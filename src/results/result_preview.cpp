@@ -4,8 +4,8 @@
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "platform/engine.h"
-#include "play/game_ui.h"
-#include "play/pass_level.h"
+#include "play/objective_tracker.h"
+#include "play/play_screen.h"
 #include "results/result_flow.h"
 
 namespace hexpop {
@@ -18,18 +18,18 @@ class ResultPreview : public eng::Component {
   explicit ResultPreview(Preview kind) : kind_(kind) {}
   void Update() override {
     PassLevel* pass = PassLevel::action;
-    if (!pass || !pass->bGameStart || !GameUI::action) return;
+    if (!pass || !pass->gameStarted || !GameUI::action) return;
     LevelManager& lm = LevelManager::Get();
     if (kind_ == Preview::Win) {
       lm.starsEarned = 3;
-      GameUI::action->AddScore(lm.star3 + 120);
-      PassLevel::bWin = true;
-      if (WinPanmove::action) WinPanmove::action->movepanel();
+      GameUI::action->AddScore(lm.threeStarScore + 120);
+      PassLevel::levelWon = true;
+      if (WinPanmove::action) WinPanmove::action->BeginPresentation();
     } else {
       lm.starsEarned = 1;
-      GameUI::action->AddScore(lm.star1 + 40);
-      lm.iBubbleCount = 0;
-      GameUI::action->LoadBubbleCount(true);
+      GameUI::action->AddScore(lm.oneStarScore + 40);
+      lm.shotsLeft = 0;
+      GameUI::action->RefreshShotsLeft(true);
       UI::Instance().OpenPanel(UIPanelType::Lose);
     }
     eng::Destroy(gameObject());
@@ -41,7 +41,7 @@ class ResultPreview : public eng::Component {
 
 void BuildPreview(Preview kind) {
   // The title screen loads the texts in the game; straight into a scene they load here.
-  if (DataManager::Instance().dDataLanguage.rows().empty()) DataManager::Instance().LocalStaticLoadData();
+  if (DataManager::Instance().textTable.rows().empty()) DataManager::Instance().LoadAllTables();
   eng::GameObject* o = eng::GameObject::Create("ResultPreview");
   eng::DontDestroyOnLoad(o);
   o->AddComponent<ResultPreview>(kind);

@@ -1,17 +1,17 @@
 // The flying elf's driver on the resolution: when to plan, and which cell to head for.
 #include <algorithm>
 
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/bubble.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
-#include "shot/path_search.h"
-#include "shot/resolve_controller.h"
+#include "shot/elf_flight.h"
+#include "shot/resolution.h"
 #include "shot/resolve_hooks.h"
 
 namespace hexpop {
 
-bool RemoveController::bwhileturestart = false;
+bool RemoveController::elfLineActive = false;
 
 namespace {
 
@@ -20,18 +20,18 @@ FindPath* PathOf(RemoveController* rc) {
   return rc->gameObject()->GetOrAddComponent<FindPath>();
 }
 
-BubbleObj* Elf() {
-  BubbleSpawner* board = BubbleSpawner::Instance;
-  return board && board->BubbleFlyObj ? board->BubbleFlyObj->GetComponent<BubbleObj>() : nullptr;
+Bubble* Elf() {
+  Board* board = Board::Instance;
+  return board && board->flyingElf ? board->flyingElf->GetComponent<Bubble>() : nullptr;
 }
 
 }  // namespace
 
-void RemoveController::MoveNextBubble() {
-  if (!bMoveNextBubble) return;
-  bMoveNextBubble = false;
-  if (!LevelManager::Get().bflylevel || !Elf()) return;
-  bwhileturestart = true;
+void RemoveController::StartElfDriver() {
+  if (!elfDriverPending) return;
+  elfDriverPending = false;
+  if (!LevelManager::Get().flyLevel || !Elf()) return;
+  elfLineActive = true;
   PathOf(this);
   eng::StartRoutine(this, ElfDriver(this), "elf driver");
 }
@@ -39,32 +39,32 @@ void RemoveController::MoveNextBubble() {
 eng::Routine RemoveController::ElfDriver(RemoveController* self) {
   co_await eng::Wait(0.1);
   for (;;) {
-    self->MoveNextBubbleSSS();
-    if (FindPath::bpath && FindPath::action) FindPath::action->MovePeople();
+    self->PlanElfMove();
+    if (FindPath::pathPending && FindPath::action) FindPath::action->StartFlight();
     co_await eng::Wait(0.5);
   }
 }
 
-void RemoveController::MoveNextBubbleSSS() {
-  if (ResolveHooks::LevelWon() || !bwhileturestart || !LevelManager::Get().bflylevel || FindPath::bpath) return;
+void RemoveController::PlanElfMove() {
+  if (ResolveHooks::LevelWon() || !elfLineActive || !LevelManager::Get().flyLevel || FindPath::pathPending) return;
   FindPath* path = PathOf(this);
-  const bool unchanged = path->grid.IEUpdate(BubbleSpawner::Instance);
+  const bool unchanged = path->grid.RebuildFromBoard(Board::Instance);
   if (!firstElfPlan && unchanged) return;
   firstElfPlan = false;
-  const Cell target = FindOverPos();
+  const Cell target = ElfTargetCell();
   if (target.row < 0) return;
-  BubbleObj* elf = Elf();
+  Bubble* elf = Elf();
   if (!elf) return;
   ++plans;
-  path->FindingPath(elf->mBubbleData.row, elf->mBubbleData.col, target.row, target.col, false);
+  path->SearchPath(elf->entry.row, elf->entry.col, target.row, target.col, false);
 }
 
-Cell RemoveController::FindOverPos() {
-  BubbleObj* elf = Elf();
+Cell RemoveController::ElfTargetCell() {
+  Bubble* elf = Elf();
   if (!elf) return {-1, -1};
   FindPath* path = PathOf(this);
-  if (!path->grid.built()) path->grid.IEUpdate(BubbleSpawner::Instance);
-  const int er = elf->mBubbleData.row, ec = elf->mBubbleData.col;
+  if (!path->grid.built()) path->grid.RebuildFromBoard(Board::Instance);
+  const int er = elf->entry.row, ec = elf->entry.col;
   Cell best{er, ec};
   // Middle first, so that the elf keeps away from the walls where bubbles bank in.
   static constexpr int kOrder[] = {5, 4, 6, 3, 7, 2, 8, 1, 9, 10, 0};
@@ -72,9 +72,9 @@ Cell RemoveController::FindOverPos() {
     bool found = false;
     for (int c : kOrder) {
       if (c >= grid::RowWidth(r)) continue;
-      const PathNode* n = path->grid.getItemS(r, c);
+      const PathNode* n = path->grid.NodeAt(r, c);
       if (!n || n->isWall) continue;
-      if (path->FindingPath(er, ec, r, c, true)) {
+      if (path->SearchPath(er, ec, r, c, true)) {
         best = {r, c};
         found = true;
         break;

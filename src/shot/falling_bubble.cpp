@@ -1,13 +1,13 @@
 #include "shot/falling_bubble.h"
 
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/bubble.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/tween.h"
-#include "shot/buckets_mutong.h"
-#include "shot/effects_remove.h"
+#include "shot/buckets.h"
+#include "shot/pop_effects.h"
 #include "shot/resolve_hooks.h"
 
 namespace hexpop {
@@ -18,10 +18,10 @@ void fall::SetUpLayers() {
 
 namespace {
 
-void SetUpBody(BubbleObj* b) {
+void SetUpBody(Bubble* b) {
   eng::GameObject* o = b->gameObject();
-  BubbleSpawner* board = BubbleSpawner::Instance;
-  if (board && board->FallParent) o->SetParent(board->FallParent.get(), true);
+  Board* board = Board::Instance;
+  if (board && board->fallContainer) o->SetParent(board->fallContainer.get(), true);
   const eng::Vec3 p = o->position();
   o->SetPosition({p.x, p.y, fall::kZ});
   o->layer = fall::kLayer;
@@ -47,7 +47,7 @@ void SetUpBody(BubbleObj* b) {
 eng::Routine LiftThenFall(eng::Ref<eng::GameObject> obj) {
   co_await eng::Wait(0.2);
   if (!obj) co_return;
-  BubbleObj* b = obj->GetComponent<BubbleObj>();
+  Bubble* b = obj->GetComponent<Bubble>();
   if (!b) co_return;
   SetUpBody(b);
   eng::Random& rng = eng::Random::Global();
@@ -61,11 +61,11 @@ eng::Routine LiftThenFall(eng::Ref<eng::GameObject> obj) {
 void BubbleFall::Contact(eng::GameObject* other) {
   if (!other || entered) return;
   if (other->layer >= fall::kFirstBucketLayer && other->layer <= fall::kLastBucketLayer) {
-    BubbleObj* b = gameObject()->GetComponent<BubbleObj>();
+    Bubble* b = gameObject()->GetComponent<Bubble>();
     MuTong* bucket = other->GetComponent<MuTong>();
     if (!bucket && other->parent()) bucket = other->parent()->GetComponent<MuTong>();
     entered = true;
-    if (bucket) bucket->RuDai(gameObject()->position());
+    if (bucket) bucket->CatchBubble(gameObject()->position());
     if (b)
       RemoveBubble(b, true, 0, false, true);
     else
@@ -75,28 +75,28 @@ void BubbleFall::Contact(eng::GameObject* other) {
   }
 }
 
-void MakeBubbleFall(BubbleObj* b, bool bisFlyLevel) {
-  if (TakeOffBoard(b)) StartFall(b, bisFlyLevel);
+void MakeBubbleFall(Bubble* b, bool flyLevel) {
+  if (TakeOffBoard(b)) StartFall(b, flyLevel);
 }
 
-bool TakeOffBoard(BubbleObj* b) {
-  if (!b || b->isRemove) return false;
-  b->isFall = true;
-  BubbleSpawner* board = BubbleSpawner::Instance;
+bool TakeOffBoard(Bubble* b) {
+  if (!b || b->isRemoving) return false;
+  b->isFalling = true;
+  Board* board = Board::Instance;
   // The cell's state names its bubble without a look at the cell's object.
-  if (board && board->BubbleObjAt(b->mBubbleData.row, b->mBubbleData.col) == b)
-    board->SetBubbleAt(b->mBubbleData.row, b->mBubbleData.col, nullptr);
+  if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
+    board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
   return true;
 }
 
-void StartFall(BubbleObj* b, bool bisFlyLevel) {
+void StartFall(Bubble* b, bool flyLevel) {
   eng::Tween::KillTweensOf(b->gameObject());
-  PlayRemoveCloud(b);
-  PlayRemoveGanran(b);
-  BubbleSpawner* board = BubbleSpawner::Instance;
-  if (bisFlyLevel) {
+  ClearCloud(b);
+  ClearWeb(b);
+  Board* board = Board::Instance;
+  if (flyLevel) {
     eng::GameObject* o = b->gameObject();
-    if (board && board->FallParent) o->SetParent(board->FallParent.get(), true);
+    if (board && board->fallContainer) o->SetParent(board->fallContainer.get(), true);
     const eng::Vec3 p = o->position();
     eng::Tween::Move(o, {p.x, p.y + 1.5f, fall::kZ}, 0.2f).SetEase(eng::Ease::OutSine);
     eng::StartRoutine(o, LiftThenFall(eng::Ref<eng::GameObject>(o)));
@@ -109,16 +109,16 @@ void StartFall(BubbleObj* b, bool bisFlyLevel) {
   rb->SetVelocity(rb->velocity() + eng::Vec2{x, -fall::kDropSpeed});
 }
 
-void ThrowBonusBubble(BubbleObj* b, int ivelocity, int ivelocityCount) {
+void ThrowBonusBubble(Bubble* b, int sweepIndex, int bonusCount) {
   if (!b) return;
-  b->isFall = true;
+  b->isFalling = true;
   SetUpBody(b);
   float x;
-  if (ivelocityCount <= 2) {
+  if (bonusCount <= 2) {
     eng::Random& rng = eng::Random::Global();
     x = static_cast<float>(rng.Range(0, 5) - rng.Range(0, 5));
   } else {
-    int v = ivelocity;
+    int v = sweepIndex;
     while (v > 5) v -= 5;
     x = static_cast<float>(v);
   }

@@ -7,7 +7,7 @@
 
 namespace hexpop {
 
-class BubbleObj;
+class Bubble;
 
 namespace fall {
 inline constexpr int kLayer = 9;              // falling and thrown bubbles
@@ -36,14 +36,14 @@ class BubbleFall : public eng::Component {
 };
 
 // Makes a board bubble fall (fly levels first lift it a little): TakeOffBoard, then StartFall.
-void MakeBubbleFall(BubbleObj* b, bool bisFlyLevel);
+void MakeBubbleFall(Bubble* b, bool flyLevel);
 // The board's half of a fall: the bubble is marked falling and leaves its cell. False when it
 // is already on its way out (then nothing changes and it must not StartFall).
-bool TakeOffBoard(BubbleObj* b);
+bool TakeOffBoard(Bubble* b);
 // The object's half: its tweens stop, its cloud and web go, and it gets its falling body.
-void StartFall(BubbleObj* b, bool bisFlyLevel);
+void StartFall(Bubble* b, bool flyLevel);
 // Throws a bonus bubble upwards at a win: sideways speed from the sweep index, or random for
 // the first two.
-void ThrowBonusBubble(BubbleObj* b, int ivelocity, int ivelocityCount);
+void ThrowBonusBubble(Bubble* b, int sweepIndex, int bonusCount);
 
 }  // namespace hexpop

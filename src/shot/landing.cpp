@@ -8,8 +8,8 @@ namespace hexpop::shot {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBucket = 0.8;
-constexpr int kBucketsX = 11;  // x from -4 to 4.8: every cell centre with room to spare
+constexpr double kNearCellSize = 0.8;
+constexpr int kNearColumns = 11;  // x from -4 to 4.8: every cell centre with room to spare
 
 struct P2 {
   double x, y;
@@ -64,14 +64,14 @@ eng::Vec2 ClampAim(eng::Vec2 dir) {
 
 // ---- board snapshot ----
 
-void BoardSnapshot::Reset(eng::Vec2 squareOffset) {
-  offset_ = squareOffset;
+void BoardSnapshot::Reset(eng::Vec2 cellOffset) {
+  offset_ = cellOffset;
   bubbles_.clear();
   cells_.fill(0);
   max_row_ = 0;
   nbx_ = nby_ = 0;
-  bucket_start_.clear();
-  bucket_items_.clear();
+  near_start_.clear();
+  near_items_.clear();
 }
 
 void BoardSnapshot::AddBubble(const SeenBubble& b) {
@@ -96,11 +96,11 @@ bool BoardSnapshot::EmptyOrGhost(int row, int col) const {
   return !(v & kOcc) || (v & kGhost);
 }
 
-eng::Vec2 BoardSnapshot::Square(int row, int col) const { return grid::GetPosByRowAndCol(row, col) + offset_; }
+eng::Vec2 BoardSnapshot::CellCentre(int row, int col) const { return grid::CellPosition(row, col) + offset_; }
 
 void BoardSnapshot::Finish() {
-  bucket_start_.clear();
-  bucket_items_.clear();
+  near_start_.clear();
+  near_items_.clear();
   if (bubbles_.empty()) {
     nbx_ = nby_ = 0;
     return;
@@ -114,22 +114,22 @@ void BoardSnapshot::Finish() {
     xmin = std::min(xmin, b.x);
   }
   span_ = {xmin, ymin, xmax, ymax};
-  by0_ = ymax + kBucket;
-  nbx_ = kBucketsX;
-  nby_ = static_cast<int>((by0_ - ymin) / kBucket) + 2;
+  by0_ = ymax + kNearCellSize;
+  nbx_ = kNearColumns;
+  nby_ = static_cast<int>((by0_ - ymin) / kNearCellSize) + 2;
   auto cell = [&](const SeenBubble& b) {
-    const int ix = std::clamp(static_cast<int>(std::floor((b.x - bx0_) / kBucket)), 0, nbx_ - 1);
-    const int iy = std::clamp(static_cast<int>(std::floor((by0_ - b.y) / kBucket)), 0, nby_ - 1);
+    const int ix = std::clamp(static_cast<int>(std::floor((b.x - bx0_) / kNearCellSize)), 0, nbx_ - 1);
+    const int iy = std::clamp(static_cast<int>(std::floor((by0_ - b.y) / kNearCellSize)), 0, nby_ - 1);
     return static_cast<size_t>(iy * nbx_ + ix);
   };
   // Counting sort, so each bucket lists its bubbles in board order.
-  bucket_start_.assign(static_cast<size_t>(nbx_ * nby_) + 1, 0);
-  for (const SeenBubble& b : bubbles_) ++bucket_start_[cell(b) + 1];
-  for (size_t i = 1; i < bucket_start_.size(); ++i) bucket_start_[i] += bucket_start_[i - 1];
-  bucket_items_.assign(bubbles_.size(), 0);
-  std::vector<int> fill(bucket_start_.begin(), bucket_start_.end() - 1);
+  near_start_.assign(static_cast<size_t>(nbx_ * nby_) + 1, 0);
+  for (const SeenBubble& b : bubbles_) ++near_start_[cell(b) + 1];
+  for (size_t i = 1; i < near_start_.size(); ++i) near_start_[i] += near_start_[i - 1];
+  near_items_.assign(bubbles_.size(), 0);
+  std::vector<int> fill(near_start_.begin(), near_start_.end() - 1);
   for (size_t i = 0; i < bubbles_.size(); ++i)
-    bucket_items_[static_cast<size_t>(fill[cell(bubbles_[i])]++)] = static_cast<int>(i);
+    near_items_[static_cast<size_t>(fill[cell(bubbles_[i])]++)] = static_cast<int>(i);
 }
 
 void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out) const {
@@ -143,10 +143,10 @@ void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out
   NearWindow w = kNone;
   // Most of a shot's flight is the climb below the board, where nothing is in reach.
   if (nbx_ != 0 && !(y + reach < span_[1] || y - reach > span_[3] || x + reach < span_[0] || x - reach > span_[2])) {
-    w[0] = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kBucket)), 0, nbx_ - 1);
-    w[1] = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kBucket)), 0, nbx_ - 1);
-    w[2] = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kBucket)), 0, nby_ - 1);
-    w[3] = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kBucket)), 0, nby_ - 1);
+    w[0] = std::clamp(static_cast<int>(std::floor((x - reach - bx0_) / kNearCellSize)), 0, nbx_ - 1);
+    w[1] = std::clamp(static_cast<int>(std::floor((x + reach - bx0_) / kNearCellSize)), 0, nbx_ - 1);
+    w[2] = std::clamp(static_cast<int>(std::floor((by0_ - (y + reach)) / kNearCellSize)), 0, nby_ - 1);
+    w[3] = std::clamp(static_cast<int>(std::floor((by0_ - (y - reach)) / kNearCellSize)), 0, nby_ - 1);
   }
   if (w == window && w != kNone) return;
   window = w;
@@ -156,8 +156,7 @@ void BoardSnapshot::Near(double x, double y, double reach, std::vector<int>& out
   for (int iy = y0; iy <= y1; ++iy)
     for (int ix = x0; ix <= x1; ++ix) {
       const size_t k = static_cast<size_t>(iy * nbx_ + ix);
-      for (int j = bucket_start_[k]; j < bucket_start_[k + 1]; ++j)
-        out.push_back(bucket_items_[static_cast<size_t>(j)]);
+      for (int j = near_start_[k]; j < near_start_[k + 1]; ++j) out.push_back(near_items_[static_cast<size_t>(j)]);
     }
   std::sort(out.begin(), out.end());
 }
@@ -194,7 +193,7 @@ void LandAtTop(const BoardSnapshot& board, double vx, double vy, Landing& out) {
   double best = std::numeric_limits<double>::infinity();
   for (int c = 0; c < grid::RowWidth(0); ++c) {
     if (!board.Takeable(0, c)) continue;
-    const eng::Vec2 s = board.Square(0, c);
+    const eng::Vec2 s = board.CellCentre(0, c);
     const double d = Dist(s.x, s.y, vx, vy);
     if (d < best) {
       best = d;
@@ -221,21 +220,21 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
     const double climb = std::max(top - static_cast<double>(start.y), 1.0);
     maxSteps = 2 * static_cast<int>(std::ceil(climb / (kStep * kMinAimY))) + 10;
   }
-  const double arrowTop = board.Square(std::max(opt.mrow - 11, 0), 0).y;
+  const double arrowTop = board.CellCentre(std::max(opt.lowestRow - 11, 0), 0).y;
 
   double px = start.x, py = start.y;
   // Before the first step the previous folded point is the start itself.
-  P2 old2{FoldX(px, opt.offsetStep), py};
+  P2 lastFolded{FoldX(px, opt.offsetStep), py};
   std::vector<int> near;
   near.reserve(16);
   BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
   const auto& bubbles = board.bubbles();
   for (int step = 1; step <= maxSteps; ++step) {
-    const P2 old = old2;
+    const P2 old = lastFolded;
     px += dx;
     py += dy;
     const double vx = FoldX(px, opt.offsetStep), vy = py;
-    old2 = {vx, vy};
+    lastFolded = {vx, vy};
     out.steps = step;
     out.point = {static_cast<float>(vx), static_cast<float>(vy)};
 
@@ -260,9 +259,9 @@ Landing PredictLanding(const BoardSnapshot& board, eng::Vec2 start, eng::Vec2 di
       // Fallback: the free neighbour nearest to where the shot is (the folded point, the one
       // the contact was measured at); an earlier neighbour wins a tie.
       double best = std::numeric_limits<double>::infinity();
-      for (const Cell& n : grid::GetAround(b.row, b.col)) {
+      for (const Cell& n : grid::Neighbours(b.row, b.col)) {
         if (!board.EmptyOrGhost(n.row, n.col)) continue;
-        const eng::Vec2 s = board.Square(n.row, n.col);
+        const eng::Vec2 s = board.CellCentre(n.row, n.col);
         const double d = Dist(s.x, s.y, vx, vy);
         if (d < best) {
           best = d;
@@ -293,7 +292,7 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
   const double dx = static_cast<double>(direction.x), dy = static_cast<double>(direction.y);
   const double wall = opt.wallLimit > 0 ? opt.wallLimit : (4.5 - static_cast<double>(opt.offsetStep)) + 0.6;
   const double reach = opt.radius > 0 ? opt.radius : kEdgeContactRadius;
-  P2 old2{FoldX(start.x, opt.offsetStep), start.y};
+  P2 lastFolded{FoldX(start.x, opt.offsetStep), start.y};
   std::vector<int> near;
   near.reserve(16);
   BoardSnapshot::NearWindow window = BoardSnapshot::kFreshWindow;
@@ -301,8 +300,8 @@ GuideTrace TraceGuide(const BoardSnapshot& list, eng::Vec2 start, eng::Vec2 dire
   for (int i = 0; i < kGuideSteps; ++i) {
     const double px = start.x + (i + 1) * dx / 10.0, py = start.y + (i + 1) * dy / 10.0;
     const double vx = FoldX(px, opt.offsetStep), vy = py;
-    const P2 old = old2;
-    old2 = {vx, vy};
+    const P2 old = lastFolded;
+    lastFolded = {vx, vy};
 
     int contact = -1;
     bool atBubble = false;

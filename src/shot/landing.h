@@ -27,7 +27,7 @@ inline constexpr int kGuideSteps = 300;
 // of bounces. Points exactly on a turning point (3W, 5W, 7W, and those 8W further on) are left
 // alone.
 double FoldX(double x, float offsetStep = kDefaultOffsetStep);
-inline eng::Vec3 MoveToPos(eng::Vec3 p, float offsetStep = kDefaultOffsetStep) {
+inline eng::Vec3 FoldPoint(eng::Vec3 p, float offsetStep = kDefaultOffsetStep) {
   return {static_cast<float>(FoldX(p.x, offsetStep)), p.y, p.z};
 }
 
@@ -47,9 +47,9 @@ class BoardSnapshot {
     bool boss = false;
   };
 
-  // squareOffset: world position of the cell markers' container (cell (r, c) is at the grid
+  // cellOffset: world position of the cell markers' container (cell (r, c) is at the grid
   // position plus this offset).
-  void Reset(eng::Vec2 squareOffset = {});
+  void Reset(eng::Vec2 cellOffset = {});
   // Bubbles in the order the search meets them (the board container's order).
   void AddBubble(const SeenBubble& b);
   // Occupancy from the board arrays: a cell is empty, or holds a plain occupant, or one a shot
@@ -59,8 +59,8 @@ class BoardSnapshot {
   void Finish();
 
   const std::vector<SeenBubble>& bubbles() const { return bubbles_; }
-  eng::Vec2 Square(int row, int col) const;
-  double topY() const { return Square(0, 0).y; }
+  eng::Vec2 CellCentre(int row, int col) const;
+  double topY() const { return CellCentre(0, 0).y; }
   bool Occupied(int row, int col) const { return cells_[Idx(row, col)] & kOcc; }
   // Empty or holding a pass-through bubble: a shot may settle there.
   bool Takeable(int row, int col) const;
@@ -87,7 +87,7 @@ class BoardSnapshot {
   double bx0_ = -4, by0_ = 0;
   std::array<double, 4> span_{};  // the bubbles' centres: x min, y min, x max, y max
   int nbx_ = 0, nby_ = 0;
-  std::vector<int> bucket_start_, bucket_items_;
+  std::vector<int> near_start_, near_items_;
 };
 
 // The contact radius of bubble b against the folded point at x.
@@ -100,7 +100,7 @@ std::optional<Cell> AngleRuleCell(const BoardSnapshot& board, const BoardSnapsho
 struct PredictOptions {
   float offsetStep = kDefaultOffsetStep;
   bool arrow = false;  // magic arrow: flies through bubbles until a wall or the top of the view
-  int mrow = 0;        // largest occupied row when the shot was fired (the arrow's stop height)
+  int lowestRow = 0;   // largest occupied row when the shot was fired (the arrow's stop height)
   int maxSteps = 0;    // 0: enough for twice the climb at the flattest allowed aim
 };
 

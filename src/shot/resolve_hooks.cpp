@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "board/board.h"
 #include "board/bubble_kinds.h"
-#include "board/bubble_spawner.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 
@@ -27,7 +27,7 @@ int SatMul(int a, int b) {
 
 int RemovalMultiplier(int combo) { return combo < 5 ? 1 : combo <= 9 ? 2 : 3; }
 
-int BoardMultiplier() { return BubbleSpawner::Instance ? RemovalMultiplier(BubbleSpawner::Instance->Combo) : 1; }
+int BoardMultiplier() { return Board::Instance ? RemovalMultiplier(Board::Instance->Combo) : 1; }
 
 namespace {
 std::map<std::string, double, std::less<>>& Guards() {
@@ -91,45 +91,45 @@ bool MultiCell(const std::string& key) { return KindOf(key).multiCell; }
 
 std::function<void(int)> ResolveHooks::addLevelScore;
 std::function<void(int, eng::Vec3, bool)> ResolveHooks::showScore;
-std::function<void(int, eng::Vec3, int)> ResolveHooks::showGameText;
-std::function<void(int)> ResolveHooks::bubbleCombo;
+std::function<void(int, eng::Vec3, int)> ResolveHooks::showPraise;
+std::function<void(int)> ResolveHooks::showCombo;
 std::function<void(int)> ResolveHooks::cutBossHp;
 std::function<void(std::string_view, bool)> ResolveHooks::girlCue;
 std::function<bool()> ResolveHooks::levelWon;
-std::function<void()> ResolveHooks::saveKillBubble;
-std::function<void(BubbleObj*, int)> ResolveHooks::playTianChong;
-std::function<void(BubbleObj*, int)> ResolveHooks::createFlyBubbleObj;
-std::function<void(BubbleObj*, int)> ResolveHooks::changeShots;
+std::function<void()> ResolveHooks::countPop;
+std::function<void(Bubble*, int)> ResolveHooks::playFill;
+std::function<void(Bubble*, int)> ResolveHooks::elfFreed;
+std::function<void(Bubble*, int)> ResolveHooks::changeShots;
 std::function<void(std::string_view, int, bool)> ResolveHooks::task;
 std::function<void(eng::Color)> ResolveHooks::tintBackground;
 std::function<void(std::string_view)> ResolveHooks::bossAnim;
 std::function<void()> ResolveHooks::winCheck;
 std::function<void()> ResolveHooks::winPanelIn;
 std::function<void(std::string_view)> ResolveHooks::analytics;
-std::function<bool()> ResolveHooks::canUseSkill;
-std::function<bool(int)> ResolveHooks::canUseBucketSkill;
+std::function<bool()> ResolveHooks::canUseBooster;
+std::function<bool(int)> ResolveHooks::canUseBucketBooster;
 std::function<void(int)> ResolveHooks::loadBucketBooster;
 std::function<void(int)> ResolveHooks::openBucketPurchase;
 std::function<bool()> ResolveHooks::dialogOpen;
 std::function<bool()> ResolveHooks::gameStarted;
-std::function<void()> ResolveHooks::tutorialSkillReady;
-std::function<void()> ResolveHooks::tutorialSkillUsed;
+std::function<void()> ResolveHooks::tutorialBoosterReady;
+std::function<void()> ResolveHooks::tutorialBoosterUsed;
 std::function<void()> ResolveHooks::fireLoopStart;
 std::function<void()> ResolveHooks::fireLoopStop;
-std::function<void(BubbleObj*, int)> ResolveHooks::energyFlight;
+std::function<void(Bubble*, int)> ResolveHooks::energyFlight;
 std::function<void()> ResolveHooks::flyWinDecided, ResolveHooks::flyExitReached;
 
 void ResolveHooks::Reset() {
   addLevelScore = nullptr;
   showScore = nullptr;
-  showGameText = nullptr;
-  bubbleCombo = nullptr;
+  showPraise = nullptr;
+  showCombo = nullptr;
   cutBossHp = nullptr;
   girlCue = nullptr;
   levelWon = nullptr;
-  saveKillBubble = nullptr;
-  playTianChong = nullptr;
-  createFlyBubbleObj = nullptr;
+  countPop = nullptr;
+  playFill = nullptr;
+  elfFreed = nullptr;
   changeShots = nullptr;
   task = nullptr;
   tintBackground = nullptr;
@@ -137,14 +137,14 @@ void ResolveHooks::Reset() {
   winCheck = nullptr;
   winPanelIn = nullptr;
   analytics = nullptr;
-  canUseSkill = nullptr;
-  canUseBucketSkill = nullptr;
+  canUseBooster = nullptr;
+  canUseBucketBooster = nullptr;
   loadBucketBooster = nullptr;
   openBucketPurchase = nullptr;
   dialogOpen = nullptr;
   gameStarted = nullptr;
-  tutorialSkillReady = nullptr;
-  tutorialSkillUsed = nullptr;
+  tutorialBoosterReady = nullptr;
+  tutorialBoosterUsed = nullptr;
   fireLoopStart = nullptr;
   fireLoopStop = nullptr;
   energyFlight = nullptr;

@@ -11,7 +11,7 @@
 
 namespace hexpop {
 
-class BubbleObj;
+class Bubble;
 
 // Sums that hold at the 32-bit limits instead of wrapping.
 int SatAdd(int a, int b);
@@ -37,32 +37,32 @@ bool MultiCell(const std::string& key);
 struct ResolveHooks {
   static std::function<void(int score)> addLevelScore;                         // HUD total
   static std::function<void(int value, eng::Vec3 at, bool bucket)> showScore;  // floating score
-  static std::function<void(int type, eng::Vec3 at, int score)> showGameText;
-  static std::function<void(int combo)> bubbleCombo;
+  static std::function<void(int type, eng::Vec3 at, int score)> showPraise;
+  static std::function<void(int combo)> showCombo;
   static std::function<void(int hp)> cutBossHp;
   static std::function<void(std::string_view anim, bool flag)> girlCue;  // "fault", "happy", "lively"
   static std::function<bool()> levelWon;
-  static std::function<void()> saveKillBubble;
-  static std::function<void(BubbleObj* b, int index)> playTianChong;
-  static std::function<void(BubbleObj* b, int attributes)> createFlyBubbleObj;
-  static std::function<void(BubbleObj* b, int delta)> changeShots;  // +3 / -3 bubbles
+  static std::function<void()> countPop;
+  static std::function<void(Bubble* b, int index)> playFill;
+  static std::function<void(Bubble* b, int attributes)> elfFreed;
+  static std::function<void(Bubble* b, int delta)> changeShots;  // +3 / -3 bubbles
   static std::function<void(std::string_view task, int n, bool lifetime)> task;
   static std::function<void(eng::Color c)> tintBackground;
   static std::function<void(std::string_view anim)> bossAnim;
   static std::function<void()> winCheck;
   static std::function<void()> winPanelIn;
   static std::function<void(std::string_view event)> analytics;
-  static std::function<bool()> canUseSkill;
-  static std::function<bool(int bucket)> canUseBucketSkill;
+  static std::function<bool()> canUseBooster;
+  static std::function<bool(int bucket)> canUseBucketBooster;
   static std::function<void(int bucket)> loadBucketBooster;  // into the launcher
   static std::function<void(int bucket)> openBucketPurchase;
   static std::function<bool()> dialogOpen;
   static std::function<bool()> gameStarted;  // empty: started
-  static std::function<void()> tutorialSkillReady;
-  static std::function<void()> tutorialSkillUsed;
+  static std::function<void()> tutorialBoosterReady;
+  static std::function<void()> tutorialBoosterUsed;
   static std::function<void()> fireLoopStart;
   static std::function<void()> fireLoopStop;
-  static std::function<void(BubbleObj* b, int booster)> energyFlight;  // an energy bubble's charge flies off
+  static std::function<void(Bubble* b, int booster)> energyFlight;  // an energy bubble's charge flies off
   // The flying elf: its flight to row 0 has started (the level is decided), and it has arrived
   // there (the win and the elf's exit run).
   static std::function<void()> flyWinDecided;

@@ -6,14 +6,14 @@
 
 #include "platform/engine.h"
 
-#include "board/bubble_spawner.h"
+#include "board/board.h"
+#include "board/board_scroll.h"
 #include "board/launcher.h"
-#include "board/map_move_spawner.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"
-#include "shot/draw_line.h"
-#include "shot/ready_bubble.h"
+#include "shot/aim_guide.h"
+#include "shot/shot.h"
 
 namespace hexpop {
 
@@ -36,7 +36,7 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) {
     eng::GameObject* camObj = eng::GameObject::Create("Main Camera", gameRoot);
-    camObj->SetPosition({0, MapMoveSpawner::kRestY, 0});
+    camObj->SetPosition({0, BoardScroll::kRestY, 0});
     cam = camObj->AddComponent<eng::Camera>();
     cam->orthographicSize = 6.4f;
   }
@@ -63,21 +63,21 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
     auto* hit = stand->AddComponent<eng::CircleCollider2D>();
     hit->SetRadius(0.45f);
     hit->SetOffset({0, 0.3f});
-    stand->AddComponent<ChangeController>();
+    stand->AddComponent<SwapButton>();
   }
   if (!ready->FindChild("ChangeBtn")) {
     eng::GameObject* swap = Child(ready, "ChangeBtn", kSwapButton);
     auto* s = swap->AddComponent<eng::SpriteRenderer>("Img/game/swap", eng::Vec2{48, 48});
     s->SetSortingLayer("Front");
     swap->AddComponent<eng::CircleCollider2D>()->SetRadius(0.35f);
-    swap->AddComponent<ChangeController>();
+    swap->AddComponent<SwapButton>();
   }
   if (!eng::GameObject::Find("movepos")) eng::GameObject::Create("movepos", gameRoot);
 
-  gameRoot->GetOrAddComponent<MapMoveSpawner>();
+  gameRoot->GetOrAddComponent<BoardScroll>();
   Launcher* launcher = gameRoot->GetOrAddComponent<Launcher>();
   for (int i = 0; i < 3; ++i) launcher->markers[i] = markers[i];
-  launcher->moveObj = area;
+  launcher->launcherArea = area;
   launcher->attachShot = [](eng::GameObject* ball) { ball->GetOrAddComponent<ReadyBubble>(); };
 
   eng::GameObject* lineParent = eng::GameObject::Find("LineParent");
@@ -88,9 +88,9 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
     auto* ts = tip->AddComponent<eng::SpriteRenderer>("Img/pointer/pointer0", eng::Vec2{40, 40});
     ts->SetSortingLayer("Effect");
     line = lineObj->AddComponent<DrawLine>();
-    line->tipPoint = tip;
-    line->readyBubbleParent = markers[0];
-    line->HidePoints();
+    line->landingMarker = tip;
+    line->startMarker = markers[0];
+    line->HideDots();
   }
   return line;
 }
@@ -98,8 +98,8 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
 namespace {
 std::optional<eng::Vec2> AimPoint(float degrees) {
   eng::Camera* cam = eng::Camera::main();
-  if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return std::nullopt;
-  const eng::Vec3 p = Launcher::Instance->ready_1->position();
+  if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return std::nullopt;
+  const eng::Vec3 p = Launcher::Instance->frontSlot->position();
   const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
   const float rad = degrees * 3.14159265f / 180.0f;
   const eng::Vec2 d{std::cos(rad), std::sin(rad)};

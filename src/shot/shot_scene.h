@@ -7,19 +7,19 @@ namespace hexpop {
 class DrawLine;
 
 // Call once while building the game scene, with the scene's root object (the one that holds,
-// or will hold, the BubbleSpawner). It adds, where they are missing:
+// or will hold, the Board). It adds, where they are missing:
 // - the main camera ("Main Camera", orthographic half-height 6.4, at the rest height 0.64);
 // - the launcher area "moveObj" as a child of the camera (so it stays at the bottom of the view
 //   while the camera follows the board), holding the launcher container "-ReadyBubble" (moved
 //   there when the board containers already exist) with the slot markers "ready1".."ready3",
-//   the launcher picture and the swap button (both with a collider and a ChangeController: a
+//   the launcher picture and the swap button (both with a collider and a SwapButton: a
 //   tap on either swaps the launcher bubbles);
-// - the "movepos" marker, the board scroll (MapMoveSpawner) and the launcher (Launcher) on the
+// - the "movepos" marker, the board scroll (BoardScroll) and the launcher (Launcher) on the
 //   root, the launcher giving each new launcher bubble its shot component (ReadyBubble);
 // - the aim guide (DrawLine) under "LineParent" when the scene has one, else under the root,
 //   with its 30 dots and its landing marker.
-// Nothing here waits for the board: the launcher's opening starts once BubbleSpawner has built
-// the board (initEnd). Returns the guide.
+// Nothing here waits for the board: the launcher's opening starts once Board has built
+// the board (buildSettled). Returns the guide.
 DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot);
 
 // Scripted aiming for screenshots, the bot and tests, through the engine's one pointer: the

@@ -10,13 +10,13 @@
 
 #include "app/app_hooks.h"
 #include "app/app_state.h"
-#include "app/button_animation.h"
+#include "app/application.h"
+#include "app/button_press.h"
 #include "app/error_log.h"
-#include "app/init_game.h"
-#include "app/login_scene.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
+#include "app/title_screen.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -40,7 +40,7 @@ class GameRun {
   }
   ~GameRun() { engine.reset(); }
 
-  void Start() { engine->LoadSceneNow(hexpop::kLoginSceneName); }
+  void Start() { engine->LoadSceneNow(hexpop::kTitleSceneName); }
   void Frame(double dt = 1.0 / 60) { engine->Tick(dt); }
   void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) Frame(dt);

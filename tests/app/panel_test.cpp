@@ -45,10 +45,10 @@ class Panels : public ::testing::Test {
     e.RegisterScene("panels", [](eng::Scene&) { hexpop::MakePanelCanvas(); });
     e.LoadSceneNow("panels");
     hexpop::RegisterPanelTemplates();
-    for (UIPanelType t : {UIPanelType::Lose, UIPanelType::TipFail, UIPanelType::WinPanel, UIPanelType::GuideMinPanel,
-                          UIPanelType::ChinaShop}) {
+    for (UIPanelType t : {UIPanelType::Lose, UIPanelType::FailBanner, UIPanelType::WinPanel, UIPanelType::GuideMinPanel,
+                          UIPanelType::Shop}) {
       Calls* c = &calls[t];
-      hexpop::RegisterPanelTemplate<TestPanel>("UIPrefab/" + hexpop::PanelClassName(t),
+      hexpop::RegisterPanelTemplate<TestPanel>("UIPrefab/" + hexpop::PanelTemplateName(t),
                                                [c](eng::GameObject*, TestPanel* p) { p->calls = c; });
     }
     hexpop::RegisterPanelTemplate<StayPanel>("UIPrefab/PlayPanel", nullptr);
@@ -59,7 +59,7 @@ class Panels : public ::testing::Test {
   // Long enough for any slide (0.1 s wait + 0.2 s move) to end.
   void Settle() { Frames(24); }
   BasePanel* Open(UIPanelType t, std::vector<UIPanelType> list = {}) { return UI::Instance().OpenPanel(t, list); }
-  eng::GameObject* Mask() { return UI::Instance().maskTransform(); }
+  eng::GameObject* Mask() { return UI::Instance().maskObject(); }
   static float Y(BasePanel* p) { return p->gameObject()->localPosition().y; }
 
   eng::Engine e;
@@ -86,7 +86,7 @@ TEST_F(Panels, OpenSlidesInFromAboveOverTheMask) {
 TEST_F(Panels, OpeningOverPausesTheLowerPanelAndClosingResumesIt) {
   BasePanel* a = Open(UIPanelType::Lose);
   Settle();
-  BasePanel* b = Open(UIPanelType::TipFail);
+  BasePanel* b = Open(UIPanelType::FailBanner);
   EXPECT_EQ(UI::Instance().GetPanelCount(), 2);
   EXPECT_EQ(UI::Instance().TopPanel(), b);
   EXPECT_FALSE(a->canvasGroup()->blocksRaycasts);
@@ -102,12 +102,12 @@ TEST_F(Panels, OpeningOverPausesTheLowerPanelAndClosingResumesIt) {
   EXPECT_TRUE(a->canvasGroup()->blocksRaycasts);
   EXPECT_FLOAT_EQ(a->canvasGroup()->alpha, 1);
   EXPECT_FLOAT_EQ(Y(a), 1280) << "resumed panels come in from above again";
-  EXPECT_EQ(calls[UIPanelType::TipFail].exits, 0);
+  EXPECT_EQ(calls[UIPanelType::FailBanner].exits, 0);
   eng::Ref<eng::GameObject> upper(b->gameObject());
   Settle();
   EXPECT_FLOAT_EQ(Y(a), 0);
   EXPECT_EQ(calls[UIPanelType::Lose].resumes, 1);
-  EXPECT_EQ(calls[UIPanelType::TipFail].exits, 1);
+  EXPECT_EQ(calls[UIPanelType::FailBanner].exits, 1);
   EXPECT_FALSE(upper) << "a closed panel is destroyed at the end of its exit";
   EXPECT_TRUE(Mask()->activeSelf()) << "a panel is still open";
 }
@@ -146,27 +146,27 @@ TEST_F(Panels, RefusedAndEmptyOperationsChangeNothing) {
   EXPECT_TRUE(a->canvasGroup()->blocksRaycasts);
 
   // A type already open below the top is not pushed a second time.
-  BasePanel* b = Open(UIPanelType::TipFail);
+  BasePanel* b = Open(UIPanelType::FailBanner);
   Settle();
   EXPECT_EQ(Open(UIPanelType::Lose), b);
   EXPECT_EQ(UI::Instance().GetPanelCount(), 2);
-  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TipFail);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::FailBanner);
   EXPECT_TRUE(b->canvasGroup()->blocksRaycasts) << "the refused opening must not pause the top";
 
   // A type whose template doesn't exist yet: an error naming it, the stack as it was.
   eng::Log::ResetCounts();
-  Open(UIPanelType::LotteryUI);
+  Open(UIPanelType::PrizeWheel);
   EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 1);
   EXPECT_EQ(UI::Instance().GetPanelCount(), 2);
-  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TipFail);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::FailBanner);
 }
 
 TEST_F(Panels, PendingPanelsOpenWhenTheStackRunsEmpty) {
-  Open(UIPanelType::Lose, {UIPanelType::TipFail, UIPanelType::WinPanel});
+  Open(UIPanelType::Lose, {UIPanelType::FailBanner, UIPanelType::WinPanel});
   Settle();
   UI::Instance().ClosePanel(true, false);
-  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TipFail);
-  EXPECT_EQ(UI::Instance().GetListUIType(), std::vector<UIPanelType>{UIPanelType::WinPanel});
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::FailBanner);
+  EXPECT_EQ(UI::Instance().pendingPanels(), std::vector<UIPanelType>{UIPanelType::WinPanel});
   Settle();
   EXPECT_TRUE(Mask()->activeSelf()) << "the mask stays while panels are pending";
   UI::Instance().ClosePanel(true, false);
@@ -181,7 +181,7 @@ TEST_F(Panels, PendingPanelsOpenWhenTheStackRunsEmpty) {
 TEST_F(Panels, KindsAndStayingPanels) {
   BasePanel* play = Open(UIPanelType::PrePlay);
   Settle();
-  BasePanel* shop = Open(UIPanelType::ChinaShop);
+  BasePanel* shop = Open(UIPanelType::Shop);
   // A static panel shows in place at once; the pre-play panel stays in view under it.
   EXPECT_FLOAT_EQ(Y(shop), 0);
   Settle();
@@ -223,7 +223,7 @@ TEST(PanelTable, ShippedTableNamesEveryPanelType) {
   const auto infos = hexpop::ParsePanelTypeTable(
       testing_support::ReadAll(std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "Data/UIPanelType.json"), "UIPanelType");
   EXPECT_EQ(infos.size(), static_cast<size_t>(hexpop::kPanelTypeCount - 1));
-  for (const auto& i : infos) EXPECT_EQ(i.path, "UIPrefab/" + hexpop::PanelClassName(i.panelType));
+  for (const auto& i : infos) EXPECT_EQ(i.path, "UIPrefab/" + hexpop::PanelTemplateName(i.panelType));
 }
 
 TEST(PanelTable, MalformedTablesNameWhatIsWrong) {
@@ -252,12 +252,12 @@ TEST(PanelTable, MalformedTablesNameWhatIsWrong) {
 }
 
 TEST(PanelTypes, ClassNamesFollowTheTypeNames) {
-  using hexpop::PanelClassName;
-  EXPECT_EQ(PanelClassName(UIPanelType::TipWin), "TipWinPanel");
-  EXPECT_EQ(PanelClassName(UIPanelType::WinPanel), "WinPanel");
-  EXPECT_EQ(PanelClassName(UIPanelType::NoticePanel), "NoticePanel");
-  EXPECT_EQ(PanelClassName(UIPanelType::RateUsUI), "RateUsPanel");
-  EXPECT_EQ(PanelClassName(UIPanelType::GuideMaxPanel), "GuideMaxUIPanel");
+  using hexpop::PanelTemplateName;
+  EXPECT_EQ(PanelTemplateName(UIPanelType::WinBanner), "TipWinPanel");
+  EXPECT_EQ(PanelTemplateName(UIPanelType::WinPanel), "WinPanel");
+  EXPECT_EQ(PanelTemplateName(UIPanelType::NoticePanel), "NoticePanel");
+  EXPECT_EQ(PanelTemplateName(UIPanelType::RateUsUI), "RateUsPanel");
+  EXPECT_EQ(PanelTemplateName(UIPanelType::GuideMaxPanel), "GuideMaxUIPanel");
   for (int i = 0; i < hexpop::kPanelTypeCount; ++i) {
     auto t = static_cast<UIPanelType>(i);
     EXPECT_EQ(hexpop::ParsePanelType(hexpop::PanelTypeName(t)), t);
@@ -276,24 +276,24 @@ class PressLock : public ::testing::Test {
 };
 
 TEST_F(PressLock, HeldForHalfASecondOfRealTime) {
-  using hexpop::BaseUIAnimation;
+  using hexpop::ButtonPress;
   eng::GameObject* button = eng::GameObject::Create("button");
-  EXPECT_TRUE(BaseUIAnimation::TryPress(button));
-  EXPECT_FALSE(BaseUIAnimation::bClickButton());
+  EXPECT_TRUE(ButtonPress::TryPress(button));
+  EXPECT_FALSE(ButtonPress::PressesAccepted());
   Frames(49);
-  EXPECT_FALSE(BaseUIAnimation::TryPress(button)) << "0.49 s after the press";
+  EXPECT_FALSE(ButtonPress::TryPress(button)) << "0.49 s after the press";
   Frames(1);
-  EXPECT_TRUE(BaseUIAnimation::TryPress(button)) << "0.5 s after the press";
+  EXPECT_TRUE(ButtonPress::TryPress(button)) << "0.5 s after the press";
   // A paused game (time scale 0) still frees the lock.
   eng::Time::SetTimeScale(0);
   Frames(50);
-  EXPECT_TRUE(BaseUIAnimation::bClickButton());
+  EXPECT_TRUE(ButtonPress::PressesAccepted());
   eng::Time::SetTimeScale(1);
 }
 
 TEST_F(PressLock, PressAnimationEndsAtRestingScale) {
   eng::GameObject* button = eng::GameObject::Create("button");
-  hexpop::BaseUIAnimation::ClickButton(button);
+  hexpop::ButtonPress::TakePress(button);
   Frames(2);
   EXPECT_LT(button->localScale().x, 1.0f);
   Frames(60);
@@ -309,7 +309,7 @@ TEST_F(PressLock, PanelButtonActsAfterItsClickOnceUnderTheLock) {
   canvas->AddComponent<eng::Canvas>();
   auto* b = eng::CreateUiObject("OkButton", canvas, {200, 100});
   b->AddComponent<eng::Image>();
-  auto* btn = b->AddComponent<hexpop::BtnAnimationBase>();
+  auto* btn = b->AddComponent<hexpop::PanelButton>();
   int acted = 0;
   double actedAt = 0;
   btn->action = [&] {
@@ -330,7 +330,7 @@ TEST_F(PressLock, PanelButtonActsAfterItsClickOnceUnderTheLock) {
   click();  // within 0.5 s of the accepted one
   Frames(30);
   EXPECT_EQ(acted, 1);
-  EXPECT_NEAR(actedAt - clickedAt, btn->UpBtnTime(), 0.011);
+  EXPECT_NEAR(actedAt - clickedAt, btn->SettleSeconds(), 0.011);
   Frames(40);
   click();
   Frames(30);
@@ -345,7 +345,7 @@ TEST_F(PressLock, SharedButtonSqueezesWhileHeldAndSettlesAfterRelease) {
   canvas->AddComponent<eng::Canvas>();
   auto* b = eng::CreateUiObject("StartBtn", canvas, {200, 100});
   b->AddComponent<eng::Image>();
-  hexpop::BaseUIAnimation::CreateButton(b);
+  hexpop::ButtonPress::MakePulsingButton(b);
   Frames(2);
   e.input().QueuePointerDown({360, 640});
   Frames(200);  // 2 s held

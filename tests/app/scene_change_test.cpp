@@ -8,7 +8,7 @@
 namespace {
 
 using apptest::GameRun;
-using hexpop::EnumSceneType;
+using hexpop::SceneKind;
 using hexpop::SceneManager;
 namespace store = hexpop::store;
 
@@ -27,15 +27,15 @@ struct OnTheMap {
 TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
   OnTheMap m;
   GameRun& run = m.run;
-  hexpop::LoadingSceneUI* overlay = hexpop::LoadingSceneUI::action();
+  hexpop::LoadingOverlay* overlay = hexpop::LoadingOverlay::action();
   ASSERT_NE(overlay, nullptr);
   EXPECT_FALSE(overlay->shown());
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::NoticePanel);
   store::SetInt("DB_Marker", 7);
 
-  SceneManager::Instance().ChangeScene(EnumSceneType::GameScene);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
-  EXPECT_EQ(SceneManager::Instance().GetGameScene(), 1);
+  SceneManager::Instance().ChangeScene(SceneKind::GameScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
+  EXPECT_EQ(SceneManager::Instance().EnteringGameScene(), 1);
   EXPECT_TRUE(overlay->shown());
   EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName) << "the change waits for the next frame";
 
@@ -60,16 +60,16 @@ TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
   }
   EXPECT_EQ(last, 100) << "the target came in only after the bar was full";
   EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
 }
 
 TEST(SceneChange, DelayedChangeWaitsATenthOfASecond) {
   OnTheMap m;
-  SceneManager::Instance().IEChangeScene(EnumSceneType::GameScene);
+  SceneManager::Instance().ChangeSceneSoon(SceneKind::GameScene);
   m.run.Frames(5);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   m.run.Frames(3);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
 }
 
 // The garden has no scene: every way there ends on the map, and leaving a boss level makes the
@@ -77,27 +77,27 @@ TEST(SceneChange, DelayedChangeWaitsATenthOfASecond) {
 TEST(SceneChange, GardenAndBossLevelChangesEndOnTheMap) {
   struct Case {
     const char* name;
-    EnumSceneType from;  // where the change is made (as ChangeSceneType says)
-    EnumSceneType target;
+    SceneKind from;  // where the change is made (as targetScene says)
+    SceneKind target;
     int selected;
     int storedCurrent;
     int expectedSelected;
   };
   const Case cases[] = {
-      {"garden from the map", EnumSceneType::MapScene, EnumSceneType::HuaScene, 5, 5, 5},
-      {"boss level left from the game", EnumSceneType::GameScene, EnumSceneType::MapScene, 80003, 7, 7},
-      {"boss level, new profile", EnumSceneType::GameScene, EnumSceneType::MapScene, 80001, 0, 1},
-      {"boss level from elsewhere", EnumSceneType::MapScene, EnumSceneType::MapScene, 80002, 12, 12},
+      {"garden from the map", SceneKind::MapScene, SceneKind::Garden, 5, 5, 5},
+      {"boss level left from the game", SceneKind::GameScene, SceneKind::MapScene, 80003, 7, 7},
+      {"boss level, new profile", SceneKind::GameScene, SceneKind::MapScene, 80001, 0, 1},
+      {"boss level from elsewhere", SceneKind::MapScene, SceneKind::MapScene, 80002, 12, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OnTheMap m;
     store::SetInt("DB_iNowPassLevelID", c.storedCurrent);
-    hexpop::LevelManager::Get().iNowSelectLevelIndex = c.selected;
-    SceneManager::Instance().ChangeSceneType = c.from;
+    hexpop::LevelManager::Get().selectedLevel = c.selected;
+    SceneManager::Instance().targetScene = c.from;
     SceneManager::Instance().ChangeScene(c.target);
-    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
-    EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, c.expectedSelected);
+    EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
+    EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, c.expectedSelected);
     m.run.Frame();
     EXPECT_EQ(m.run.scene(), hexpop::kLoadingSceneName);
     ASSERT_TRUE(m.run.Until([&] { return m.run.scene() != hexpop::kLoadingSceneName; }, 100));
@@ -108,26 +108,26 @@ TEST(SceneChange, GardenAndBossLevelChangesEndOnTheMap) {
 TEST(SceneChange, KindWithoutASceneIsRefusedAndTheGameStays) {
   OnTheMap m;
   eng::Log::ResetCounts();
-  SceneManager::Instance().ChangeScene(EnumSceneType::LevelEditor);
+  SceneManager::Instance().ChangeScene(SceneKind::LevelEditor);
   EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 1);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   m.run.Frames(3);
   EXPECT_EQ(m.run.scene(), hexpop::kMapPlaceholderName);
-  EXPECT_FALSE(hexpop::LoadingSceneUI::action()->shown());
+  EXPECT_FALSE(hexpop::LoadingOverlay::action()->shown());
 }
 
 TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
   testing_support::TempDir save;
   GameRun run(save.path());
   SceneManager& sm = SceneManager::Instance();
-  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::MapScene));
-  sm.RegisterScene(EnumSceneType::MapScene, "Elsewhere");
-  sm.InitSceneInfo();
-  EXPECT_EQ(sm.GetSceneName(EnumSceneType::MapScene), "Elsewhere");
-  EXPECT_EQ(sm.GetSceneName(EnumSceneType::GameScene), hexpop::kGameSceneName);
-  EXPECT_EQ(sm.GetSceneName(EnumSceneType::LoginScene), hexpop::kLoginSceneName);
-  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::HuaScene));
-  EXPECT_FALSE(sm.GetSceneName(EnumSceneType::LevelEditor));
+  EXPECT_FALSE(sm.GetSceneName(SceneKind::MapScene));
+  sm.RegisterScene(SceneKind::MapScene, "Elsewhere");
+  sm.RegisterKnownScenes();
+  EXPECT_EQ(sm.GetSceneName(SceneKind::MapScene), "Elsewhere");
+  EXPECT_EQ(sm.GetSceneName(SceneKind::GameScene), hexpop::kGameSceneName);
+  EXPECT_EQ(sm.GetSceneName(SceneKind::LoginScene), hexpop::kTitleSceneName);
+  EXPECT_FALSE(sm.GetSceneName(SceneKind::Garden));
+  EXPECT_FALSE(sm.GetSceneName(SceneKind::LevelEditor));
 }
 
 TEST(SceneChange, MapPlayButtonEntersTheCurrentLevel) {
@@ -135,7 +135,7 @@ TEST(SceneChange, MapPlayButtonEntersTheCurrentLevel) {
   store::SetInt("DB_iNowPassLevelID", 4);
   ASSERT_TRUE(hexpop::MapPlaceholder::Instance()->interactive);
   hexpop::MapPlaceholder::Instance()->Play();
-  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 4);
+  EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 4);
   ASSERT_TRUE(m.run.Until([&] { return m.run.scene() == hexpop::kGamePlaceholderName; }, 100));
 }
 

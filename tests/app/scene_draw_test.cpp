@@ -37,7 +37,7 @@ TEST_P(AppSceneDraw, BuildsRunsAndDrawsWithoutErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AppSceneDraw,
-                         ::testing::Values(hexpop::kLoginSceneName, hexpop::kMapPlaceholderName,
+                         ::testing::Values(hexpop::kTitleSceneName, hexpop::kMapPlaceholderName,
                                            hexpop::kGamePlaceholderName),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -15,8 +15,8 @@
 namespace {
 
 using apptest::GameRun;
-using hexpop::EnumSceneType;
 using hexpop::InitGame;
+using hexpop::SceneKind;
 using hexpop::SceneManager;
 namespace store = hexpop::store;
 
@@ -25,19 +25,19 @@ TEST(StartUp, FirstRunGoesToLevelOneThenLaterRunsToTheMap) {
   {
     GameRun run(save.path());
     run.Start();
-    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }));
     EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
-    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
-    EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 1);
-    EXPECT_FALSE(hexpop::LevelManager::Get().bLoadOver);
+    EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
+    EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 1);
+    EXPECT_FALSE(hexpop::LevelManager::Get().levelLoaded);
     EXPECT_EQ(store::GetInt("DB_FirstLoginGame"), 1);
   }
   {
     GameRun run(save.path());
     run.Start();
-    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }));
     EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
-    EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+    EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
     EXPECT_EQ(store::GetInt("DB_FirstLoginMap"), 1);
     EXPECT_EQ(store::GetInt("DB_ToDayFirstLogin" + hexpop::DayStamp()), 1);
   }
@@ -56,14 +56,14 @@ TEST(StartUp, DamagedSaveIsReportedOnceAndTheTitleWaitsForIt) {
     run.Start();
     ASSERT_TRUE(run.Until([&] { return hexpop::UI::Instance().GetPanelCount() > 0; }));
     run.Frames(200);
-    EXPECT_EQ(run.scene(), hexpop::kLoginSceneName);  // held while the message is up
+    EXPECT_EQ(run.scene(), hexpop::kTitleSceneName);  // held while the message is up
     hexpop::UI::Instance().ClosePanel();
-    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }));
   }
   {
     GameRun run(save.path());
     run.Start();
-    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }));
     EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
   }
 }
@@ -75,7 +75,7 @@ TEST(StartUp, FirstRunMarkIsOnDiskBeforeTheGameSceneLoads) {
   GameRun run(save.path());
   run.Start();
   run.Frame();
-  ASSERT_EQ(run.scene(), hexpop::kLoginSceneName);
+  ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
   eng::SqlitePrefs other(save.path());
   EXPECT_EQ(other.GetInt("168DB_FirstLoginGame"), 1);
 }
@@ -98,7 +98,7 @@ TEST(StartUp, RealGameAndMapScenesAreFoundByNameWhenRegistered) {
     if (c.played) run.store->SetInt("168DB_FirstLoginGame", 1);
     run.engine->RegisterScene(c.registered, [](eng::Scene&) { eng::GameObject::Create("real"); });
     run.Start();
-    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }));
+    ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }));
     EXPECT_EQ(run.scene(), c.expected);
   }
 }
@@ -114,10 +114,10 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->operation);
   int last = 0, frames = 0;
-  while (run.scene() == hexpop::kLoginSceneName && frames < 500) {
+  while (run.scene() == hexpop::kTitleSceneName && frames < 500) {
     run.Frame();
     ++frames;
-    if (run.scene() != hexpop::kLoginSceneName) break;
+    if (run.scene() != hexpop::kTitleSceneName) break;
     const float p = bar->operation->progress;
     const int allowed = p < 0.9f ? static_cast<int>(p * 100) : 100;
     EXPECT_LE(bar->displayProgress, allowed);
@@ -128,15 +128,15 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   }
   EXPECT_EQ(last, 100);
   EXPECT_GE(frames, 100);
-  EXPECT_NE(run.scene(), hexpop::kLoginSceneName);
+  EXPECT_NE(run.scene(), hexpop::kTitleSceneName);
 }
 
 TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   testing_support::TempDir save;
   GameRun run(save.path());
   run.Start();
-  EXPECT_FALSE(InitGame::bStartFlag);
-  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  EXPECT_FALSE(InitGame::startedUp);
+  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
   ASSERT_NE(InitGame::Instance(), nullptr);
   EXPECT_TRUE(InitGame::Instance()->timedOut.empty());
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
@@ -166,8 +166,8 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     run.Start();
     const double limit = c.timesOut ? hexpop::Readiness::kReadinessTimeout : c.readyAfter;
     run.Until([&] { return run.engine->time().unscaledTime >= limit - 0.05; });
-    EXPECT_FALSE(InitGame::bStartFlag);
-    ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 20));
+    EXPECT_FALSE(InitGame::startedUp);
+    ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
       EXPECT_EQ(InitGame::Instance()->timedOut, std::vector<std::string>{"AdManager"});
@@ -189,10 +189,10 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   hexpop::Hooks().analytics = [&](std::string_view e) { events.emplace_back(e); };
   run.Start();
   run.Frames(3);
-  hexpop::LoginScene::action()->PlayGame();
+  hexpop::LoginScene::action()->OnStartButton();
   run.Frames(3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
-  EXPECT_TRUE(hexpop::BaseUIAnimation::bClickButton()) << "the press lock was taken";
+  EXPECT_TRUE(hexpop::ButtonPress::PressesAccepted()) << "the press lock was taken";
   EXPECT_EQ(store::GetInt("DB_InitFistLoginAd1"), 0);
 }
 
@@ -201,11 +201,11 @@ TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
   GameRun run(save.path());
   run.store->SetInt("168DB_FirstLoginGame", 1);
   run.Start();
-  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
-  ASSERT_EQ(run.scene(), hexpop::kLoginSceneName);
-  hexpop::LoginScene::action()->PlayGame();
-  EXPECT_FALSE(hexpop::BaseUIAnimation::bClickButton());
-  ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kLoginSceneName; }, 10));
+  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
+  ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
+  hexpop::LoginScene::action()->OnStartButton();
+  EXPECT_FALSE(hexpop::ButtonPress::PressesAccepted());
+  ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }, 10));
   EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
   EXPECT_EQ(store::GetInt("DB_InitFistLoginAd1"), 1);
   EXPECT_EQ(store::GetInt("DB_FirstLoginMap"), 0);
@@ -246,13 +246,13 @@ TEST(StartUp, FirstDayMarksAreWrittenOnceAndNotMovedLater) {
   store::SetInt("DB_Sign7", 4);
   store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 100);
   store::SetString("DB_RDaojuList", "1,2,3");
-  InitGame::InitFistLoginGameDay();
+  InitGame::RecordFirstLoginDays();
   EXPECT_EQ(store::GetInt("DB_InitFistLoginGameDay"), 1000);
   EXPECT_EQ(store::GetString("DB_FistLoginSignRewardDay"), "2020-01-01");
   EXPECT_EQ(store::GetInt("DB_Sign7"), 4);
   EXPECT_EQ(store::GetString("DB_RDaojuList"), "1,2,3") << "the shop list is kept within 8 hours";
   store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 28801);
-  InitGame::InitFistLoginGameDay();
+  InitGame::RecordFirstLoginDays();
   EXPECT_EQ(store::GetString("DB_RDaojuList"), "");
 }
 
@@ -271,7 +271,7 @@ TEST(HostMessages, SetLevelBubbleStoresWellFormedListsAndRefusesABadOneWhole) {
     testing_support::TempDir save;
     GameRun run(save.path());
     run.Start();
-    InitGame::Instance()->SetLevelBubble(c.text);
+    InitGame::Instance()->OnShotBudgets(c.text);
     for (auto [level, count] : c.stored) EXPECT_EQ(store::GetInt("DB_Level" + std::to_string(level)), count) << level;
   }
 }
@@ -281,12 +281,12 @@ TEST(HostMessages, SetOppoAdStateWithTheStoredNumberChangesNothing) {
   GameRun run(save.path());
   run.Start();
   store::SetInt("DB_boppoAdOldNumb", 40);
-  for (int i = 0; i < 50; ++i) InitGame::Instance()->SetOppoAdState("40");
+  for (int i = 0; i < 50; ++i) InitGame::Instance()->OnVendorAdChance("40");
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 0);
-  InitGame::Instance()->SetOppoAdState("100");
+  InitGame::Instance()->OnVendorAdChance("100");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 1) << "every draw is at most 100";
-  InitGame::Instance()->SetOppoAdState("abc");
+  InitGame::Instance()->OnVendorAdChance("abc");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
 }
 
@@ -300,16 +300,16 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
   // Keep the title screen: the preloaded scene must not come in during the presses.
   ASSERT_TRUE(hexpop::LoginScene::action()->bar->operation);
   hexpop::LoginScene::action()->bar->operation.reset();
-  for (int i = 0; i < hexpop::LoginScene::kCdkeyPresses; ++i) {
+  for (int i = 0; i < hexpop::LoginScene::kRedeemCodePresses; ++i) {
     run.engine->input().QueuePointerDown({20, 20});
     run.engine->input().QueuePointerUp({20, 20});
     run.Frames(2);
   }
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  EXPECT_EQ(hexpop::LoginScene::ICdkey, hexpop::LoginScene::kCdkeyPresses);
+  EXPECT_EQ(hexpop::LoginScene::redeemPresses, hexpop::LoginScene::kRedeemCodePresses);
   run.engine->input().QueuePointerDown({20, 20});
   run.Frames(2);
-  EXPECT_EQ(hexpop::LoginScene::ICdkey, 0);
+  EXPECT_EQ(hexpop::LoginScene::redeemPresses, 0);
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
 }
 
@@ -329,11 +329,11 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   const std::string day = "DB_zaixian_3_5";
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
-  EXPECT_TRUE(InitGame::IsBackground);
+  EXPECT_TRUE(InitGame::inBackground);
   clock.AdvanceSeconds(30 * 60);
   run.engine->SendPause(false);
   EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
-  EXPECT_TRUE(InitGame::IsBackground) << "not cleared on resume";
+  EXPECT_TRUE(InitGame::inBackground) << "not cleared on resume";
   clock.AdvanceSeconds(20 * 60);
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
@@ -359,15 +359,15 @@ TEST(StartUpWithPlayerData, TablesLoadAndTheProfileDecidesTheLevel) {
   hexpop::ConnectPlayerData();
   eng::Log::ResetCounts();
   run.Start();
-  ASSERT_TRUE(run.Until([] { return InitGame::bStartFlag; }, 30));
+  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
   EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
-  EXPECT_EQ(hexpop::LoginScene::action()->T_Login_Play->text, "Play");
+  EXPECT_EQ(hexpop::LoginScene::action()->playLabel->text, "Play");
   EXPECT_NE(store::GetInt("LoginGameTime"), 0);
   ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 80004;
-  SceneManager::Instance().ChangeSceneType = EnumSceneType::GameScene;
-  SceneManager::Instance().ChangeScene(EnumSceneType::MapScene);
-  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 37);
+  hexpop::LevelManager::Get().selectedLevel = 80004;
+  SceneManager::Instance().targetScene = SceneKind::GameScene;
+  SceneManager::Instance().ChangeScene(SceneKind::MapScene);
+  EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 37);
   EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 0);
 }
 

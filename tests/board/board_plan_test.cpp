@@ -26,25 +26,25 @@ class Plan : public ::testing::Test {
 };
 
 TEST_F(Plan, RotationTurnsPaletteColoursPlainButKeepsBoardFamilies) {
-  const std::vector<LevelObject> palette = {{"A1", 10}, {"C", 20}, {"EJ", 30}, {"F", 40}};
-  EXPECT_EQ(RotatePalette(palette, 3, kinds), (std::vector<LevelObject>{{"D", 10}, {"A", 20}, {"C", 30}, {"F", 40}}));
-  EXPECT_EQ(RotatePalette(palette, 0, kinds), (std::vector<LevelObject>{{"A", 10}, {"C", 20}, {"E", 30}, {"F", 40}}));
+  const std::vector<PaletteEntry> palette = {{"A1", 10}, {"C", 20}, {"EJ", 30}, {"F", 40}};
+  EXPECT_EQ(RotatePalette(palette, 3, kinds), (std::vector<PaletteEntry>{{"D", 10}, {"A", 20}, {"C", 30}, {"F", 40}}));
+  EXPECT_EQ(RotatePalette(palette, 0, kinds), (std::vector<PaletteEntry>{{"A", 10}, {"C", 20}, {"E", 30}, {"F", 40}}));
 
   eng::Random rng(1);
-  BUBBLEDATA board{"A1", 4, 2, 0, 0};
+  BubbleEntry board{"A1", 4, 2, 0, 0};
   ResolveBoardKey(board, {}, 3, kinds, rng);
   EXPECT_EQ(board.key, "D1");
-  BUBBLEDATA stone{"F", 4, 3, 0, 0};
+  BubbleEntry stone{"F", 4, 3, 0, 0};
   ResolveBoardKey(stone, {}, 3, kinds, rng);
   EXPECT_EQ(stone.key, "F");
 }
 
 TEST_F(Plan, RandomFillsIgnoreTheWeights) {
-  const std::vector<LevelObject> palette = {{"A", 1}, {"B", 1000}};
+  const std::vector<PaletteEntry> palette = {{"A", 1}, {"B", 1000}};
   eng::Random rng(3);
   int a = 0;
   for (int n = 0; n < 2000; ++n) {
-    BUBBLEDATA d{"@", 0, 0, 0, 0};
+    BubbleEntry d{"@", 0, 0, 0, 0};
     ResolveBoardKey(d, palette, 0, kinds, rng);
     ASSERT_TRUE(d.key == "A" || d.key == "B") << d.key;
     a += d.key == "A";
@@ -52,22 +52,22 @@ TEST_F(Plan, RandomFillsIgnoreTheWeights) {
   EXPECT_GT(a, 800) << "each palette entry is equally likely";
   EXPECT_LT(a, 1200);
 
-  BUBBLEDATA d{"@", 2, 3, 0, 0};
+  BubbleEntry d{"@", 2, 3, 0, 0};
   EXPECT_THROW(ResolveBoardKey(d, {}, 0, kinds, rng), LevelError);
 }
 
 TEST_F(Plan, CellsOverlaysFlyingObjectsAndEnergy) {
   LevelRecord r;
-  r.gemSpawnChance = {{"B", 10}};
-  r.LTbubble = {{"A", 0, 0, 0, 0}, {"@", 0, 1, 0, 0}, {"C", 1, 9, 0, 0}, {"E", 0, 0, 0, 0}};
-  r.LTsub = {{"S", 0, 1, 0, 0}, {"Suo", 5, 5, 0, 0}};
-  r.Lkvsub = {{"anything", 3, 3, 0, 0}};
-  r.LTDown = {{"MF2", 1, 9, 0, 0}};
+  r.palette = {{"B", 10}};
+  r.bubbles = {{"A", 0, 0, 0, 0}, {"@", 0, 1, 0, 0}, {"C", 1, 9, 0, 0}, {"E", 0, 0, 0, 0}};
+  r.overlays = {{"S", 0, 1, 0, 0}, {"Suo", 5, 5, 0, 0}};
+  r.flyingElves = {{"anything", 3, 3, 0, 0}};
+  r.energy = {{"MF2", 1, 9, 0, 0}};
   eng::Random rng(9);
   BoardPlan plan = PlanBoard(r, kinds, rng);
-  ASSERT_GE(plan.randomindex, 0);
-  ASSERT_LE(plan.randomindex, 4);
-  const int k = plan.randomindex;
+  ASSERT_GE(plan.colourRotation, 0);
+  ASSERT_LE(plan.colourRotation, 4);
+  const int k = plan.colourRotation;
   auto shifted = [&](int colour) { return BubbleKinds::KeyOfColour(0, colour + k > 5 ? colour + k - 5 : colour + k); };
 
   EXPECT_EQ(plan.occupied(), 3);
@@ -84,9 +84,9 @@ TEST_F(Plan, CellsOverlaysFlyingObjectsAndEnergy) {
 
 TEST_F(Plan, SameSeedSameBoard) {
   LevelRecord r;
-  r.gemSpawnChance = {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}};
+  r.palette = {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}};
   for (int row = 0; row < 20; ++row)
-    for (int c = 0; c < grid::RowWidth(row); ++c) r.LTbubble.push_back({"@", row, c, 0, 0});
+    for (int c = 0; c < grid::RowWidth(row); ++c) r.bubbles.push_back({"@", row, c, 0, 0});
   eng::Random a(77), b(77);
   BoardPlan pa = PlanBoard(r, kinds, a), pb = PlanBoard(r, kinds, b);
   EXPECT_EQ(pa.bubbles, pb.bubbles);

@@ -48,7 +48,7 @@ TEST_F(Kinds, DecodesEachFamily) {
     EXPECT_EQ(kinds.Type(c.key), c.type);
     EXPECT_EQ(kinds.Family(c.key).value_or(-1), c.family);
     EXPECT_EQ(kinds.Picture(c.key), c.picture);
-    EXPECT_EQ(kinds.Belf(c.key), c.belf);
+    EXPECT_EQ(kinds.CreatureOf(c.key), c.belf);
     EXPECT_EQ(kinds.IsMultiCell(c.key), c.multi);
     EXPECT_EQ(kinds.Down(c.key), c.down);
     EXPECT_EQ(kinds.IsPlainColour(c.key), c.type < 6);
@@ -70,11 +70,20 @@ TEST_F(Kinds, ColourShiftStaysInTheFamily) {
     const char* shifted;
   };
   const Case cases[] = {
-      {"A1", 2, "C1"},   {"E", 1, "A"},         {"JD", 4, "JC"}, {"C1", 2, "E1"},   {"E", 0, "E"}, {"AB", 3, "AE"},
-      {"AA", 0, "AA"},   {"BJ", 4, "AJ"},       {"C", 3, "A"},   {"AIR", 3, "AIR"},  // not a colour, whatever its
-                                                                                     // picture
+      {"A1", 2, "C1"},
+      {"E", 1, "A"},
+      {"JD", 4, "JC"},
+      {"C1", 2, "E1"},
+      {"E", 0, "E"},
+      {"AB", 3, "AE"},
+      {"AA", 0, "AA"},
+      {"BJ", 4, "AJ"},
+      {"C", 3, "A"},
+      {"AIR", 3, "AIR"},  // not a colour, whatever its
+                          // picture
       {"ODD", 2, "ODD"},  // a colour outside every family keeps its key
-      {"F", 1, "F"},     {"HBoss", 4, "HBoss"},
+      {"F", 1, "F"},
+      {"HBoss", 4, "HBoss"},
   };
   for (const Case& c : cases) EXPECT_EQ(kinds.ShiftColour(c.key, c.k), c.shifted) << c.key << " + " << c.k;
   for (int k = 0; k < 5; ++k) EXPECT_EQ(kinds.ShiftColour("ODD", k), "ODD");

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/bubble_look.h"
-#include "board/bubble_obj.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -29,24 +29,24 @@ class Look : public ::testing::Test {
     lm.Reset();
   }
   void TearDown() override {
-    BubbleObj::randomLauncherKey = nullptr;
-    BubbleObj::randomChangingKey = nullptr;
-    BubbleObj::bucketObject = nullptr;
-    BubbleObj::bucketGainsCharge = nullptr;
+    Bubble::randomLauncherKey = nullptr;
+    Bubble::randomChangingKey = nullptr;
+    Bubble::bucketObject = nullptr;
+    Bubble::bucketGainsCharge = nullptr;
     lm.Reset();
   }
 
-  BubbleObj* Make(const std::string& key, int i = 0, eng::Vec3 at = {}) {
+  Bubble* Make(const std::string& key, int i = 0, eng::Vec3 at = {}) {
     auto* go = eng::GameObject::Create("Ball");
     go->SetPosition(at);
-    auto* b = go->AddComponent<BubbleObj>();
-    b->InitData({key, 3, 3, 0, i}, false, lm.bBossHuang);
+    auto* b = go->AddComponent<Bubble>();
+    b->InitData({key, 3, 3, 0, i}, false, lm.bossLevel);
     return b;
   }
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.01) engine.Tick(0.01);
   }
-  static eng::SpriteRenderer* Picture(BubbleObj* b) { return b->render->GetComponent<eng::SpriteRenderer>(); }
+  static eng::SpriteRenderer* Picture(Bubble* b) { return b->render->GetComponent<eng::SpriteRenderer>(); }
   static eng::SkeletonAnimation* Skeleton(eng::GameObject* o) {
     return o ? o->GetComponent<eng::SkeletonAnimation>() : nullptr;
   }
@@ -109,26 +109,26 @@ TEST_F(Look, WhatEachKeyShows) {
     EXPECT_EQ(l.kindObject, c.kindObject);
 
     // The object built for the key shows the same.
-    BubbleObj* b = Make(c.key, c.i);
+    Bubble* b = Make(c.key, c.i);
     ASSERT_TRUE(b->render);
     EXPECT_EQ(b->render->activeSelf(), !std::string(c.picture).empty());
     if (*c.picture) {
       EXPECT_EQ(Picture(b)->picture(), c.picture);
     }
-    eng::GameObject* creature = c.creature == Creature::SmallElf ? b->fx_elfinObj.get()
-                                : c.creature == Creature::BigElf ? b->fx_bigElfObj.get()
-                                                                 : b->fx_BossObj.get();
+    eng::GameObject* creature = c.creature == Creature::SmallElf ? b->smallElfSkeleton.get()
+                                : c.creature == Creature::BigElf ? b->bigElfSkeleton.get()
+                                                                 : b->bossSkeleton.get();
     if (c.creature == Creature::None) {
-      EXPECT_EQ(b->fx_elfinObj.get(), nullptr);
-      EXPECT_EQ(b->fx_bigElfObj.get(), nullptr);
-      EXPECT_EQ(b->fx_BossObj.get(), nullptr);
+      EXPECT_EQ(b->smallElfSkeleton.get(), nullptr);
+      EXPECT_EQ(b->bigElfSkeleton.get(), nullptr);
+      EXPECT_EQ(b->bossSkeleton.get(), nullptr);
     } else {
       ASSERT_TRUE(Skeleton(creature));
       EXPECT_EQ(Skeleton(creature)->skeletonName, LookOfCreature(c.creature).skeleton);
       EXPECT_EQ(Skeleton(creature)->CurrentName(), LookOfCreature(c.creature).first);
     }
-    EXPECT_EQ(b->fx_zhizhu_obj.get() != nullptr, std::string(c.kindObject) == "fx_zhizhu");
-    EXPECT_EQ(b->fx_tianchong_obj.get() != nullptr, std::string(c.kindObject) == "fx_tianchong");
+    EXPECT_EQ(b->spiderSkeleton.get() != nullptr, std::string(c.kindObject) == "fx_zhizhu");
+    EXPECT_EQ(b->fillEffect.get() != nullptr, std::string(c.kindObject) == "fx_tianchong");
     if (*c.glow) {
       // Glows are named after their effect row and sit on the bubble.
       eng::GameObject* g = b->gameObject()->FindChild(c.glow);
@@ -142,22 +142,19 @@ TEST_F(Look, WhatEachKeyShows) {
 TEST_F(Look, OverlaysAndEnergy) {
   struct Case {
     const char* sub;
-    eng::Ref<eng::GameObject> BubbleObj::*field;
+    eng::Ref<eng::GameObject> Bubble::*field;
     const char* picture;    // still overlays
     const char* animation;  // animated ones: what plays after set-up
   };
   const Case cases[] = {
-      {"S", &BubbleObj::fx_cloud_obj, "Img/fx/cloud", nullptr},
-      {"L", &BubbleObj::fx_lian_obj, "Img/fx/chain", nullptr},
-      {"Suo", &BubbleObj::fx_suo_obj, "Img/fx/lock", nullptr},
-      {"YunDian", &BubbleObj::fx_DianDian_obj, nullptr, "anim"},
-      {"Men", &BubbleObj::SubMenObj, nullptr, "open_static"},
-      {"Men1", &BubbleObj::SubMenObj, nullptr, "close_static"},
+      {"S", &Bubble::cloudOverlay, "Img/fx/cloud", nullptr}, {"L", &Bubble::chainOverlay, "Img/fx/chain", nullptr},
+      {"Suo", &Bubble::lockOverlay, "Img/fx/lock", nullptr}, {"YunDian", &Bubble::dotsOverlay, nullptr, "anim"},
+      {"Men", &Bubble::doorOverlay, nullptr, "open_static"}, {"Men1", &Bubble::doorOverlay, nullptr, "close_static"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sub);
-    BubbleObj* b = Make("B");
-    b->InitTop({c.sub, 3, 3, 0, 0});
+    Bubble* b = Make("B");
+    b->InitOverlay({c.sub, 3, 3, 0, 0});
     eng::GameObject* o = (b->*c.field).get();
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->IsChildOf(b->gameObject()));
@@ -170,19 +167,19 @@ TEST_F(Look, OverlaysAndEnergy) {
     }
     eng::DestroyImmediate(b->gameObject());
   }
-  BubbleObj* b = Make("A");
-  b->InitTop({"Nope", 3, 3, 0, 0});
+  Bubble* b = Make("A");
+  b->InitOverlay({"Nope", 3, 3, 0, 0});
   EXPECT_EQ(b->gameObject()->childCount(), 1) << "an unknown overlay adds nothing beside the picture";
-  b->InitDown({"MF3", 3, 3, 0, 0});
-  ASSERT_TRUE(b->DownBubble_energy_glowObj);
-  EXPECT_EQ(b->DownBubble_energy_glowObj->name, "DownBubble_energy_glow_3");
-  eng::SkeletonAnimation* orb = Skeleton(b->DownBubble_energy_glowObj->FindChild("fx_energy"));
+  b->InitEnergy({"MF3", 3, 3, 0, 0});
+  ASSERT_TRUE(b->energyGlow);
+  EXPECT_EQ(b->energyGlow->name, "DownBubble_energy_glow_3");
+  eng::SkeletonAnimation* orb = Skeleton(b->energyGlow->FindChild("fx_energy"));
   ASSERT_TRUE(orb);
   EXPECT_EQ(orb->skin(), "skill3");
 }
 
 TEST_F(Look, ElementGlowsAddUpAndCombine) {
-  BubbleObj* b = Make("A");
+  Bubble* b = Make("A");
   struct Step {
     const char* key;
     bool fire, ice, zap, wood, triple, quad;
@@ -196,19 +193,19 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
     SCOPED_TRACE(s.key);
     b->ChangeTo(s.key, std::string(s.key) == "B");
     Run(0.02);
-    EXPECT_EQ(bool(b->fx_skillhuo), s.fire);
-    EXPECT_EQ(bool(b->fx_skillbing), s.ice);
-    EXPECT_EQ(bool(b->fx_skilldian), s.zap);
-    EXPECT_EQ(bool(b->fx_skillmu), s.wood);
-    EXPECT_EQ(bool(b->fx_skill_3skill), s.triple);
-    EXPECT_EQ(bool(b->fx_skill_4skill), s.quad);
+    EXPECT_EQ(bool(b->fireGlow), s.fire);
+    EXPECT_EQ(bool(b->iceGlow), s.ice);
+    EXPECT_EQ(bool(b->lightningGlow), s.zap);
+    EXPECT_EQ(bool(b->woodGlow), s.wood);
+    EXPECT_EQ(bool(b->tripleGlow), s.triple);
+    EXPECT_EQ(bool(b->quadrupleGlow), s.quad);
     EXPECT_EQ(Picture(b)->picture(), BubblePicture(BubbleKinds::Shared().Img(s.key)));
   }
 }
 
 TEST_F(Look, ChangesEndInTheRightLook) {
   // A key change bounces the picture and settles at full size.
-  BubbleObj* plain = Make("A");
+  Bubble* plain = Make("A");
   plain->ChangeTo("C", false);
   Run(0.1);
   EXPECT_NE(plain->render->localScale().x, 1.0f);
@@ -217,35 +214,35 @@ TEST_F(Look, ChangesEndInTheRightLook) {
   EXPECT_EQ(Picture(plain)->picture(), "Img/bubble/bubble_3");
 
   // A bomb shot lifts its picture and shows its arming halo for ten seconds.
-  BubbleObj* bomb = Make("A");
+  Bubble* bomb = Make("A");
   bomb->ChangeTo("BB", false);
   Run(0.5);
   EXPECT_FLOAT_EQ(bomb->render->localPosition().y, 0.05f);
   EXPECT_TRUE(bomb->gameObject()->FindChild("fx_prop4"));
-  EXPECT_TRUE(bomb->fx_zd && bomb->G_fx_mofa_light);
+  EXPECT_TRUE(bomb->bombGlow && bomb->magicLightEffect);
   Run(9.6);
   EXPECT_FALSE(bomb->gameObject()->FindChild("fx_prop4"));
 
   // A magic elf shot hides its picture.
-  BubbleObj* elf = Make("A");
+  Bubble* elf = Make("A");
   elf->ChangeTo("JL", false);
   EXPECT_FALSE(elf->render->activeSelf());
 
   // A mirror flashes as it takes a colour, and loses its silver ring.
-  BubbleObj* mirror = Make("MR");
-  ASSERT_TRUE(mirror->fx_skilljingxiang);
+  Bubble* mirror = Make("MR");
+  ASSERT_TRUE(mirror->mirrorGlow);
   mirror->ChangeTo("D", false);
-  ASSERT_TRUE(mirror->obj_fx_jingxiang_remove);
-  EXPECT_TRUE(mirror->obj_fx_jingxiang_remove->activeSelf());
+  ASSERT_TRUE(mirror->mirrorFlash);
+  EXPECT_TRUE(mirror->mirrorFlash->activeSelf());
   Run(0.6);
-  EXPECT_FALSE(mirror->obj_fx_jingxiang_remove->activeSelf());
-  EXPECT_FALSE(mirror->fx_skilljingxiang);
+  EXPECT_FALSE(mirror->mirrorFlash->activeSelf());
+  EXPECT_FALSE(mirror->mirrorGlow);
 }
 
 TEST_F(Look, RandomRecoloursShowTheNewColour) {
-  BubbleObj::randomChangingKey = [](const std::string& from) { return from == "A1" ? std::string("C1") : from; };
-  BubbleObj::randomLauncherKey = [] { return std::string("D"); };
-  BubbleObj* changing = Make("A1");
+  Bubble::randomChangingKey = [](const std::string& from) { return from == "A1" ? std::string("C1") : from; };
+  Bubble::randomLauncherKey = [] { return std::string("D"); };
+  Bubble* changing = Make("A1");
   changing->ChangeToRandom();
   EXPECT_EQ(Picture(changing)->picture(), "Img/bubble/bubble_8");
   EXPECT_TRUE(changing->gameObject()->FindChild("fx_bianse"));
@@ -257,48 +254,48 @@ TEST_F(Look, RandomRecoloursShowTheNewColour) {
     const char* after;
   };
   for (const Case& c : {Case{"A", "D"}, Case{"L", "L"}, Case{"BB", "BB"}, Case{"E1", "D"}}) {
-    BubbleObj* ready = Make(c.key);
-    ready->ReadyBubbleChange();
-    EXPECT_EQ(ready->mBubbleData.key, c.after) << c.key;
+    Bubble* ready = Make(c.key);
+    ready->RedrawLauncherColour();
+    EXPECT_EQ(ready->entry.key, c.after) << c.key;
     EXPECT_EQ(Picture(ready)->picture(), BubblePicture(BubbleKinds::Shared().Img(c.after))) << c.key;
   }
 }
 
 TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
-  BubbleObj* small = Make("AJ");
-  eng::SkeletonAnimation* elf = Skeleton(small->fx_elfinObj.get());
+  Bubble* small = Make("AJ");
+  eng::SkeletonAnimation* elf = Skeleton(small->smallElfSkeleton.get());
   const float shake = elf->Duration("elf_shake");
   Run(shake + 0.05);
   EXPECT_EQ(elf->CurrentName(), "elf_S1toS2");
   Run(elf->Duration("elf_S1toS2"));
   EXPECT_EQ(elf->CurrentName(), "elf_shake") << "the two take turns";
 
-  BubbleObj* big = Make("JA");
-  eng::SkeletonAnimation* bigElf = Skeleton(big->fx_bigElfObj.get());
-  EXPECT_NEAR(big->fx_bigElfObj->localPosition().y, -0.2f, 1e-6);
+  Bubble* big = Make("JA");
+  eng::SkeletonAnimation* bigElf = Skeleton(big->bigElfSkeleton.get());
+  EXPECT_NEAR(big->bigElfSkeleton->localPosition().y, -0.2f, 1e-6);
   Run(bigElf->Duration("elf_shake") + 0.05);
   EXPECT_EQ(bigElf->CurrentName(), "elf_shake");
 
-  BubbleObj* door = Make("B");
-  door->InitTop({"Men", 3, 3, 0, 0});
-  door->SubDoor(true, false);
+  Bubble* door = Make("B");
+  door->InitOverlay({"Men", 3, 3, 0, 0});
+  door->SetDoor(true, false);
   Run(0.8);
-  eng::SkeletonAnimation* wings = Skeleton(door->SubMenObj.get());
+  eng::SkeletonAnimation* wings = Skeleton(door->doorOverlay.get());
   EXPECT_EQ(wings->CurrentName(), "open");
   EXPECT_EQ(wings->pose().picture, "Img/anim/door/open");
-  EXPECT_TRUE(door->bMenOpen);
+  EXPECT_TRUE(door->doorOpen);
 
-  BubbleObj* spider = Make("GR", 0, {0, 0, 0});
-  BubbleObj* target = Make("B", 0, {2, 0, 0});
-  eng::SkeletonAnimation* legs = Skeleton(spider->fx_zhizhu_obj.get());
+  Bubble* spider = Make("GR", 0, {0, 0, 0});
+  Bubble* target = Make("B", 0, {2, 0, 0});
+  eng::SkeletonAnimation* legs = Skeleton(spider->spiderSkeleton.get());
   EXPECT_EQ(legs->CurrentName(), "static");
-  spider->PlayZhiZhuSi(target);
+  spider->SendSpiderThread(target);
   Run(0.35);
-  EXPECT_FALSE(target->fx_ganran_obj) << "the thread takes distance / 5 seconds";
+  EXPECT_FALSE(target->webEffect) << "the thread takes distance / 5 seconds";
   Run(0.1);
-  EXPECT_TRUE(target->fx_ganran_obj);
-  target->AddTop();
-  EXPECT_EQ(target->gameObject()->FindChild("fx_ganran"), target->fx_ganran_obj.get()) << "one web";
+  EXPECT_TRUE(target->webEffect);
+  target->AddWeb();
+  EXPECT_EQ(target->gameObject()->FindChild("fx_ganran"), target->webEffect.get()) << "one web";
   Run(legs->Duration("static") + 0.05);
   const std::string next = legs->CurrentName();
   EXPECT_TRUE(next == "static" || next == "pose1" || next == "pose2") << next;
@@ -306,29 +303,29 @@ TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
 
 TEST_F(Look, FillShowsTheChosenBucket) {
   lm.bucket4Booster = 1;  // the only active bucket booster: entry 3
-  BubbleObj* fill = Make("FL");
-  ASSERT_TRUE(fill->fx_tianchong_obj);
-  eng::GameObject* shown = fill->fx_tianchong_obj->FindChild("fill");
+  Bubble* fill = Make("FL");
+  ASSERT_TRUE(fill->fillEffect);
+  eng::GameObject* shown = fill->fillEffect->FindChild("fill");
   ASSERT_TRUE(shown);
-  EXPECT_EQ(fill->iTianChongIndex, 3);
+  EXPECT_EQ(fill->shownFillBucket, 3);
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_EQ(Skeleton(shown)->skin(), "3");
 
   lm.bucket4Booster = 0;
-  BubbleObj* none = Make("FL");
-  EXPECT_EQ(none->iTianChongIndex, 0);
-  EXPECT_FALSE(none->fx_tianchong_obj->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";
+  Bubble* none = Make("FL");
+  EXPECT_EQ(none->shownFillBucket, 0);
+  EXPECT_FALSE(none->fillEffect->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";
 }
 
 TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
   auto* bucket = eng::GameObject::Create("bucket2");
   bucket->SetPosition({-2, -5, 0});
-  BubbleObj::bucketObject = [bucket](int k) { return k == 2 ? bucket : nullptr; };
+  Bubble::bucketObject = [bucket](int k) { return k == 2 ? bucket : nullptr; };
   std::vector<int> charged;
-  BubbleObj::bucketGainsCharge = [&](int k) { charged.push_back(k); };
-  BubbleObj* b = Make("A", 0, {1, 2, 0});
-  b->InitDown({"MF2", 3, 3, 0, 0});
-  b->AddMofaball(2);
+  Bubble::bucketGainsCharge = [&](int k) { charged.push_back(k); };
+  Bubble* b = Make("A", 0, {1, 2, 0});
+  b->InitEnergy({"MF2", 3, 3, 0, 0});
+  b->SendEnergyToBucket(2);
   eng::Destroy(b->gameObject());
   Run(0.9);
   eng::GameObject* glow = bucket->FindChild("DownBubble_energy_glowFlyObj_2");
@@ -347,10 +344,10 @@ TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
 }
 
 TEST_F(Look, BubblesStayUprightUnlessFalling) {
-  BubbleObj* board = Make("A");
-  BubbleObj* falling = Make("B");
-  falling->isFall = true;
-  for (BubbleObj* b : {board, falling}) b->gameObject()->SetRotation(30);
+  Bubble* board = Make("A");
+  Bubble* falling = Make("B");
+  falling->isFalling = true;
+  for (Bubble* b : {board, falling}) b->gameObject()->SetRotation(30);
   Run(0.02);
   EXPECT_EQ(board->gameObject()->rotation(), 0.0f);
   EXPECT_NEAR(falling->gameObject()->rotation(), 30.0f, 1e-4) << "a falling bubble tumbles";
@@ -358,14 +355,14 @@ TEST_F(Look, BubblesStayUprightUnlessFalling) {
 
 TEST_F(Look, FlyingObjectShowsItsElf) {
   auto* go = eng::GameObject::Create("Fly");
-  auto* b = go->AddComponent<BubbleObj>();
-  b->InitDataFly({"KV", 5, 5, 0, 0});
-  ASSERT_TRUE(b->fx_flyobj_);
+  auto* b = go->AddComponent<Bubble>();
+  b->InitFlyingElf({"KV", 5, 5, 0, 0});
+  ASSERT_TRUE(b->flyingElfSkeleton);
   EXPECT_FALSE(b->render->activeSelf());
-  eng::SkeletonAnimation* sk = Skeleton(b->fx_flyobj_.get());
+  eng::SkeletonAnimation* sk = Skeleton(b->flyingElfSkeleton.get());
   EXPECT_EQ(sk->CurrentName(), "elfin_Static");
   EXPECT_TRUE(sk->IsLooping());
-  b->BubbleFlyAnimationFlyStop();
+  b->PlayFlyingElfLanding();
   Run(sk->Duration("elfin_hit") + 0.05);
   EXPECT_EQ(sk->CurrentName(), "elfin_Static");
 }

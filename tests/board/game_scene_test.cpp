@@ -2,10 +2,10 @@
 // runs the parts other subsystems add, and shows the error of a level that won't load.
 #include <gtest/gtest.h>
 
+#include "board/board.h"
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/bubble_look.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
 #include "board_test_util.h"
@@ -53,7 +53,7 @@ TEST_F(GameScene, LevelOneShowsItsBoardAcrossTheView) {
   std::vector<std::string> ran;
   AddGameScenePart("first", [&](eng::GameObject* root) {
     EXPECT_EQ(root->name, "GameScene");
-    EXPECT_TRUE(BubbleSpawner::Instance) << "parts run after the board";
+    EXPECT_TRUE(Board::Instance) << "parts run after the board";
     ran.push_back("first");
   });
   AddGameScenePart("broken", [&](eng::GameObject*) { throw std::runtime_error("no launcher art"); });
@@ -71,30 +71,30 @@ TEST_F(GameScene, LevelOneShowsItsBoardAcrossTheView) {
   EXPECT_TRUE(cam->gameObject()->FindChild(game_scene::kBackground));
 
   ASSERT_TRUE(Balls());
-  ASSERT_EQ(Balls()->childCount(), static_cast<int>(lm.LTbubble.size()));
+  ASSERT_EQ(Balls()->childCount(), static_cast<int>(lm.bubbles.size()));
   for (eng::GameObject* ball : Balls()->children()) {
-    auto* b = ball->GetComponent<BubbleObj>();
+    auto* b = ball->GetComponent<Bubble>();
     ASSERT_TRUE(b && b->render);
     EXPECT_EQ(b->render->GetComponent<eng::SpriteRenderer>()->picture(),
-              BubblePicture(BubbleKinds::Shared().Img(b->mBubbleData.key)));
-    EXPECT_EQ(bool(b->fx_elfinObj), BubbleKinds::Shared().Belf(b->mBubbleData.key) == Creature::SmallElf);
+              BubblePicture(BubbleKinds::Shared().Img(b->entry.key)));
+    EXPECT_EQ(bool(b->smallElfSkeleton), BubbleKinds::Shared().CreatureOf(b->entry.key) == Creature::SmallElf);
   }
   EXPECT_FALSE(eng::GameObject::Find(game_scene::kErrorLabel));
 }
 
 TEST_F(GameScene, BossLevelShowsTheBossVariant) {
   Load(80000);
-  EXPECT_EQ(lm.iLevelID, 80001) << "the first visit plays the first variant";
-  ASSERT_TRUE(BubbleSpawner::Instance);
-  ASSERT_TRUE(BubbleSpawner::Instance->Bossobj);
+  EXPECT_EQ(lm.loadedLevelId, 80001) << "the first visit plays the first variant";
+  ASSERT_TRUE(Board::Instance);
+  ASSERT_TRUE(Board::Instance->bossCreature);
   int bosses = 0;
   for (eng::GameObject* ball : Balls()->children()) {
-    auto* b = ball->GetComponent<BubbleObj>();
-    if (b->mBubbleData.key != keys::kBoss || b->hidden()) continue;
+    auto* b = ball->GetComponent<Bubble>();
+    if (b->entry.key != keys::kBoss || b->hidden()) continue;
     ++bosses;
-    EXPECT_TRUE(b->b_BossHuangChong);
-    EXPECT_EQ(b->fx_BossObj.get(), BubbleSpawner::Instance->Bossobj.get());
-    auto* sk = b->fx_BossObj->GetComponent<eng::SkeletonAnimation>();
+    EXPECT_TRUE(b->showsBoss);
+    EXPECT_EQ(b->bossSkeleton.get(), Board::Instance->bossCreature.get());
+    auto* sk = b->bossSkeleton->GetComponent<eng::SkeletonAnimation>();
     EXPECT_EQ(sk->CurrentName(), "idle");
     EXPECT_TRUE(sk->IsLooping()) << "the boss idles for ever on its level";
   }
@@ -125,8 +125,8 @@ TEST_F(GameScene, GalleryIsFramedWhole) {
   const float bottom = cam->gameObject()->position().y - cam->orthographicSize;
   for (const char* container : {"-Ball", "-BallFly"})
     for (eng::GameObject* b : eng::GameObject::Find(container)->children()) {
-      EXPECT_LE(b->position().y + 0.32f, top) << b->GetComponent<BubbleObj>()->mBubbleData.key;
-      EXPECT_GE(b->position().y - 0.32f, bottom) << b->GetComponent<BubbleObj>()->mBubbleData.key;
+      EXPECT_LE(b->position().y + 0.32f, top) << b->GetComponent<Bubble>()->entry.key;
+      EXPECT_GE(b->position().y - 0.32f, bottom) << b->GetComponent<Bubble>()->entry.key;
     }
   EXPECT_TRUE(engine.HasScene(kGameSceneAlias));
 }

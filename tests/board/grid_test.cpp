@@ -22,12 +22,12 @@ TEST(Grid, CellPositions) {
       {1, 10, 3.52f, 5.5259137f},  // the marker-only cell of an odd row
   };
   for (const Case& c : cases) {
-    eng::Vec2 p = grid::GetPosByRowAndCol(c.row, c.col);
+    eng::Vec2 p = grid::CellPosition(c.row, c.col);
     EXPECT_NEAR(p.x, c.x, 1e-5f) << c.row << "," << c.col;
     EXPECT_NEAR(p.y, c.y, 1e-4f) << c.row << "," << c.col;
   }
   // Neighbouring cells sit one pitch apart, across rows too.
-  eng::Vec2 a = grid::GetPosByRowAndCol(4, 3), b = grid::GetPosByRowAndCol(4, 4), up = grid::GetPosByRowAndCol(3, 3);
+  eng::Vec2 a = grid::CellPosition(4, 3), b = grid::CellPosition(4, 4), up = grid::CellPosition(3, 3);
   EXPECT_NEAR(b.x - a.x, 0.64f, 1e-6f);
   EXPECT_NEAR(a.y - up.y, -0.5540863f, 1e-6f);
 }
@@ -65,13 +65,13 @@ TEST(Grid, NeighboursInFixedOrder) {
       {1, 10, {}},
       {150, 3, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(grid::GetAround(c.row, c.col), c.around) << c.row << "," << c.col;
+  for (const Case& c : cases) EXPECT_EQ(grid::Neighbours(c.row, c.col), c.around) << c.row << "," << c.col;
 }
 
 TEST(Grid, ArcControlPointSitsBesideTheMidpoint) {
   eng::Vec3 s{0, 0, 0}, e{4, 0, 0};
-  EXPECT_EQ(grid::GetCenterPost(s, e, 2, true), (eng::Vec3{2, 1, 0}));
-  EXPECT_EQ(grid::GetCenterPost(s, e, 2, false), (eng::Vec3{2, -1, 0}));
+  EXPECT_EQ(grid::CurveMidpoint(s, e, 2, true), (eng::Vec3{2, 1, 0}));
+  EXPECT_EQ(grid::CurveMidpoint(s, e, 2, false), (eng::Vec3{2, -1, 0}));
 }
 
 }  // namespace

@@ -21,16 +21,17 @@ std::string Joined(const std::vector<std::string>& v) {
 
 void ExpectSameRecord(const LevelDocument& a, const LevelDocument& b, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(a.ballNumber, b.ballNumber);
+  EXPECT_EQ(a.shotBudget, b.shotBudget);
   EXPECT_EQ(std::vector<int>(a.starScores, a.starScores + 3), std::vector<int>(b.starScores, b.starScores + 3));
   EXPECT_EQ(std::vector<int>(a.presetShots, a.presetShots + 4), std::vector<int>(b.presetShots, b.presetShots + 4));
-  EXPECT_EQ(std::vector<int>(a.gang, a.gang + 5), std::vector<int>(b.gang, b.gang + 5));
-  EXPECT_EQ(a.levelType, b.levelType);
-  EXPECT_EQ(a.levelCount, b.levelCount);
+  EXPECT_EQ(std::vector<int>(a.bucketBoosters, a.bucketBoosters + 5),
+            std::vector<int>(b.bucketBoosters, b.bucketBoosters + 5));
+  EXPECT_EQ(a.objectiveType, b.objectiveType);
+  EXPECT_EQ(a.objectiveTarget, b.objectiveTarget);
   EXPECT_EQ(a.palette, b.palette);
   EXPECT_EQ(a.bubble, b.bubble);
   EXPECT_EQ(a.overlays, b.overlays);
-  EXPECT_EQ(a.kvsub, b.kvsub);
+  EXPECT_EQ(a.flyingElves, b.flyingElves);
   EXPECT_EQ(a.energy, b.energy);
 }
 
@@ -47,8 +48,8 @@ TEST(LevelRead, EverySpellingOfTheSameLevelReadsAlike) {
   const std::string compact = valid.dump();
   const LevelDocument want = ParseLevelDocument(compact, "Data/level/Level_7");
   ASSERT_EQ(want.bubble.size(), 5u);
-  EXPECT_EQ(want.bubble[3], (BUBBLEDATA{"@", 1, 0, 0, 0}));
-  EXPECT_EQ(want.palette, (std::vector<LevelObject>{{"A", 30}, {"B", 30}}));
+  EXPECT_EQ(want.bubble[3], (BubbleEntry{"@", 1, 0, 0, 0}));
+  EXPECT_EQ(want.palette, (std::vector<PaletteEntry>{{"A", 30}, {"B", 30}}));
 
   struct Case {
     const char* what;
@@ -83,7 +84,7 @@ TEST(LevelRead, WholeNumbersAtTheEdgesOf32Bits) {
   d["bubble"][0]["s"] = "-2147483648";
   d["bubble"][0]["i"] = "2147483647";
   const LevelDocument doc = ParseLevelDocument(d.dump(), "x");
-  EXPECT_EQ(doc.ballNumber, 2147483647);
+  EXPECT_EQ(doc.shotBudget, 2147483647);
   EXPECT_EQ(doc.starScores[0], -2147483647 - 1);
   EXPECT_EQ(doc.bubble[0].reserved, -2147483647 - 1);
   EXPECT_EQ(doc.bubble[0].ringIndex, 2147483647);

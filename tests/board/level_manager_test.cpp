@@ -73,22 +73,22 @@ TEST_F(Loader, ReadsEveryFieldOfTheDocument) {
   d["bubble"].push_back(Entry("D", 2, 5));
   Put(7, d);
   ASSERT_TRUE(lm.LoadLevelData(7)) << lm.lastError;
-  EXPECT_TRUE(lm.bLoadOver);
-  EXPECT_EQ(lm.iBubbleCount, 20);
-  EXPECT_EQ(lm.star2, 200);
-  EXPECT_EQ(lm.R3, 4);
-  EXPECT_EQ(lm.G2, 1);
-  EXPECT_EQ(lm.iLevelType, 1);
-  EXPECT_EQ(lm.iLevelCount, 1);
+  EXPECT_TRUE(lm.levelLoaded);
+  EXPECT_EQ(lm.shotsLeft, 20);
+  EXPECT_EQ(lm.twoStarScore, 200);
+  EXPECT_EQ(lm.presetShot3, 4);
+  EXPECT_EQ(lm.bucket2Booster, 1);
+  EXPECT_EQ(lm.objectiveType, 1);
+  EXPECT_EQ(lm.objectiveTarget, 1);
   // "x" is the row and "y" the column.
-  EXPECT_EQ(lm.LTbubble.back(), (BUBBLEDATA{"D", 2, 5, 0, 0}));
+  EXPECT_EQ(lm.bubbles.back(), (BubbleEntry{"D", 2, 5, 0, 0}));
   // "P" as text and as a number.
-  EXPECT_EQ(lm.gemSpawnChance, (std::vector<LevelObject>{{"A", 30}, {"B", 30}}));
-  EXPECT_EQ(lm.LTsub.size(), 1u);
-  EXPECT_EQ(lm.LTDown.at(0).key, "MF2");
-  EXPECT_FALSE(lm.bflylevel);
-  EXPECT_FALSE(lm.bBossHuang);
-  EXPECT_EQ(lm.dJsonData["BallNumber"], 20);
+  EXPECT_EQ(lm.palette, (std::vector<PaletteEntry>{{"A", 30}, {"B", 30}}));
+  EXPECT_EQ(lm.overlays.size(), 1u);
+  EXPECT_EQ(lm.energy.at(0).key, "MF2");
+  EXPECT_FALSE(lm.flyLevel);
+  EXPECT_FALSE(lm.bossLevel);
+  EXPECT_EQ(lm.documentJson["BallNumber"], 20);
 }
 
 TEST_F(Loader, CarriageReturnLineFeedPairsAreDropped) {
@@ -105,18 +105,18 @@ TEST_F(Loader, CarriageReturnLineFeedPairsAreDropped) {
 
 TEST_F(Loader, BudgetRules) {
   struct Case {
-    int ballNumber, stored;
+    int shotBudget, stored;
     int shots;
   };
   const Case cases[] = {{1, 0, 3}, {2, 0, 3}, {3, 0, 3}, {25, 0, 25}, {25, 7, 7}, {25, 1, 3}, {1, 12, 12}};
   for (const Case& c : cases) {
     json d = test::ValidLevel();
-    d["BallNumber"] = c.ballNumber;
+    d["BallNumber"] = c.shotBudget;
     Put(9, d);
     Stored("DB_Level9") = c.stored;
     ASSERT_TRUE(lm.LoadLevelData(9)) << lm.lastError;
-    EXPECT_EQ(lm.iBubbleCount, c.shots) << "BallNumber " << c.ballNumber << ", stored " << c.stored;
-    EXPECT_EQ(lm.app.iDareBushu, c.ballNumber) << "outside a challenge the pool follows the document";
+    EXPECT_EQ(lm.shotsLeft, c.shots) << "BallNumber " << c.shotBudget << ", stored " << c.stored;
+    EXPECT_EQ(lm.app.challengeShotPool, c.shotBudget) << "outside a challenge the pool follows the document";
   }
 }
 
@@ -124,13 +124,13 @@ TEST_F(Loader, FlyLevelNeedsOneFlyingEntry) {
   json d = test::ValidLevel();
   Put(10, d);
   ASSERT_TRUE(lm.LoadLevelData(10));
-  EXPECT_FALSE(lm.bflylevel);
+  EXPECT_FALSE(lm.flyLevel);
   d["kvsub"].push_back(Entry("KV", 3, 4));
   Put(10, d);
   bool flyIcons = false;
   lm.hooks.objectiveIcons = [&](bool fly) { flyIcons = fly; };
   ASSERT_TRUE(lm.LoadLevelData(10));
-  EXPECT_TRUE(lm.bflylevel);
+  EXPECT_TRUE(lm.flyLevel);
   EXPECT_TRUE(flyIcons);
 }
 
@@ -140,28 +140,28 @@ TEST_F(Loader, FirstBossLevelIsTheFirstVariantThenAnyOfTen) {
   for (int k = 1; k <= 10; ++k) Put(80000 + k, d);
   bool bossHud = false;
   lm.hooks.bossLevelStarts = [&] { bossHud = true; };
-  lm.iNowSelectLevelIndex = 80000;
+  lm.selectedLevel = 80000;
   ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
-  EXPECT_EQ(lm.iNowSelectLevelIndex, 80001);
-  EXPECT_TRUE(lm.bBossHuang);
+  EXPECT_EQ(lm.selectedLevel, 80001);
+  EXPECT_TRUE(lm.bossLevel);
   EXPECT_TRUE(bossHud);
   EXPECT_EQ(Stored("DB_FirstInHuangchong"), 1);
-  EXPECT_EQ(lm.LTbubbleBoss, lm.LTbubble) << "the boss board is kept for its renewal";
+  EXPECT_EQ(lm.bossBubbles, lm.bubbles) << "the boss board is kept for its renewal";
 
   std::set<int> seen;
   for (int n = 0; n < 200; ++n) {
-    lm.iNowSelectLevelIndex = 80000;
+    lm.selectedLevel = 80000;
     ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
-    ASSERT_GE(lm.iNowSelectLevelIndex, 80001);
-    ASSERT_LE(lm.iNowSelectLevelIndex, 80010);
-    seen.insert(lm.iNowSelectLevelIndex);
-    EXPECT_EQ(lm.LTbubbleBoss.size(), lm.LTbubble.size()) << "a new boss list on every boss load";
+    ASSERT_GE(lm.selectedLevel, 80001);
+    ASSERT_LE(lm.selectedLevel, 80010);
+    seen.insert(lm.selectedLevel);
+    EXPECT_EQ(lm.bossBubbles.size(), lm.bubbles.size()) << "a new boss list on every boss load";
   }
   EXPECT_EQ(seen.size(), 10u);
   // A restart of a variant draws from the boss entry again instead of walking past 80010.
-  lm.iNowSelectLevelIndex = 80009;
+  lm.selectedLevel = 80009;
   ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
-  EXPECT_LE(lm.iNowSelectLevelIndex, 80010);
+  EXPECT_LE(lm.selectedLevel, 80010);
 }
 
 TEST_F(Loader, ChallengeStagesDrawBucketsAndShareThePool) {
@@ -172,12 +172,13 @@ TEST_F(Loader, ChallengeStagesDrawBucketsAndShareThePool) {
   int counts[5] = {0, 0, 0, 0, 0};
   const int loads = 400;
   for (int n = 0; n < loads; ++n) {
-    lm.dareIndex = 0;
+    lm.challengeStage = 0;
     ASSERT_TRUE(lm.LoadLevelData(10005)) << lm.lastError;
-    EXPECT_EQ(lm.G3, 0);
-    EXPECT_GE(lm.G1 + lm.G2 + lm.bucket4Booster + lm.bucket5Booster, 1) << "at least one bucket carries a booster";
-    counts[0] += lm.G1;
-    counts[1] += lm.G2;
+    EXPECT_EQ(lm.bucket3Booster, 0);
+    EXPECT_GE(lm.bucket1Booster + lm.bucket2Booster + lm.bucket4Booster + lm.bucket5Booster, 1)
+        << "at least one bucket carries a booster";
+    counts[0] += lm.bucket1Booster;
+    counts[1] += lm.bucket2Booster;
     counts[3] += lm.bucket4Booster;
     counts[4] += lm.bucket5Booster;
   }
@@ -186,11 +187,11 @@ TEST_F(Loader, ChallengeStagesDrawBucketsAndShareThePool) {
   EXPECT_LT(counts[0], counts[4]);
   EXPECT_GT(counts[0], 0);
 
-  EXPECT_EQ(lm.app.iDareBushu, 60);
-  lm.app.iDareBushu = 17;  // what the earlier stages left
-  lm.dareIndex = 2;
+  EXPECT_EQ(lm.app.challengeShotPool, 60);
+  lm.app.challengeShotPool = 17;  // what the earlier stages left
+  lm.challengeStage = 2;
   ASSERT_TRUE(lm.LoadLevelData(10005));
-  EXPECT_EQ(lm.iBubbleCount, 17);
+  EXPECT_EQ(lm.shotsLeft, 17);
 }
 
 TEST_F(Loader, FailureAssistanceByLevelBandAndLosses) {
@@ -213,17 +214,16 @@ TEST_F(Loader, FailureAssistanceByLevelBandAndLosses) {
     d["Gang"]["Gang2"] = 0;
     Put(c.level, d);
     Stored("UserLevelGamelose" + std::to_string(c.level)) = c.losses;
-    lm.iNowSelectLevelIndex = c.level;
+    lm.selectedLevel = c.level;
     ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
-    EXPECT_EQ(lm.iBubbleCount, 20 + c.extraShots);
-    const bool flags[4] = {lm.Skill_Select_0_Gamelose, lm.Skill_Select_1_Gamelose, lm.Skill_Select_2_Gamelose,
-                           lm.Skill_Select_3_Gamelose};
+    EXPECT_EQ(lm.shotsLeft, 20 + c.extraShots);
+    const bool flags[4] = {lm.assistBooster0, lm.assistBooster1, lm.assistBooster2, lm.assistBooster3};
     for (int k = 0; k < 4; ++k) {
       bool want = std::find(c.marked.begin(), c.marked.end(), k) != c.marked.end();
       EXPECT_EQ(flags[k], want) << "booster " << k;
       EXPECT_EQ(store->ints.count("168DB_Skill_SelectNew_" + std::to_string(k)) != 0, want) << "booster " << k;
     }
-    EXPECT_EQ(lm.G1 + lm.G2 + lm.bucket4Booster + lm.bucket5Booster, c.bucketAdded ? 1 : 0);
+    EXPECT_EQ(lm.bucket1Booster + lm.bucket2Booster + lm.bucket4Booster + lm.bucket5Booster, c.bucketAdded ? 1 : 0);
   }
 }
 
@@ -232,34 +232,34 @@ TEST_F(Loader, AssistanceWithEveryBucketTakenStillMarksBoosterZero) {
   d["Gang"] = {{"Gang1", 1}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 1}, {"Gang5", 1}};
   Put(120, d);
   Stored("UserLevelGamelose120") = 4;
-  lm.iNowSelectLevelIndex = 120;
+  lm.selectedLevel = 120;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_TRUE(lm.Skill_Select_0_Gamelose);
-  EXPECT_EQ(lm.iBubbleCount, 25);
+  EXPECT_TRUE(lm.assistBooster0);
+  EXPECT_EQ(lm.shotsLeft, 25);
 }
 
 TEST_F(Loader, RepeatedLoadsCountAndRecomputeTheAssistance) {
   Put(30, test::ValidLevel());
-  lm.iNowSelectLevelIndex = 30;
+  lm.selectedLevel = 30;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.iFailureAll, 1);
-  EXPECT_EQ(lm.iBubbleCount, 20);
+  EXPECT_EQ(lm.attemptsSinceWin, 1);
+  EXPECT_EQ(lm.shotsLeft, 20);
   Stored("UserLevelGamelose30") = 1;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.iFailureAll, 2);
-  EXPECT_EQ(lm.iBubbleCount, 25) << "the extra shots come once per load, not on top of the last";
+  EXPECT_EQ(lm.attemptsSinceWin, 2);
+  EXPECT_EQ(lm.shotsLeft, 25) << "the extra shots come once per load, not on top of the last";
   Stored("UserLevelGamelose30") = 0;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.iFailureAll, 3);
-  EXPECT_EQ(lm.iBubbleCount, 20);
-  EXPECT_FALSE(lm.Skill_Select_1_Gamelose);
+  EXPECT_EQ(lm.attemptsSinceWin, 3);
+  EXPECT_EQ(lm.shotsLeft, 20);
+  EXPECT_FALSE(lm.assistBooster1);
 }
 
 TEST_F(Loader, FailingLoadKeepsTheRecordAndThePlayersData) {
   Put(12, test::ValidLevel());
   ASSERT_TRUE(lm.LoadLevelData(12));
-  const std::vector<BUBBLEDATA> before = lm.LTbubble;
-  const int failures = lm.iFailureAll;
+  const std::vector<BubbleEntry> before = lm.bubbles;
+  const int failures = lm.attemptsSinceWin;
 
   struct Case {
     int id;
@@ -283,21 +283,21 @@ TEST_F(Loader, FailingLoadKeepsTheRecordAndThePlayersData) {
     }
     std::string shown;
     lm.hooks.loadFailed = [&](const std::string& e) { shown = e; };
-    lm.iNowSelectLevelIndex = 12;
+    lm.selectedLevel = 12;
     EXPECT_FALSE(lm.LoadLevelData(c.id));
-    EXPECT_FALSE(lm.bLoadOver);
-    EXPECT_TRUE(lm.bLoadFailed);
+    EXPECT_FALSE(lm.levelLoaded);
+    EXPECT_TRUE(lm.lastLoadFailed);
     EXPECT_NE(lm.lastError.find(c.mentions), std::string::npos) << lm.lastError;
     EXPECT_NE(lm.lastError.find("Data/level/Level_"), std::string::npos) << "names the document: " << lm.lastError;
     EXPECT_EQ(shown, lm.lastError);
-    EXPECT_EQ(lm.LTbubble, before);
-    EXPECT_EQ(lm.iFailureAll, failures);
-    EXPECT_EQ(lm.iNowSelectLevelIndex, 12);
+    EXPECT_EQ(lm.bubbles, before);
+    EXPECT_EQ(lm.attemptsSinceWin, failures);
+    EXPECT_EQ(lm.selectedLevel, 12);
     EXPECT_TRUE(store->ints.empty()) << "a failed load writes nothing to the store";
   }
   // And the next good load goes through as usual.
   ASSERT_TRUE(lm.LoadLevelData(12));
-  EXPECT_FALSE(lm.bLoadFailed);
+  EXPECT_FALSE(lm.lastLoadFailed);
   EXPECT_TRUE(lm.lastError.empty());
 }
 
@@ -317,23 +317,23 @@ TEST_F(Loader, ShotCountingAndTheWarnings) {
   lm.hooks.sweat = [&] { calls.push_back("sweat"); };
   lm.hooks.levelWon = [&] { return won; };
 
-  lm.CutBubble();
+  lm.SpendShot();
   EXPECT_EQ(calls, (std::vector<std::string>{"LevelLog:StartLevel1Bubble:20", "counter"}));
   calls.clear();
-  lm.CutBubble();  // 10 left
+  lm.SpendShot();  // 10 left
   EXPECT_EQ(calls, (std::vector<std::string>{"counter", "b_remain_10_bubbles", "tip"}));
-  for (int n = 0; n < 5; ++n) lm.CutBubble();  // 5 left
+  for (int n = 0; n < 5; ++n) lm.SpendShot();  // 5 left
   EXPECT_EQ(calls.back(), "sweat");
-  EXPECT_EQ(lm.RBubbleSum, 7);
-  EXPECT_TRUE(lm.CheckBubble());
+  EXPECT_EQ(lm.shotsFired, 7);
+  EXPECT_TRUE(lm.CanFireShot());
   won = true;
-  lm.CutBubble();
-  EXPECT_EQ(lm.RBubbleSum, 7) << "shots after the win don't count";
-  EXPECT_EQ(lm.iBubbleCount, 4);
-  EXPECT_FALSE(lm.CheckBubble()) << "no aiming once the level is won";
+  lm.SpendShot();
+  EXPECT_EQ(lm.shotsFired, 7) << "shots after the win don't count";
+  EXPECT_EQ(lm.shotsLeft, 4);
+  EXPECT_FALSE(lm.CanFireShot()) << "no aiming once the level is won";
   won = false;
-  for (int n = 0; n < 4; ++n) lm.CutBubble();
-  EXPECT_FALSE(lm.CheckBubble());
+  for (int n = 0; n < 4; ++n) lm.SpendShot();
+  EXPECT_FALSE(lm.CanFireShot());
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tip"), 1) << "the ten-shots warning is given once";
 }
 
@@ -343,7 +343,7 @@ TEST_F(Loader, BucketFlags) {
   Put(21, d);
   ASSERT_TRUE(lm.LoadLevelData(21));
   const bool want[] = {false, true, false, true, true, false, false};
-  for (int id = 0; id <= 6; ++id) EXPECT_EQ(lm.GetGangSkill(id), want[id]) << id;
+  for (int id = 0; id <= 6; ++id) EXPECT_EQ(lm.BucketHasBooster(id), want[id]) << id;
 }
 
 TEST_F(Loader, OnlyOneInstance) {

@@ -24,7 +24,7 @@ inline void ResetSingletons() {
   hexpop::UserLevelManager::ResetForTests();
   hexpop::DataManager::ResetForTests();
   hexpop::NetDay::ResetForTests();
-  hexpop::TestScript::ResetForTests();
+  hexpop::RawStore::ResetForTests();
 }
 
 class DataFixture : public ::testing::Test {

@@ -36,26 +36,26 @@ TEST_F(GameClockTest, DayStringsAroundLocalMidnight) {
   // 2026-12-31 23:30 local in UTC+8.
   clock.SetUtcOffset(8 * 3600);
   clock.SetSeconds(1798731000);  // 15:30 UTC
-  EXPECT_EQ(Util::GetNowTime_Day(), "20261231");
-  EXPECT_EQ(Util::GetLast_Day(), "20261230");
-  EXPECT_EQ(Util::GetAdd1_Day(), "20270101");
-  EXPECT_EQ(Util::getAdd1Time(), 1800);
-  EXPECT_EQ(Util::GetTimeStamp(), std::to_string(Now()));
-  EXPECT_EQ(Util::StringToIntTime("20270101"), Now() + 1800);
-  EXPECT_EQ(Util::StampToDateTime(Now()).hour, 23);
+  EXPECT_EQ(GameClock::Today(), "20261231");
+  EXPECT_EQ(GameClock::Yesterday(), "20261230");
+  EXPECT_EQ(GameClock::Tomorrow(), "20270101");
+  EXPECT_EQ(GameClock::SecondsToMidnight(), 1800);
+  EXPECT_EQ(GameClock::GetTimeStamp(), std::to_string(Now()));
+  EXPECT_EQ(GameClock::DayStart("20270101"), Now() + 1800);
+  EXPECT_EQ(GameClock::ToLocalTime(Now()).hour, 23);
   for (const char* bad : {"2027011", "20271301", "2027-01-01", "2027O101", ""})
-    EXPECT_EQ(Util::StringToIntTime(bad), std::nullopt) << bad;
+    EXPECT_EQ(GameClock::DayStart(bad), std::nullopt) << bad;
 }
 
 TEST_F(GameClockTest, WithoutAnAddressTheDeviceClockIsTheSourceAndNothingIsSent) {
   Fake();
   bool done = false;
-  NetDay::Instance().GetTimeNetTime([&] { done = true; });
+  NetDay::Instance().ReadDay([&] { done = true; });
   EXPECT_TRUE(done);
   EXPECT_TRUE(fake->requests().empty());
-  EXPECT_EQ(NetDay::Instance().resultTime(), 0);
+  EXPECT_EQ(NetDay::Instance().networkReadOk(), 0);
   EXPECT_EQ(NetDay::Instance().Today(), eng::FormatDay(eng::Today()));
-  EXPECT_TRUE(Util::CheckOnline()) << "daily rewards work offline";
+  EXPECT_TRUE(GameClock::DailyRewardsOpen()) << "daily rewards work offline";
 }
 
 TEST_F(GameClockTest, NetworkDayFromTheDateHeader) {
@@ -84,41 +84,41 @@ TEST_F(GameClockTest, NetworkDayFromTheDateHeader) {
     int reads = 0;
     NetDay::Instance().OnRead([&] { ++reads; });
     bool done = false;
-    NetDay::Instance().GetTimeNetTime([&] { done = true; });
+    NetDay::Instance().ReadDay([&] { done = true; });
     EXPECT_FALSE(done) << c.what << ": replies come in a later frame";
-    EXPECT_FALSE(Util::CheckOnline()) << c.what << ": not before the reply";
+    EXPECT_FALSE(GameClock::DailyRewardsOpen()) << c.what << ": not before the reply";
     Frames(3);
     ASSERT_TRUE(done) << c.what;
     ASSERT_EQ(fake->requests().size(), 1u);
     EXPECT_EQ(fake->requests()[0].timeout_ms, 3000);
-    EXPECT_EQ(NetDay::Instance().resultTime(), c.expectResult) << c.what;
+    EXPECT_EQ(NetDay::Instance().networkReadOk(), c.expectResult) << c.what;
     EXPECT_EQ(NetDay::Instance().Today(), c.expectDay) << c.what;
     EXPECT_EQ(reads, c.expectResult) << c.what;
-    EXPECT_EQ(Util::CheckOnline(), c.expectOnline) << c.what;
+    EXPECT_EQ(GameClock::DailyRewardsOpen(), c.expectOnline) << c.what;
   }
 }
 
 TEST_F(GameClockTest, TheServerDayTurnsAtMidnightWhileTheGameRuns) {
   Fake().Script("http://time.test/", {200, {{"Date", "Mon, 28 Dec 2026 12:00:00 GMT"}}, "", "", 1});
   NetDay::Instance().SetTimeServerUrl("http://time.test/");
-  NetDay::Instance().GetTimeNetTime();
+  NetDay::Instance().ReadDay();
   Frames(2);
-  ASSERT_EQ(NetDay::Instance().resultTime(), 1);
+  ASSERT_EQ(NetDay::Instance().networkReadOk(), 1);
   clock.AdvanceSeconds(12 * 3600 + 1);
-  EXPECT_EQ(Util::GetNowTime_Day(), "20261229");
-  EXPECT_TRUE(Util::CheckOnline());
+  EXPECT_EQ(GameClock::Today(), "20261229");
+  EXPECT_TRUE(GameClock::DailyRewardsOpen());
 }
 
 TEST_F(GameClockTest, HostServerTimeIsParsedStrictly) {
   NetDay& n = NetDay::Instance();
   n.SetServerTime("1798545600");  // 2026-12-29 12:00 UTC
-  EXPECT_EQ(n.resultTime(), 1);
+  EXPECT_EQ(n.networkReadOk(), 1);
   EXPECT_EQ(n.Today(), "20261229");
   n.SetServerTime("17985a5600123");
-  EXPECT_EQ(n.resultTime(), 1) << "a malformed stamp changes nothing";
+  EXPECT_EQ(n.networkReadOk(), 1) << "a malformed stamp changes nothing";
   EXPECT_EQ(n.Today(), "20261229");
   n.SetServerTime("12345");
-  EXPECT_EQ(n.resultTime(), 0) << "a short text means no server time";
+  EXPECT_EQ(n.networkReadOk(), 0) << "a short text means no server time";
   EXPECT_EQ(n.Today(), "20261228");
 }
 
@@ -141,13 +141,13 @@ TEST(NetDayOverHttp, LocalServer) {
     NetDay::Instance().SetTimeServerUrl(server.Url(c.path));
     bool done = false;
     const auto start = std::chrono::steady_clock::now();
-    NetDay::Instance().GetTimeNetTime([&] { done = true; });
+    NetDay::Instance().ReadDay([&] { done = true; });
     while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
       engine.Tick(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(done) << c.path;
-    EXPECT_EQ(NetDay::Instance().resultTime(), c.expectResult) << c.path;
+    EXPECT_EQ(NetDay::Instance().networkReadOk(), c.expectResult) << c.path;
     if (c.expectResult) {
       // The server's Date is 2026-12-22; the day comes from it, not from this machine's clock.
       EXPECT_EQ(NetDay::Instance().Today(), "20261222");

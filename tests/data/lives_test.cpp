@@ -22,7 +22,7 @@ class LivesTest : public DataFixture {
   void ExpectSane(const std::string& what) {
     const int lives = GetKeyInt("DB_LoveCount", -1);
     EXPECT_GE(lives, 0) << what;
-    EXPECT_LE(FullFromNow(), int64_t{kResTime} * (kLoveMaxAll - std::min(lives, kLoveMaxAll))) << what;
+    EXPECT_LE(FullFromNow(), int64_t{kSecondsPerLife} * (kMaxLives - std::min(lives, kMaxLives))) << what;
   }
 };
 
@@ -30,40 +30,40 @@ class LivesTest : public DataFixture {
 
 TEST_F(LivesTest, SpendingRefillingAndBuying) {
   Set(5, 0);
-  Lives::CutLove();
+  Lives::SpendLife();
   EXPECT_EQ(Lives::Count(), 4);
   EXPECT_EQ(FullFromNow(), 1800);
   clock.AdvanceSeconds(1800);
-  EXPECT_EQ(Lives::CalcTime().lives, 5);
+  EXPECT_EQ(Lives::Refresh().lives, 5);
   EXPECT_EQ(GetKeyInt("DB_FullLoveTime"), 0) << "cleared once full";
 
   Set(3, 3000);
-  LivesClock c = Lives::CalcTime();
+  LivesClock c = Lives::Refresh();
   EXPECT_EQ(c.lives, 3);
   EXPECT_EQ(c.secondsToNext, 1200);
   EXPECT_EQ(Lives::ClockText(c.secondsToNext), "20:00");
 
   Set(4, 1800);
-  Lives::AddLove(1);
+  Lives::AddLives(1);
   EXPECT_EQ(Lives::Count(), 5);
   EXPECT_EQ(FullFromNow(), 0);
 
   Set(2, 3 * 1800);
-  Lives::AddLove(5);
+  Lives::AddLives(5);
   EXPECT_EQ(Lives::Count(), 7) << "bought lives go above the maximum";
   EXPECT_EQ(FullFromNow(), 0) << "moved back by three intervals";
-  EXPECT_EQ(Lives::CalcTime().lives, 7);
+  EXPECT_EQ(Lives::Refresh().lives, 7);
   EXPECT_EQ(Lives::ClockText(0), "") << "the view shows its full text";
 }
 
 TEST_F(LivesTest, SpendingAtZeroStaysAtZero) {
   Set(0, 5 * 1800);
-  Lives::CutLove();
+  Lives::SpendLife();
   EXPECT_EQ(Lives::Count(), 0);
   EXPECT_EQ(FullFromNow(), 5 * 1800) << "and the refill isn't pushed further";
   Set(1, 4 * 1800);
-  Lives::CutLove();
-  Lives::CutLove();
+  Lives::SpendLife();
+  Lives::SpendLife();
   EXPECT_EQ(Lives::Count(), 0);
   ExpectSane("two spends from one life");
 }
@@ -89,12 +89,12 @@ TEST_F(LivesTest, ClockJumpsBackAndForth) {
     clock.SetSeconds(data_test::kNoon);
     Set(c.lives, c.fullFromNow);
     clock.AdvanceSeconds(c.jump);
-    const LivesClock lc = Lives::CalcTime();
+    const LivesClock lc = Lives::Refresh();
     EXPECT_EQ(lc.lives, c.expectLives) << c.what;
-    EXPECT_LE(lc.secondsToNext, kResTime) << c.what;
+    EXPECT_LE(lc.secondsToNext, kSecondsPerLife) << c.what;
     ExpectSane(c.what);
     // Spending after the jump keeps the bounds too.
-    Lives::CutLove();
+    Lives::SpendLife();
     ExpectSane(std::string(c.what) + ", then a level");
   }
 }
@@ -102,29 +102,29 @@ TEST_F(LivesTest, ClockJumpsBackAndForth) {
 TEST_F(LivesTest, AfterASetBackTheRefillRunsAtTheNormalPace) {
   Set(3, 3000);
   clock.AdvanceSeconds(-2 * 86400.0);
-  EXPECT_EQ(Lives::CalcTime().lives, 3);
+  EXPECT_EQ(Lives::Refresh().lives, 3);
   clock.AdvanceSeconds(2 * 1800);
-  EXPECT_EQ(Lives::CalcTime().lives, 5) << "two missing lives, an hour";
+  EXPECT_EQ(Lives::Refresh().lives, 5) << "two missing lives, an hour";
 }
 
 TEST_F(LivesTest, UnlimitedPeriods) {
-  Lives::AddLoveInfinite(0.4);
-  EXPECT_EQ(Lives::GetLoveInfinite(), 0) << "under half an hour grants nothing";
-  Lives::AddLoveInfinite(0.5);
-  EXPECT_EQ(Lives::GetLoveInfinite(), 1800);
+  Lives::AddUnlimitedLives(0.4);
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 0) << "under half an hour grants nothing";
+  Lives::AddUnlimitedLives(0.5);
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 1800);
   clock.AdvanceSeconds(1200);
-  Lives::AddLoveInfinite(2);
-  EXPECT_EQ(Lives::GetLoveInfinite(), 2 * 3600 + 600);
-  EXPECT_EQ(Lives::InfiniteText(Lives::GetLoveInfinite()), "02:10:00");
-  EXPECT_EQ(Lives::InfiniteText(26 * 3600 + 61), "26:01:01") << "days fold into hours";
+  Lives::AddUnlimitedLives(2);
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 2 * 3600 + 600);
+  EXPECT_EQ(Lives::UnlimitedText(Lives::UnlimitedSecondsLeft()), "02:10:00");
+  EXPECT_EQ(Lives::UnlimitedText(26 * 3600 + 61), "26:01:01") << "days fold into hours";
 
   Set(3, 1000);
-  Lives::CutLove();
+  Lives::SpendLife();
   EXPECT_EQ(Lives::Count(), 3) << "no life is spent while unlimited";
   EXPECT_TRUE(Lives::CanStartLevel());
 
   clock.AdvanceSeconds(3 * 3600);
-  EXPECT_EQ(Lives::GetLoveInfinite(), 0);
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 0);
   EXPECT_EQ(GetKeyInt("DB_LoveInfinite"), 0) << "an ended period is cleared";
 }
 
@@ -138,9 +138,9 @@ TEST_F(LivesTest, AnUnlimitedPeriodNeverOutlastsItsGrantAfterAClockSetBack) {
   for (const auto& c : cases) {
     clock.SetSeconds(data_test::kNoon);
     SetKeyInt("DB_LoveInfinite", 0);
-    Lives::AddLoveInfinite(1);
+    Lives::AddUnlimitedLives(1);
     clock.AdvanceSeconds(-c.back);
-    EXPECT_EQ(Lives::GetLoveInfinite(), c.expect) << c.what;
+    EXPECT_EQ(Lives::UnlimitedSecondsLeft(), c.expect) << c.what;
     EXPECT_LE(GetKeyInt("DB_LoveInfinite") - Now(), 3600) << c.what;
   }
 }
@@ -169,7 +169,7 @@ TEST_F(LivesTest, SaleOfferOnlyForAnEmptyHeartOfAnAdvancedPlayer) {
     int shown = 0;
     eng::Random random(3);
     for (int i = 0; i < 300; ++i) {
-      if (Lives::BuyLiveSale(random)) {
+      if (Lives::OfferLivesSale(random)) {
         ++shown;
         SetKeyInt("DB_SetShowLoveTime2", c.shownAgo == 0 ? 0 : static_cast<int32_t>(Now() - c.shownAgo));
       }
@@ -186,10 +186,10 @@ TEST_F(LivesTest, SaleOfferOnlyForAnEmptyHeartOfAnAdvancedPlayer) {
   Set(0, 5 * 1800);
   SetKeyInt("DB_SetShowLoveTime2", 0);
   eng::Random random(5);
-  while (!Lives::BuyLiveSale(random)) {
+  while (!Lives::OfferLivesSale(random)) {
   }
   EXPECT_EQ(GetKeyInt("DB_SetShowLoveTime2"), Now());
-  EXPECT_FALSE(Lives::BuyLiveSale(random));
+  EXPECT_FALSE(Lives::OfferLivesSale(random));
 }
 
 TEST_F(LivesTest, FullReminderFiresWhenTheLastLifeIsBack) {

@@ -23,23 +23,23 @@ class ProfileTest : public DataFixture {
 
 TEST_F(ProfileTest, FirstStartOfABrandNewStore) {
   auto fixes = PreparePlayerData(random);
-  EXPECT_EQ(user().iNowPassLevelID, 0);
-  EXPECT_EQ(user().iNowMapID, 0);
+  EXPECT_EQ(user().highestLevelPassed, 0);
+  EXPECT_EQ(user().currentMap, 0);
   EXPECT_EQ(Lives::Count(), 5);
   EXPECT_EQ(GetKeyInt("DB_LoveCount", -1), 5) << "written, not only read as full";
   EXPECT_EQ(ProfileInt("DB_MusicSwitch"), 1);
   EXPECT_EQ(ProfileInt("DB_SoundSwitch"), 1);
-  EXPECT_EQ(user().iSKillCount(), 0);
+  EXPECT_EQ(user().BoostersOwned(), 0);
   EXPECT_EQ(GetKeyInt("LoginGameTime"), Now());
-  EXPECT_EQ(user().sUserID.size(), 32u);
+  EXPECT_EQ(user().playerId.size(), 32u);
 }
 
 TEST_F(ProfileTest, PlayerIdIsMadeOnceAndSurvivesRestarts) {
-  const std::string id = user().initUserID(random);
+  const std::string id = user().EnsurePlayerId(random);
   for (char c : id) EXPECT_NE(UserManager::kIdAlphabet.find(c), std::string_view::npos);
   Restart();
   eng::Random other(99);
-  EXPECT_EQ(UserManager::Instance().initUserID(other), id);
+  EXPECT_EQ(UserManager::Instance().EnsurePlayerId(other), id);
 }
 
 TEST_F(ProfileTest, ABetterScoreReplacesTheStarsEvenWhenFewer) {
@@ -56,7 +56,7 @@ TEST_F(ProfileTest, ABetterScoreReplacesTheStarsEvenWhenFewer) {
     EXPECT_EQ(user().GetLevelStar(5), c.expectStars) << c.score;
     EXPECT_EQ(GetKeyInt("DB_LevelScore_5"), c.expectScore);
   }
-  EXPECT_EQ(user().iPassLevelCount, 0) << "a replay breaks the run of new levels";
+  EXPECT_EQ(user().passStreak, 0) << "a replay breaks the run of new levels";
   EXPECT_EQ(user().GetLevelStar(6), 0) << "a level beyond progress has no stars";
 }
 
@@ -68,18 +68,18 @@ TEST_F(ProfileTest, FinishingTheLastLevelOfAMapMovesToTheNext) {
       {0, 10, 1, true}, {2, 35, 3, true}, {24, 575, 25, true}, {3, 36, 3, false}, {25, 600, 25, false},
   };
   for (const auto& c : cases) {
-    user().iNowPassLevelID = c.level - 1;
-    user().SetNowMapID(c.startMap);
+    user().highestLevelPassed = c.level - 1;
+    user().SetCurrentMap(c.startMap);
     user().movedToNextMap = false;
     user().SetLevelStarAndScore(c.level, 1, 1000);
-    EXPECT_EQ(user().iNowMapID, c.expectMap) << "level " << c.level;
+    EXPECT_EQ(user().currentMap, c.expectMap) << "level " << c.level;
     EXPECT_EQ(GetKeyInt("DB_iNowMapID"), c.expectMap);
     EXPECT_EQ(user().movedToNextMap, c.moved) << "level " << c.level;
   }
-  user().iNowMapID = 25;
+  user().currentMap = 25;
   SetKeyInt("DB_iNowPassLevelID", 580);
   user().GoNextMap();
-  EXPECT_EQ(user().iNowMapID, 25) << "there is no map 26";
+  EXPECT_EQ(user().currentMap, 25) << "there is no map 26";
   EXPECT_FALSE(user().movedToNextMap);
 }
 
@@ -89,22 +89,22 @@ TEST_F(ProfileTest, MapStarsSumTheLevelsOfTheMap) {
   EXPECT_EQ(user().GetMapStar(1), 20);
   EXPECT_EQ(user().GetMapStar(2), 3);
   EXPECT_EQ(user().GetMapStar(26), 0);
-  EXPECT_EQ(user().GetMapForLevelID(35), 3);
-  EXPECT_EQ(user().GetMapForLevelID(36), 4);
-  EXPECT_EQ(user().GetMapForLevelID(900), 26);
-  EXPECT_EQ(user().GetMapForLevelID(0), std::nullopt);
+  EXPECT_EQ(user().MapNumberOfLevel(35), 3);
+  EXPECT_EQ(user().MapNumberOfLevel(36), 4);
+  EXPECT_EQ(user().MapNumberOfLevel(900), 26);
+  EXPECT_EQ(user().MapNumberOfLevel(0), std::nullopt);
 }
 
 TEST_F(ProfileTest, DailyCountersStartAgainTomorrowAndTheBestRunNeverDrops) {
-  user().SetPassTask("KillBubble", 40);
-  user().SetPassTask("KillBubble", 2);
-  user().SetPassTask("PassLevelCount", 4);
-  user().SetPassTask("PassLevelCount", 2);
-  EXPECT_EQ(user().GetTaskCount("KillBubble"), 42);
-  EXPECT_EQ(user().GetTaskCount("PassLevelCount"), 4);
+  user().AddDailyTaskCount("KillBubble", 40);
+  user().AddDailyTaskCount("KillBubble", 2);
+  user().AddDailyTaskCount("PassLevelCount", 4);
+  user().AddDailyTaskCount("PassLevelCount", 2);
+  EXPECT_EQ(user().DailyTaskCount("KillBubble"), 42);
+  EXPECT_EQ(user().DailyTaskCount("PassLevelCount"), 4);
   clock.AdvanceSeconds(86400);
-  EXPECT_EQ(user().GetTaskCount("KillBubble"), 0);
-  EXPECT_EQ(user().GetTaskCount("PassLevelCount"), 0);
+  EXPECT_EQ(user().DailyTaskCount("KillBubble"), 0);
+  EXPECT_EQ(user().DailyTaskCount("PassLevelCount"), 0);
 }
 
 TEST_F(ProfileTest, ATimedBoosterInItsLastMinuteIsNotOwnedButOnlyRemovedOnceExpired) {
@@ -113,11 +113,11 @@ TEST_F(ProfileTest, ATimedBoosterInItsLastMinuteIsNotOwnedButOnlyRemovedOnceExpi
   SetKeyString("DB_Skill_Count_Time_3", std::to_string(now + 3600) + ",");
   SetKeyInt("DB_Skill_Count_4", 2);
   SetKeyInt("DB_Skill_Count_0", 9);  // kind 0 isn't counted
-  EXPECT_EQ(user().iSKillCount(), 3);
-  user().ClearBackSkill();
+  EXPECT_EQ(user().BoostersOwned(), 3);
+  user().DropExpiredBoosterGrants();
   EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), std::to_string(now + 30) + ",") << "not expired yet";
   clock.AdvanceSeconds(31);
-  user().ClearBackSkill();
+  user().DropExpiredBoosterGrants();
   EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), "");
 }
 
@@ -139,7 +139,7 @@ TEST_F(ProfileTest, ClearBackSkillRemovesExactlyOneEntryAndOneSeparator) {
   };
   for (const auto& c : cases) {
     SetKeyString("DB_Skill_Count_Time_5", c.before);
-    user().ClearBackSkill();
+    user().DropExpiredBoosterGrants();
     EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_5"), c.after) << c.what;
   }
 }
@@ -148,14 +148,14 @@ TEST_F(ProfileTest, AMalformedGrantListIsLeftAsItIs) {
   const std::string broken = std::to_string(Now() - 100) + ",12ab5678,";
   SetKeyString("DB_Skill_Count_Time_1", broken);
   SetKeyString("DB_Skill_Count_Time_6", std::to_string(Now() - 100));
-  user().ClearBackSkill();
+  user().DropExpiredBoosterGrants();
   EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_1"), broken);
   EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_6"), "") << "the other kinds go on";
 }
 
 TEST_F(ProfileTest, PlayerLevelScoreFollowsWinsAndRepeatedLosses) {
   // Shipped rule: S 3, Z 1, SL 2.
-  DataManager::Instance().LocalStaticLoadData();
+  DataManager::Instance().LoadAllTables();
   UserLevelManager& ul = UserLevelManager::Instance();
   struct Step {
     bool win;
@@ -167,13 +167,13 @@ TEST_F(ProfileTest, PlayerLevelScoreFollowsWinsAndRepeatedLosses) {
   };
   for (const auto& s : steps) {
     if (s.win)
-      ul.GameWin(12);
+      ul.OnLevelWon(12);
     else
-      ul.Gamelose(12);
+      ul.OnLevelLost(12);
     EXPECT_EQ(ul.Failures(12), s.failures);
     EXPECT_EQ(ul.UserLevelScore(), s.score);
   }
-  ul.SetUserLevelScore(-1000);
+  ul.AddToPlayerScore(-1000);
   EXPECT_EQ(ul.UserLevelScore(), 0) << "never below 0";
 }
 
@@ -188,7 +188,7 @@ TEST_F(ProfileTest, StartUpPutsOutOfRangeValuesBack) {
   EXPECT_EQ(GetKeyInt("DB_LevelStar_3"), 3);
   EXPECT_EQ(GetKeyInt("DB_GOLD"), 0);
   EXPECT_EQ(Lives::Count(), 5);
-  EXPECT_EQ(user().iNowMapID, 3);
+  EXPECT_EQ(user().currentMap, 3);
   EXPECT_GE(fixes.size(), 4u);
 
   SetKeyInt("DB_iNowPassLevelID", 9000);

@@ -22,19 +22,19 @@ class StoreTest : public DataFixture {};
 
 TEST_F(StoreTest, GameKeysCarryThePrefixAndSurviveARestart) {
   DataManager& dm = DataManager::Instance();
-  dm.SaveUserDate("DB_iNowMapID", 7);
-  dm.SaveUserDate("DB_Language", "English");
-  dm.SaveUserDate("DB_PayGOLDCount", 49.99f);
-  TestScript::Instance().SetString("payId", "38");
+  dm.SetStored("DB_iNowMapID", 7);
+  dm.SetStored("DB_Language", "English");
+  dm.SetStored("DB_PayGOLDCount", 49.99f);
+  RawStore::Instance().SetString("payId", "38");
   Restart();
 
   DataManager& again = DataManager::Instance();
-  EXPECT_EQ(again.GetUserDataI("DB_iNowMapID"), 7);
-  EXPECT_EQ(TestScript::Instance().GetInt("168DB_iNowMapID", 0), 7) << "stored under the prefixed name";
-  EXPECT_EQ(TestScript::Instance().GetInt("DB_iNowMapID", -5), -5) << "nothing under the bare name";
-  EXPECT_EQ(again.GetUserDataS("DB_Language"), "English");
-  EXPECT_FLOAT_EQ(again.GetUserDataF("DB_PayGOLDCount"), 49.99f);
-  EXPECT_EQ(TestScript::Instance().GetString("payId"), "38") << "the bridge's keys stay unprefixed";
+  EXPECT_EQ(again.GetStoredInt("DB_iNowMapID"), 7);
+  EXPECT_EQ(RawStore::Instance().GetInt("168DB_iNowMapID", 0), 7) << "stored under the prefixed name";
+  EXPECT_EQ(RawStore::Instance().GetInt("DB_iNowMapID", -5), -5) << "nothing under the bare name";
+  EXPECT_EQ(again.GetStoredString("DB_Language"), "English");
+  EXPECT_FLOAT_EQ(again.GetStoredFloat("DB_PayGOLDCount"), 49.99f);
+  EXPECT_EQ(RawStore::Instance().GetString("payId"), "38") << "the bridge's keys stay unprefixed";
 }
 
 TEST_F(StoreTest, ABrandNewStoreReadsTheListedDefaults) {
@@ -96,11 +96,11 @@ TEST(SaturatingCounters, HoldAtTheLimits) {
 TEST_F(StoreTest, ABalanceAtItsLimitStaysThereThroughARestart) {
   SetKeyInt("DB_GOLD", INT32_MAX - 5);
   EXPECT_EQ(AddKeyInt("DB_GOLD", 1000), INT32_MAX);
-  UserManager::Instance().SetPassTask1("KillBubble", INT32_MAX);
-  UserManager::Instance().SetPassTask1("KillBubble", 50);
+  UserManager::Instance().AddLifetimeTaskCount("KillBubble", INT32_MAX);
+  UserManager::Instance().AddLifetimeTaskCount("KillBubble", 50);
   Restart();
   EXPECT_EQ(GetKeyInt("DB_GOLD"), INT32_MAX);
-  EXPECT_EQ(UserManager::Instance().GetTaskCount1("KillBubble"), INT32_MAX) << "a lifetime counter doesn't wrap";
+  EXPECT_EQ(UserManager::Instance().LifetimeTaskCount("KillBubble"), INT32_MAX) << "a lifetime counter doesn't wrap";
 }
 
 TEST(StoreRecovery, ADamagedStoreIsReportedOnceAndNothingIsWiped) {

@@ -36,31 +36,31 @@ TEST(ShippedTables, CheckerFindsNoProblems) {
 
 TEST_F(DataManagerTest, LoadsEveryShippedTableUnderItsName) {
   DataManager& dm = DataManager::Instance();
-  EXPECT_TRUE(dm.LocalStaticLoadData()) << ::testing::PrintToString(dm.loadErrors());
-  EXPECT_TRUE(dm.LocalStaticLoadDataForLogin());
-  EXPECT_TRUE(dm.LocalStaticLoadDataAudio());
-  EXPECT_EQ(dm.dDataChinaPay.rows().size(), 44u);
-  EXPECT_EQ(dm.dDataChinaPay.Get("Fivelives", "ilove"), "5");
-  EXPECT_EQ(dm.dDataLevelTypeAndRemark.rows().size(), 600u);
-  EXPECT_TRUE(dm.LevelRewardDataCache.count("251"));
-  EXPECT_FALSE(dm.htDataCache.empty()) << "Bubble keys cached";
-  EXPECT_EQ(dm.dDatazhuanpan.name(), "Data/zhuanpanGG") << "the Google Play wheel by default";
-  EXPECT_EQ(dm.dDataSignin.name(), "Data/" + DataManager::MonthTableName());
-  for (int m = 0; m < kMapCount; ++m) EXPECT_EQ(dm.MapButtonCount(m), dm.LMapBtnCount[m]) << "map " << m;
+  EXPECT_TRUE(dm.LoadAllTables()) << ::testing::PrintToString(dm.loadErrors());
+  EXPECT_TRUE(dm.LoadLoginTexts());
+  EXPECT_TRUE(dm.LoadSoundTable());
+  EXPECT_EQ(dm.productTable.rows().size(), 44u);
+  EXPECT_EQ(dm.productTable.Get("Fivelives", "ilove"), "5");
+  EXPECT_EQ(dm.levelRemarkTable.rows().size(), 600u);
+  EXPECT_TRUE(dm.chestLevels.count("251"));
+  EXPECT_FALSE(dm.bubbleKeys.empty()) << "Bubble keys cached";
+  EXPECT_EQ(dm.wheelPrizeTable.name(), "Data/zhuanpanGG") << "the Google Play wheel by default";
+  EXPECT_EQ(dm.monthSigninTable.name(), "Data/" + DataManager::MonthTableName());
+  for (int m = 0; m < kMapCount; ++m) EXPECT_EQ(dm.MapButtonCount(m), dm.levelsPerMap[m]) << "map " << m;
 }
 
 TEST(MapLayoutTest, LevelsPerMapAndTheirMaps) {
   const MapLayout l;
   int total = 0;
-  for (int n : l.LMapBtnCount) total += n;
+  for (int n : l.levelsPerMap) total += n;
   EXPECT_EQ(total, 600);
-  EXPECT_EQ(l.LMapStarBtnID[1], 10);
-  EXPECT_EQ(l.LMapStarBtnID[3], 35);
-  EXPECT_EQ(l.LMapEndBtnID[25], 575);
+  EXPECT_EQ(l.levelsBeforeMap[1], 10);
+  EXPECT_EQ(l.levelsBeforeMap[3], 35);
+  EXPECT_EQ(l.lastLevelsOfMaps[25], 575);
   struct Case {
     int level, map;
   } cases[] = {{1, 1}, {10, 1}, {11, 2}, {35, 3}, {36, 4}, {50, 4}, {51, 5}, {600, 26}};
-  for (auto c : cases) EXPECT_EQ(l.dDataLevel_Map[c.level], c.map) << "level " << c.level;
+  for (auto c : cases) EXPECT_EQ(l.mapOfLevelTable[c.level], c.map) << "level " << c.level;
 }
 
 TEST(TableFormat, TrailingFieldAndSeparators) {
@@ -81,7 +81,7 @@ TEST(MapButtons, CountStopsAtTheFirstEmptyOrZeroCell) {
   std::string text = "x\nid,map1,map2,map3,\n";
   for (int r = 1; r <= 14; ++r)
     text += std::to_string(r) + ",1-1,1-1," + (r <= 12 ? "5-5" : r == 13 ? "0" : "7-7") + ",\n";
-  dm.dDataMapBtnConfig = dm.LoadData("test", "MapBtnConfig", true, text);
+  dm.mapButtonTable = dm.LoadTable("test", "MapBtnConfig", true, text);
   EXPECT_EQ(dm.MapButtonCount(2), 12) << "row 13 is 0, so row 14 doesn't count";
   EXPECT_EQ(dm.MapButtonCount(0), 14);
   EXPECT_EQ(dm.MapButtonCount(5), 0) << "a column the table lacks";
@@ -148,11 +148,11 @@ TEST_F(DataManagerTest, TakesTheTextTablesWhenTheyArePresent) {
             "styles\nid,Color,outColor,VerifyLocal,outline,FontSize,\nLogin_Play,255-255-255,0-0-0|0-0-0,0|0,1,40,\n");
   engine.resources().AddRootFirst(dir.path());
   DataManager& dm = DataManager::Instance();
-  EXPECT_TRUE(dm.LocalStaticLoadData()) << ::testing::PrintToString(dm.loadErrors());
-  EXPECT_TRUE(dm.LocalStaticLoadDataForLogin());
-  EXPECT_EQ(dm.dDataLanguage.Get("Login_Play", "English"), "Play, now");
-  EXPECT_EQ(dm.dLoginDataLanguage.Get("Login_Loading", "English"), "Loading");
-  EXPECT_EQ(dm.dDataLanguageStyle.Get("Login_Play", "outColor"), "0-0-0|0-0-0");
+  EXPECT_TRUE(dm.LoadAllTables()) << ::testing::PrintToString(dm.loadErrors());
+  EXPECT_TRUE(dm.LoadLoginTexts());
+  EXPECT_EQ(dm.textTable.Get("Login_Play", "English"), "Play, now");
+  EXPECT_EQ(dm.loginTextTable.Get("Login_Loading", "English"), "Loading");
+  EXPECT_EQ(dm.textStyleTable.Get("Login_Play", "outColor"), "0-0-0|0-0-0");
   auto problems = CheckTableFiles(dir.path());
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
@@ -161,9 +161,9 @@ TEST_F(DataManagerTest, MonthAndWheelVariantsAreChosenAtLoad) {
   eng::FakeClock march(1772366400000LL);  // 2026-03-01 12:00 UTC
   eng::ScopedClock scoped(march);
   DataManager& dm = DataManager::Instance();
-  dm.bGooglePay = false;
-  dm.LocalStaticLoadData();
-  EXPECT_EQ(dm.dDataSignin.name(), "Data/Signin_3") << "no leading zero";
-  EXPECT_EQ(dm.dDatazhuanpan.name(), "Data/zhuanpan");
-  EXPECT_EQ(dm.dDatazhuanpanMoney.name(), "Data/zhuanpanMoney");
+  dm.googlePlayTables = false;
+  dm.LoadAllTables();
+  EXPECT_EQ(dm.monthSigninTable.name(), "Data/Signin_3") << "no leading zero";
+  EXPECT_EQ(dm.wheelPrizeTable.name(), "Data/zhuanpan");
+  EXPECT_EQ(dm.wheelPriceTable.name(), "Data/zhuanpanMoney");
 }

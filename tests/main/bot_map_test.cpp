@@ -22,7 +22,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/ui.h"
-#include "shot/ready_bubble.h"
+#include "shot/shot.h"
 #include "test_support/temp_dir.h"
 
 namespace hexpop::bot {
@@ -70,15 +70,15 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
   RegisterScenes(engine);
   EXPECT_EQ(GetKeyInt("DB_iNowPassLevelID", 0), 2);
-  EXPECT_EQ(Lives::Count(), kLoveMaxAll) << "each start cost a life and each win gave it back";
-  engine.LoadSceneNow(kLoginSceneName);
+  EXPECT_EQ(Lives::Count(), kMaxLives) << "each start cost a life and each win gave it back";
+  engine.LoadSceneNow(kTitleSceneName);
   for (int i = 0; i < 600 && !(MapUI::Instance() && MapUI::Instance()->interactive); ++i) engine.Tick(1.0 / 60);
-  ASSERT_TRUE(MapUI::Instance() && BtnManager::Instance()) << "the title screen didn't lead to the map";
-  BtnManager& b = *BtnManager::Instance();
+  ASSERT_TRUE(MapUI::Instance() && LevelButtons::Instance()) << "the title screen didn't lead to the map";
+  LevelButtons& b = *LevelButtons::Instance();
   ASSERT_TRUE(b.Button(1) && b.Button(2) && b.Button(3));
   EXPECT_EQ(b.Button(1)->state.look, LevelLook::Open);
-  EXPECT_GE(b.Button(1)->istarNb, 1);
-  EXPECT_GE(b.Button(2)->istarNb, 1);
+  EXPECT_GE(b.Button(1)->starCount, 1);
+  EXPECT_GE(b.Button(2)->starCount, 1);
   EXPECT_EQ(b.Button(3)->state.look, LevelLook::Current);
   EXPECT_EQ(b.Button(4)->state.look, LevelLook::Locked);
 }

@@ -17,7 +17,7 @@
 #include "main/run.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "shot/ready_bubble.h"
+#include "shot/shot.h"
 #include "test_support/temp_dir.h"
 
 using namespace hexpop;
@@ -92,7 +92,7 @@ struct Fixture {
     }
     b.snap.Reset();
     for (const Put& p : all) {
-      const eng::Vec2 at = grid::GetPosByRowAndCol(p.row, p.col);
+      const eng::Vec2 at = grid::CellPosition(p.row, p.col);
       b.snap.AddBubble({at.x, at.y, p.row, p.col, false, false, false});
       b.snap.SetCell(p.row, p.col, true, false, false);
       b.At(p.row, p.col) = p.colour;
@@ -104,7 +104,7 @@ struct Fixture {
 };
 
 bool Touches(Cell a, Cell b) {
-  for (const Cell& n : grid::GetAround(a.row, a.col))
+  for (const Cell& n : grid::Neighbours(a.row, a.col))
     if (n == b) return true;
   return false;
 }
@@ -267,8 +267,8 @@ TEST_F(BotRun, AShotRefusedUnderAButtonIsFiredFartherAlongTheLine) {
   // where the game's own scripted aim puts the finger.
   PlayGate::pointerOverUI = [] {
     eng::Camera* cam = eng::Camera::main();
-    if (!cam || !Launcher::Instance || !Launcher::Instance->ready_1) return false;
-    const eng::Vec3 p = Launcher::Instance->ready_1->position();
+    if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return false;
+    const eng::Vec3 p = Launcher::Instance->frontSlot->position();
     const eng::Vec2 at = cam->WorldToScreenPoint({p.x, p.y});
     return (eng::Engine::Get().input().pointerPosition() - at).Length() < 350;
   };

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
@@ -61,7 +61,7 @@ class MapFixture : public ::testing::Test {
       hexpop::SetKeyInt("DB_LevelScore_" + std::to_string(level), 1000 * s);
     }
     if (map >= 0) hexpop::SetKeyInt("DB_iNowMapID", map);
-    hexpop::UserManager::Instance().LoadNowPassLevelNumber();
+    hexpop::UserManager::Instance().LoadProgress();
   }
 
   void OpenMap() {
@@ -95,8 +95,8 @@ class MapFixture : public ::testing::Test {
   // Waits out the shared press lock so the next tap counts.
   void PassLock() { Seconds(0.6); }
 
-  hexpop::LevelBtnScript* Button(int level) {
-    hexpop::BtnManager* b = hexpop::BtnManager::Instance();
+  hexpop::LevelButton* Button(int level) {
+    hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
     return b ? b->Button(level) : nullptr;
   }
   hexpop::UIPanelType TopPanel() { return hexpop::UI::Instance().GetTopPanelType(); }

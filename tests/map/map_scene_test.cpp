@@ -21,19 +21,19 @@ TEST_F(MapFixture, ButtonsSitWhereTheTableSaysForEveryKindOfMap) {
   for (int map : {0, 8, 17}) {
     hexpop::MapUI::Instance()->GoMap(map);
     Frame();
-    const int first = dm.LMapStarBtnID[map] + 1;
-    const int count = dm.LMapBtnCount[map];
-    ASSERT_EQ(static_cast<int>(hexpop::BtnManager::Instance()->buttons().size()), count) << "map " << map;
-    const hexpop::MapFrame& frame = hexpop::MapManagerUI::Instance()->frame;
+    const int first = dm.levelsBeforeMap[map] + 1;
+    const int count = dm.levelsPerMap[map];
+    ASSERT_EQ(static_cast<int>(hexpop::LevelButtons::Instance()->buttons().size()), count) << "map " << map;
+    const hexpop::MapFrame& frame = hexpop::MapLayer::Instance()->frame;
     const std::string col = "map" + std::to_string(map + 1);
     for (int k = 0; k < count; ++k) {
       // Read the cell here, independently of the scene's reader.
-      const std::string& cell = dm.dDataMapBtnConfig.Get(std::to_string(k + 1), col);
+      const std::string& cell = dm.mapButtonTable.Get(std::to_string(k + 1), col);
       const size_t dash = cell.find('-');
       float x = std::stof(cell.substr(0, dash)), y = std::stof(cell.substr(dash + 1));
       if (map > 7 && map != 17) x *= 2.9f, y *= 2.9f;
       const eng::Vec2 want = eng::Vec2{x - 696, y + 10 - 1182} * frame.pathScale + frame.pathOffset;
-      hexpop::LevelBtnScript* b = Button(first + k);
+      hexpop::LevelButton* b = Button(first + k);
       ASSERT_NE(b, nullptr) << "level " << first + k;
       const eng::Vec3 at = b->gameObject()->localPosition();
       EXPECT_NEAR(at.x, want.x, 0.01) << "level " << first + k;
@@ -48,10 +48,10 @@ TEST_F(MapFixture, ButtonsSitWhereTheTableSaysForEveryKindOfMap) {
 TEST_F(MapFixture, FirstLaunchOpensLevelOneOnlyWithTheAvatarOnIt) {
   Profile(0);
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 0);
+  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 0);
   EXPECT_EQ(Button(1)->state.look, LevelLook::Current);
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(Button(n)->state.look, LevelLook::Locked) << n;
-  hexpop::BtnManager* b = hexpop::BtnManager::Instance();
+  hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
   ASSERT_TRUE(b->avatar);
   const eng::Vec3 a = b->avatar->localPosition();
   EXPECT_NEAR(a.x, b->ButtonPoint(1).x, 0.01);
@@ -62,10 +62,10 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
   Profile(12, {{11, 2}, {12, 3}}, 1);
   OpenMap();
   auto check = [this] {
-    ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, 1);
+    ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, 1);
     EXPECT_EQ(Button(11)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(11)->istarNb, 2);
-    EXPECT_EQ(Button(12)->istarNb, 3);
+    EXPECT_EQ(Button(11)->starCount, 2);
+    EXPECT_EQ(Button(12)->starCount, 3);
     EXPECT_EQ(Button(13)->state.look, LevelLook::Current);
     EXPECT_EQ(Button(14)->state.look, LevelLook::Locked);
     // Stars on the button pictures, not only in the state.
@@ -85,22 +85,22 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
 TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
   Profile(599, {{599, 3}}, 25);
   OpenMap();
-  ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, 25);
+  ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, 25);
   EXPECT_EQ(Button(600)->state.look, LevelLook::Current);
   EXPECT_EQ(Button(576)->state.look, LevelLook::Open);  // the first of the last map
-  ASSERT_TRUE(hexpop::BtnManager::Instance()->avatar);
+  ASSERT_TRUE(hexpop::LevelButtons::Instance()->avatar);
   Restart();
   Profile(600, {{600, 2}}, 25);
   OpenMap();
   EXPECT_EQ(Button(600)->state.look, LevelLook::Open);
-  EXPECT_EQ(Button(600)->istarNb, 2);
-  EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar);  // nothing left to play
+  EXPECT_EQ(Button(600)->starCount, 2);
+  EXPECT_FALSE(hexpop::LevelButtons::Instance()->avatar);  // nothing left to play
 }
 
 TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
   Profile(30, {}, 3);
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 3);  // the profile's map at first
+  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 3);  // the profile's map at first
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
   struct Case {
     int level;
@@ -112,12 +112,12 @@ TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
       {10, false, true, 0},   // left it
   };
   for (const Case& c : cases) {
-    lm.iLevelID = c.level;
-    lm.iNowSelectLevelIndex = c.level;
-    lm.bLoseGame = c.lost;
-    lm.bExit = c.exited;
+    lm.loadedLevelId = c.level;
+    lm.selectedLevel = c.level;
+    lm.levelLost = c.lost;
+    lm.quitToMap = c.exited;
     OpenMap();
-    EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.map) << c.level;
+    EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, c.map) << c.level;
     // A replayed win opens nothing by itself.
     Seconds(1);
     EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0) << c.level;
@@ -129,23 +129,23 @@ TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) 
   OpenMap();
   hexpop::MapUI* ui = hexpop::MapUI::Instance();
   ui->GoLeftMap();
-  EXPECT_EQ(ui->iMapIndex, 0);
-  EXPECT_FALSE(hexpop::MapManagerUI::Instance()->clouds->activeSelf());
+  EXPECT_EQ(ui->mapIndex, 0);
+  EXPECT_FALSE(hexpop::MapLayer::Instance()->clouds->activeSelf());
   ui->GoRightMap();
-  EXPECT_EQ(ui->iMapIndex, 1);
-  EXPECT_EQ(hexpop::BtnManager::Instance()->iMapIndex, 1);
-  EXPECT_EQ(hexpop::MapManagerUI::Instance()->iMapIndex, 1);
-  EXPECT_TRUE(hexpop::MapManagerUI::Instance()->clouds->activeSelf());
+  EXPECT_EQ(ui->mapIndex, 1);
+  EXPECT_EQ(hexpop::LevelButtons::Instance()->mapIndex, 1);
+  EXPECT_EQ(hexpop::MapLayer::Instance()->mapIndex, 1);
+  EXPECT_TRUE(hexpop::MapLayer::Instance()->clouds->activeSelf());
   ui->GoMap(25);
   ui->GoRightMap();
-  EXPECT_EQ(ui->iMapIndex, 25);
+  EXPECT_EQ(ui->mapIndex, 25);
   EXPECT_FALSE(ui->rightBtn->activeSelf());
 }
 
 TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
   Profile(0);
   OpenMap();
-  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
   const eng::Vec2 lim = m->limit();
   ASSERT_GT(lim.y, 50);  // the painting is taller than the screen
   // Start from the middle of the range so both directions have room.
@@ -197,17 +197,17 @@ TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
 
   // Zoomed in, the range grows; zoom is held to its bounds.
   m->SetZoom(5);
-  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMaxZoom);
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapLayer::kMaxZoom);
   EXPECT_GT(m->limit().x, 0);
   engine->input().QueueWheel(-50, {360, 640});
   Frame();
-  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapLayer::kMinZoom);
 }
 
 TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
   Profile(0);
   OpenMap();
-  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
   eng::Input& in = engine->input();
   auto touch = [&](eng::InputEvent::Kind k, int id, eng::Vec2 at) {
     eng::InputEvent e{k, at};
@@ -225,7 +225,7 @@ TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
   touch(eng::InputEvent::TouchMove, 1, {0, 640});
   touch(eng::InputEvent::TouchMove, 2, {720, 640});
   Frame();
-  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMaxZoom);
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapLayer::kMaxZoom);
   EXPECT_LE(std::abs(m->position().x), m->limit().x);
   touch(eng::InputEvent::TouchUp, 1, {0, 640});
   touch(eng::InputEvent::TouchUp, 2, {720, 640});
@@ -235,16 +235,16 @@ TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
   Frames(3);
   Tap(eng::Vec2{600, 600});
   Frame();
-  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapManagerUI::kMinZoom);
+  EXPECT_FLOAT_EQ(m->zoom(), hexpop::MapLayer::kMinZoom);
 }
 
 TEST_F(MapFixture, DragOnTheTopBarDoesNotMoveTheMap) {
   Profile(0);
   OpenMap();
-  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
   m->SetPosition({0, 0});
   eng::Input& in = engine->input();
-  eng::Vec2 p = Centre(hexpop::MapUI::Instance()->TopLeftObj.get());
+  eng::Vec2 p = Centre(hexpop::MapUI::Instance()->livesCounter.get());
   in.QueuePointerDown(p);
   Frame();
   for (int i = 0; i < 5; ++i) {
@@ -270,7 +270,7 @@ TEST_F(MapFixture, TapOnAnOpenLevelOpensThePrePlayPanelAndALockedOneDoesNothing)
   EXPECT_EQ(TopPanel(), hexpop::UIPanelType::PrePlay);
   hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
   EXPECT_EQ(p->level(), 2);
-  EXPECT_EQ(p->PlayUILevelTitle->text, "Level 2");
+  EXPECT_EQ(p->titleLabel->text, "Level 2");
   EXPECT_EQ(p->star[0]->sprite, "Img/icon/star");
   EXPECT_EQ(p->star[1]->sprite, "Img/icon/star_empty");
   // Opening clears every pre-level choice.
@@ -289,12 +289,11 @@ TEST_F(MapFixture, StartWithALifeGoesToTheGameSceneWithTheLevel) {
   hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
   const int lives = hexpop::Lives::Count();
   p->OnStartBtn();
-  EXPECT_TRUE(p->bLoveFly);
+  EXPECT_TRUE(p->heartFlying);
   p->OnStartBtn();  // a second press while the heart flies changes nothing
-  ASSERT_TRUE(
-      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().targetScene == hexpop::SceneKind::GameScene; }, 300));
   EXPECT_EQ(hexpop::GameSceneLevel(), 5);
-  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 5);
+  EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 5);
   // The life is the game scene's to spend.
   EXPECT_EQ(hexpop::Lives::Count(), lives);
   EXPECT_TRUE(Until([this] { return engine->activeScene().name() == hexpop::kGameSceneName; }, 600));
@@ -311,8 +310,8 @@ TEST_F(MapFixture, StartWithoutLivesOpensTheLivesShopAndStaysOnTheMap) {
   hexpop::PlayPanel::panel()->OnStartBtn();
   Frames(60);
   EXPECT_EQ(TopPanel(), hexpop::UIPanelType::NoticePanel);
-  EXPECT_FALSE(hexpop::PlayPanel::panel()->bLoveFly);
-  EXPECT_NE(hexpop::SceneManager::Instance().ChangeSceneType, hexpop::EnumSceneType::GameScene);
+  EXPECT_FALSE(hexpop::PlayPanel::panel()->heartFlying);
+  EXPECT_NE(hexpop::SceneManager::Instance().targetScene, hexpop::SceneKind::GameScene);
   EXPECT_EQ(engine->activeScene().name(), hexpop::kMapSceneName);
 }
 
@@ -320,44 +319,43 @@ TEST_F(MapFixture, UnlimitedLivesStartEvenWithNoneStored) {
   Profile(4);
   hexpop::SetKeyInt("DB_LoveCount", 0);
   hexpop::SetKeyInt("DB_FullLoveTime", static_cast<int>(std::time(nullptr)) + 5 * 1800);
-  hexpop::Lives::AddLoveInfinite(2);
+  hexpop::Lives::AddUnlimitedLives(2);
   OpenMap();
   Tap(Button(5)->gameObject());
   ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
   Frames(30);
-  hexpop::PlayPanel::panel()->StartBtn_(true);
-  EXPECT_TRUE(
-      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 300));
+  hexpop::PlayPanel::panel()->StartLevel(true);
+  EXPECT_TRUE(Until([] { return hexpop::SceneManager::Instance().targetScene == hexpop::SceneKind::GameScene; }, 300));
 }
 
 TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
   Profile(15);
   hexpop::SetKeyInt("DB_Skill_Count_1", 2);
   OpenMap();
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 16;
+  hexpop::LevelManager::Get().selectedLevel = 16;
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PrePlay);
   Frames(30);
   hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->ClickGuide, 1);
+  EXPECT_EQ(p->lessonTile, 1);
   p->OnStartBtn();
-  EXPECT_FALSE(p->bLoveFly);
-  hexpop::PlaySkillSelect* aim = nullptr;
+  EXPECT_FALSE(p->heartFlying);
+  hexpop::BoosterTile* aim = nullptr;
   for (auto& s : p->tiles)
-    if (s->iSkillType == 1) aim = s.get();
+    if (s->kind == 1) aim = s.get();
   ASSERT_NE(aim, nullptr);
-  aim->ClickSelectSkill();
-  EXPECT_EQ(p->ClickGuide, 0);
-  EXPECT_TRUE(aim->bSelect);
+  aim->OnPressed();
+  EXPECT_EQ(p->lessonTile, 0);
+  EXPECT_TRUE(aim->selected);
   EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Select_1"), 1);
   p->OnStartBtn();
-  EXPECT_TRUE(p->bLoveFly);
+  EXPECT_TRUE(p->heartFlying);
 }
 
 TEST_F(MapFixture, LockedLevelPanelClosesAtOnce) {
   Profile(3);
   OpenMap();
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 9;
+  hexpop::LevelManager::Get().selectedLevel = 9;
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PrePlay);
   Frames(40);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
@@ -372,27 +370,26 @@ TEST_F(MapFixture, BossEntryAppearsOncePastLevelThirtyAndStartsTheBossLevel) {
   OpenMap();
   ASSERT_TRUE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
   Tap(hexpop::MapUI::Instance()->bossBtn.get());
-  ASSERT_TRUE(
-      Until([] { return hexpop::SceneManager::Instance().ChangeSceneType == hexpop::EnumSceneType::GameScene; }, 120));
+  ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().targetScene == hexpop::SceneKind::GameScene; }, 120));
   EXPECT_EQ(hexpop::GameSceneLevel(), 80000);
-  EXPECT_EQ(hexpop::LevelManager::Get().iNowSelectLevelIndex, 80000);
+  EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 80000);
 }
 
 TEST_F(MapFixture, AWinThatOpenedALevelWalksThereUnlocksItAndOpensItsPanel) {
   Profile(3, {{1, 3}, {2, 3}, {3, 2}});
-  hexpop::UserManager::Instance().bOpenNewLevel = true;
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 3;
+  hexpop::UserManager::Instance().newLevelOpened = true;
+  hexpop::LevelManager::Get().selectedLevel = 3;
   OpenMap();
-  EXPECT_TRUE(hexpop::BtnManager::bGrilMoveing);
+  EXPECT_TRUE(hexpop::LevelButtons::avatarWalking);
   EXPECT_EQ(Button(4)->state.look, LevelLook::Locked);  // until the avatar arrives
   // Taps are refused during the walk.
   Tap(Button(2)->gameObject());
   Frames(5);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing; }, 200));
+  ASSERT_TRUE(Until([] { return !hexpop::LevelButtons::avatarWalking; }, 200));
   EXPECT_EQ(Button(4)->state.look, LevelLook::Current);
-  EXPECT_FALSE(hexpop::UserManager::Instance().bOpenNewLevel);
-  hexpop::BtnManager* b = hexpop::BtnManager::Instance();
+  EXPECT_FALSE(hexpop::UserManager::Instance().newLevelOpened);
+  hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
   const eng::Vec3 a = b->avatar->localPosition();
   EXPECT_NEAR(a.x, b->ButtonPoint(4).x, 0.5);
   EXPECT_NEAR(a.y, b->ButtonPoint(4).y, 0.5);
@@ -403,10 +400,10 @@ TEST_F(MapFixture, AWinThatOpenedALevelWalksThereUnlocksItAndOpensItsPanel) {
 
 TEST_F(MapFixture, TheWayToLevelFiveShowsTheStarRewardsInstead) {
   Profile(4, {{1, 3}, {2, 3}, {3, 2}, {4, 2}});
-  hexpop::UserManager::Instance().bOpenNewLevel = true;
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 4;
+  hexpop::UserManager::Instance().newLevelOpened = true;
+  hexpop::LevelManager::Get().selectedLevel = 4;
   OpenMap();
-  ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::MapRewardUI; }, 300));
+  ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::StarRewards; }, 300));
   EXPECT_EQ(hexpop::PlayPanel::panel(), nullptr);
 }
 
@@ -441,13 +438,13 @@ TEST_F(MapFixture, RatingThanksArriveOnceOnTheMap) {
 TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
   Profile(10, {{10, 3}}, 0);
   hexpop::UserManager& um = hexpop::UserManager::Instance();
-  um.bOpenNewLevel = true;
+  um.newLevelOpened = true;
   um.movedToNextMap = true;
-  hexpop::LevelManager::Get().iNowSelectLevelIndex = 10;
+  hexpop::LevelManager::Get().selectedLevel = 10;
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 1);
-  ASSERT_TRUE(Until([] { return !hexpop::BtnManager::bGrilMoveing; }, 300));
-  EXPECT_EQ(um.iNowMapID, 1);
+  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 1);
+  ASSERT_TRUE(Until([] { return !hexpop::LevelButtons::avatarWalking; }, 300));
+  EXPECT_EQ(um.currentMap, 1);
   EXPECT_EQ(Button(11)->state.look, LevelLook::Current);
   // A map change shows the new map; the panel doesn't open by itself.
   Seconds(1);
@@ -472,23 +469,23 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     Restart();
     Profile(c.passedBefore, {}, c.mapBefore);
     hexpop::LevelManager& lm = hexpop::LevelManager::Get();
-    lm.iNowSelectLevelIndex = lm.iLevelID = c.won;
-    lm.bLoseGame = lm.bExit = false;
+    lm.selectedLevel = lm.loadedLevelId = c.won;
+    lm.levelLost = lm.quitToMap = false;
     hexpop::UserManager& um = hexpop::UserManager::Instance();
     um.SetLevelStarAndScore(c.won, c.stars, 1000 * c.stars);
     OpenMap();
-    ASSERT_EQ(hexpop::MapUI::Instance()->iMapIndex, c.shownMap);
-    EXPECT_EQ(hexpop::BtnManager::bGrilMoveing, c.opens);
-    ASSERT_TRUE(
-        Until([] { return !hexpop::BtnManager::bGrilMoveing && !hexpop::BtnManager::Instance()->unlocking; }, 300));
+    ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, c.shownMap);
+    EXPECT_EQ(hexpop::LevelButtons::avatarWalking, c.opens);
+    ASSERT_TRUE(Until(
+        [] { return !hexpop::LevelButtons::avatarWalking && !hexpop::LevelButtons::Instance()->unlocking; }, 300));
     Seconds(1);
-    EXPECT_FALSE(um.bOpenNewLevel);
-    EXPECT_EQ(um.iNowMapID, c.shownMap);
+    EXPECT_FALSE(um.newLevelOpened);
+    EXPECT_EQ(um.currentMap, c.shownMap);
     if (c.won < 600) {
       ASSERT_TRUE(Button(c.won + 1));
       EXPECT_EQ(Button(c.won + 1)->state.look, LevelLook::Current);
     } else {
-      EXPECT_FALSE(hexpop::BtnManager::Instance()->avatar) << "nothing left to play";
+      EXPECT_FALSE(hexpop::LevelButtons::Instance()->avatar) << "nothing left to play";
     }
     EXPECT_EQ(hexpop::PlayPanel::panel() ? hexpop::PlayPanel::panel()->level() : 0, c.panelLevel);
     // The level just won, on its own map, is open with its stars.
@@ -497,7 +494,7 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     Frame();
     ASSERT_TRUE(Button(c.won));
     EXPECT_EQ(Button(c.won)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(c.won)->istarNb, c.stars);
+    EXPECT_EQ(Button(c.won)->starCount, c.stars);
   }
 }
 
@@ -505,12 +502,12 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
 TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
   Profile(600, {}, 25);
   OpenMap();
-  hexpop::MapManagerUI* m = hexpop::MapManagerUI::Instance();
+  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
   eng::Input& in = engine->input();
   for (int map : {0, 1, 2, 8, 17, 25}) {
     hexpop::MapUI::Instance()->GoMap(map);
     Frame();
-    for (float zoom : {hexpop::MapManagerUI::kMinZoom, hexpop::MapManagerUI::kMaxZoom}) {
+    for (float zoom : {hexpop::MapLayer::kMinZoom, hexpop::MapLayer::kMaxZoom}) {
       m->SetZoom(zoom);
       for (eng::Vec2 dir : {eng::Vec2{0, 1}, eng::Vec2{0, -1}, eng::Vec2{1, 0}, eng::Vec2{-1, 0}}) {
         SCOPED_TRACE("map " + std::to_string(map) + " zoom " + std::to_string(zoom) + " dir " + std::to_string(dir.x) +
@@ -542,7 +539,7 @@ TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
         EXPECT_LE(std::abs(pos.y), lim.y + 0.01f);
       }
     }
-    m->SetZoom(hexpop::MapManagerUI::kMinZoom);
+    m->SetZoom(hexpop::MapLayer::kMinZoom);
   }
 }
 
@@ -555,7 +552,7 @@ TEST_F(MapFixture, PagingShowsTheStartOfTheMapsPath) {
   for (int map : {0, 1, 4, 8, 17, 25}) {
     hexpop::MapUI::Instance()->GoMap(map);
     Frame();
-    const int first = dm.LMapStarBtnID[static_cast<size_t>(map)] + 1;
+    const int first = dm.levelsBeforeMap[static_cast<size_t>(map)] + 1;
     ASSERT_TRUE(Button(first)) << "map " << map;
     const eng::Vec2 c = Centre(Button(first)->gameObject());
     EXPECT_GT(c.y, 150) << "map " << map << ": level " << first << " is under the bottom row";
@@ -588,21 +585,21 @@ TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
 TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
   Profile(0);
   OpenMap();
-  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::maplistPanel);
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::MapOverview);
   Frames(30);
-  hexpop::MapPanelUI* list = hexpop::MapPanelUI::action();
+  hexpop::MapOverviewPanel* list = hexpop::MapOverviewPanel::action();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->LMapObjChina.size(), 26u);
-  list->LMapObjChina[4]->FindChild("Pic")->GetComponent<hexpop::BtnAnimationBase>()->action();
+  ASSERT_EQ(list->mapEntries.size(), 26u);
+  list->mapEntries[4]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
   Frames(30);
-  EXPECT_EQ(hexpop::MapUI::Instance()->iMapIndex, 4);
+  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 4);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
 
 TEST_F(MapFixture, BackKeyClosesTheTopPanelFirst) {
   Profile(0);
   OpenMap();
-  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::maplistPanel);
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::MapOverview);
   Frames(30);
   engine->input().QueueKey(eng::Key::Back, true);
   Frame();

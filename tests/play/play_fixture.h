@@ -9,12 +9,12 @@
 #include "platform/prefs.h"
 #include "platform/skeleton.h"
 #include "platform/ui/ui.h"
-#include "play/game_ui.h"
-#include "play/pass_level.h"
+#include "play/objective_tracker.h"
 #include "play/play_hooks.h"
-#include "shot/buckets_mutong.h"
-#include "shot/effects_remove.h"
-#include "shot/resolve_controller.h"
+#include "play/play_screen.h"
+#include "shot/buckets.h"
+#include "shot/pop_effects.h"
+#include "shot/resolution.h"
 #include "shot/resolve_hooks.h"
 #include "shot/shot_fixture.h"
 #include "test_support/temp_dir.h"
@@ -29,7 +29,7 @@ class PlayScene : public ShotScene {
     ResolveHooks::Reset();
     BonusThrow::Reset();
     ResetLevelScore();
-    ChallengeCarry::iDareScore = 0;
+    ChallengeCarry::carriedScore = 0;
     ResetProfile();
     engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
     PlayHooks::levelEnded = [this](const LevelResult& r) {
@@ -46,17 +46,17 @@ class PlayScene : public ShotScene {
   static void ResetProfile() {
     UserManager::ResetForTests();
     UserLevelManager::ResetForTests();
-    TestScript::ResetForTests();
+    RawStore::ResetForTests();
   }
 
   // A level of three full rows with `elves` elf bubbles in row 3, the given budget and target.
-  void PlayLevel(int shots, int elves, nlohmann::json kvsub = nlohmann::json::array()) {
+  void PlayLevel(int shots, int elves, nlohmann::json flyingElves = nlohmann::json::array()) {
     nlohmann::json bubbles = Rows(0, 2);
     for (int i = 0; i < elves; ++i) bubbles.push_back(Entry("AJ", 3, i * 2));
     nlohmann::json d = ValidLevel();
     d["BallNumber"] = shots;
     d["bubble"] = bubbles;
-    d["kvsub"] = kvsub;
+    d["kvsub"] = flyingElves;
     d["LevelType"] = {{"Type", 1}, {"Number", elves}};
     dir.Write("Data/level/Level_" + std::to_string(kLevel) + ".json", d.dump());
     engine.resources().ClearCache();
@@ -70,27 +70,27 @@ class PlayScene : public ShotScene {
       InstallResolveHooks();
       BuildBuckets();
     }
-    spawner = root->AddComponent<BubbleSpawner>();
+    spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
-    ui = BuildGameUI(root);
-    for (int i = 0; i < 3000 && !(pass() && pass()->bGameStart); ++i) Frames(1);
-    ASSERT_TRUE(pass() && pass()->bGameStart) << "the ready banner closed";
-    for (int i = 0; i < 100 && spawner->isReadyMove; ++i) Frames(1);
+    ui = BuildPlayScreen(root);
+    for (int i = 0; i < 3000 && !(pass() && pass()->gameStarted); ++i) Frames(1);
+    ASSERT_TRUE(pass() && pass()->gameStarted) << "the ready banner closed";
+    for (int i = 0; i < 100 && spawner->launcherMoving; ++i) Frames(1);
   }
   PassLevel* pass() const { return PassLevel::action; }
 
   // Fires the front bubble straight up and waits for it to land.
   // Taps until the shot leaves (the launcher may still be refilling or the camera settling).
   void Shoot() {
-    const int before = lm.iBubbleCount;
-    for (int tries = 0; tries < 200 && lm.iBubbleCount == before; ++tries) {
+    const int before = lm.shotsLeft;
+    for (int tries = 0; tries < 200 && lm.shotsLeft == before; ++tries) {
       ReadyBubble* shot = FrontShot();
-      if (!shot || spawner->isReadyMove) {
+      if (!shot || spawner->launcherMoving) {
         Frames(1);
         continue;
       }
       Tap(AimPoint({0.05f, 1}));
-      if (lm.iBubbleCount != before) {
+      if (lm.shotsLeft != before) {
         ASSERT_TRUE(FlyUntilLanded(shot));
         return;
       }
@@ -99,9 +99,9 @@ class PlayScene : public ShotScene {
   }
   // Runs the board's wait for a quiet board, as the resolution does after each shot.
   void SettleBoard() {
-    spawner->isCheckMove = true;
-    eng::StartRoutine(spawner, spawner->checkMove());
-    for (int i = 0; i < 200 && spawner->isCheckMove; ++i) Frames(1);
+    spawner->resolving = true;
+    eng::StartRoutine(spawner, spawner->WaitUntilQuiet());
+    for (int i = 0; i < 200 && spawner->resolving; ++i) Frames(1);
   }
   void RunUntilEnded(int n = 2000) {
     for (int i = 0; i < n && ends == 0; ++i) Frames(1);
@@ -123,7 +123,7 @@ class PlayScene : public ShotScene {
     for (int i = 0; i < frames && !offerUp; ++i) Frames(1);
     return offerUp;
   }
-  std::string ShotsLabel() const { return ui->BubbleCountText->text; }
+  std::string ShotsLabel() const { return ui->shotsLeftLabel->text; }
   bool Active(const eng::Ref<eng::GameObject>& o) const { return o && o->activeInHierarchy(); }
   static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
 

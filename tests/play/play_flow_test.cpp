@@ -11,25 +11,25 @@ class Play : public test::PlayScene {};
 TEST_F(Play, ShotsAreCountedOnTheLabelAndTheLevelStartsAfterTheReadyBanner) {
   PlayLevel(15, 2);
   guide = AddShotAndLauncher(root);
-  spawner = root->AddComponent<BubbleSpawner>();
+  spawner = root->AddComponent<Board>();
   ASSERT_TRUE(spawner->Build());
-  ui = BuildGameUI(root);
+  ui = BuildPlayScreen(root);
   Frames(2);
-  EXPECT_FALSE(pass()->bGameStart);
+  EXPECT_FALSE(pass()->gameStarted);
   EXPECT_EQ(ShotsLabel(), "15");
-  EXPECT_EQ(pass()->mubiaoCountText->text, "0/2");
+  EXPECT_EQ(pass()->objectiveCountLabel->text, "0/2");
   bool bannerSeen = false;
-  for (int i = 0; i < 3000 && !pass()->bGameStart; ++i) {
+  for (int i = 0; i < 3000 && !pass()->gameStarted; ++i) {
     Frames(1);
     bannerSeen = bannerSeen || Active(ui->ReadyBanner);
   }
   EXPECT_TRUE(bannerSeen);
-  ASSERT_TRUE(pass()->bGameStart);
-  for (int i = 0; i < 100 && spawner->isReadyMove; ++i) Frames(1);
+  ASSERT_TRUE(pass()->gameStarted);
+  for (int i = 0; i < 100 && spawner->launcherMoving; ++i) Frames(1);
   Shoot();
   Shoot();
-  EXPECT_EQ(lm.iBubbleCount, 13);
-  EXPECT_EQ(lm.RBubbleSum, 2);
+  EXPECT_EQ(lm.shotsLeft, 13);
+  EXPECT_EQ(lm.shotsFired, 2);
   EXPECT_EQ(ShotsLabel(), "13");
 }
 
@@ -46,9 +46,9 @@ TEST_P(TenShots, TipOnlyWhenACountedShotReachesTen) {
   PlayLevel(c.budget, 2);
   Start();
   for (int i = 0; i < c.shots; ++i) Shoot();
-  EXPECT_EQ(lm.iBubbleCount, c.budget - c.shots);
-  EXPECT_EQ(Active(ui->BuyBubbleBtnObj), c.tip);
-  EXPECT_EQ(ui->BubbleBuyTipText->text.empty(), !c.tip);
+  EXPECT_EQ(lm.shotsLeft, c.budget - c.shots);
+  EXPECT_EQ(Active(ui->moreShotsButton), c.tip);
+  EXPECT_EQ(ui->lowShotsTipLabel->text.empty(), !c.tip);
 }
 INSTANTIATE_TEST_SUITE_P(Play, TenShots,
                          testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true},
@@ -59,13 +59,13 @@ TEST_F(Play, TheGirlSweatsAtFiveShotsAndStopsWhenShotsAreGranted) {
   PlayLevel(7, 2);
   Start();
   Shoot();
-  EXPECT_EQ(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  EXPECT_EQ(pass()->girl->gameObject()->FindChild("hanObj"), nullptr);
   Shoot();
-  EXPECT_EQ(lm.iBubbleCount, 5);
-  EXPECT_NE(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  EXPECT_EQ(lm.shotsLeft, 5);
+  EXPECT_NE(pass()->girl->gameObject()->FindChild("hanObj"), nullptr);
   ui->GrantShots(5);
   Frames(2);
-  EXPECT_EQ(pass()->jlxzObj->gameObject()->FindChild("hanObj"), nullptr);
+  EXPECT_EQ(pass()->girl->gameObject()->FindChild("hanObj"), nullptr);
   EXPECT_EQ(ShotsLabel(), "10");
 }
 
@@ -85,25 +85,25 @@ TEST_F(Play, ScoreLightsStarsAtTheThresholds) {
     EXPECT_EQ(Active(ui->Star1), s.lit >= 1);
     EXPECT_EQ(Active(ui->Star3), s.lit >= 3);
   }
-  EXPECT_EQ(ui->LSkillCountText[3]->text + ui->LSkillCountText[2]->text + ui->LSkillCountText[1]->text +
-                ui->LSkillCountText[0]->text,
+  EXPECT_EQ(ui->scoreDigitLabels[3]->text + ui->scoreDigitLabels[2]->text + ui->scoreDigitLabels[1]->text +
+                ui->scoreDigitLabels[0]->text,
             "0300");
 }
 
 TEST_F(Play, ComboBannerFromFiveAndScorePopupsCapped) {
   PlayLevel(20, 2);
   Start();
-  ui->BubbleCombo(4);
-  EXPECT_FALSE(Active(ui->ComboViewObj));
-  ui->BubbleCombo(12);
-  EXPECT_TRUE(Active(ui->ComboViewObj));
-  EXPECT_EQ(ui->ComboTwoNumberObj1->sprite, "Img/combo/game_num_combo_1");
-  EXPECT_EQ(ui->ComboTwoNumberObj2->sprite, "Img/combo/game_num_combo_2");
-  ui->BubbleCombo(0);
-  EXPECT_FALSE(Active(ui->ComboViewObj));
-  EXPECT_EQ(ui->iNoComboCount, 1);
+  ui->ShowCombo(4);
+  EXPECT_FALSE(Active(ui->comboBanner));
+  ui->ShowCombo(12);
+  EXPECT_TRUE(Active(ui->comboBanner));
+  EXPECT_EQ(ui->comboTensDigit->sprite, "Img/combo/game_num_combo_1");
+  EXPECT_EQ(ui->comboUnitsDigit->sprite, "Img/combo/game_num_combo_2");
+  ui->ShowCombo(0);
+  EXPECT_FALSE(Active(ui->comboBanner));
+  EXPECT_EQ(ui->shotsWithoutCombo, 1);
   const int before = ui->score();
-  ui->ShowScore(12345, spawner->BubbleAt(0, 0));
+  ui->ShowScore(12345, spawner->ObjectInCell(0, 0));
   EXPECT_EQ(ui->score() - before, 9999);
 }
 
@@ -125,18 +125,18 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
     ++banners;
     bannerGone = std::move(gone);
   };
-  for (int i = 0; i < 3; ++i) pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, i), 1);
-  EXPECT_TRUE(PassLevel::bWin);
-  EXPECT_FALSE(lm.CheckBubble());
+  for (int i = 0; i < 3; ++i) pass()->FreeElf(spawner->ObjectInCell(0, i), 1);
+  EXPECT_TRUE(PassLevel::levelWon);
+  EXPECT_FALSE(lm.CanFireShot());
   EXPECT_FALSE(pass()->winSequenceStarted());
   for (int i = 0; i < 200 && !pass()->winSequenceStarted(); ++i) Frames(1);
-  EXPECT_EQ(pass()->mubiaoCountText->text, "3/3");
+  EXPECT_EQ(pass()->objectiveCountLabel->text, "3/3");
   EXPECT_EQ(banners, 1);
   EXPECT_EQ(drops, 0) << "the drop waits for the banner";
   // More landings and a boss hit after the win.
-  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 4), 1);
-  ui->CutHp(1000);
-  pass()->FlyOver();
+  pass()->FreeElf(spawner->ObjectInCell(0, 4), 1);
+  ui->HurtBoss(1000);
+  pass()->StartWinSequence();
   EXPECT_EQ(banners, 1);
   ASSERT_TRUE(bannerGone);
   bannerGone();
@@ -149,27 +149,27 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   EXPECT_EQ(result.shotsUsed, 1);
   EXPECT_EQ(result.budget, 20);
   EXPECT_EQ(result.stars, 1);
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "happy1");
+  EXPECT_EQ(pass()->girl->CurrentName(0), "happy1");
   EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), 1);
   EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), ui->score());
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
   // A shot after the win is not counted.
-  const int left = lm.iBubbleCount;
-  lm.CutBubble();
-  EXPECT_EQ(lm.RBubbleSum, 1);
-  EXPECT_EQ(lm.iBubbleCount, left - 1);
+  const int left = lm.shotsLeft;
+  lm.SpendShot();
+  EXPECT_EQ(lm.shotsFired, 1);
+  EXPECT_EQ(lm.shotsLeft, left - 1);
 }
 
 TEST_F(Play, FlyExitWinsOnce) {
   PlayLevel(20, 0);
   Start();
-  pass()->CreateFlyBubbleObj2();
-  pass()->CreateFlyBubbleObj2();
-  EXPECT_TRUE(PassLevel::bWin);
+  pass()->FlyingElfExited();
+  pass()->FlyingElfExited();
+  EXPECT_TRUE(PassLevel::levelWon);
   RunUntilEnded();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
-  EXPECT_EQ(pass()->mubiaoCountText->text, "1/1");
+  EXPECT_EQ(pass()->objectiveCountLabel->text, "1/1");
 }
 
 // The flying elf's take-off for the top row decides the level before it gets there; its arrival
@@ -179,27 +179,27 @@ TEST_F(Play, TheElfsArrivalRunsTheExitAfterItsTakeOffDecidedTheWin) {
   Start();
   ASSERT_TRUE(ResolveHooks::flyWinDecided && ResolveHooks::flyExitReached);
   ResolveHooks::flyWinDecided();
-  EXPECT_TRUE(PassLevel::bWin);
+  EXPECT_TRUE(PassLevel::levelWon);
   EXPECT_EQ(ends, 0) << "no win sequence before the elf is out";
-  const eng::Ref<eng::GameObject> elf = spawner->BubbleFlyObj;
+  const eng::Ref<eng::GameObject> elf = spawner->flyingElf;
   ResolveHooks::flyExitReached();
   ResolveHooks::flyExitReached();
   RunUntilEnded();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
-  EXPECT_EQ(pass()->mubiaoCountText->text, "1/1");
+  EXPECT_EQ(pass()->objectiveCountLabel->text, "1/1");
   EXPECT_FALSE(elf) << "the elf flew off to the objective and is gone";
 }
 
 TEST_F(Play, BossHealthToZeroWins) {
   PlayLevel(20, 2);
   Start();
-  ui->iBossHp = 100;
-  ui->CutHp(60);
-  EXPECT_FALSE(PassLevel::bWin);
-  EXPECT_NEAR(ui->LevelGameBossHp->fillAmount, 0.4f, 1e-5);
-  ui->CutHp(40);
-  EXPECT_TRUE(PassLevel::bWin);
+  ui->bossHp = 100;
+  ui->HurtBoss(60);
+  EXPECT_FALSE(PassLevel::levelWon);
+  EXPECT_NEAR(ui->bossHpFill->fillAmount, 0.4f, 1e-5);
+  ui->HurtBoss(40);
+  EXPECT_TRUE(PassLevel::levelWon);
   RunUntilEnded();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
@@ -212,12 +212,12 @@ TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   Start();
   ConnectOffer();
   for (int i = 0; i < 3; ++i) Shoot();
-  EXPECT_EQ(lm.iBubbleCount, 0);
-  EXPECT_FALSE(lm.CheckBubble());
+  EXPECT_EQ(lm.shotsLeft, 0);
+  EXPECT_FALSE(lm.CanFireShot());
   SettleBoard();
   ASSERT_TRUE(WaitOffer(60));
   EXPECT_TRUE(ui->offerOpen());
-  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  EXPECT_TRUE(PlayGate::Ask(PlayGate::hudDialogOpen));
   EXPECT_EQ(ends, 0);
   ui->DeclineMoreShots();
   EXPECT_FALSE(ui->offerOpen());
@@ -227,7 +227,7 @@ TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   EXPECT_EQ(result.outcome, LevelOutcome::Lost);
   EXPECT_EQ(result.shotsUsed, 3);
   EXPECT_EQ(Stored("UserLevelGamelose" + std::to_string(test::kLevel)), 1);
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "cry");
+  EXPECT_EQ(pass()->girl->CurrentName(0), "cry");
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
 }
 
@@ -267,7 +267,7 @@ TEST_F(Play, NoOfferOnceTheLevelIsWon) {
   Start();
   ConnectOffer();
   for (int i = 0; i < 3; ++i) Shoot();
-  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
+  pass()->FreeElf(spawner->ObjectInCell(0, 0), 1);
   SettleBoard();
   Frames(60);
   EXPECT_EQ(offers, 0);
@@ -290,14 +290,14 @@ TEST_F(Play, ShotChangingBubbles) {
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << (c.add ? " +3" : " -3"));
-    lm.iBubbleCount = c.left;
-    ui->CreateNowBuyBubble();
+    lm.shotsLeft = c.left;
+    ui->ShowMoreShotsButton();
     if (c.add)
-      pass()->AddBushu(spawner->BubbleAt(0, 3));
+      pass()->AddThreeShots(spawner->ObjectInCell(0, 3));
     else
-      pass()->UseBushu(spawner->BubbleAt(0, 3));
-    EXPECT_EQ(lm.iBubbleCount, c.after);
-    EXPECT_EQ(Active(ui->BuyBubbleBtnObj), c.buttonStays);
+      pass()->TakeThreeShots(spawner->ObjectInCell(0, 3));
+    EXPECT_EQ(lm.shotsLeft, c.after);
+    EXPECT_EQ(Active(ui->moreShotsButton), c.buttonStays);
     EXPECT_FALSE(spawner->IsQuiet()) << "the badge animation holds the board";
     Frames(60);
     EXPECT_TRUE(spawner->IsQuiet());
@@ -309,13 +309,13 @@ TEST_F(Play, MinusThreeToZeroOffersOnlyAfterItsAnimation) {
   PlayLevel(20, 2);
   Start();
   ConnectOffer();
-  lm.iBubbleCount = 2;
-  pass()->UseBushu(spawner->BubbleAt(0, 3));
-  spawner->isCheckMove = true;
-  eng::StartRoutine(spawner, spawner->checkMove());
+  lm.shotsLeft = 2;
+  pass()->TakeThreeShots(spawner->ObjectInCell(0, 3));
+  spawner->resolving = true;
+  eng::StartRoutine(spawner, spawner->WaitUntilQuiet());
   Frames(10);
   EXPECT_FALSE(ui->offerOpen());
-  EXPECT_TRUE(spawner->isCheckMove);
+  EXPECT_TRUE(spawner->resolving);
   for (int i = 0; i < 200 && !ui->offerOpen(); ++i) Frames(1);
   EXPECT_TRUE(ui->offerOpen());
 }
@@ -334,25 +334,25 @@ TEST_F(Play, ASecondSceneDoesNotStackTheShotHooks) {
   root = eng::GameObject::Create("GameScene");
   Start();
   Shoot();
-  EXPECT_EQ(pass()->ivo_role_shoot, 1);
+  EXPECT_EQ(pass()->shootVoiceStep, 1);
 }
 
 TEST_F(Play, GirlIdlesAfterTwentyFiveQuietSeconds) {
   PlayLevel(20, 2);
   Start();
-  pass()->jlxzObj->SetAnimation(0, "start", true);
-  pass()->iNowUpdateWait = -15;
+  pass()->girl->SetAnimation(0, "start", true);
+  pass()->idleSeconds = -15;
   Frames(50 * 24);
-  EXPECT_NE(pass()->jlxzObj->CurrentName(0), "static");
+  EXPECT_NE(pass()->girl->CurrentName(0), "static");
   Frames(50 * 4);
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "static");
-  pass()->BubbleFire();
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "fire");
-  EXPECT_EQ(pass()->iNowUpdateWait, 0);
-  pass()->FlyOver();
-  pass()->GirlAni_happy2(false);
-  pass()->BubbleFire();
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "happy1");
+  EXPECT_EQ(pass()->girl->CurrentName(0), "static");
+  pass()->GirlFire();
+  EXPECT_EQ(pass()->girl->CurrentName(0), "fire");
+  EXPECT_EQ(pass()->idleSeconds, 0);
+  pass()->StartWinSequence();
+  pass()->GirlHappy(false);
+  pass()->GirlFire();
+  EXPECT_EQ(pass()->girl->CurrentName(0), "happy1");
 }
 
 TEST_F(Play, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
@@ -365,9 +365,9 @@ TEST_F(Play, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
   Start();
   Frames(200);
   EXPECT_EQ(applied, (std::vector<int>{1, 3}));
-  EXPECT_TRUE(ui->bMaxLine);
-  EXPECT_TRUE(ui->bAddBubble);
-  EXPECT_FALSE(ui->bBubble3);
+  EXPECT_TRUE(ui->longAimChosen);
+  EXPECT_TRUE(ui->bombShotChosen);
+  EXPECT_FALSE(ui->threeSlotsChosen);
   EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
   EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
 }
@@ -379,16 +379,16 @@ TEST_F(Play, BoosterButtonsReportTheirKind) {
   std::vector<int> pressed;
   PlayHooks::boosterPressed = [&](int kind) { pressed.push_back(kind); };
   Start();
-  EXPECT_EQ(ui->skillCountLabels[1]->text, "3");
-  EXPECT_EQ(ui->skillCountLabels[0]->text, "+");
-  for (auto& b : ui->LSelectSkillObj) b->GetComponent<eng::Button>()->onClick();
+  EXPECT_EQ(ui->boosterCountLabels[1]->text, "3");
+  EXPECT_EQ(ui->boosterCountLabels[0]->text, "+");
+  for (auto& b : ui->boosterButtons) b->GetComponent<eng::Button>()->onClick();
   EXPECT_EQ(pressed, (std::vector<int>{4, 5, 6}));
   PlayHooks::acceptPress = [] { return false; };
-  ui->LSelectSkillObj[0]->GetComponent<eng::Button>()->onClick();
+  ui->boosterButtons[0]->GetComponent<eng::Button>()->onClick();
   EXPECT_EQ(pressed.size(), 3u) << "the press lock holds";
   count5 = 2;
-  ui->ResSkillCount(5);
-  EXPECT_EQ(ui->skillCountLabels[1]->text, "2");
+  ui->RefreshBoosterCounts(5);
+  EXPECT_EQ(ui->boosterCountLabels[1]->text, "2");
 }
 
 }  // namespace
@@ -398,7 +398,7 @@ namespace {
 // A won challenge stage skips the win banner, hands its shots and score to the next stage and
 // chains it, until the fourth is won.
 struct StageCase {
-  int dareIndex;
+  int challengeStage;
   bool next;
   int nextLevel;
 };
@@ -408,27 +408,27 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   const StageCase c = GetParam();
   PlayLevel(20, 2);
   Start();
-  lm.dareLevels = {20, 21, 22, 23};
-  lm.dareIndex = c.dareIndex;
-  lm.iNowSelectLevelIndex = 10000 + lm.dareLevels[static_cast<size_t>(c.dareIndex)];
+  lm.challengeStages = {20, 21, 22, 23};
+  lm.challengeStage = c.challengeStage;
+  lm.selectedLevel = 10000 + lm.challengeStages[static_cast<size_t>(c.challengeStage)];
   ui->AddScore(420);
-  lm.iBubbleCount = 7;
+  lm.shotsLeft = 7;
   int banners = 0;
   PlayHooks::winBanner = [&](std::function<void()> gone) {
     ++banners;
     gone();
   };
-  ui->CutHp(1000);
+  ui->HurtBoss(1000);
   EXPECT_EQ(banners, 0) << "a challenge stage has no banner";
   RunUntilEnded();
   ASSERT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(result.nextChallengeStage, c.next);
-  EXPECT_EQ(lm.dareIndex, c.dareIndex + 1);
-  EXPECT_EQ(lm.iNowSelectLevelIndex, c.nextLevel);
-  EXPECT_EQ(lm.app.iDareBushu, 7);
-  EXPECT_EQ(ChallengeCarry::iDareScore, ui->score()) << "the next stage starts from the score, the drop included";
-  EXPECT_GE(ChallengeCarry::iDareScore, 420);
+  EXPECT_EQ(lm.challengeStage, c.challengeStage + 1);
+  EXPECT_EQ(lm.selectedLevel, c.nextLevel);
+  EXPECT_EQ(lm.app.challengeShotPool, 7);
+  EXPECT_EQ(ChallengeCarry::carriedScore, ui->score()) << "the next stage starts from the score, the drop included";
+  EXPECT_GE(ChallengeCarry::carriedScore, 420);
 }
 INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
                          testing::Values(StageCase{0, true, 10021}, StageCase{2, true, 10023},
@@ -446,14 +446,14 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   int drops = 0;
   PlayHooks::winDrop = [&] {
     ++drops;
-    WinFallBubble();
+    StartWinDrop();
   };
   Start(true);
   Shoot();
-  for (int i = 0; i < 400 && !PassLevel::bWin; ++i) Frames(1);
-  ASSERT_TRUE(PassLevel::bWin) << "the elves were freed";
-  EXPECT_EQ(pass()->iNowMubiaoTmpCount, 2);
-  EXPECT_GT(pass()->iKillBubbleCount, 0);
+  for (int i = 0; i < 400 && !PassLevel::levelWon; ++i) Frames(1);
+  ASSERT_TRUE(PassLevel::levelWon) << "the elves were freed";
+  EXPECT_EQ(pass()->objectiveFreed, 2);
+  EXPECT_GT(pass()->popCount, 0);
   EXPECT_GT(ui->score(), 0);
   RunUntilEnded(6000);
   Frames(200);
@@ -462,7 +462,7 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(result.shotsUsed, 1);
   EXPECT_EQ(result.budget, 12);
-  EXPECT_EQ(pass()->mubiaoCountText->text, "2/2");
+  EXPECT_EQ(pass()->objectiveCountLabel->text, "2/2");
   // The score is recorded at the win check; bonus throws still in the air add to the display.
   EXPECT_LE(result.score, ui->score());
   EXPECT_GT(result.score, 0);

@@ -13,8 +13,8 @@ namespace {
 
 class Buckets : public ResolveBoard {
  protected:
-  void WithBuckets(const std::vector<Put>& board, std::array<int, 5> gangs = {1, 1, 0, 1, 1}) {
-    Build(board, {}, gangs);
+  void WithBuckets(const std::vector<Put>& board, std::array<int, 5> bucketBoosters = {1, 1, 0, 1, 1}) {
+    Build(board, {}, bucketBoosters);
     holder = eng::GameObject::Create("BucketHolder", root);
     BuildBuckets(holder, -9.0f);
     Frames(10);  // the buckets read their level flags after 0.1 s
@@ -29,10 +29,10 @@ class Buckets : public ResolveBoard {
 
 TEST_F(Buckets, TheLevelFlagsDecideWhichBucketsCarryABooster) {
   WithBuckets({{"C", 0, 0}}, {1, 0, 1, 0, 1});
-  EXPECT_TRUE(BucketAt(1)->isSkill);
-  EXPECT_FALSE(BucketAt(2)->isSkill);
-  EXPECT_TRUE(BucketAt(3)->isSkill);
-  EXPECT_FALSE(BucketAt(2)->maskObj->activeSelf()) << "no gauge without a booster";
+  EXPECT_TRUE(BucketAt(1)->hasBooster);
+  EXPECT_FALSE(BucketAt(2)->hasBooster);
+  EXPECT_TRUE(BucketAt(3)->hasBooster);
+  EXPECT_FALSE(BucketAt(2)->gauge->activeSelf()) << "no gauge without a booster";
 }
 
 TEST_F(Buckets, FallenBubblesEnterABucketAndScoreThere) {
@@ -53,12 +53,12 @@ TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
   spawner->Combo = 7;
   MuTong* mt = BucketAt(1);
   for (int k = 1; k <= 10; ++k) {
-    mt->RuDai(mt->gameObject()->position());
+    mt->CatchBubble(mt->gameObject()->position());
     EXPECT_EQ(mt->lastPoints, 200);
     EXPECT_EQ(mt->charged(), k >= 4) << k;
-    EXPECT_EQ(static_cast<bool>(mt->jinenglightprefabe), k >= 4) << k;
+    EXPECT_EQ(static_cast<bool>(mt->readyGlow), k >= 4) << k;
   }
-  EXPECT_EQ(mt->mtScore, 2000);
+  EXPECT_EQ(mt->charge, 2000);
   EXPECT_EQ(LevelScore(), 2000);
   EXPECT_FLOAT_EQ(mt->fillY(), MuTong::kGaugeTop);
 }
@@ -83,56 +83,56 @@ TEST_F(Buckets, AfterTheWinEachBucketCountsItsOwnGrowingPoints) {
   got.push_back(BucketAt(5)->lastPoints);
   EXPECT_EQ(got, (std::vector<int>{1000, 2000, 3000, 1000}));
   EXPECT_FLOAT_EQ(BucketAt(1)->fillY(), 0) << "after the win the gauge no longer moves";
-  EXPECT_FALSE(BucketAt(1)->jinenglightprefabe);
+  EXPECT_FALSE(BucketAt(1)->readyGlow);
 }
 
 TEST_F(Buckets, TappingAChargedBucketLoadsItsBooster) {
   WithBuckets({{"C", 0, 0}});
   Launcher* launcher = root->AddComponent<Launcher>();
-  launcher->ready_1 = eng::GameObject::Create("front", root);
+  launcher->frontSlot = eng::GameObject::Create("front", root);
   int loaded = 0;
   ResolveHooks::loadBucketBooster = [&](int i) { loaded = i; };
   MuTong* mt = BucketAt(4);
-  auto* area = mt->MT->GetComponent<MuTong2>();
+  auto* area = mt->tapArea->GetComponent<MuTong2>();
   area->Tap();
   EXPECT_EQ(loaded, 0) << "not charged";
-  mt->AddSkill();
+  mt->FillCharge();
   ASSERT_TRUE(mt->charged());
   area->Tap();
   EXPECT_EQ(loaded, 4);
-  EXPECT_EQ(mt->mtScore, 0);
-  EXPECT_FALSE(mt->jinenglightprefabe);
+  EXPECT_EQ(mt->charge, 0);
+  EXPECT_FALSE(mt->readyGlow);
   EXPECT_EQ(Played("skill_use"), 1);
 }
 
 TEST_F(Buckets, TapsAreRefusedWhileBusyOrWithoutABooster) {
   WithBuckets({{"C", 0, 0}}, {1, 0, 0, 0, 0});
   Launcher* launcher = root->AddComponent<Launcher>();
-  launcher->ready_1 = eng::GameObject::Create("front", root);
+  launcher->frontSlot = eng::GameObject::Create("front", root);
   int asked = 0, loaded = 0;
   ResolveHooks::openBucketPurchase = [&](int) { ++asked; };
   ResolveHooks::loadBucketBooster = [&](int) { ++loaded; };
-  BucketAt(2)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(2)->tapArea->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked + loaded, 0) << "a bucket whose level flag is 0 does nothing";
   ResolveHooks::dialogOpen = [] { return true; };
-  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked, 0) << "uncharged with a panel open";
   ResolveHooks::dialogOpen = nullptr;
-  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(asked, 1) << "uncharged: the purchase panel";
-  BucketAt(1)->AddSkill();
-  eng::GameObject::Create("popping", spawner->RemoveParent.get());
-  BucketAt(1)->MT->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->FillCharge();
+  eng::GameObject::Create("popping", spawner->popContainer.get());
+  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
   EXPECT_EQ(loaded, 0) << "not while a resolution runs";
 }
 
 TEST_F(Buckets, WinDropPopsEveryBubbleForAHundred) {
   WithBuckets({{"C", 0, 0}, {"C", 0, 3}, {"D", 0, 5}, {"E", 1, 5}}, {0, 0, 0, 0, 0});
   ResolveHooks::levelWon = [] { return true; };
-  lm.iBubbleCount = 0;
+  lm.shotsLeft = 0;
   int checked = 0;
   ResolveHooks::winCheck = [&] { ++checked; };
-  WinFallBubble();
+  StartWinDrop();
   Run(3.0);
   EXPECT_EQ(OnBoard(), 0);
   EXPECT_EQ(LevelScore(), 400);
@@ -142,67 +142,67 @@ TEST_F(Buckets, WinDropPopsEveryBubbleForAHundred) {
 
 TEST_F(Buckets, BonusPopsGrowAndHoldAtTheCap) {
   WithBuckets({{"C", 0, 0}});
-  lm.ijiesuanScore = 9000;
-  BubbleObj* a = Place("C", 3, 3);
-  BubbleObj* b = Place("C", 3, 7);
+  lm.endBonusScore = 9000;
+  Bubble* a = Place("C", 3, 3);
+  Bubble* b = Place("C", 3, 7);
   ThrowBonusBubble(a, 1, 10);
   ThrowBonusBubble(b, 3, 10);
   Run(0.2);
   EXPECT_GT(a->gameObject()->GetComponent<eng::Rigidbody2D>()->velocity().y, 5) << "thrown upwards";
   Run(1.5);
   EXPECT_EQ(LevelScore(), 9000 + 9999);
-  EXPECT_EQ(lm.ijiesuanScore, 9999);
+  EXPECT_EQ(lm.endBonusScore, 9999);
 }
 
 TEST_F(Buckets, BonusDrawsFallBackWhenTheLevelHasNoObjectChances) {
   WithBuckets({{"D", 0, 0}});
-  lm.gemSpawnChance.clear();
-  const int colour = spawner->BubbleObjAt(0, 0)->mType;
+  lm.palette.clear();
+  const int colour = spawner->BubbleInCell(0, 0)->kindNumber;
   EXPECT_EQ(TypeOf(DrawObjectChanceKey()), colour) << "a colour on the board";
-  lm.iBubbleCount = 1;
-  moveani();
+  lm.shotsLeft = 1;
+  ThrowNextBonusBubble();
   Run(0.2);
-  EXPECT_EQ(lm.iBubbleCount, 0);
-  EXPECT_TRUE(BonusThrow::bmoveaniState);
-  RemoveBubble(spawner->BubbleObjAt(0, 0), false, 0, false, true);
+  EXPECT_EQ(lm.shotsLeft, 0);
+  EXPECT_TRUE(BonusThrow::nextBonusReady);
+  RemoveBubble(spawner->BubbleInCell(0, 0), false, 0, false, true);
   Settle();
   EXPECT_EQ(DrawObjectChanceKey(), "A") << "nothing on the board either";
 }
 
 TEST_F(Buckets, NoBonusThrowOnChallengeAndBossStages) {
   WithBuckets({{"C", 0, 0}});
-  lm.iNowSelectLevelIndex = 10001;
-  lm.iBubbleCount = 5;
+  lm.selectedLevel = 10001;
+  lm.shotsLeft = 5;
   int checked = 0;
   ResolveHooks::winCheck = [&] { ++checked; };
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
   Run(1.0);
-  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_EQ(lm.shotsLeft, 5);
   EXPECT_EQ(checked, 1);
 }
 
 TEST_F(Buckets, BonusThrowUsesEveryShotLeft) {
   WithBuckets({{"C", 0, 0}});
-  lm.iBubbleCount = 4;
+  lm.shotsLeft = 4;
   int panel = 0;
   ResolveHooks::winPanelIn = [&] { ++panel; };
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
   Run(3.0);
-  EXPECT_EQ(lm.iBubbleCount, 0);
-  EXPECT_EQ(lm.iBubbleCountOver, 4);
+  EXPECT_EQ(lm.shotsLeft, 0);
+  EXPECT_EQ(lm.shotsLeftAtWin, 4);
   EXPECT_EQ(panel, 1);
   EXPECT_GE(LevelScore(), 1000 + 2000 + 3000 + 4000) << "each bonus pop worth 1000 more";
 }
 
 TEST_F(Buckets, BonusBubblesSweepSideways) {
   WithBuckets({{"C", 0, 0}});
-  lm.iBubbleCount = 10;
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GameOverShootBubble());
+  lm.shotsLeft = 10;
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
   std::vector<int> xs;
   std::vector<eng::GameObject*> seen;
   for (int f = 0; f < 200 && xs.size() < 10; ++f) {
     Frames(1);
-    for (eng::GameObject* o : spawner->FallParent->children()) {
+    for (eng::GameObject* o : spawner->fallContainer->children()) {
       if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
       seen.push_back(o);
       // Read in the frame of the throw, before a physics step has slowed it.

@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResolveBoard, BombShotScoresEachBubbleOnceAndItself) {
   Build(Rows(0, 0, "C"));
-  BubbleObj* shot = Place("BB", 1, 5);
-  shot->skillzhadan = true;
-  shot->BbossInit = false;
+  Bubble* shot = Place("BB", 1, 5);
+  shot->carriesBomb = true;
+  shot->onBossLevel = false;
   ResolveLandedShot(shot);
   Settle();
   Run(1.0);
@@ -127,12 +127,12 @@ TEST_F(ResolveBoard, BombShotScoresEachBubbleOnceAndItself) {
 
 TEST_F(ResolveBoard, DyeColoursItsSurroundingsWithTheShot) {
   Build(With(Rows(0, 0, "C"), {"RS", 0, 5}));
-  BubbleObj* shot = Land("B", 1, 5);
-  const int colour = shot->mType;
+  Bubble* shot = Land("B", 1, 5);
+  const int colour = shot->kindNumber;
   Run(1.5);
   ASSERT_TRUE(Occupied(0, 4));
-  EXPECT_EQ(spawner->BubbleObjAt(0, 4)->mType, colour);
-  EXPECT_EQ(spawner->BubbleObjAt(0, 6)->mType, colour);
+  EXPECT_EQ(spawner->BubbleInCell(0, 4)->kindNumber, colour);
+  EXPECT_EQ(spawner->BubbleInCell(0, 6)->kindNumber, colour);
   EXPECT_FALSE(Occupied(1, 5)) << "the shot is used up";
   EXPECT_GE(Played("b_color_ball"), 1);
 }
@@ -199,12 +199,12 @@ class Boosters : public ResolveBoard, public ::testing::WithParamInterface<Boost
 TEST_P(Boosters, StackedElementsRunTheirCombinedEffect) {
   const BoosterCase& c = GetParam();
   Build(Rows(0, 5, "C"));
-  BubbleObj* shot = Place("L", 6, 5);
-  shot->skillhuo = c.F;
-  shot->skillmu = c.W;
-  shot->skilldian = c.L;
-  shot->skillbing = c.I;
-  shot->BbossInit = false;
+  Bubble* shot = Place("L", 6, 5);
+  shot->carriesFire = c.F;
+  shot->carriesWood = c.W;
+  shot->carriesLightning = c.L;
+  shot->carriesIce = c.I;
+  shot->onBossLevel = false;
   ResolveLandedShot(shot);
   Settle();
   Run(4.0);
@@ -231,13 +231,13 @@ TEST_F(ResolveBoard, ShownScoresAreCappedAndTheWinDropCountsAHundred) {
   Build(Rows(0, 0, "C"));
   std::vector<int> shown;
   ResolveHooks::showScore = [&](int v, eng::Vec3, bool) { shown.push_back(v); };
-  BubbleObj* a = spawner->BubbleObjAt(0, 0);
+  Bubble* a = spawner->BubbleInCell(0, 0);
   AddBubbleScore(a, 20000);
-  RemovalOf(a).bwin100fen = true;
+  RemovalOf(a).winDropHundred = true;
   AddBubbleScore(a, 750);
-  RemovalOf(a).isAddScore = false;
+  RemovalOf(a).mayScore = false;
   AddBubbleScore(a, 750);
-  AddBubbleScore(spawner->BubbleObjAt(0, 1), 0);
+  AddBubbleScore(spawner->BubbleInCell(0, 1), 0);
   EXPECT_EQ(shown, (std::vector<int>{9999, 100}));
   EXPECT_EQ(LevelScore(), 10099);
 }
@@ -246,11 +246,11 @@ TEST_F(ResolveBoard, LargeBubblePopsWhole) {
   std::vector<Put> board = Rows(0, 0, "C");
   board.push_back({"AB", 2, 5, 0});
   int i = 1;
-  for (const Cell& n : grid::GetAround(2, 5)) board.push_back({"AB", n.row, n.col, i++});
+  for (const Cell& n : grid::Neighbours(2, 5)) board.push_back({"AB", n.row, n.col, i++});
   Build(board);
-  RemoveBubble(spawner->BubbleObjAt(1, 4), false, 0, false, true);  // an outer cell
+  RemoveBubble(spawner->BubbleInCell(1, 4), false, 0, false, true);  // an outer cell
   Settle();
-  for (const Cell& n : grid::GetAround(2, 5)) EXPECT_FALSE(Occupied(n.row, n.col)) << n.row << "," << n.col;
+  for (const Cell& n : grid::Neighbours(2, 5)) EXPECT_FALSE(Occupied(n.row, n.col)) << n.row << "," << n.col;
   EXPECT_FALSE(Occupied(2, 5));
   EXPECT_EQ(OnBoard(), 11);
 }
@@ -280,7 +280,7 @@ class ShotTakenByANeighbour : public ResolveBoard, public ::testing::WithParamIn
 TEST_P(ShotTakenByANeighbour, TheGroupStillPopsAndCounts) {
   const ShotTakenCase& c = GetParam();
   std::vector<int> texts;
-  ResolveHooks::showGameText = [&](int type, eng::Vec3, int) { texts.push_back(type); };
+  ResolveHooks::showPraise = [&](int type, eng::Vec3, int) { texts.push_back(type); };
   std::vector<Put> board;
   for (int col = 0; col < c.size - 1; ++col) board.push_back({c.key, 0, col});
   board.push_back({c.neighbour, 0, c.size});
@@ -320,9 +320,9 @@ class SelfPoppingShot : public ResolveBoard, public ::testing::WithParamInterfac
 TEST_P(SelfPoppingShot, BesideItsOwnKindMakesAGroup) {
   const SelfPoppingCase& c = GetParam();
   Build({{c.key, 0, 0}, {c.key, 0, 1}, {"C", 0, 8}});
-  BubbleObj* shot = Place(c.key, 0, 2);
-  shot->BbossInit = false;
-  shot->skillhuo = c.fire;
+  Bubble* shot = Place(c.key, 0, 2);
+  shot->onBossLevel = false;
+  shot->carriesFire = c.fire;
   ResolveLandedShot(shot);
   EXPECT_EQ(rc->lastGroupSize, 3);
   Settle();

@@ -45,7 +45,7 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
     };
     for (int g = rng.Range(0, 4); g > 0; --g) {
       const int r = rng.Range(1, rows + 2), c = rng.Range(1, 9);
-      const auto ring = grid::GetAround(r, c);
+      const auto ring = grid::Neighbours(r, c);
       bool free = ring.size() == 6 && !taken(r, c);
       for (const Cell& n : ring) free = free && !taken(n.row, n.col);
       if (!free) continue;
@@ -56,9 +56,9 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
     }
     Build(board, sub);
     if (rng.Range(0, 4) == 0) {
-      lm.bBossHuang = true;
-      lm.LTbubbleBoss = lm.LTbubble;
-      for (eng::GameObject* o : spawner->BallParent->children()) o->GetComponent<BubbleObj>()->BbossInit = true;
+      lm.bossLevel = true;
+      lm.bossBubbles = lm.bubbles;
+      for (eng::GameObject* o : spawner->bubbleContainer->children()) o->GetComponent<Bubble>()->onBossLevel = true;
     }
   }
 
@@ -69,24 +69,24 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
       for (int c = 0; c < grid::RowWidth(r); ++c) {
         if (Occupied(r, c)) continue;
         bool touches = r == 0;
-        for (const Cell& n : grid::GetAround(r, c)) touches = touches || Occupied(n.row, n.col);
+        for (const Cell& n : grid::Neighbours(r, c)) touches = touches || Occupied(n.row, n.col);
         if (touches) free.push_back({r, c});
       }
     if (free.empty()) return std::nullopt;
     return free[static_cast<size_t>(rng.Range(0, static_cast<int>(free.size())))];
   }
 
-  void Arm(eng::Random& rng, BubbleObj* b) const {
+  void Arm(eng::Random& rng, Bubble* b) const {
     switch (rng.Range(0, 10)) {
-      case 0: b->skillhuo = true; break;
-      case 1: b->skillmu = true; break;
-      case 2: b->skilldian = true; break;
+      case 0: b->carriesFire = true; break;
+      case 1: b->carriesWood = true; break;
+      case 2: b->carriesLightning = true; break;
       case 3:
-        b->skillbing = true;
-        if (spawner->skillBingCount == 0) spawner->skillBingCount = 1;
+        b->carriesIce = true;
+        if (spawner->iceShotStage == 0) spawner->iceShotStage = 1;
         break;
-      case 4: b->skillhuo = b->skillmu = b->skilldian = true; break;
-      case 5: b->skillzhadan = true; break;
+      case 4: b->carriesFire = b->carriesWood = b->carriesLightning = true; break;
+      case 5: b->carriesBomb = true; break;
       default: break;
     }
   }
@@ -94,19 +94,19 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
   void ExpectConsistent(int shot) const {
     for (int r = 0; r < grid::kRows; ++r)
       for (int c = 0; c < grid::RowWidth(r); ++c)
-        if (const BubbleObj* b = spawner->BubbleObjAt(r, c)) {
-          const bool knowsItsCell = b->mBubbleData.row == r && b->mBubbleData.col == c;
-          EXPECT_TRUE(knowsItsCell && !b->isRemove && !b->isFall)
-              << "after shot " << shot << ": cell (" << r << ", " << c << ") holds \"" << b->mBubbleData.key
-              << "\" of (" << b->mBubbleData.row << ", " << b->mBubbleData.col << ")"
-              << (b->isRemove ? ", removed" : "") << (b->isFall ? ", falling" : "");
+        if (const Bubble* b = spawner->BubbleInCell(r, c)) {
+          const bool knowsItsCell = b->entry.row == r && b->entry.col == c;
+          EXPECT_TRUE(knowsItsCell && !b->isRemoving && !b->isFalling)
+              << "after shot " << shot << ": cell (" << r << ", " << c << ") holds \"" << b->entry.key << "\" of ("
+              << b->entry.row << ", " << b->entry.col << ")" << (b->isRemoving ? ", removed" : "")
+              << (b->isFalling ? ", falling" : "");
         }
-    for (eng::GameObject* o : spawner->BallParent->children()) {
-      const BubbleObj* b = o->GetComponent<BubbleObj>();
-      if (!b || b->isFall || b->isRemove || b->mBubbleData.row < 0) continue;
-      EXPECT_EQ(spawner->BubbleAt(b->mBubbleData.row, b->mBubbleData.col), o)
-          << "after shot " << shot << ": \"" << b->mBubbleData.key << "\" lost its cell (" << b->mBubbleData.row << ", "
-          << b->mBubbleData.col << ")";
+    for (eng::GameObject* o : spawner->bubbleContainer->children()) {
+      const Bubble* b = o->GetComponent<Bubble>();
+      if (!b || b->isFalling || b->isRemoving || b->entry.row < 0) continue;
+      EXPECT_EQ(spawner->ObjectInCell(b->entry.row, b->entry.col), o)
+          << "after shot " << shot << ": \"" << b->entry.key << "\" lost its cell (" << b->entry.row << ", "
+          << b->entry.col << ")";
     }
   }
 };
@@ -118,9 +118,9 @@ TEST_P(RandomBoards, StayConsistentShotAfterShot) {
     const std::optional<Cell> at = LandingCell(rng);
     if (!at) break;
     const char* key = Pick(rng, kShotKeys);
-    BubbleObj* b = Place(key, at->row, at->col);
+    Bubble* b = Place(key, at->row, at->col);
     ASSERT_NE(b, nullptr);
-    b->BbossInit = false;
+    b->onBossLevel = false;
     Arm(rng, b);
     ResolveLandedShot(b, std::string(key) == "JL" ? kBoardKeys[rng.Range(0, 5)] : "");
     Settle();

@@ -9,21 +9,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board.h"
 #include "board/board_test_util.h"
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
 #include "board/level_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
-#include "shot/buckets_mutong.h"
-#include "shot/effects_remove.h"
+#include "shot/buckets.h"
 #include "shot/falling_bubble.h"
-#include "shot/ready_bubble.h"
-#include "shot/resolve_controller.h"
+#include "shot/pop_effects.h"
+#include "shot/resolution.h"
 #include "shot/resolve_hooks.h"
+#include "shot/shot.h"
 
 namespace hexpop::test {
 
@@ -48,7 +48,7 @@ class ResolveBoard : public ::testing::Test {
     engine.resources().SetRoots({dir.path(), HEXPOP_SOURCE_ASSETS});
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
-    lm.iNowSelectLevelIndex = kResolveLevel;
+    lm.selectedLevel = kResolveLevel;
     ResolveHooks::Reset();
     ShotHooks::Reset();
     ResetLevelScore();
@@ -71,41 +71,44 @@ class ResolveBoard : public ::testing::Test {
     for (const Put& p : puts) v.push_back(Entry(p.key, p.row, p.col, p.i));
     return v;
   }
-  // Builds the board of these bubbles and overlays. gangs: the bucket flags G1..G5.
+  // Builds the board of these bubbles and overlays. bucketBoosters: the bucket flags bucket1Booster..G5.
   void Build(const std::vector<Put>& bubbles, const std::vector<Put>& sub = {},
-             std::array<int, 5> gangs = {0, 0, 0, 0, 0}, nlohmann::json chances = nullptr) {
+             std::array<int, 5> bucketBoosters = {0, 0, 0, 0, 0}, nlohmann::json chances = nullptr) {
     nlohmann::json d = ValidLevel();
     d["bubble"] = Entries(bubbles);
     d["sub"] = Entries(sub);
     d["LevelType"] = {{"Type", 1}, {"Number", 0}};
-    d["Gang"] = {
-        {"Gang1", gangs[0]}, {"Gang2", gangs[1]}, {"Gang3", gangs[2]}, {"Gang4", gangs[3]}, {"Gang5", gangs[4]}};
+    d["Gang"] = {{"Gang1", bucketBoosters[0]},
+                 {"Gang2", bucketBoosters[1]},
+                 {"Gang3", bucketBoosters[2]},
+                 {"Gang4", bucketBoosters[3]},
+                 {"Gang5", bucketBoosters[4]}};
     if (!chances.is_null()) d["ObjChance"] = chances;
     dir.Write("Data/level/Level_" + std::to_string(kResolveLevel) + ".json", d.dump());
     engine.resources().ClearCache();
-    spawner = root->AddComponent<BubbleSpawner>();
+    spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     rc = root->AddComponent<RemoveController>();
     Frames(2);
   }
   // Places a shot of `key` (coloured as the board's keys are) in a cell and resolves it.
-  BubbleObj* Land(const std::string& key, int row, int col, const std::string& mkey = "") {
-    BubbleObj* b = Place(key, row, col);
-    b->BbossInit = false;
-    ResolveLandedShot(b, mkey);
+  Bubble* Land(const std::string& key, int row, int col, const std::string& magicElfColour = "") {
+    Bubble* b = Place(key, row, col);
+    b->onBossLevel = false;
+    ResolveLandedShot(b, magicElfColour);
     ExpectCellStatesAgree();
     return b;
   }
   // The searches read the board's cell states, not the bubbles: every change the resolution
   // made to a bubble must have reached its cell.
   void ExpectCellStatesAgree() const { EXPECT_EQ(spawner->CheckCellStates(), ""); }
-  BubbleObj* Place(const std::string& key, int row, int col) {
-    BUBBLEDATA d;
+  Bubble* Place(const std::string& key, int row, int col) {
+    BubbleEntry d;
     d.key = key;
     d.row = row;
     d.col = col;
-    spawner->SpawnerInitData(d);
-    return spawner->BubbleObjAt(row, col);
+    spawner->SpawnBubble(d);
+    return spawner->BubbleInCell(row, col);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Tick(0.02);
@@ -115,20 +118,19 @@ class ResolveBoard : public ::testing::Test {
   void Settle(double limit = 12) {
     for (double t = 0; t < limit; t += 0.02) {
       Frames(1);
-      if (spawner->RemoveParent->childCount() == 0 && !rc->isFallBubbleCheck && !rc->fallDue && !spawner->isCheckMove)
-        break;
+      if (spawner->popContainer->childCount() == 0 && !rc->markLooseDue && !rc->fallDue && !spawner->resolving) break;
     }
     Frames(2);
     ExpectCellStatesAgree();
   }
-  bool Occupied(int row, int col) const { return spawner->BubbleAt(row, col) != nullptr; }
+  bool Occupied(int row, int col) const { return spawner->ObjectInCell(row, col) != nullptr; }
   int OnBoard() const {
     int n = 0;
     for (int r = 0; r < grid::kRows; ++r)
       for (int c = 0; c < grid::RowWidth(r); ++c) n += Occupied(r, c);
     return n;
   }
-  int Falling() const { return spawner->FallParent->childCount(); }
+  int Falling() const { return spawner->fallContainer->childCount(); }
   int Played(std::string_view key) {
     int n = 0;
     for (const auto& p : engine.audio().played()) n += p.key == key;
@@ -139,7 +141,7 @@ class ResolveBoard : public ::testing::Test {
   ScratchDir dir;
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
-  BubbleSpawner* spawner = nullptr;
+  Board* spawner = nullptr;
   RemoveController* rc = nullptr;
 };
 

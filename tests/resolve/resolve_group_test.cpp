@@ -30,7 +30,7 @@ TEST_P(Groups, PopWhatMatchesAndScoreIt) {
   EXPECT_EQ(OnBoard(), c.left);
   EXPECT_EQ(LevelScore(), c.score);
   EXPECT_EQ(spawner->Combo, c.group > 0 ? 1 : 0);
-  EXPECT_EQ(spawner->NoKill, c.group > 0 ? 0 : 1);
+  EXPECT_EQ(spawner->shotsWithoutPop, c.group > 0 ? 0 : 1);
   EXPECT_EQ(Played("b_hit_no_match"), c.group > 0 ? 0 : 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ResolveBoard, ComboCountsSuccessiveShotsAndSaturates) {
   Land("D", 1, 9);
   Settle();
   EXPECT_EQ(spawner->Combo, 0);
-  EXPECT_EQ(spawner->NoKill, 1);
+  EXPECT_EQ(spawner->shotsWithoutPop, 1);
 }
 
 struct FallCase {
@@ -112,7 +112,7 @@ TEST_P(Falls, WhatLosesItsHoldFallsTheRestStays) {
   Settle();
   EXPECT_EQ(Falling(), c.falling);
   EXPECT_EQ(OnBoard(), c.left);
-  for (eng::GameObject* o : spawner->FallParent->children()) {
+  for (eng::GameObject* o : spawner->fallContainer->children()) {
     const auto* rb = o->GetComponent<eng::Rigidbody2D>();
     ASSERT_NE(rb, nullptr);
     EXPECT_EQ(rb->bodyType(), eng::RigidbodyType2D::Dynamic);
@@ -127,7 +127,7 @@ TEST_P(Falls, WhatLosesItsHoldFallsTheRestStays) {
 std::vector<Put> Giant(int r = 2, int c = 5) {
   std::vector<Put> v{{"AB", r, c, 0}};
   int i = 1;
-  for (const Cell& n : grid::GetAround(r, c)) v.push_back({"AB", n.row, n.col, i++});
+  for (const Cell& n : grid::Neighbours(r, c)) v.push_back({"AB", n.row, n.col, i++});
   return v;
 }
 std::vector<Put> Join(std::vector<Put> a, const std::vector<Put>& b) {
@@ -161,14 +161,14 @@ TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
   struct Change {
     const char* name;
     const char* overlay;  // on (0, 1)
-    std::function<void(BubbleObj*)> change;
+    std::function<void(Bubble*)> change;
     int group;
   };
   const std::vector<Change> changes = {
-      {"ClosedDoorOpens", "Men", [](BubbleObj* b) { b->SubDoor(true, false); }, 3},
-      {"OpenDoorCloses", "Men1", [](BubbleObj* b) { b->SubDoor(false, false); }, 0},
+      {"ClosedDoorOpens", "Men", [](Bubble* b) { b->SetDoor(true, false); }, 3},
+      {"OpenDoorCloses", "Men1", [](Bubble* b) { b->SetDoor(false, false); }, 0},
       {"WebSpun", "",
-       [](BubbleObj* b) {
+       [](Bubble* b) {
          b->hasWeb = true;
          b->SyncCell();
        },
@@ -177,7 +177,7 @@ TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     Build({{"A", 0, 0}, {"A", 0, 1}}, c.overlay[0] ? std::vector<Put>{{c.overlay, 0, 1}} : std::vector<Put>{});
-    c.change(spawner->BubbleObjAt(0, 1));
+    c.change(spawner->BubbleInCell(0, 1));
     ExpectCellStatesAgree();
     Land("A", 0, 2);
     EXPECT_EQ(rc->lastGroupSize, c.group);
@@ -204,7 +204,7 @@ TEST_F(ResolveBoard, PoppingTheHangingPointLetsItsChainFallAndLeavesTheComboAlon
 
 TEST_F(ResolveBoard, AnElfThatLosesItsHoldIsFreedNotDropped) {
   int freed = 0;
-  ResolveHooks::createFlyBubbleObj = [&](BubbleObj*, int a) { freed += a == attr::kSmallElf; };
+  ResolveHooks::elfFreed = [&](Bubble*, int a) { freed += a == attr::kSmallElf; };
   Build({{"A", 0, 0}, {"A", 0, 1}, {"BJ", 1, 0}, {"D", 0, 8}});
   Land("A", 0, 2);
   Settle();
@@ -216,11 +216,11 @@ TEST_F(ResolveBoard, AnElfThatLosesItsHoldIsFreedNotDropped) {
 TEST_F(ResolveBoard, TheBoardGoesQuietAndHandsBack) {
   Build({{"A", 0, 0}, {"A", 0, 1}, {"C", 1, 0}});
   Land("A", 0, 2);
-  EXPECT_TRUE(spawner->isCheckMove) << "no shot while the resolution runs";
+  EXPECT_TRUE(spawner->resolving) << "no shot while the resolution runs";
   Settle();
-  EXPECT_FALSE(spawner->isCheckMove);
-  EXPECT_EQ(spawner->RemoveParent->childCount(), 0);
-  EXPECT_EQ(rc->shootIndex, 1);
+  EXPECT_FALSE(spawner->resolving);
+  EXPECT_EQ(spawner->popContainer->childCount(), 0);
+  EXPECT_EQ(rc->shotsResolved, 1);
 }
 
 TEST_F(ResolveBoard, AChainWithoutALockBreaksAfterTheShotAndTheBubbleStays) {
@@ -228,19 +228,19 @@ TEST_F(ResolveBoard, AChainWithoutALockBreaksAfterTheShotAndTheBubbleStays) {
   Land("A", 0, 2);
   Settle();
   ASSERT_TRUE(Occupied(0, 8));
-  EXPECT_EQ(spawner->BubbleObjAt(0, 8)->overlay, "") << "freed, not popped";
-  EXPECT_EQ(spawner->BubbleObjAt(0, 5)->overlay, "L") << "a chain leading to a lock holds";
+  EXPECT_EQ(spawner->BubbleInCell(0, 8)->overlay, "") << "freed, not popped";
+  EXPECT_EQ(spawner->BubbleInCell(0, 5)->overlay, "L") << "a chain leading to a lock holds";
   EXPECT_EQ(LevelScore(), 30);
 }
 
 TEST_F(ResolveBoard, MirrorTakesTheGroupsColour) {
   Build({{"A", 0, 0}, {"A", 0, 1}, {"MR", 0, 3}, {"C", 0, 6}});
-  BubbleObj* a = spawner->BubbleObjAt(0, 0);
-  const int colour = a->mType;
+  Bubble* a = spawner->BubbleInCell(0, 0);
+  const int colour = a->kindNumber;
   Land("A", 0, 2);
   Settle();
   ASSERT_TRUE(Occupied(0, 3));
-  EXPECT_EQ(spawner->BubbleObjAt(0, 3)->mType, colour);
+  EXPECT_EQ(spawner->BubbleInCell(0, 3)->kindNumber, colour);
 }
 
 TEST_F(ResolveBoard, MagicElfWithoutAColourPopsOnlyItself) {
@@ -253,7 +253,7 @@ TEST_F(ResolveBoard, MagicElfWithoutAColourPopsOnlyItself) {
 
 TEST_F(ResolveBoard, MagicElfWithAColourTakesThatColourInTheLowRows) {
   Build({{"A", 0, 0}, {"A", 0, 1}, {"C", 0, 5}, {"C", 0, 7}});
-  const std::string cKey = spawner->BubbleObjAt(0, 5)->mBubbleData.key;
+  const std::string cKey = spawner->BubbleInCell(0, 5)->entry.key;
   Land("JL", 1, 5, cKey);
   Settle();
   EXPECT_FALSE(Occupied(0, 5));
@@ -267,22 +267,22 @@ TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedSh
   board.push_back({"B", 1, 0});
   board.push_back({"B", 1, 1});
   Build(board);
-  lm.bBossHuang = true;
-  lm.LTbubbleBoss = lm.LTbubble;
-  for (eng::GameObject* o : spawner->BallParent->children()) o->GetComponent<BubbleObj>()->BbossInit = true;
+  lm.bossLevel = true;
+  lm.bossBubbles = lm.bubbles;
+  for (eng::GameObject* o : spawner->bubbleContainer->children()) o->GetComponent<Bubble>()->onBossLevel = true;
 
   Land("B", 1, 2);  // pops (1,0), (1,1) and itself
   Settle();
   ASSERT_FALSE(Occupied(1, 0));
   Land("C", 1, 5);
   Settle();
-  EXPECT_FALSE(rc->bBoss3Change);
+  EXPECT_FALSE(rc->bossRenewing);
   Land("D", 1, 7);
-  EXPECT_TRUE(rc->bBoss3Change) << "no shot while the boss renews";
+  EXPECT_TRUE(rc->bossRenewing) << "no shot while the boss renews";
   Settle();
   Run(1.0);
-  EXPECT_FALSE(rc->bBoss3Change);
-  for (const BUBBLEDATA& e : lm.LTbubbleBoss) EXPECT_TRUE(Occupied(e.row, e.col)) << e.row << "," << e.col;
+  EXPECT_FALSE(rc->bossRenewing);
+  for (const BubbleEntry& e : lm.bossBubbles) EXPECT_TRUE(Occupied(e.row, e.col)) << e.row << "," << e.col;
   EXPECT_FALSE(Occupied(1, 5));
   EXPECT_FALSE(Occupied(1, 7));
   EXPECT_EQ(Played("sfx_snails_shield"), 1);
@@ -291,12 +291,12 @@ TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedSh
 
 TEST_F(ResolveBoard, NoBossRenewalAfterAWinningShot) {
   Build(Rows(0, 0));
-  lm.bBossHuang = true;
-  lm.LTbubbleBoss = lm.LTbubble;
-  lm.bBossHuang3Change = 2;
+  lm.bossLevel = true;
+  lm.bossBubbles = lm.bubbles;
+  lm.bossLevelShots = 2;
   ResolveHooks::levelWon = [] { return true; };
   Land("B", 1, 5);
-  EXPECT_FALSE(rc->bBoss3Change);
+  EXPECT_FALSE(rc->bossRenewing);
 }
 
 TEST_F(ResolveBoard, BossFamilyDrawsStayInTheirFamily) {

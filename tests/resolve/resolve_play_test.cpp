@@ -1,8 +1,8 @@
 // A real shot in the game scene: fired, flown, landed and resolved through the shot's hook,
 // then the board goes quiet and the next shot may go.
-#include "shot/buckets_mutong.h"
-#include "shot/effects_remove.h"
-#include "shot/resolve_controller.h"
+#include "shot/buckets.h"
+#include "shot/pop_effects.h"
+#include "shot/resolution.h"
 #include "shot/resolve_hooks.h"
 #include "shot/shot_fixture.h"
 
@@ -31,19 +31,19 @@ TEST_F(PlayedShot, AFiredShotPopsItsGroupDropsTheRestAndHandsBack) {
   Begin();
   InstallResolveHooks();
   BuildBuckets(nullptr);
-  const int before = spawner->BallParent->childCount();
+  const int before = spawner->bubbleContainer->childCount();
   ReadyBubble* rb = FrontShot();
   ASSERT_NE(rb, nullptr);
   Tap(AimPoint({0.05f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_NE(RemoveController::Instance, nullptr);
-  EXPECT_GE(RemoveController::Instance->shootIndex, 1);
-  for (int i = 0; i < 600 && (spawner->isCheckMove || spawner->FallParent->childCount() > 0); ++i) Frames(1);
-  EXPECT_FALSE(spawner->isCheckMove) << "the board went quiet";
-  EXPECT_LT(spawner->BallParent->childCount(), before);
+  EXPECT_GE(RemoveController::Instance->shotsResolved, 1);
+  for (int i = 0; i < 600 && (spawner->resolving || spawner->fallContainer->childCount() > 0); ++i) Frames(1);
+  EXPECT_FALSE(spawner->resolving) << "the board went quiet";
+  EXPECT_LT(spawner->bubbleContainer->childCount(), before);
   EXPECT_GT(LevelScore(), 0);
-  EXPECT_EQ(spawner->FallParent->childCount(), 0) << "whatever fell ended in a bucket";
-  for (int i = 0; i < 100 && spawner->isReadyMove; ++i) Frames(1);
+  EXPECT_EQ(spawner->fallContainer->childCount(), 0) << "whatever fell ended in a bucket";
+  for (int i = 0; i < 100 && spawner->launcherMoving; ++i) Frames(1);
   ASSERT_NE(FrontShot(), nullptr) << "the next shot is ready";
 }
 

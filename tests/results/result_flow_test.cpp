@@ -28,13 +28,13 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
     ++drops;
     pass()->StartWinCheck();
   };
-  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 0), 1);
-  pass()->CreateFlyBubbleObj(spawner->BubbleAt(0, 1), 1);
-  ASSERT_TRUE(WaitTop(UIPanelType::TipWin));
+  pass()->FreeElf(spawner->ObjectInCell(0, 0), 1);
+  pass()->FreeElf(spawner->ObjectInCell(0, 1), 1);
+  ASSERT_TRUE(WaitTop(UIPanelType::WinBanner));
   Seconds(1.2);
-  EXPECT_EQ(Top(), UIPanelType::TipWin) << "the banner stands 1.3 s";
+  EXPECT_EQ(Top(), UIPanelType::WinBanner) << "the banner stands 1.3 s";
   EXPECT_EQ(drops, 0) << "the drop waits for the banner";
-  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  EXPECT_TRUE(PlayGate::Ask(PlayGate::hudDialogOpen));
   for (int i = 0; i < 200 && drops == 0; ++i) Frames(1);
   EXPECT_EQ(drops, 1);
   EXPECT_EQ(Top(), UIPanelType::NONE);
@@ -46,9 +46,9 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   EXPECT_EQ(Lives::Count(), 5) << "a win gives the life back";
   EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
   EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), 1);
-  EXPECT_TRUE(UserManager::Instance().bOpenNewLevel) << "the map unlocks the next level";
+  EXPECT_TRUE(UserManager::Instance().newLevelOpened) << "the map unlocks the next level";
   // Asked again (a second trigger, a second start of the presentation): nothing more.
-  WinPanmove::action->movepanel();
+  WinPanmove::action->BeginPresentation();
   EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
   EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
   EXPECT_EQ(Lives::Count(), 5);
@@ -70,18 +70,18 @@ TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   const StarCase c = GetParam();
   StartResults(20, 2);
   lm.starsEarned = c.stars;
-  PassLevel::bWin = true;
+  PassLevel::levelWon = true;
   WinPanmove* w = WinPanmove::action;
   ASSERT_NE(w, nullptr);
-  w->movepanel();
+  w->BeginPresentation();
   Seconds(1.4);
   EXPECT_FALSE(w->ButtonNext->activeSelf());
-  EXPECT_FALSE(lm.bLastWin);
+  EXPECT_FALSE(lm.lastWin);
   Seconds(0.2);
   EXPECT_TRUE(w->ButtonNext->activeSelf());
-  EXPECT_TRUE(lm.bLastWin);
+  EXPECT_TRUE(lm.lastWin);
   Seconds(1.5);
-  const eng::Ref<eng::GameObject> stars[3] = {w->Start1, w->Start2, w->Start3};
+  const eng::Ref<eng::GameObject> stars[3] = {w->starImage1, w->starImage2, w->starImage3};
   for (int k = 0; k < 3; ++k) EXPECT_EQ(stars[k]->activeSelf(), k < c.stars) << "star " << k + 1;
   if (c.stars > 0) {
     EXPECT_NEAR(stars[c.stars - 1]->localScale().x, 1.0f, 1e-3);
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Results, WinStars,
 TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
   StartResults(20, 2);
   WinPanmove* w = WinPanmove::action;
-  w->movepanel();
+  w->BeginPresentation();
   Click(w->ButtonNext.get());
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::None) << "not shown yet";
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::None) << "not shown yet";
   Seconds(1.5);
   int changes = 0;
   const eng::Vec2 at = Centre(w->ButtonNext.get());
@@ -105,9 +105,9 @@ TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
   for (int i = 0; i < 3; ++i) {
     Tap(at);
     Frames(12);
-    if (SceneManager::Instance().ChangeSceneType == EnumSceneType::MapScene) {
+    if (SceneManager::Instance().targetScene == SceneKind::MapScene) {
       ++changes;
-      SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+      SceneManager::Instance().targetScene = SceneKind::None;
     }
   }
   EXPECT_EQ(changes, 1);
@@ -123,17 +123,17 @@ TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
   EXPECT_TRUE(Child("NowBuyBubbleUIPanel", "bg/PayBubble")->activeSelf());
   EXPECT_EQ(ends, 0);
   Click(Child("NowBuyBubbleUIPanel", "bg/CloseButton"));
-  ASSERT_TRUE(WaitTop(UIPanelType::TipFail, 30));
+  ASSERT_TRUE(WaitTop(UIPanelType::FailBanner, 30));
   Frames(2);
-  EXPECT_EQ(pass()->jlxzObj->CurrentName(0), "cry");
+  EXPECT_EQ(pass()->girl->CurrentName(0), "cry");
   EXPECT_EQ(ends, 0);
   Seconds(0.9);
-  EXPECT_EQ(Top(), UIPanelType::TipFail);
+  EXPECT_EQ(Top(), UIPanelType::FailBanner);
   ASSERT_TRUE(WaitTop(UIPanelType::Lose, 30));
   Frames(2);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Lost);
-  EXPECT_TRUE(lm.bLoseGame);
+  EXPECT_TRUE(lm.levelLost);
   EXPECT_EQ(Stored(LevelKey("UserLevelGamelose")), 1);
   EXPECT_EQ(Lives::Count(), 4) << "a loss keeps the life spent";
   LosePanel* lose = LosePanel::panel;
@@ -148,9 +148,9 @@ TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
   EXPECT_TRUE(lose->restartBtn->activeSelf()) << "the restart button shows after 1 s";
   Seconds(0.5);
   Click(lose->restartBtn.get());
-  EXPECT_TRUE(lm.bRstart);
-  for (int i = 0; i < 30 && SceneManager::Instance().ChangeSceneType != EnumSceneType::MapScene; ++i) Frames(1);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_TRUE(lm.restartRequested);
+  for (int i = 0; i < 30 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
 }
 
 TEST_F(Results, TheBotsRefusalTakesTheSamePath) {
@@ -169,32 +169,32 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   StartResults(3, 2);
   SetKeyInt("DB_GOLD", 500);
   RunOutOfShots();
-  EXPECT_EQ(NowBuyBubbleUIPanel::panel->iBubblePrice, 60) << "SystemConfig BuyBubble1";
-  EXPECT_EQ(NowBuyBubbleUIPanel::panel->mygold->text, "500");
+  EXPECT_EQ(NowBuyBubbleUIPanel::panel->shotsPrice, 60) << "SystemConfig BuyBubble1";
+  EXPECT_EQ(NowBuyBubbleUIPanel::panel->balanceLabel->text, "500");
   const eng::Vec2 pay = Centre(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
   Tap(pay);
   Frames(3);
   Tap(pay);
   Seconds(1);
   EXPECT_EQ(Stored("DB_GOLD"), 440);
-  EXPECT_EQ(lm.iBubbleCount, 5);
-  EXPECT_EQ(ui->buyBuShuCount, 1);
+  EXPECT_EQ(lm.shotsLeft, 5);
+  EXPECT_EQ(ui->shotPurchases, 1);
   EXPECT_FALSE(ui->offerOpen());
   EXPECT_EQ(Top(), UIPanelType::NONE) << "play goes on, no fail banner";
-  EXPECT_TRUE(Launcher::Instance->ready_1);
-  EXPECT_TRUE(Launcher::Instance->ready_2);
+  EXPECT_TRUE(Launcher::Instance->frontSlot);
+  EXPECT_TRUE(Launcher::Instance->secondSlot);
   Shoot();
-  EXPECT_EQ(lm.iBubbleCount, 4);
+  EXPECT_EQ(lm.shotsLeft, 4);
   EXPECT_EQ(ends, 0);
 }
 
 TEST_F(Results, BuyingWhileShotsAreLeftAddsFiveAndKeepsTheLauncher) {
   StartResults(8, 2);
   Shoot();
-  eng::GameObject* front = Launcher::Instance->ready_1.get();
+  eng::GameObject* front = Launcher::Instance->frontSlot.get();
   NowBuyBubbleUIPanel::AddShots();
-  EXPECT_EQ(lm.iBubbleCount, 12);
-  EXPECT_EQ(Launcher::Instance->ready_1.get(), front);
+  EXPECT_EQ(lm.shotsLeft, 12);
+  EXPECT_EQ(Launcher::Instance->frontSlot.get(), front);
 }
 
 TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
@@ -209,13 +209,13 @@ TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
   EXPECT_EQ(shops, 1);
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_TRUE(NowBuyBubbleUIPanel::panel->isBuy);
+  EXPECT_TRUE(NowBuyBubbleUIPanel::panel->bought);
   EXPECT_EQ(Stored("DB_GOLD"), 59);
-  EXPECT_EQ(lm.iBubbleCount, 0);
+  EXPECT_EQ(lm.shotsLeft, 0);
   UI::Instance().ClosePanel();
-  ASSERT_TRUE(WaitTop(UIPanelType::NowBuyBubbleUI, 30));
+  ASSERT_TRUE(WaitTop(UIPanelType::MoreShots, 30));
   Seconds(0.5);
-  EXPECT_FALSE(NowBuyBubbleUIPanel::panel->isBuy) << "resumed, the offer can be closed to lose";
+  EXPECT_FALSE(NowBuyBubbleUIPanel::panel->bought) << "resumed, the offer can be closed to lose";
   EXPECT_EQ(ends, 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(Results, TheVideoContinueIsOfferedOncePerLevel) {
   Click(ad);
   Seconds(0.5);
   EXPECT_EQ(videos, 1);
-  EXPECT_EQ(lm.iBubbleCount, 5);
+  EXPECT_EQ(lm.shotsLeft, 5);
   EXPECT_EQ(Stored(LevelKey("NowBuyBubbleUIPanel")), 1);
   EXPECT_EQ(Top(), UIPanelType::NONE);
   RunOutOfShots();
@@ -247,8 +247,8 @@ TEST_F(Results, AVideoThatNeverRewardsLeavesTheOfferOpen) {
   RunOutOfShots();
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubblead"));
   Seconds(0.5);
-  EXPECT_EQ(Top(), UIPanelType::NowBuyBubbleUI);
-  EXPECT_EQ(lm.iBubbleCount, 0);
+  EXPECT_EQ(Top(), UIPanelType::MoreShots);
+  EXPECT_EQ(lm.shotsLeft, 0);
 }
 
 // Losses in a row of one level count up; another level in between starts the count again.
@@ -258,13 +258,13 @@ TEST_F(Results, LossStreakCountsLossesOfOneLevelInARow) {
     int level, streak;
   } losses[] = {{20, 1}, {20, 2}, {21, 1}, {20, 1}, {20, 2}, {20, 3}};
   for (const Loss& l : losses) {
-    lm.iNowSelectLevelIndex = l.level;
+    lm.selectedLevel = l.level;
     UI::Instance().OpenPanel(UIPanelType::Lose);
     Frames(3);
-    EXPECT_EQ(ResultState::iFailure, l.streak) << "level " << l.level;
-    EXPECT_EQ(ResultState::iLastFailureLevelID, l.level);
+    EXPECT_EQ(ResultState::lossStreak, l.streak) << "level " << l.level;
+    EXPECT_EQ(ResultState::lossStreakLevel, l.level);
     UI::Instance().ClosePanel(false);
-    SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
+    SceneManager::Instance().targetScene = SceneKind::None;
     Frames(1);
   }
 }
@@ -273,53 +273,53 @@ TEST_F(Results, LossStreakCountsLossesOfOneLevelInARow) {
 
 struct PauseCase {
   bool fromPauseButton;
-  bool exitFlag;  // bExit after the quit
+  bool exitFlag;  // quitToMap after the quit
 };
 class Pause : public test::ResultScene, public testing::WithParamInterface<PauseCase> {};
 
 TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   const PauseCase c = GetParam();
   StartResults(20, 2);
-  for (int i = 0; i < 100 && !BubbleSpawner::IsWait; ++i) Frames(1);
+  for (int i = 0; i < 100 && !Board::openingDone; ++i) Frames(1);
   if (c.fromPauseButton) {
-    ui->PauseBtn();
+    ui->PressPause();
   } else {
-    lm.bRstart = false;
-    UI::Instance().OpenPanel(UIPanelType::QuitUI);
+    lm.restartRequested = false;
+    UI::Instance().OpenPanel(UIPanelType::PauseDialog);
   }
-  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
+  ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   Seconds(0.4);
   EXPECT_EQ(FindLabelText("QuitUIPanel", "bg/Button1/Button1Text"),
             ResultText(c.fromPauseButton ? "QuitUIRestart2" : "QuitUIQuitbtn"));
-  EXPECT_TRUE(PlayGate::Yes(PlayGate::hudDialogOpen)) << "no shot under the dialog";
+  EXPECT_TRUE(PlayGate::Ask(PlayGate::hudDialogOpen)) << "no shot under the dialog";
   Click(Child("QuitUIPanel", "bg/Button1"));
-  for (int i = 0; i < 30 && SceneManager::Instance().ChangeSceneType != EnumSceneType::MapScene; ++i) Frames(1);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
-  EXPECT_TRUE(lm.bRstart7);
-  EXPECT_TRUE(ResultState::bRstart3);
-  EXPECT_EQ(ResultState::bRstart2, c.fromPauseButton);
-  EXPECT_EQ(lm.bExit, c.exitFlag);
+  for (int i = 0; i < 30 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
+  EXPECT_TRUE(lm.quitFromPausePanel);
+  EXPECT_TRUE(ResultState::restartFlag3);
+  EXPECT_EQ(ResultState::restartFlag2, c.fromPauseButton);
+  EXPECT_EQ(lm.quitToMap, c.exitFlag);
   EXPECT_EQ(ends, 0) << "a quit is no result";
 }
 INSTANTIATE_TEST_SUITE_P(Results, Pause, testing::Values(PauseCase{true, false}, PauseCase{false, true}));
 
 TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
   StartResults(20, 2);
-  for (int i = 0; i < 100 && !BubbleSpawner::IsWait; ++i) Frames(1);
-  ui->PauseBtn();
-  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
-  EXPECT_TRUE(lm.bRstart);
+  for (int i = 0; i < 100 && !Board::openingDone; ++i) Frames(1);
+  ui->PressPause();
+  ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
+  EXPECT_TRUE(lm.restartRequested);
   Seconds(0.4);
   QuitUIPanel* q = QuitUIPanel::panel;
-  q->OnButton2();
-  q->OnButton2();
+  q->OnContinue();
+  q->OnContinue();
   Seconds(0.5);
-  EXPECT_FALSE(lm.bRstart);
+  EXPECT_FALSE(lm.restartRequested);
   EXPECT_EQ(Top(), UIPanelType::NONE);
-  EXPECT_FALSE(PlayGate::Yes(PlayGate::hudDialogOpen));
+  EXPECT_FALSE(PlayGate::Ask(PlayGate::hudDialogOpen));
   // The music switch writes through to the store and the player.
-  ui->PauseBtn();
-  ASSERT_TRUE(WaitTop(UIPanelType::QuitUI, 30));
+  ui->PressPause();
+  ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   Seconds(0.4);
   Click(Child("QuitUIPanel", "bg/MusicBtn"));
   EXPECT_FALSE(engine.audio().musicOn());
@@ -331,14 +331,14 @@ TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
 
 TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
   ResultState::boosterTipEdition = true;
-  lm.iNowSelectLevelIndex = 13;
+  lm.selectedLevel = 13;
   PlayLevelAs(13);
   Start();
   BuildResultFlows(root);
   Frames(2);
-  PassLevel::bWin = true;
+  PassLevel::levelWon = true;
   pass()->StartWinCheck();
-  ASSERT_TRUE(WaitTop(UIPanelType::SkillTip, 60));
+  ASSERT_TRUE(WaitTop(UIPanelType::BoosterTip, 60));
   EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
   Seconds(0.4);
   Click(Child("SkillTipPanel", "bg/OkBtn"));
@@ -349,7 +349,7 @@ TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
   // Shown again (a replay, a second close): nothing more.
   EXPECT_FALSE(SkillTipPanel::Reward(13, true));
   SkillTipPanel::level = 13;
-  UI::Instance().OpenPanel(UIPanelType::SkillTip);
+  UI::Instance().OpenPanel(UIPanelType::BoosterTip);
   Seconds(0.4);
   UI::Instance().ClosePanel(false);
   Frames(2);
@@ -358,11 +358,11 @@ TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
 
 TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
   PlayLevelAs(13);
-  lm.iNowSelectLevelIndex = 13;
+  lm.selectedLevel = 13;
   Start();
   BuildResultFlows(root);
   Frames(2);
-  PassLevel::bWin = true;
+  PassLevel::levelWon = true;
   pass()->StartWinCheck();
   for (int i = 0; i < 60 && !WinPanmove::action->started(); ++i) Frames(1);
   EXPECT_TRUE(WinPanmove::action->started());
@@ -377,35 +377,35 @@ TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
 // challenge can't be started from it, the second one costs 50 diamonds.
 TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   StartResults(20, 2);
-  const std::string day = Util::GetNowTime_Day();
+  const std::string day = GameClock::Today();
   SetKeyInt("DB_DareCount" + day, 1);
   SetKeyInt("DB_GOLD", 120);
-  lm.dareIndex = 1;  // one stage cleared: 15 diamonds
+  lm.challengeStage = 1;  // one stage cleared: 15 diamonds
   for (int i = 0; i < 2; ++i) {
-    DareResultUI* d = OpenDareResult(true);
+    DareResultUI* d = OpenChallengeResult(true);
     Frames(2);
-    EXPECT_TRUE(d->BuyImg->activeSelf()) << "another challenge today costs diamonds";
+    EXPECT_TRUE(d->priceIcon->activeSelf()) << "another challenge today costs diamonds";
     eng::Destroy(d->gameObject());
     Frames(1);
   }
   EXPECT_EQ(Stored("DB_GOLD"), 135);
-  DareResultUI* d = OpenDareResult(true);
+  DareResultUI* d = OpenChallengeResult(true);
   Frames(2);
-  d->ClickStart();
+  d->OnEnterButton();
   EXPECT_EQ(Stored("DB_GOLD"), 85);
   EXPECT_EQ(Stored("DB_DareCount" + day), 2);
-  EXPECT_EQ(lm.dareIndex, 0);
-  ASSERT_EQ(lm.dareLevels.size(), 4u);
-  EXPECT_EQ(lm.iNowSelectLevelIndex, 10000 + lm.dareLevels[0]);
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::GameScene);
+  EXPECT_EQ(lm.challengeStage, 0);
+  ASSERT_EQ(lm.challengeStages.size(), 4u);
+  EXPECT_EQ(lm.selectedLevel, 10000 + lm.challengeStages[0]);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
   Frames(1);
   // The day's two are used: the button leads to the map and costs nothing.
-  SceneManager::Instance().ChangeSceneType = EnumSceneType::None;
-  DareResultUI* third = OpenDareResult(false);
+  SceneManager::Instance().targetScene = SceneKind::None;
+  DareResultUI* third = OpenChallengeResult(false);
   Frames(2);
-  EXPECT_FALSE(third->BuyImg->activeSelf());
-  third->ClickStart();
-  EXPECT_EQ(SceneManager::Instance().ChangeSceneType, EnumSceneType::MapScene);
+  EXPECT_FALSE(third->priceIcon->activeSelf());
+  third->OnEnterButton();
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   EXPECT_EQ(Stored("DB_GOLD"), 85);
 }
 

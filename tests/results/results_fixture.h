@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/button_animation.h"
+#include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
@@ -25,11 +25,11 @@ class ResultScene : public PlayScene {
     ResultState::Reset();
     PlayScene::SetUp();
     RegisterAppScenes(engine);
-    SceneManager::Instance().InitSceneInfo();
+    SceneManager::Instance().RegisterKnownScenes();
     RegisterPanelTemplates();
     RegisterResultPanels();
     UI::Instance().LoadPanelTable();
-    DataManager::Instance().LocalStaticLoadData();
+    DataManager::Instance().LoadAllTables();
   }
   void TearDown() override {
     PlayScene::TearDown();
@@ -52,9 +52,9 @@ class ResultScene : public PlayScene {
   }
   // Fires every shot and waits for the offer.
   void RunOutOfShots() {
-    while (lm.iBubbleCount > 0) Shoot();
+    while (lm.shotsLeft > 0) Shoot();
     SettleBoard();
-    ASSERT_TRUE(WaitTop(UIPanelType::NowBuyBubbleUI));
+    ASSERT_TRUE(WaitTop(UIPanelType::MoreShots));
     Seconds(0.4);  // slid in
   }
   eng::GameObject* Panel(const char* name) { return eng::GameObject::Find(name); }
@@ -87,7 +87,7 @@ class ResultScene : public PlayScene {
     d["LevelType"] = {{"Type", 1}, {"Number", elves}};
     dir.Write("Data/level/Level_" + std::to_string(id) + ".json", d.dump());
     engine.resources().ClearCache();
-    lm.iNowSelectLevelIndex = id;
+    lm.selectedLevel = id;
   }
 };
 

@@ -16,8 +16,8 @@ namespace {
 class Scroll : public test::ShotScene {
  protected:
   eng::GameObject* Cam() const { return eng::Camera::main()->gameObject(); }
-  MapMoveSpawner& scroll() const { return *MapMoveSpawner::Instance; }
-  static float RowY(int row) { return grid::GetPosByRowAndCol(row, 0).y; }
+  BoardScroll& scroll() const { return *BoardScroll::Instance; }
+  static float RowY(int row) { return grid::CellPosition(row, 0).y; }
   // A column of bubbles hanging from the top down to `low`.
   static json Column(int low) {
     json v = json::array();
@@ -34,8 +34,8 @@ TEST_F(Scroll, TheCameraFollowsTheLowestBubble) {
     float target;
     double seconds;  // short moves take half their distance, long ones a third
   } cases[] = {
-      {5, MapMoveSpawner::kRestY, 0},
-      {10, MapMoveSpawner::kRestY, 0},
+      {5, BoardScroll::kRestY, 0},
+      {10, BoardScroll::kRestY, 0},
       // About 0.88 below the rest height: already a long move.
       {11, RowY(11) - 0.227f, (0.64 - (RowY(11) - 0.227)) / 3},
       {20, RowY(20) - 0.227f, (0.64 - (RowY(20) - 0.227)) / 3},
@@ -46,17 +46,17 @@ TEST_F(Scroll, TheCameraFollowsTheLowestBubble) {
     if (spawner) {
       eng::DestroyImmediate(root);
       lm.Reset();
-      lm.iNowSelectLevelIndex = test::kLevel;
+      lm.selectedLevel = test::kLevel;
       root = eng::GameObject::Create("GameScene");
     }
     Level(Column(c.lowest));
     Begin(false);
     Frames(2);  // the opening asks for the move
-    EXPECT_EQ(scroll().lowrow, c.lowest);
-    EXPECT_FLOAT_EQ(scroll().lineY, c.target);
+    EXPECT_EQ(scroll().lowestRow, c.lowest);
+    EXPECT_FLOAT_EQ(scroll().targetY, c.target);
     if (c.seconds == 0) {
       EXPECT_TRUE(scroll().scrollDone) << "already there: no move";
-      EXPECT_FLOAT_EQ(Cam()->position().y, MapMoveSpawner::kRestY);
+      EXPECT_FLOAT_EQ(Cam()->position().y, BoardScroll::kRestY);
       continue;
     }
     EXPECT_FALSE(scroll().scrollDone);
@@ -78,11 +78,11 @@ TEST_F(Scroll, AHeldFingerHurriesTheMove) {
   Frames(2);
   ASSERT_FALSE(scroll().scrollDone);
   engine.input().QueuePointerDown({360, 640});
-  const float d = 0.64f - scroll().lineY;
+  const float d = 0.64f - scroll().targetY;
   Frames(static_cast<int>(d / 10 / 0.02) + 5);
   EXPECT_TRUE(scroll().scrollDone) << "10 units a second instead of 24 s";
   EXPECT_TRUE(scroll().hurried);
-  EXPECT_FLOAT_EQ(Cam()->position().y, scroll().lineY);
+  EXPECT_FLOAT_EQ(Cam()->position().y, scroll().targetY);
 }
 
 TEST_F(Scroll, HoldingThePauseButtonDoesNotHurryIt) {
@@ -101,30 +101,30 @@ TEST_F(Scroll, TheFlyingObjectsLineAndAnEmptyFlyLevel) {
   Level(Column(20), 20, nullptr, json::array({Entry("KV", 8, 4)}));
   Begin(false);
   scroll().hooks.flyLineActive = [] { return true; };
-  scroll().BubbleFlyObjrow = 8;
-  scroll().BubbleFlyObjcol = 4;
-  scroll().MoveMap(false);
-  EXPECT_FLOAT_EQ(scroll().lineY, spawner->GetSquare(14, 4)->position().y - 0.227f)
+  scroll().flyingElfRow = 8;
+  scroll().flyingElfCol = 4;
+  scroll().ScrollToLowestRow(false);
+  EXPECT_FLOAT_EQ(scroll().targetY, spawner->CellMarker(14, 4)->position().y - 0.227f)
       << "six rows below the flying object";
 
   // No bubble left and the flying object below row 6: the board's top, never the largest float.
-  for (eng::GameObject* o : spawner->BallParent->children()) eng::DestroyImmediate(o);
-  scroll().BubbleFlyObjrow = 10;
-  scroll().MoveMap(false);
-  EXPECT_NE(scroll().lineY, FLT_MAX);
-  EXPECT_LE(scroll().lineY, MapMoveSpawner::kRestY);
+  for (eng::GameObject* o : spawner->bubbleContainer->children()) eng::DestroyImmediate(o);
+  scroll().flyingElfRow = 10;
+  scroll().ScrollToLowestRow(false);
+  EXPECT_NE(scroll().targetY, FLT_MAX);
+  EXPECT_LE(scroll().targetY, BoardScroll::kRestY);
   Frames(300);
-  EXPECT_LE(Cam()->position().y, MapMoveSpawner::kRestY + 1e-5f);
+  EXPECT_LE(Cam()->position().y, BoardScroll::kRestY + 1e-5f);
   EXPECT_GT(Cam()->position().y, -1.0f);
 }
 
 TEST_F(Scroll, AnEffectFarAboveIsShownAndTheCameraComesBack) {
   Level(Column(30));
   Begin();
-  const float target = scroll().lineY;
+  const float target = scroll().targetY;
   int armed = 0;
   scroll().hooks.armFallCheck = [&] { ++armed; };
-  scroll().MoveCamera(target + 8);  // t = target + 4 < 0.64
+  scroll().PanToEffect(target + 8);  // t = target + 4 < 0.64
   EXPECT_FALSE(scroll().scrollDone);
   Frames(static_cast<int>(4 / 10.0 / 0.02) + 3);
   EXPECT_NEAR(Cam()->position().y, target + 4, 1e-4f);
@@ -133,7 +133,7 @@ TEST_F(Scroll, AnEffectFarAboveIsShownAndTheCameraComesBack) {
   EXPECT_NEAR(Cam()->position().y, target, 1e-4f);
   EXPECT_EQ(armed, 1);
 
-  scroll().MoveCamera(5 + 4);  // t = 5 >= 0.64: no pan, armed at once
+  scroll().PanToEffect(5 + 4);  // t = 5 >= 0.64: no pan, armed at once
   EXPECT_TRUE(scroll().scrollDone);
   EXPECT_EQ(armed, 2);
 }
@@ -143,36 +143,36 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
                             Entry("A", 0, 5), Entry("F", 0, 6)});
   Level(board);
   Begin(false);
-  std::map<BubbleObj*, int> webs;
+  std::map<Bubble*, int> webs;
   int attacks = 0;
-  scroll().hooks.sendThread = [&](BubbleObj* spider, BubbleObj*) { ++webs[spider]; };
-  scroll().hooks.spiderAttack = [&](BubbleObj*) { ++attacks; };
+  scroll().hooks.sendThread = [&](Bubble* spider, Bubble*) { ++webs[spider]; };
+  scroll().hooks.spiderAttack = [&](Bubble*) { ++attacks; };
   int shots = 2;
-  scroll().hooks.shootIndex = [&] { return shots; };
-  MapMoveSpawner::bPlayzhizhuOne = true;
-  scroll().Playzhizhu();
+  scroll().hooks.shotsResolved = [&] { return shots; };
+  BoardScroll::spiderTurnDue = true;
+  scroll().SpiderTurn();
   EXPECT_EQ(attacks, 0) << "not on the second shot";
   shots = 3;
-  scroll().Playzhizhu();
-  EXPECT_EQ(webs[spawner->BubbleObjAt(0, 0)], 3);
-  EXPECT_EQ(webs[spawner->BubbleObjAt(0, 1)], 1);
+  scroll().SpiderTurn();
+  EXPECT_EQ(webs[spawner->BubbleInCell(0, 0)], 3);
+  EXPECT_EQ(webs[spawner->BubbleInCell(0, 1)], 1);
   EXPECT_EQ(attacks, 2);
-  EXPECT_FALSE(MapMoveSpawner::bPlayzhizhuOne);
-  scroll().Playzhizhu();
+  EXPECT_FALSE(BoardScroll::spiderTurnDue);
+  scroll().SpiderTurn();
   EXPECT_EQ(attacks, 2) << "once per shot";
 }
 
 TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   Level(Rows(0, 10));
   Begin();
-  EXPECT_FLOAT_EQ(Cam()->position().y, MapMoveSpawner::kRestY);
+  EXPECT_FLOAT_EQ(Cam()->position().y, BoardScroll::kRestY);
   ReadyBubble* rb = FrontShot();
   Tap(AimPoint({0.05f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_EQ(rb->row, 11);
   Frames(40);
   EXPECT_TRUE(scroll().scrollDone);
-  EXPECT_EQ(scroll().lowrow, 11);
+  EXPECT_EQ(scroll().lowestRow, 11);
   EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
 }
 
@@ -186,7 +186,7 @@ TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
     if (spawner) {
       eng::DestroyImmediate(root);
       lm.Reset();
-      lm.iNowSelectLevelIndex = test::kLevel;
+      lm.selectedLevel = test::kLevel;
       root = eng::GameObject::Create("GameScene");
     }
     json board = Column(20);
@@ -194,7 +194,7 @@ TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
     Level(board);
     Begin(false);
     Frames(2);
-    ASSERT_FLOAT_EQ(scroll().lineY, RowY(20) - 0.227f);
-    EXPECT_EQ(scroll().isHaveElf, c.inSight);
+    ASSERT_FLOAT_EQ(scroll().targetY, RowY(20) - 0.227f);
+    EXPECT_EQ(scroll().elfInView, c.inSight);
   }
 }

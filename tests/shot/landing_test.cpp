@@ -25,7 +25,7 @@ BoardSnapshot SnapshotOf(const std::vector<Put>& cells) {
   BoardSnapshot b;
   b.Reset();
   for (const Put& p : cells) {
-    const eng::Vec2 at = grid::GetPosByRowAndCol(p.row, p.col);
+    const eng::Vec2 at = grid::CellPosition(p.row, p.col);
     b.AddBubble({at.x, at.y, p.row, p.col, p.pass, p.pass, false});
     b.SetCell(p.row, p.col, true, p.pass, p.pass);
   }
@@ -163,12 +163,12 @@ TEST(Landing, TheArrowFliesThroughUntilTheTopOfTheView) {
   const BoardSnapshot b = SnapshotOf(Rows(0, 12));
   PredictOptions opt;
   opt.arrow = true;
-  opt.mrow = 12;  // stops once it is at or above row max(12 - 11, 0) = 1
+  opt.lowestRow = 12;  // stops once it is at or above row max(12 - 11, 0) = 1
   const Landing l = PredictLanding(b, {0.1f, -4}, {0, 1}, opt);
   EXPECT_TRUE(l.arrowStop);
   EXPECT_EQ(l.hitRow, 1);
   EXPECT_EQ(l.hitCol, 5);
-  EXPECT_GE(l.point.y, grid::GetPosByRowAndCol(1, 0).y);
+  EXPECT_GE(l.point.y, grid::CellPosition(1, 0).y);
 
   const Landing plain = PredictLanding(b, {0.1f, -4}, {0, 1});
   EXPECT_EQ(plain.hitRow, 12) << "a plain shot stops at the lowest row";
@@ -309,7 +309,7 @@ TEST(Guide, TheReducedGuidesReachLessAndEndAtTheFirstWall) {
 // on and off the board, through its corner buckets and back, the list must be the fresh one.
 TEST(NearLookup, AWalkSeesWhatAFreshLookupSees) {
   const BoardSnapshot b = SnapshotOf({{0, 0}, {0, 9}, {1, 4}, {3, 0}, {5, 9}, {6, 5}});
-  const eng::Vec2 top = grid::GetPosByRowAndCol(0, 0);
+  const eng::Vec2 top = grid::CellPosition(0, 0);
   const struct {
     const char* name;
     eng::Vec2 from, step;

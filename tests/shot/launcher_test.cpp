@@ -15,14 +15,14 @@ namespace {
 
 struct Draws {
   std::vector<std::string> band;
-  std::vector<BubbleShow> show;
-  std::vector<LevelObject> palette;
-  std::string readykey;
-  int readyindex = 0;
+  std::vector<ColourOnBoard> show;
+  std::vector<PaletteEntry> palette;
+  std::string lastLauncherKey;
+  int lastLauncherKeyRepeats = 0;
   std::vector<std::string> warnings;
   eng::Random rng{7};
   std::string Next() {
-    return ChooseLauncherKey({band, show, palette}, readykey, readyindex, rng,
+    return ChooseLauncherKey({band, show, palette}, lastLauncherKey, lastLauncherKeyRepeats, rng,
                              [this](const std::string& w) { warnings.push_back(w); });
   }
 };
@@ -61,8 +61,8 @@ TEST(LauncherColours, EmptyAndZeroListsFallBackInsteadOfStalling) {
   struct Case {
     const char* what;
     std::vector<std::string> band;
-    std::vector<BubbleShow> show;
-    std::vector<LevelObject> palette;
+    std::vector<ColourOnBoard> show;
+    std::vector<PaletteEntry> palette;
     std::set<std::string> allowed;
     bool warns;
   } cases[] = {
@@ -92,12 +92,12 @@ TEST(LauncherColours, EmptyAndZeroListsFallBackInsteadOfStalling) {
 TEST(LauncherColours, ColourChangingBubblesTakeAWeightedColourOfTheOneFamily) {
   eng::Random rng(3);
   const std::vector<std::string> band;
-  const std::vector<BubbleShow> show = {{"A", true, 0}, {"D", true, 4}};
-  const std::vector<LevelObject> palette = {{"B", 1}};
+  const std::vector<ColourOnBoard> show = {{"A", true, 0}, {"D", true, 4}};
+  const std::vector<PaletteEntry> palette = {{"B", 1}};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ChooseChangingKey({band, show, palette}, rng), "D1");
-  const std::vector<BubbleShow> none;
+  const std::vector<ColourOnBoard> none;
   EXPECT_EQ(ChooseChangingKey({band, none, palette}, rng), "B1") << "palette entry 0 when nothing is drawn";
-  const std::vector<LevelObject> empty;
+  const std::vector<PaletteEntry> empty;
   int warned = 0;
   EXPECT_EQ(ChooseChangingKey({band, none, empty}, rng, [&](const std::string&) { ++warned; }), "A1");
   EXPECT_EQ(warned, 1);
@@ -106,23 +106,23 @@ TEST(LauncherColours, ColourChangingBubblesTakeAWeightedColourOfTheOneFamily) {
 namespace {
 class Queue : public test::ShotScene {
  protected:
-  std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<BubbleObj>()->mBubbleData.key; }
+  std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<Bubble>()->entry.key; }
 };
 }  // namespace
 
 TEST_F(Queue, TheFirstLauncherColourComesFromTheLevelAndIsSpentOnce) {
   Level(Rows(0, 1), 20, json{{"R1", 2}, {"R2", 0}, {"R3", 0}, {"R4", 0}});
   Begin(false);
-  spawner->randomindex = 4;  // 4 + 2 = 6 wraps to colour 1
-  for (int i = 0; i < 100 && spawner->gameMove; ++i) Frames(1);
+  spawner->colourRotation = 4;  // 4 + 2 = 6 wraps to colour 1
+  for (int i = 0; i < 100 && spawner->openingRunning; ++i) Frames(1);
   ASSERT_NE(Front(), nullptr);
   EXPECT_EQ(KeyOf(Front()), "A");
-  EXPECT_EQ(lm.R1, 0);
-  EXPECT_EQ(lm.R2, 0);
-  ASSERT_NE(launcher().ready_2.get(), nullptr);
+  EXPECT_EQ(lm.presetShot1, 0);
+  EXPECT_EQ(lm.presetShot2, 0);
+  ASSERT_NE(launcher().secondSlot.get(), nullptr);
   EXPECT_TRUE(FrontShot()->enabled());
-  EXPECT_FALSE(launcher().ready_2->GetComponent<ReadyBubble>()->enabled());
-  EXPECT_FLOAT_EQ(launcher().ready_2->localScale().x, 0.8f);
+  EXPECT_FALSE(launcher().secondSlot->GetComponent<ReadyBubble>()->enabled());
+  EXPECT_FLOAT_EQ(launcher().secondSlot->localScale().x, 0.8f);
 }
 
 TEST_F(Queue, LauncherColoursFollowTheLowestRows) {
@@ -131,9 +131,9 @@ TEST_F(Queue, LauncherColoursFollowTheLowestRows) {
   for (auto& e : Rows(19, 30, "B")) board.push_back(e);
   Level(board);
   Begin();
-  EXPECT_EQ(MapMoveSpawner::Instance->lowrow, 30);
-  EXPECT_EQ(KeyOf(Front()), spawner->BubbleObjAt(30, 0)->mBubbleData.key) << "the band's colour";
-  EXPECT_EQ(KeyOf(launcher().ready_2.get()), spawner->BubbleObjAt(0, 0)->mBubbleData.key)
+  EXPECT_EQ(BoardScroll::Instance->lowestRow, 30);
+  EXPECT_EQ(KeyOf(Front()), spawner->BubbleInCell(30, 0)->entry.key) << "the band's colour";
+  EXPECT_EQ(KeyOf(launcher().secondSlot.get()), spawner->BubbleInCell(0, 0)->entry.key)
       << "a repeat is replaced by the board's other colour";
 }
 
@@ -148,25 +148,25 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
   Level(Rows(0, 1));
   Begin();
   for (const Case& c : cases) {
-    lm.iBubbleCount = 20;
-    if (c.slots == 3 && spawner->iReadyNum != 3) {
+    lm.shotsLeft = 20;
+    if (c.slots == 3 && spawner->launcherSlots != 3) {
       launcher().SwitchToThreeSlots();
       Frames(10);
-      ASSERT_EQ(spawner->iReadyNum, 3);
+      ASSERT_EQ(spawner->launcherSlots, 3);
     }
-    launcher().initReadyBubble(false, false);
+    launcher().FillSlots(false, false);
     Frames(1);
-    ASSERT_TRUE(launcher().ready_1 && launcher().ready_2) << c.slots;
+    ASSERT_TRUE(launcher().frontSlot && launcher().secondSlot) << c.slots;
     if (c.slots == 3) {
-      ASSERT_TRUE(launcher().ready_3);
+      ASSERT_TRUE(launcher().thirdSlot);
     }
-    const eng::Ref<eng::GameObject> kept2 = launcher().ready_2;
-    lm.iBubbleCount = c.shotsLeft;
-    launcher().initReadyBubble(false, true);
+    const eng::Ref<eng::GameObject> kept2 = launcher().secondSlot;
+    lm.shotsLeft = c.shotsLeft;
+    launcher().FillSlots(false, true);
     Frames(1);
-    EXPECT_EQ(static_cast<bool>(launcher().ready_1), c.front) << c.slots << " slots, " << c.shotsLeft << " left";
-    EXPECT_EQ(static_cast<bool>(launcher().ready_2), c.second) << c.slots << " slots, " << c.shotsLeft << " left";
-    EXPECT_EQ(static_cast<bool>(launcher().ready_3), c.third) << c.slots << " slots, " << c.shotsLeft << " left";
+    EXPECT_EQ(static_cast<bool>(launcher().frontSlot), c.front) << c.slots << " slots, " << c.shotsLeft << " left";
+    EXPECT_EQ(static_cast<bool>(launcher().secondSlot), c.second) << c.slots << " slots, " << c.shotsLeft << " left";
+    EXPECT_EQ(static_cast<bool>(launcher().thirdSlot), c.third) << c.slots << " slots, " << c.shotsLeft << " left";
     if (!c.second) {
       EXPECT_FALSE(kept2) << "the trimmed bubble is destroyed";
     }
@@ -176,28 +176,28 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
 TEST_F(Queue, TheLastShotsEmptyTheQueueAndKeepTheLauncherBusy) {
   Level(Rows(0, 1));
   Begin();
-  lm.iBubbleCount = 2;
+  lm.shotsLeft = 2;
   ReadyBubble* first = FrontShot();
-  eng::GameObject* second = launcher().ready_2.get();
+  eng::GameObject* second = launcher().secondSlot.get();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(first));
   Frames(15);
   EXPECT_EQ(Front(), second) << "one shot left: the second comes forward";
-  EXPECT_EQ(launcher().ready_2.get(), nullptr) << "and nothing refills behind it";
-  EXPECT_FALSE(spawner->isReadyMove);
+  EXPECT_EQ(launcher().secondSlot.get(), nullptr) << "and nothing refills behind it";
+  EXPECT_FALSE(spawner->launcherMoving);
 
   ReadyBubble* last = FrontShot();
   Tap(AimPoint({-0.2f, 1}));
   ASSERT_TRUE(FlyUntilLanded(last));
   Frames(15);
   EXPECT_EQ(shotsLeft(), 0);
-  EXPECT_TRUE(spawner->isReadyMove) << "nothing to bring forward: shots and swaps stay refused";
+  EXPECT_TRUE(spawner->launcherMoving) << "nothing to bring forward: shots and swaps stay refused";
   // Bought shots refill the queue and free the launcher.
-  lm.iBubbleCount = 5;
-  launcher().ready_1 = nullptr;
-  launcher().initReadyBubble(false, false);
-  EXPECT_FALSE(spawner->isReadyMove);
-  EXPECT_TRUE(launcher().ready_1 && launcher().ready_2);
+  lm.shotsLeft = 5;
+  launcher().frontSlot = nullptr;
+  launcher().FillSlots(false, false);
+  EXPECT_FALSE(spawner->launcherMoving);
+  EXPECT_TRUE(launcher().frontSlot && launcher().secondSlot);
 }
 
 TEST_F(Queue, ThreeSlotsRotateOnASwap) {
@@ -205,18 +205,18 @@ TEST_F(Queue, ThreeSlotsRotateOnASwap) {
   Begin();
   launcher().SwitchToThreeSlots();
   Frames(10);
-  ASSERT_TRUE(launcher().ready_3);
+  ASSERT_TRUE(launcher().thirdSlot);
   eng::GameObject* a = Front();
-  eng::GameObject* b = launcher().ready_2.get();
-  eng::GameObject* c = launcher().ready_3.get();
+  eng::GameObject* b = launcher().secondSlot.get();
+  eng::GameObject* c = launcher().thirdSlot.get();
   EXPECT_FLOAT_EQ(c->localScale().x, 0.6f);
   launcher().SwapFront();
   Frames(15);
   EXPECT_EQ(Front(), b);
-  EXPECT_EQ(launcher().ready_2.get(), c);
-  EXPECT_EQ(launcher().ready_3.get(), a);
+  EXPECT_EQ(launcher().secondSlot.get(), c);
+  EXPECT_EQ(launcher().thirdSlot.get(), a);
   EXPECT_NEAR(a->localScale().x, 0.6f, 1e-5f);
-  EXPECT_FALSE(spawner->isReadyMove);
+  EXPECT_FALSE(spawner->launcherMoving);
   EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
   EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
 }

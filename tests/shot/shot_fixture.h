@@ -7,18 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board.h"
+#include "board/board_scroll.h"
 #include "board/board_test_util.h"
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
-#include "board/bubble_obj.h"
-#include "board/bubble_spawner.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
-#include "board/map_move_spawner.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
-#include "shot/draw_line.h"
-#include "shot/ready_bubble.h"
+#include "shot/aim_guide.h"
+#include "shot/shot.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop::test {
@@ -31,10 +31,10 @@ class ShotScene : public ::testing::Test {
     engine.resources().SetRoots({dir.path(), HEXPOP_SOURCE_ASSETS});
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
-    lm.iNowSelectLevelIndex = kLevel;
+    lm.selectedLevel = kLevel;
     PlayGate::Reset();
     ShotHooks::Reset();
-    MapMoveSpawner::bPlayzhizhuOne = false;
+    BoardScroll::spiderTurnDue = false;
     root = eng::GameObject::Create("GameScene");
   }
   void TearDown() override {
@@ -46,11 +46,11 @@ class ShotScene : public ::testing::Test {
 
   // A level whose board is the given entries.
   void Level(const nlohmann::json& bubbles, int shots = 20, nlohmann::json ready = nullptr,
-             nlohmann::json kvsub = nlohmann::json::array()) {
+             nlohmann::json flyingElves = nlohmann::json::array()) {
     nlohmann::json d = ValidLevel();
     d["BallNumber"] = shots;
     d["bubble"] = bubbles;
-    d["kvsub"] = kvsub;
+    d["kvsub"] = flyingElves;
     if (!ready.is_null()) d["ReadyBubble"] = ready;
     d["LevelType"] = {{"Type", 1}, {"Number", 0}};
     dir.Write("Data/level/Level_" + std::to_string(kLevel) + ".json", d.dump());
@@ -66,18 +66,18 @@ class ShotScene : public ::testing::Test {
   // Builds the board and runs the opening until the launcher area is in place.
   void Begin(bool runOpening = true) {
     guide = AddShotAndLauncher(root);
-    spawner = root->AddComponent<BubbleSpawner>();
+    spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     if (!runOpening) return;
-    for (int i = 0; i < 3000 && spawner->gameMove; ++i) Frames(1);
-    ASSERT_FALSE(spawner->gameMove) << "the opening finished";
+    for (int i = 0; i < 3000 && spawner->openingRunning; ++i) Frames(1);
+    ASSERT_FALSE(spawner->openingRunning) << "the opening finished";
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Tick(0.02);
   }
   eng::Vec2 Screen(eng::Vec3 world) const { return eng::Camera::main()->WorldToScreenPoint({world.x, world.y}); }
   Launcher& launcher() const { return *Launcher::Instance; }
-  eng::GameObject* Front() const { return launcher().ready_1.get(); }
+  eng::GameObject* Front() const { return launcher().frontSlot.get(); }
   ReadyBubble* FrontShot() const { return Front() ? Front()->GetComponent<ReadyBubble>() : nullptr; }
   // The screen point 250 px from the front bubble in this direction.
   eng::Vec2 AimPoint(eng::Vec2 dir) const { return Screen(Front()->position()) + dir.Normalized() * 250.0f; }
@@ -103,13 +103,13 @@ class ShotScene : public ::testing::Test {
     }
     return !ref || !ref->enabled();
   }
-  int shotsLeft() const { return lm.iBubbleCount; }
+  int shotsLeft() const { return lm.shotsLeft; }
 
   eng::Engine engine;
   ScratchDir dir;
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
-  BubbleSpawner* spawner = nullptr;
+  Board* spawner = nullptr;
   DrawLine* guide = nullptr;
 };
 

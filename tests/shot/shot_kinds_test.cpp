@@ -15,10 +15,10 @@ namespace {
 class Kinds : public test::ShotScene {
  protected:
   void Make(eng::GameObject* o, const std::string& key) {
-    o->GetComponent<BubbleObj>()->ChangeTo(key, false);
+    o->GetComponent<Bubble>()->ChangeTo(key, false);
     ShowBubblePicture(o, key);
   }
-  std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<BubbleObj>()->mBubbleData.key; }
+  std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<Bubble>()->entry.key; }
 };
 
 }  // namespace
@@ -29,25 +29,26 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   eng::GameObject* arrow = Front();
   Make(arrow, "JZ");
   std::vector<int> scores;
-  ShotHooks::addScore = [&](BubbleObj*, int s) { scores.push_back(s); };
+  ShotHooks::addScore = [&](Bubble*, int s) { scores.push_back(s); };
   eng::GameObject* handed = nullptr;
-  ShotHooks::checkRemove = [&](eng::GameObject* s, const std::string&) { handed = s; };
+  ShotHooks::resolveLanding = [&](eng::GameObject* s, const std::string&) { handed = s; };
   const eng::Ref<eng::GameObject> ref(arrow);
   ReadyBubble* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
   ASSERT_TRUE(rb->fired);
   EXPECT_TRUE(rb->landing.arrowStop);
-  EXPECT_EQ(rb->_row, 0) << "it flies on to the top of the view";
+  EXPECT_EQ(rb->hitRow, 0) << "it flies on to the top of the view";
   ASSERT_TRUE(FlyUntilLanded(rb));
   Frames(2);
   EXPECT_EQ(handed, arrow);
   EXPECT_FALSE(ref) << "the arrow is gone";
-  for (int r = 0; r <= 3; ++r) EXPECT_EQ(spawner->BubbleAt(r, 5 - (r % 2)), nullptr) << "row " << r << " on the path";
+  for (int r = 0; r <= 3; ++r)
+    EXPECT_EQ(spawner->ObjectInCell(r, 5 - (r % 2)), nullptr) << "row " << r << " on the path";
   EXPECT_GE(scores.size(), 4u);
   EXPECT_TRUE(std::all_of(scores.begin(), scores.end(), [](int s) { return s == 250; }));
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (eng::GameObject* o = spawner->BubbleAt(r, c)) {
+      if (eng::GameObject* o = spawner->ObjectInCell(r, c)) {
         EXPECT_NE(KeyOf(o), "JZ");
       }
 }
@@ -58,13 +59,13 @@ TEST_F(Kinds, TheMagicElfHandsTheColourItTouchedToTheResolution) {
   eng::GameObject* elf = Front();
   Make(elf, "JL");
   std::string key = "unset";
-  ShotHooks::checkRemove = [&](eng::GameObject*, const std::string& k) { key = k; };
+  ShotHooks::resolveLanding = [&](eng::GameObject*, const std::string& k) { key = k; };
   ReadyBubble* rb = FrontShot();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
-  ASSERT_GE(rb->_row, 0);
-  EXPECT_EQ(key, KeyOf(spawner->BubbleAt(rb->_row, rb->_col)));
-  EXPECT_EQ(spawner->BubbleAt(rb->row, rb->col), elf);
+  ASSERT_GE(rb->hitRow, 0);
+  EXPECT_EQ(key, KeyOf(spawner->ObjectInCell(rb->hitRow, rb->hitCol)));
+  EXPECT_EQ(spawner->ObjectInCell(rb->row, rb->col), elf);
 }
 
 TEST_F(Kinds, LauncherColoursThatLeftTheBoardAreReplacedButShotKindsStay) {
@@ -73,26 +74,26 @@ TEST_F(Kinds, LauncherColoursThatLeftTheBoardAreReplacedButShotKindsStay) {
   Level(board);
   Begin();
   eng::GameObject* front = Front();
-  eng::GameObject* second = launcher().ready_2.get();
+  eng::GameObject* second = launcher().secondSlot.get();
   Make(front, "JZ");
-  const std::string onBoard = KeyOf(spawner->BubbleAt(0, 0));
+  const std::string onBoard = KeyOf(spawner->ObjectInCell(0, 0));
   // A plain colour that no board bubble shows.
   std::string gone;
   for (const char* k : {"A", "B", "C", "D", "E"})
     if (BubbleKinds::Shared().Type(k) != BubbleKinds::Shared().Type(onBoard) &&
-        BubbleKinds::Shared().Type(k) != spawner->BubbleObjAt(2, 3)->mType)
+        BubbleKinds::Shared().Type(k) != spawner->BubbleInCell(2, 3)->kindNumber)
       gone = k;
   Make(second, gone);
-  BubbleObj* changing = spawner->BubbleObjAt(2, 3);
-  changing->isCheck = false;
-  launcher().ChangeRandom(false);
+  Bubble* changing = spawner->BubbleInCell(2, 3);
+  changing->changedThisTurn = false;
+  launcher().AfterResolution(false);
   EXPECT_EQ(KeyOf(front), "JZ");
   const int t = BubbleKinds::Shared().Type(KeyOf(second));
-  EXPECT_TRUE(t == BubbleKinds::Shared().Type(onBoard) || t == changing->mType) << KeyOf(second);
-  EXPECT_TRUE(changing->isCheck);
-  EXPECT_EQ(changing->mBubbleData.key.back(), '1') << "stays in the colour-changing family";
-  launcher().SetBubbleCheck();
-  EXPECT_FALSE(changing->isCheck);
+  EXPECT_TRUE(t == BubbleKinds::Shared().Type(onBoard) || t == changing->kindNumber) << KeyOf(second);
+  EXPECT_TRUE(changing->changedThisTurn);
+  EXPECT_EQ(changing->entry.key.back(), '1') << "stays in the colour-changing family";
+  launcher().ClearChangedMarks();
+  EXPECT_FALSE(changing->changedThisTurn);
 }
 
 TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
@@ -101,7 +102,7 @@ TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
   const int t = BubbleKinds::Shared().Type(KeyOf(Front()));
   ASSERT_TRUE(HoldAim(80));
   Frames(3);
-  auto picture = [&] { return guide->pointers[0]->GetComponent<eng::SpriteRenderer>()->picture(); };
+  auto picture = [&] { return guide->dotObjects[0]->GetComponent<eng::SpriteRenderer>()->picture(); };
   EXPECT_EQ(picture(), "Img/pointer/pointer" + std::to_string(t));
   EXPECT_GT(guide->trace.visibleDots, 0) << "the scripted aim is drawn";
   Make(Front(), "JZ");
@@ -121,15 +122,15 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
     bool counted, nextComesForward;
   } cases[] = {{1, false, false}, {3, true, false}, {0, false, true}};
   for (const Case& c : cases) {
-    for (int i = 0; i < 30 && spawner->isReadyMove; ++i) Frames(1);
+    for (int i = 0; i < 30 && spawner->launcherMoving; ++i) Frames(1);
     if (!Front()) {
-      launcher().initReadyBubble(false, false);
+      launcher().FillSlots(false, false);
       Frames(1);
     }
     ASSERT_NE(Front(), nullptr);
-    Front()->GetComponent<BubbleObj>()->skillbing = true;
-    spawner->skillBingCount = c.stored;
-    eng::GameObject* second = launcher().ready_2.get();
+    Front()->GetComponent<Bubble>()->carriesIce = true;
+    spawner->iceShotStage = c.stored;
+    eng::GameObject* second = launcher().secondSlot.get();
     const int before = shotsLeft();
     ReadyBubble* rb = FrontShot();
     Tap(AimPoint({0.1f, 1}));
@@ -138,6 +139,6 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
     ASSERT_TRUE(FlyUntilLanded(rb));
     Frames(15);
     EXPECT_EQ(Front() == second, c.nextComesForward) << c.stored;
-    if (!c.nextComesForward) launcher().ready_1 = nullptr;  // the booster would supply the next one
+    if (!c.nextComesForward) launcher().frontSlot = nullptr;  // the booster would supply the next one
   }
 }

@@ -6,7 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/sprite.h"
-#include "shot/path_search.h"
+#include "shot/elf_flight.h"
 #include "shot_fixture.h"
 
 using namespace hexpop;
@@ -49,8 +49,8 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCell) {
       {"one bounce left", {-1, 1.6f}, 1},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < 30 && spawner->isReadyMove; ++i) Frames(1);
-    ASSERT_FALSE(spawner->isReadyMove) << c.what;
+    for (int i = 0; i < 30 && spawner->launcherMoving; ++i) Frames(1);
+    ASSERT_FALSE(spawner->launcherMoving) << c.what;
     eng::GameObject* shotObj = Front();
     ReadyBubble* rb = FrontShot();
     ASSERT_NE(rb, nullptr);
@@ -65,14 +65,14 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCell) {
     ASSERT_TRUE(FlyUntilLanded(rb)) << c.what;
     EXPECT_GT(rb->flightSteps, want.steps / 4 - 3) << c.what << ": flown at the physics step, 0.4 a step";
     Frames(20);  // the snap and the ripple
-    EXPECT_EQ(spawner->BubbleAt(want.row, want.col), shotObj) << c.what;
-    EXPECT_EQ(shotObj->parent(), spawner->BallParent.get()) << c.what;
-    const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+    EXPECT_EQ(spawner->ObjectInCell(want.row, want.col), shotObj) << c.what;
+    EXPECT_EQ(shotObj->parent(), spawner->bubbleContainer.get()) << c.what;
+    const eng::Vec3 cell = spawner->CellMarker(want.row, want.col)->position();
     EXPECT_NEAR(shotObj->position().x, cell.x, 1e-4f) << c.what;
     EXPECT_NEAR(shotObj->position().y, cell.y, 1e-4f) << c.what;
-    const BubbleObj* b = shotObj->GetComponent<BubbleObj>();
-    EXPECT_EQ(b->mBubbleData.row, want.row);
-    EXPECT_EQ(b->mBubbleData.col, want.col);
+    const Bubble* b = shotObj->GetComponent<Bubble>();
+    EXPECT_EQ(b->entry.row, want.row);
+    EXPECT_EQ(b->entry.col, want.col);
   }
   EXPECT_EQ(shotsLeft(), 20 - 4);
 }
@@ -96,7 +96,7 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
     if (spawner) {
       eng::DestroyImmediate(root);
       lm.Reset();
-      lm.iNowSelectLevelIndex = test::kLevel;
+      lm.selectedLevel = test::kLevel;
       root = eng::GameObject::Create("GameScene");
     }
     Level(c.board);
@@ -111,8 +111,8 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
     Tap(at);
     ASSERT_TRUE(FlyUntilLanded(rb));
     Frames(20);
-    EXPECT_EQ(spawner->BubbleAt(want.row, want.col), shotObj);
-    const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
+    EXPECT_EQ(spawner->ObjectInCell(want.row, want.col), shotObj);
+    const eng::Vec3 cell = spawner->CellMarker(want.row, want.col)->position();
     EXPECT_NEAR(shotObj->position().x, cell.x, 1e-4f);
     EXPECT_NEAR(shotObj->position().y, cell.y, 1e-4f);
   }
@@ -123,7 +123,7 @@ TEST_F(ShotFlight, TheResolutionIsHandedTheLandedShot) {
   Begin();
   eng::GameObject* handed = nullptr;
   std::string key = "unset";
-  ShotHooks::checkRemove = [&](eng::GameObject* s, const std::string& k) {
+  ShotHooks::resolveLanding = [&](eng::GameObject* s, const std::string& k) {
     handed = s;
     key = k;
   };
@@ -141,13 +141,13 @@ TEST_F(ShotFlight, PassThroughBubblesOnTheWayArePopped) {
   board.push_back(Entry("G", 3, 5));
   Level(board);
   Begin();
-  ASSERT_NE(spawner->BubbleAt(3, 5), nullptr);
+  ASSERT_NE(spawner->ObjectInCell(3, 5), nullptr);
   ReadyBubble* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   Frames(2);
-  EXPECT_EQ(spawner->BubbleAt(3, 5), nullptr) << "popped as the shot passed";
-  EXPECT_EQ(rb->_row, 0);
+  EXPECT_EQ(spawner->ObjectInCell(3, 5), nullptr) << "popped as the shot passed";
+  EXPECT_EQ(rb->hitRow, 0);
 }
 
 TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
@@ -159,31 +159,32 @@ TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
     std::function<void()> set, undo;
   } cases[] = {
       {"pop effects still under the removal container",
-       [&] { blocker = eng::GameObject::Create("pop", spawner->RemoveParent.get()); },
+       [&] { blocker = eng::GameObject::Create("pop", spawner->popContainer.get()); },
        [&] { eng::DestroyImmediate(blocker); }},
-      {"the resolution is running", [&] { spawner->isCheckMove = true; }, [&] { spawner->isCheckMove = false; }},
-      {"the launcher is moving", [&] { spawner->isReadyMove = true; }, [&] { spawner->isReadyMove = false; }},
+      {"the resolution is running", [&] { spawner->resolving = true; }, [&] { spawner->resolving = false; }},
+      {"the launcher is moving", [&] { spawner->launcherMoving = true; }, [&] { spawner->launcherMoving = false; }},
       // (already hurried, so the held finger doesn't end the move at once)
       {"the camera is moving",
        [&] {
-         MapMoveSpawner::Instance->scrollDone = false;
-         MapMoveSpawner::Instance->hurried = true;
+         BoardScroll::Instance->scrollDone = false;
+         BoardScroll::Instance->hurried = true;
        },
        [&] {
-         MapMoveSpawner::Instance->scrollDone = true;
-         MapMoveSpawner::Instance->hurried = false;
+         BoardScroll::Instance->scrollDone = true;
+         BoardScroll::Instance->hurried = false;
        }},
       {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; },
        [] { PlayGate::pointerOverUI = nullptr; }},
       {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
       // A shot landing while the elf flies could close the cells it is flying through.
-      {"the flying elf has a path pending", [] { FindPath::bpath = true; }, [] { FindPath::bpath = false; }},
-      {"the flying elf is in the air", [] { FindPath::bpath2 = true; }, [] { FindPath::bpath2 = false; }},
+      {"the flying elf has a path pending", [] { FindPath::pathPending = true; },
+       [] { FindPath::pathPending = false; }},
+      {"the flying elf is in the air", [] { FindPath::elfFlying = true; }, [] { FindPath::elfFlying = false; }},
       {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; },
        [] { PlayGate::boosterBeingApplied = nullptr; }},
       {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; },
        [] { PlayGate::tutorialAllowsShot = nullptr; }},
-      {"no shots left", [&] { lm.iBubbleCount = 0; }, [&] { lm.iBubbleCount = 20; }},
+      {"no shots left", [&] { lm.shotsLeft = 0; }, [&] { lm.shotsLeft = 20; }},
       {"the game is paused", [] { eng::Time::SetTimeScale(0); }, [] { eng::Time::SetTimeScale(1); }},
   };
   for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(ShotFlight, ATapWhileAShotFliesDoesNothing) {
   Level(Rows(0, 1));
   Begin();
   ReadyBubble* first = FrontShot();
-  eng::GameObject* second = launcher().ready_2.get();
+  eng::GameObject* second = launcher().secondSlot.get();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(first->fired);
   Tap(AimPoint({-0.3f, 1}));
@@ -241,21 +242,21 @@ TEST_F(ShotFlight, TappingTheSwapButtonSwapsAndNeverFires) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
-  eng::GameObject* b = launcher().ready_2.get();
+  eng::GameObject* b = launcher().secondSlot.get();
   eng::GameObject* button = eng::GameObject::Find("ChangeBtn");
   ASSERT_NE(button, nullptr);
   // The button sits below the launcher: a tap there is also an aim no shot accepts.
   Tap(Screen(button->position()));
   EXPECT_FALSE(a->GetComponent<ReadyBubble>()->fired);
   EXPECT_EQ(Front(), b);
-  EXPECT_EQ(launcher().ready_2.get(), a);
-  EXPECT_TRUE(spawner->isReadyMove);
+  EXPECT_EQ(launcher().secondSlot.get(), a);
+  EXPECT_TRUE(spawner->launcherMoving);
   EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
   EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
   Tap(AimPoint({0.1f, 1}));
   EXPECT_FALSE(b->GetComponent<ReadyBubble>()->fired) << "no shot while the swap moves";
   Frames(15);
-  EXPECT_FALSE(spawner->isReadyMove);
+  EXPECT_FALSE(spawner->launcherMoving);
   EXPECT_NEAR(a->localScale().x, 0.8f, 1e-6f);
   EXPECT_NEAR(b->localScale().x, 1.0f, 1e-6f);
   const eng::Vec3 slot1 = eng::GameObject::Find("ready1")->localPosition();
@@ -270,10 +271,10 @@ TEST_F(ShotFlight, ATapOnTheLauncherItselfSwapsToo) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
-  eng::GameObject* b = launcher().ready_2.get();
+  eng::GameObject* b = launcher().secondSlot.get();
   Tap(Screen(a->position()));
   EXPECT_EQ(Front(), b);
-  EXPECT_EQ(launcher().ready_2.get(), a);
+  EXPECT_EQ(launcher().secondSlot.get(), a);
   EXPECT_EQ(shotsLeft(), 20);
 }
 
@@ -281,13 +282,13 @@ TEST_F(ShotFlight, ABoosterShotInFrontIsNotSwappedAway) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
-  a->GetComponent<BubbleObj>()->skillhuo = true;
+  a->GetComponent<Bubble>()->carriesFire = true;
   int told = 0;
   launcher().onSwap = [&] { ++told; };
   launcher().SwapFront();
   EXPECT_EQ(told, 1) << "the character still reacts";
   EXPECT_EQ(Front(), a);
-  EXPECT_FALSE(spawner->isReadyMove);
+  EXPECT_FALSE(spawner->launcherMoving);
 }
 
 TEST_F(ShotFlight, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
@@ -295,15 +296,15 @@ TEST_F(ShotFlight, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
   Begin();
   auto shown = [&] {
     int n = 0;
-    for (auto& p : guide->pointers) n += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+    for (auto& p : guide->dotObjects) n += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
     return n;
   };
-  for (bool* flag : {&FindPath::bpath, &FindPath::bpath2}) {
+  for (bool* flag : {&FindPath::pathPending, &FindPath::elfFlying}) {
     *flag = true;
     const eng::Vec2 at = AimPoint({0.3f, 1});
     Press(at);
     Frames(3);
-    EXPECT_EQ(shown(), 0) << (flag == &FindPath::bpath ? "planned" : "flying");
+    EXPECT_EQ(shown(), 0) << (flag == &FindPath::pathPending ? "planned" : "flying");
     *flag = false;
     Frames(3);
     EXPECT_GT(shown(), 0) << "drawn once the elf is done, the finger still down";
@@ -331,12 +332,12 @@ TEST_F(ShotFlight, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
   EXPECT_TRUE(t.atBubble);
   ASSERT_GT(t.visibleDots, 0);
   int shown = 0;
-  for (auto& p : guide->pointers) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+  for (auto& p : guide->dotObjects) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
   EXPECT_EQ(shown, t.visibleDots);
   // Every dot lies on the folded path.
   const eng::Vec3 s = eng::GameObject::Find("ready1")->position();
   for (int i = 0; i < t.visibleDots; ++i) {
-    const eng::Vec3 dp = guide->pointers[static_cast<size_t>(i)]->position();
+    const eng::Vec3 dp = guide->dotObjects[static_cast<size_t>(i)]->position();
     const double along = (dp.y - s.y) / want.direction.y;
     EXPECT_NEAR(dp.x, shot::FoldX(s.x + along * want.direction.x), 1e-3) << "dot " << i;
   }
@@ -345,7 +346,7 @@ TEST_F(ShotFlight, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
   engine.input().QueuePointerMove(Screen(Front()->position()) + eng::Vec2{250, 10});
   Frames(2);
   shown = 0;
-  for (auto& p : guide->pointers) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
+  for (auto& p : guide->dotObjects) shown += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(cancel, 1);
   Release(Screen(Front()->position()) + eng::Vec2{250, 10});
@@ -356,18 +357,18 @@ TEST_F(ShotFlight, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
 TEST_F(ShotFlight, TheAimExtensionShowsTheLandingCell) {
   Level(Rows(0, 3));
   Begin();
-  spawner->useyanchangxian = true;
+  spawner->longAimLine = true;
   const eng::Vec2 at = AimPoint({-0.5f, 1});
   const shot::Landing want = Expect(at);
   Press(at);
   Frames(3);
-  ASSERT_TRUE(guide->tipPoint->activeSelf());
-  const eng::Vec3 cell = spawner->GetSquare(want.row, want.col)->position();
-  EXPECT_NEAR(guide->tipPoint->position().x, cell.x, 1e-4f);
-  EXPECT_NEAR(guide->tipPoint->position().y, cell.y, 1e-4f);
+  ASSERT_TRUE(guide->landingMarker->activeSelf());
+  const eng::Vec3 cell = spawner->CellMarker(want.row, want.col)->position();
+  EXPECT_NEAR(guide->landingMarker->position().x, cell.x, 1e-4f);
+  EXPECT_NEAR(guide->landingMarker->position().y, cell.y, 1e-4f);
   Release(at);
   Frames(1);
-  EXPECT_FALSE(guide->tipPoint->activeSelf());
+  EXPECT_FALSE(guide->landingMarker->activeSelf());
 }
 
 }  // namespace

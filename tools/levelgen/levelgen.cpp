@@ -77,36 +77,36 @@ struct LevelSketch {
   void Put(int r, int c, const std::string& key, int i = 0) {
     auto it = cells.find({r, c});
     if (it != cells.end()) {
-      doc.bubble[it->second] = BUBBLEDATA{key, r, c, 0, i};
+      doc.bubble[it->second] = BubbleEntry{key, r, c, 0, i};
       return;
     }
     cells[{r, c}] = doc.bubble.size();
-    doc.bubble.push_back(BUBBLEDATA{key, r, c, 0, i});
+    doc.bubble.push_back(BubbleEntry{key, r, c, 0, i});
   }
-  const BUBBLEDATA* At(int r, int c) const {
+  const BubbleEntry* At(int r, int c) const {
     auto it = cells.find({r, c});
     return it == cells.end() ? nullptr : &doc.bubble[it->second];
   }
   // A multi-cell bubble: its centre plus its six ring cells.
   bool CanRing(int r, int c) const {
     if (!grid::IsValidPos(r, c) || r < 1) return false;
-    for (const Cell& n : grid::RawAround(r, c))
+    for (const Cell& n : grid::RawNeighbours(r, c))
       if (!grid::IsValidPos(n)) return false;
     return true;
   }
   void PutRing(int r, int c, const std::string& key) {
     Put(r, c, key, 0);
     int k = 1;
-    for (const Cell& n : grid::RawAround(r, c)) Put(n.row, n.col, key, k++);
+    for (const Cell& n : grid::RawNeighbours(r, c)) Put(n.row, n.col, key, k++);
   }
   bool IsPlain(int r, int c) const {
-    const BUBBLEDATA* b = At(r, c);
+    const BubbleEntry* b = At(r, c);
     if (!b || b->ringIndex != 0) return false;
     for (const char* k : kColour)
       if (b->key == k) return true;
     return false;
   }
-  void AddOverlay(int r, int c, const char* key) { doc.overlays.push_back(BUBBLEDATA{key, r, c, 0, 0}); }
+  void AddOverlay(int r, int c, const char* key) { doc.overlays.push_back(BubbleEntry{key, r, c, 0, 0}); }
 };
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
@@ -132,8 +132,8 @@ void FillColours(LevelSketch& b, int colours, eng::Random& rng, int holes) {
       if (r > 0 && rng.Range(0, 100) < holes) continue;
       std::string key;
       const int roll = rng.Range(0, 100);
-      const BUBBLEDATA* left = b.At(r, c - 1);
-      const BUBBLEDATA* up = b.At(r - 1, c);
+      const BubbleEntry* left = b.At(r, c - 1);
+      const BubbleEntry* up = b.At(r - 1, c);
       if (roll < 35 && left && b.IsPlain(r, c - 1))
         key = left->key;
       else if (roll < 60 && up && b.IsPlain(r - 1, c))
@@ -154,7 +154,7 @@ void FillColours(LevelSketch& b, int colours, eng::Random& rng, int holes) {
   while (!todo.empty()) {
     Cell x = todo.back();
     todo.pop_back();
-    for (const Cell& n : grid::GetAround(x.row, x.col))
+    for (const Cell& n : grid::Neighbours(x.row, x.col))
       if (b.Has(n.row, n.col) && held.insert({n.row, n.col}).second) todo.push_back(n);
   }
   for (int r = 1; r < b.rows; ++r)
@@ -187,9 +187,9 @@ void Scatter(LevelSketch& b, eng::Random& rng, const std::vector<std::string>& k
   }
 }
 
-void ScatterSub(LevelSketch& b, eng::Random& rng, const std::vector<const char*>& keys, int count) {
+void ScatterOverlays(LevelSketch& b, eng::Random& rng, const std::vector<const char*>& keys, int count) {
   std::set<std::pair<int, int>> used;
-  for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
+  for (const BubbleEntry& s : b.doc.overlays) used.insert({s.row, s.col});
   for (int k = 0; k < count; ++k) {
     Cell c = PickPlain(b, rng, 1, b.rows - 1);
     if (c.row < 0 || !used.insert({c.row, c.col}).second) continue;
@@ -200,13 +200,13 @@ void ScatterSub(LevelSketch& b, eng::Random& rng, const std::vector<const char*>
 // A lock with a short chain leading away from it.
 void ChainLock(LevelSketch& b, eng::Random& rng) {
   std::set<std::pair<int, int>> used;
-  for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
+  for (const BubbleEntry& s : b.doc.overlays) used.insert({s.row, s.col});
   Cell at = PickPlain(b, rng, 2, b.rows - 2);
   if (at.row < 0 || !used.insert({at.row, at.col}).second) return;
   b.AddOverlay(at.row, at.col, "Suo");
   int len = rng.Range(2, 5);
   for (int k = 0; k < len; ++k) {
-    auto around = grid::GetAround(at.row, at.col);
+    auto around = grid::Neighbours(at.row, at.col);
     std::vector<Cell> free;
     for (const Cell& n : around)
       if (b.IsPlain(n.row, n.col) && !used.count({n.row, n.col})) free.push_back(n);
@@ -247,15 +247,15 @@ void Elves(LevelSketch& b, eng::Random& rng, int colours, int topElves, int extr
     Cell c = PickPlain(b, rng, 2, b.rows - 1);
     if (c.row >= 0) b.Put(c.row, c.col, std::string(kColour[rng.Range(0, colours)]) + "J");
   }
-  b.doc.levelType = bigPlaced ? 2 : 1;  // the objective icon: small elf, or big elf
-  b.doc.levelCount = counted;
+  b.doc.objectiveType = bigPlaced ? 2 : 1;  // the objective icon: small elf, or big elf
+  b.doc.objectiveTarget = counted;
 }
 
 // Every bubble must hang from the top row through its neighbours; a loose one would drop at
 // the first shot and make the board something other than what the recipe drew.
 std::string LooseBubble(const LevelDocument& doc) {
   std::set<std::pair<int, int>> cells, held;
-  for (const BUBBLEDATA& e : doc.bubble) cells.insert({e.row, e.col});
+  for (const BubbleEntry& e : doc.bubble) cells.insert({e.row, e.col});
   std::vector<Cell> todo;
   for (const auto& [r, c] : cells)
     if (r == 0) {
@@ -265,7 +265,7 @@ std::string LooseBubble(const LevelDocument& doc) {
   while (!todo.empty()) {
     Cell x = todo.back();
     todo.pop_back();
-    for (const Cell& n : grid::GetAround(x.row, x.col))
+    for (const Cell& n : grid::Neighbours(x.row, x.col))
       if (cells.count({n.row, n.col}) && held.insert({n.row, n.col}).second) todo.push_back(n);
   }
   for (const auto& [r, c] : cells)
@@ -278,7 +278,7 @@ int RoundTo(int v, int step) { return (v + step / 2) / step * step; }
 
 void Budget(LevelSketch& b, int colours, int extraShots) {
   const int n = static_cast<int>(b.doc.bubble.size());
-  b.doc.ballNumber = std::max(15, 12 + n * 22 / 100 + 4 * (colours - 3) + extraShots);
+  b.doc.shotBudget = std::max(15, 12 + n * 22 / 100 + 4 * (colours - 3) + extraShots);
   b.doc.starScores[0] = std::max(500, RoundTo(n * 20, 100));
   b.doc.starScores[1] = std::max(1000, RoundTo(n * 35, 100));
   b.doc.starScores[2] = std::max(1500, RoundTo(n * 50, 100));
@@ -338,7 +338,7 @@ int TunedBudget(int id, const Probe& p) {
 // shots the bot had left, three with half of them. What spare shots are worth comes from the
 // bot's own bonus with this budget (final_score, left).
 void TunedStars(LevelSketch& b, const Probe& p) {
-  const int spare = b.doc.ballNumber - p.shots;
+  const int spare = b.doc.shotBudget - p.shots;
   const double perShape = p.left > 0 ? (p.finalScore - p.winScore) / BonusShape(p.left) : 1.0;
   auto at = [&](int left) { return static_cast<int>(std::lround(p.winScore + perShape * BonusShape(left))); };
   b.doc.starScores[0] = std::max(100, RoundTo(p.winScore / 4, 100));
@@ -347,12 +347,12 @@ void TunedStars(LevelSketch& b, const Probe& p) {
 }
 
 void Palette(LevelSketch& b, int colours) {
-  for (int c = 0; c < colours; ++c) b.doc.palette.push_back(LevelObject{kColour[c], 20});
+  for (int c = 0; c < colours; ++c) b.doc.palette.push_back(PaletteEntry{kColour[c], 20});
 }
 
 // Random fills for some cells of later boards, so that two plays of a level differ.
 void RandomFills(LevelSketch& b, eng::Random& rng, int percent) {
-  for (BUBBLEDATA& e : b.doc.bubble)
+  for (BubbleEntry& e : b.doc.bubble)
     if (e.ringIndex == 0 && e.row > 0 && rng.Range(0, 100) < percent) {
       bool plain = false;
       for (const char* k : kColour) plain |= e.key == k;
@@ -361,7 +361,7 @@ void RandomFills(LevelSketch& b, eng::Random& rng, int percent) {
 }
 
 void Buckets(LevelSketch& b, int id) {
-  int* g = b.doc.gang;
+  int* g = b.doc.bucketBoosters;
   std::fill(g, g + 5, 0);
   switch (id) {  // the tutorial's bucket lessons
     case 5: g[1] = 1; return;
@@ -393,9 +393,9 @@ void AddFeature(LevelSketch& b, Feature f, eng::Random& rng, int colours, bool i
     case kHanging: Scatter(b, rng, {"H"}, 2 * many, b.rows / 2); break;
     case kSpider: Scatter(b, rng, {"GR"}, many, b.rows / 3); break;
     case kIceBlock: Scatter(b, rng, {"I"}, 3 * many); break;
-    case kDoors: ScatterSub(b, rng, {"Men", "Men1"}, 3 * many); break;
+    case kDoors: ScatterOverlays(b, rng, {"Men", "Men1"}, 3 * many); break;
     case kBomb: Scatter(b, rng, {"BB"}, many); break;
-    case kCloudDots: ScatterSub(b, rng, {"S", "YunDian"}, 4 * many); break;
+    case kCloudDots: ScatterOverlays(b, rng, {"S", "YunDian"}, 4 * many); break;
     case kAir: Scatter(b, rng, {"J"}, 2 * many); break;
     case kDyeMirror: Scatter(b, rng, {"RS", "MR"}, 2 * many); break;
     case kGhost: Scatter(b, rng, {"G"}, 2 * many); break;
@@ -405,7 +405,7 @@ void AddFeature(LevelSketch& b, Feature f, eng::Random& rng, int colours, bool i
         Cell c = PickPlain(b, rng, 2, b.rows - 2);
         if (c.row >= 0 && b.CanRing(c.row, c.col) && c.row + 1 < b.rows) {
           bool clear = b.IsPlain(c.row, c.col);
-          for (const Cell& n : grid::RawAround(c.row, c.col)) clear = clear && b.IsPlain(n.row, n.col);
+          for (const Cell& n : grid::RawNeighbours(c.row, c.col)) clear = clear && b.IsPlain(n.row, n.col);
           if (clear) b.PutRing(c.row, c.col, std::string("A") + kColour[rng.Range(0, colours)]);
         }
       }
@@ -427,11 +427,11 @@ void AddFeature(LevelSketch& b, Feature f, eng::Random& rng, int colours, bool i
       Scatter(b, rng, {"FL"}, many);
       static const char* const energy[] = {"MF1", "MF2", "MF3", "MF4"};
       std::set<std::pair<int, int>> used;
-      for (const BUBBLEDATA& s : b.doc.overlays) used.insert({s.row, s.col});
+      for (const BubbleEntry& s : b.doc.overlays) used.insert({s.row, s.col});
       for (int k = 0; k < 2 * many; ++k) {
         Cell c = PickPlain(b, rng, 1, b.rows - 1);
         if (c.row < 0 || !used.insert({c.row, c.col}).second) continue;
-        b.doc.energy.push_back(BUBBLEDATA{energy[rng.Range(0, 4)], c.row, c.col, 0, 0});
+        b.doc.energy.push_back(BubbleEntry{energy[rng.Range(0, 4)], c.row, c.col, 0, 0});
       }
       break;
     }
@@ -443,9 +443,9 @@ void AddFeature(LevelSketch& b, Feature f, eng::Random& rng, int colours, bool i
 // little so that its way out exists from the start.
 void FlyElf(LevelSketch& b, eng::Random& rng) {
   int c = rng.Range(2, 8);
-  b.doc.kvsub.push_back(BUBBLEDATA{"KV", b.rows, c, 0, 0});
-  b.doc.levelType = 2;
-  b.doc.levelCount = 1;
+  b.doc.flyingElves.push_back(BubbleEntry{"KV", b.rows, c, 0, 0});
+  b.doc.objectiveType = 2;
+  b.doc.objectiveTarget = 1;
 }
 
 LevelSketch RegularLevel(int id, const Probes& probes, bool probing) {
@@ -521,9 +521,9 @@ LevelSketch RegularLevel(int id, const Probes& probes, bool probing) {
   if (id == 5 || id == 11 || id == 14 || id == 24 || id == 27 || id == 41 || id == 44) b.doc.presetShots[0] = 2;
   Budget(b, colours, id <= 10 ? 6 : id % 10 == 0 ? 4 : 0);
   if (probing) {
-    b.doc.ballNumber = kProbeBudget;
+    b.doc.shotBudget = kProbeBudget;
   } else if (auto it = probes.find(id); it != probes.end()) {
-    b.doc.ballNumber = TunedBudget(id, it->second);
+    b.doc.shotBudget = TunedBudget(id, it->second);
     TunedStars(b, it->second);
   }
   return b;
@@ -542,7 +542,7 @@ LevelSketch ChallengeStage(int stage) {
   Buckets(b, 0);  // the stages draw their buckets when they load
   Budget(b, colours, 0);
   // Stage one's budget is the pool for all four stages.
-  b.doc.ballNumber = 90 + 5 * (stage % 4);
+  b.doc.shotBudget = 90 + 5 * (stage % 4);
   return b;
 }
 
@@ -557,14 +557,14 @@ LevelSketch BossVariant(int variant) {
   Scatter(b, rng, {"F", "G", "H", "I", "J", "K"}, 6 + variant, 2);
   Scatter(b, rng, {"O", "L", "M", "N"}, 3 + variant / 2, 2);
   b.PutRing(2, 5, "HBoss");
-  b.doc.levelType = 3;
-  b.doc.levelCount = 0;
+  b.doc.objectiveType = 3;
+  b.doc.objectiveTarget = 0;
   Palette(b, colours);
   Buckets(b, 0);
-  b.doc.gang[1] = b.doc.gang[3] = 1;
+  b.doc.bucketBoosters[1] = b.doc.bucketBoosters[3] = 1;
   // A hundred points of health, two for each bubble popped beside the boss, with the board back
   // every third shot: the fight needs far more shots than a board of this size would.
-  b.doc.ballNumber = 90 + 5 * (variant % 3);
+  b.doc.shotBudget = 90 + 5 * (variant % 3);
   return b;
 }
 
@@ -605,15 +605,15 @@ LevelSketch Gallery(const BubbleKinds& kinds) {
   }
   for (int k = 0; k < 4; ++k) {
     b.Put(row, 6 + k, kColour[k]);
-    b.doc.energy.push_back(BUBBLEDATA{energy[k], row, 6 + k, 0, 0});
+    b.doc.energy.push_back(BubbleEntry{energy[k], row, 6 + k, 0, 0});
   }
-  b.doc.kvsub.push_back(BUBBLEDATA{"KV", row + 2, 5, 0, 0});
-  b.doc.levelType = 2;
-  b.doc.levelCount = 1;
+  b.doc.flyingElves.push_back(BubbleEntry{"KV", row + 2, 5, 0, 0});
+  b.doc.objectiveType = 2;
+  b.doc.objectiveTarget = 1;
   Palette(b, 5);
-  std::fill(b.doc.gang, b.doc.gang + 5, 1);
-  b.doc.gang[2] = 0;
-  b.doc.ballNumber = 99;
+  std::fill(b.doc.bucketBoosters, b.doc.bucketBoosters + 5, 1);
+  b.doc.bucketBoosters[2] = 0;
+  b.doc.shotBudget = 99;
   b.doc.starScores[0] = 1000;
   b.doc.starScores[1] = 2000;
   b.doc.starScores[2] = 3000;

@@ -1,0 +1,238 @@
+#include "app/application.h"
+
+#include <algorithm>
+#include <charconv>
+#include <thread>
+#include <utility>
+
+#include "app/app_hooks.h"
+#include "app/error_log.h"
+#include "app/scene_flow.h"
+#include "app/title_screen.h"
+#include "board/level_manager.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace hexpop {
+
+// ---- readiness ----
+
+namespace {
+std::vector<std::pair<std::string, std::function<bool()>>>& Services() {
+  static std::vector<std::pair<std::string, std::function<bool()>>> s;
+  return s;
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+}  // namespace
+
+void Readiness::Register(std::string name, std::function<bool()> ready) {
+  for (auto& [n, fn] : Services())
+    if (n == name) {
+      fn = std::move(ready);
+      return;
+    }
+  Services().emplace_back(std::move(name), std::move(ready));
+}
+
+void Readiness::Unregister(const std::string& name) {
+  std::erase_if(Services(), [&](const auto& s) { return s.first == name; });
+}
+
+std::vector<std::string> Readiness::NotReady() {
+  std::vector<std::string> out;
+  for (const auto& [name, ready] : Services())
+    if (!ready || !ready()) out.push_back(name);
+  if (!LoginScene::everCreated) out.push_back("LoginScene");
+  return out;
+}
+
+void Readiness::Clear() { Services().clear(); }
+
+bool InitGame::AllServicesReady() { return Readiness::NotReady().empty(); }
+
+// ---- the application object ----
+
+void InitGame::ResetForTests() {
+  startedUp = false;
+  inBackground = false;
+  Readiness::Clear();
+}
+
+InitGame* MakeApplication() {
+  if (InitGame* g = InitGame::Instance()) return g;
+  return eng::GameObject::Create("InitGame")->AddComponent<InitGame>();
+}
+
+void InitGame::Awake() { ClaimOrDestroy(); }
+
+void InitGame::OnDestroy() {
+  if (log_hook_ >= 0) eng::Log::RemoveHook(log_hook_);
+  log_hook_ = -1;
+  ClearInstance();
+}
+
+void InitGame::Start() {
+  if (Instance() != this) return;
+  // Warnings and worse are gathered for the frame; errors and exceptions are also queued for
+  // the error report.
+  // Lines from worker threads are left to the log file: the gathered text belongs to the frame.
+  const std::thread::id main_thread = std::this_thread::get_id();
+  log_hook_ =
+      eng::Log::AddHook([this, main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
+        if (std::this_thread::get_id() != main_thread) return;
+        const char* kind = nullptr;
+        switch (level) {
+          case eng::LogLevel::Error: kind = "Error"; break;
+          case eng::LogLevel::Assert: kind = "assert"; break;
+          case eng::LogLevel::Warning: kind = "Warning"; break;
+          case eng::LogLevel::Exception: kind = "Exception"; break;
+          default: return;
+        }
+        frameLog += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
+        ErrorLogUploader::Get().Add(level, text, stack);
+      });
+  // The desktop has no network day unless a time service is set up; the device's date serves.
+  startDay = DayStamp();
+  if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
+  eng::StartRoutine(this, RunStartUp(), "IEInit");
+}
+
+void InitGame::Update() {
+  if (!frameLog.empty()) frameLog.clear();
+  ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime);
+}
+
+eng::Routine InitGame::RunStartUp() {
+  LevelManager::Get();  // lives constants live with the level record
+  co_await eng::NextFrame();
+  CallHook(Hooks().loadTables);
+  co_await eng::NextFrame();
+
+  // A service that never reports must not keep the game on its title screen for ever.
+  const double started = eng::Engine::Get().time().unscaledTime;
+  while (!AllServicesReady()) {
+    if (eng::Engine::Get().time().unscaledTime - started >= Readiness::kReadinessTimeout) {
+      timedOut = Readiness::NotReady();
+      std::string names;
+      for (const auto& n : timedOut) names += (names.empty() ? "" : ", ") + n;
+      eng::Log::Warning("start-up: no ready report after " +
+                        std::to_string(static_cast<int>(Readiness::kReadinessTimeout)) + " s from: " + names +
+                        "; starting without waiting longer");
+      break;
+    }
+    co_await eng::NextFrame();
+  }
+
+  if (store::GetInt("DB_GOLD") < 0) store::SetInt("DB_GOLD", 0);
+  co_await eng::NextFrame();
+  store::SetInt("DB_SkillOpen_6", 1);
+  RecordFirstLoginDays();
+  SceneManager::Instance().RegisterKnownScenes();
+  ApplyProfileDefaults();
+  CallHook(Hooks().prepareProfile);
+  const std::string today = DayStamp();
+  if (store::GetInt("DB_ToDayGetBubble" + today) == 0) store::SetInt("DB_ToDayGetBubble" + today, 1);
+  CallHook(Hooks().loadFont);
+  startedUp = true;
+}
+
+void InitGame::RecordFirstLoginDays() {
+  const int now = NowStamp();
+  if (now - store::GetInt("DB_RDaojuList_Time") > 28800) {
+    store::SetInt("DB_RDaojuList_Time", now);
+    store::SetString("DB_RDaojuList", "");
+  }
+  if (store::GetInt("DB_InitFistLoginGameDayOppoAd") == 0) store::SetInt("DB_InitFistLoginGameDayOppoAd", now);
+  if (store::GetInt("DB_InitFistLoginGameDay") == 0) store::SetInt("DB_InitFistLoginGameDay", now);
+  if (store::GetString("DB_InitFistLoginGameDayT").empty()) store::SetString("DB_InitFistLoginGameDayT", DayStamp());
+  if (store::GetString("DB_FistLoginSignRewardDay").empty())
+    store::SetString("DB_FistLoginSignRewardDay", DashedDate());
+  if (store::GetInt("DB_Sign7") == 0) store::SetInt("DB_Sign7", 1);
+}
+
+void InitGame::ApplyProfileDefaults() {
+  if (store::GetInt("DB_LoveCount", -1) < 0) store::SetInt("DB_LoveCount", 5);
+  store::SetInt("DB_HideSettingBtnUI", 0);
+  store::SetInt("DB_FacebookLogin", 0);
+  const int now = NowStamp();
+  if (store::GetInt("DB_24hRewardTime") <= 0) store::SetInt("DB_24hRewardTime", now);
+  // Every level before the current one counts as passed: a profile that lost its stars (an old
+  // save, a partial restore) gets three.
+  const int current = store::GetInt("DB_iNowPassLevelID");
+  for (int n = 1; n < current && n <= LevelManager::kMaxLevelID; ++n) {
+    if (store::GetInt("DB_LevelStar_" + std::to_string(n)) == 0) {
+      store::SetInt("DB_LevelStar_" + std::to_string(n), 3);
+      store::SetInt("DB_LevelScore_" + std::to_string(n), 88888);
+    }
+  }
+  if (store::GetInt("DB_newUser1218") == 0) store::SetInt("DB_newUser1218", 1);
+  store::SetInt("DB_Sign7State", store::GetInt("DB_Sign7") >= 8 ? 1 : 0);
+  store::SetInt("DB_NewTask1UIObjState", now - store::GetInt("DB_InitFistLoginGameDay") >= 864000 ? 1 : 0);
+  if (store::GetInt("DB_NewUser50") == 0) store::SetInt("DB_NewUser50", 1);
+}
+
+// ---- host messages ----
+
+void InitGame::OnServerTime(const std::string& text) { CallHook(Hooks().serverDay, text); }
+
+// A malformed list is refused whole: a half-applied one would leave levels with budgets from
+// two different lists.
+void InitGame::OnShotBudgets(const std::string& text) { ApplyLevelShotBudgets(text); }
+
+void InitGame::OnVendorAdChance(const std::string& text) {
+  if (text.empty()) return;
+  auto n = ParseInt(text);
+  if (!n) {
+    eng::Log::Warning("SetOppoAdState: \"" + text + "\" is not a number");
+    return;
+  }
+  const int r = eng::Engine::Get().random().Range(0, 100);
+  const int old = store::GetInt("DB_boppoAdOldNumb");
+  if (old == 0 || old != *n) {
+    store::SetInt("DB_boppoAdOldNumb", *n);
+    if (r <= *n) store::SetInt("DB_boppoAd", 1);
+  }
+}
+
+// ---- play time ----
+
+void InitGame::AddPlayMinutes() {
+  const eng::LocalTime t = eng::LocalNow();
+  const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
+  const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 +
+                      (t.minute - store::GetInt("DB_zaixian_start_minute" + md));
+  // A clock set back gives no negative play time.
+  if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
+}
+
+void InitGame::OnApplicationPause(bool paused) {
+  if (paused) {
+    inBackground = true;
+    AddPlayMinutes();
+  } else {
+    const eng::LocalTime t = eng::LocalNow();
+    const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
+    store::SetInt("DB_zaixian_start_hour" + md, t.hour);
+    store::SetInt("DB_zaixian_start_minute" + md, t.minute);
+    store::SetInt("DB_zaixian_start_Second" + md, t.second);
+  }
+  store::SetInt("DB_CFTC", 0);
+}
+
+void InitGame::OnApplicationQuit() {
+  inBackground = true;
+  AddPlayMinutes();
+  store::SetInt("DB_CFTC", 0);
+  store::Save();
+}
+
+}  // namespace hexpop

@@ -1,0 +1,192 @@
+#include "app/title_screen.h"
+
+#include "app/app_hooks.h"
+#include "app/application.h"
+#include "app/button_press.h"
+#include "app/notice_panel.h"
+#include "app/panel_stack.h"
+#include "app/ui_build.h"
+#include "board/level_manager.h"
+#include "data/store.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui/ui.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+
+namespace {
+eng::Ref<LoginScene> g_titleScreen;
+// The destination of this run, once decided (the decision writes the first-run marks, so a
+// second decision would send a first run to the map).
+std::optional<SceneKind> g_destination;
+
+std::string Text(std::string_view id, const char* fallback) {
+  if (Hooks().text) {
+    std::string t = Hooks().text(id);
+    if (!t.empty()) return t;
+  }
+  return fallback;
+}
+
+}  // namespace
+
+LoginScene* LoginScene::action() { return g_titleScreen.get(); }
+
+void LoginScene::ResetForTests() {
+  g_destination.reset();
+  everCreated = false;
+  redeemPresses = 0;
+}
+
+void LoginScene::Awake() {
+  g_titleScreen = eng::Ref<LoginScene>(this);
+  everCreated = true;
+}
+
+void LoginScene::OnDestroy() {
+  if (g_titleScreen.get() == this) g_titleScreen.reset();
+}
+
+SceneKind LoginScene::Destination() {
+  if (g_destination) return *g_destination;
+  SceneKind dest;
+  if (store::GetInt("DB_FirstLoginGame") != 0) {
+    const std::string mark = "DB_ToDayFirstLogin" + DayStamp();
+    if (store::GetInt(mark) == 0) store::SetInt("ToDayAutoSingnin", 1);
+    store::SetInt(mark, 1);
+    store::SetInt("DB_FirstLoginMap", 1);
+    dest = SceneKind::MapScene;
+  } else {
+    LevelManager::Get().selectedLevel = 1;
+    CallHook(Hooks().enterLog);
+    LevelManager::Get().levelLoaded = false;
+    store::SetInt("DB_FirstLoginGame", 1);
+    store::SetInt("DB_ThisLoginEnterGame", 0);
+    dest = SceneKind::GameScene;
+  }
+  // Written now, so a run that ends on the title screen still counts as the first one played.
+  store::Save();
+  SceneManager::Instance().targetScene = dest;
+  g_destination = dest;
+  return dest;
+}
+
+void LoginScene::Start() {
+  try {
+    eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
+    CallHook(Hooks().analytics, "StartUIGame");
+    CallHook(Hooks().loadLoginTables);
+    if (playLabel) playLabel->text = Text("Login_Play", "Play");
+    if (StartBtn) ButtonPress::MakePulsingButton(StartBtn.get());
+    // Preload the destination; it comes in by itself once the bar is full.
+    const SceneKind dest = Destination();
+    SceneManager& sm = SceneManager::Instance();
+    sm.RegisterKnownScenes();  // the names are fixed; the registry may be read before start-up fills it
+    auto name = sm.LoadName(dest);
+    if (!name) throw std::runtime_error("no scene to go to");
+    auto op = eng::Engine::Get().LoadSceneAsync(*name);
+    op->allowSceneActivation = false;
+    if (bar) bar->operation = op;
+    // A save that could not be read was kept aside; the player hears of it once, before playing.
+    if (auto notice = TakeStoreRecoveryNotice()) {
+      ShowNotice(*notice);
+      if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
+    }
+  } catch (const std::exception& e) {
+    eng::Log::Warning(std::string("first scene: ") + e.what());
+  }
+}
+
+void LoginScene::Update() {
+  if (bar && bar->activationAllowed) loadingDone = true;
+  // The redemption-code entry is a hidden gesture: many presses anywhere on the title screen.
+  if (eng::Engine::Get().input().GetPointerDown()) {
+    if (++redeemPresses > kRedeemCodePresses) {
+      redeemPresses = 0;
+      // The redemption panel comes later; until then the gesture says so.
+      ShowNotice("Redemption codes are not available yet.");
+    }
+  }
+}
+
+eng::Routine LoginScene::AnimateLoadingText() {
+  static const char* const kDots[] = {"", ".", "..", "..."};
+  const std::string base = Text("Login_Loading", "Loading");
+  for (int i = 0; !loadingDone; i = (i + 1) % 4) {
+    if (loadingText) loadingText->text = base + kDots[i];
+    co_await eng::Wait(0.5);
+  }
+}
+
+void LoginScene::OnStartButton() {
+  if (!InitGame::Instance() || !InitGame::startedUp) return;
+  CallHook(Hooks().analytics, "Log_Star");
+  if (!ButtonPress::TryPress(StartBtn.get())) return;
+  eng::StartRoutine(this, StartAfterPress(), "CallPlayGame");
+  if (store::GetInt("DB_InitFistLoginAd1") == 0) store::SetInt("DB_InitFistLoginAd1", 1);
+}
+
+eng::Routine LoginScene::StartAfterPress() {
+  co_await eng::Wait(ButtonPress::kPressShowSeconds);
+  CallHook(Hooks().playSound, "ButtonClick");
+  GoToDestination();
+}
+
+void LoginScene::GoToDestination() {
+  store::SetInt("DB_FirstLoginMap", 0);
+  auto name = SceneManager::Instance().LoadName(Destination());
+  if (name) eng::Engine::Get().LoadScene(*name);
+}
+
+namespace {
+void BuildTitleScreen(eng::Scene&) {
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetPosition({0, 0, -10});
+  cam->AddComponent<eng::Camera>();
+
+  MakeApplication();
+  MakeLoadingOverlay();
+
+  GameObject* canvas = MakePanelCanvas();
+  auto* bg = eng::CreateUiObject("background", canvas)->AddComponent<eng::Image>();
+  bg->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
+  bg->SetSprite("Img/bg/game_img_1");
+  bg->gameObject()->SetAsFirstSibling();
+
+  auto* title = AddLabel(canvas, "title", "HexPop", {640, 160}, 110);
+  title->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 330});
+  title->SetGradient(Color::Hex(0xFFFBD0), Color::Hex(0xFF9C1A));
+  title->SetOutline(Color::Hex(0x5A2A00), 5);
+  title->SetShadow(Color(0, 0, 0, 0.45f), {3, -4});
+
+  GameObject* start = eng::CreateUiObject("StartBtn", canvas, {300, 120});
+  start->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -180});
+  AddSliced(start, "Img/ui/btn_green");
+  auto* play = AddLabel(start, "T_Login_Play", "Play", {250, 86}, 48);
+  play->SetOutline(Color::Hex(0x203010), 3);
+
+  auto* loading = AddLabel(canvas, "loadingText", "", {400, 50}, 30);
+  loading->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -380});
+  loading->SetOutline(Color::Hex(0x1A3C78), 2);
+  ProgressBar* bar = MakeProgressBar(canvas, {0, -440});
+
+  canvas->FindChild("Mask")->SetAsLastSibling();
+
+  auto* login = GameObject::Create("LoginScene")->AddComponent<LoginScene>();
+  login->StartBtn = eng::Ref<GameObject>(start);
+  login->playLabel = eng::Ref<eng::Label>(play);
+  login->loadingText = eng::Ref<eng::Label>(loading);
+  login->bar = eng::Ref<ProgressBar>(bar);
+  eng::EventTriggerListener::Get(start)->onClick = [](GameObject*) {
+    if (LoginScene* l = LoginScene::action()) l->OnStartButton();
+  };
+}
+}  // namespace
+
+void RegisterTitleScreen(eng::Engine& engine) { engine.RegisterScene(kTitleSceneName, BuildTitleScreen); }
+
+}  // namespace hexpop

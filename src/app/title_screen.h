@@ -1,0 +1,52 @@
+#pragma once
+// The first scene: the title screen with its start button and loading bar. It preloads where
+// the run goes next (level 1 on the very first run, the map after) and lets that scene in once
+// the bar is full; the application object starts everything else meanwhile.
+#include <string>
+
+#include "app/scene_flow.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace eng {
+class Label;
+}
+
+namespace hexpop {
+
+class LoginScene : public eng::Component {
+ public:
+  // Presses in the first scene that open the redemption-code entry.
+  static constexpr int kRedeemCodePresses = 150;
+
+  static LoginScene* action();
+  // Set once the first scene's controller exists (and kept after the scene has gone).
+  static inline bool everCreated = false;
+  static inline int redeemPresses = 0;
+
+  eng::Ref<eng::GameObject> StartBtn;
+  eng::Ref<eng::Label> playLabel, loadingText;
+  eng::Ref<ProgressBar> bar;
+  bool loadingDone = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Where this run goes from the first scene; decided once, with its bookkeeping.
+  static SceneKind Destination();
+  // The start button.
+  void OnStartButton();
+  // Goes to the destination at once.
+  void GoToDestination();
+  static void ResetForTests();
+
+ private:
+  eng::Routine AnimateLoadingText();
+  eng::Routine StartAfterPress();
+};
+
+void RegisterTitleScreen(eng::Engine& engine);
+
+}  // namespace hexpop

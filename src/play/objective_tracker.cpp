@@ -1,0 +1,501 @@
+#include "play/objective_tracker.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "board/board.h"
+#include "board/bubble_look.h"
+#include "board/grid.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "data/lives.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/skeleton.h"
+#include "platform/sprite.h"
+#include "platform/tween.h"
+#include "platform/ui/ui.h"
+#include "play/girl_rules.h"
+#include "play/hud_math.h"
+#include "play/play_screen.h"
+
+namespace hexpop {
+
+PassLevel* PassLevel::action = nullptr;
+bool PassLevel::levelWon = false;
+
+namespace {
+
+eng::Audio& Sound() { return eng::Engine::Get().audio(); }
+int Roll(int lo, int hi) { return eng::Engine::Get().random().Range(lo, hi); }
+bool IsChallenge(int level) { return LevelManager::IsChallengeStage(level); }
+
+}  // namespace
+
+void PassLevel::Awake() {
+  action = this;
+  levelWon = false;
+}
+
+void PassLevel::Start() {
+  RefreshObjective();
+  startBudget_ = LevelManager::Get().shotsLeft;
+  eng::StartRoutine(this, Idle(this));
+}
+
+void PassLevel::OnDestroy() {
+  if (action == this) action = nullptr;
+}
+
+void PassLevel::RefreshObjective() {
+  const LevelManager& lm = LevelManager::Get();
+  objectiveTarget = lm.flyLevel ? 1 : lm.objectiveTarget;
+  objectiveType = lm.objectiveType;
+  // On a boss level the count is the boss's health.
+  const bool boss = LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel;
+  if (objectiveCountLabel)
+    objectiveCountLabel->SetText(boss && GameUI::action
+                                     ? std::to_string(std::max(0, GameUI::action->bossHp))
+                                     : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
+  if (objectiveIcon)
+    if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(objectiveType));
+}
+
+void PassLevel::Update() {
+  // The sweat drops follow the girl's head.
+  if (sweat_ && girl) {
+    const eng::Vec2 head = girl->BonePosition("head_1");
+    sweat_->SetPosition({head.x, head.y + 0.5f, sweat_->position().z});
+  }
+}
+
+eng::Routine PassLevel::Idle(PassLevel* self) {
+  co_await eng::Wait(0.1);
+  while (!levelWon) {
+    co_await eng::Wait(1.0);
+    if (levelWon) break;
+    self->idleSeconds += 1;
+    if (self->idleSeconds == self->idleSecondsToRest && LevelManager::Get().shotsLeft > 5)
+      self->PlayGirlAnimation("to_static", true);
+  }
+}
+
+// ---- rescue ----
+
+void PassLevel::FreeElf(eng::GameObject* obj, int attributes) {
+  try {
+    Sound().PlaySound("ui_save");
+    PlayVoice("vo_elf_save" + std::to_string(Roll(1, 4)));
+    elfFreedSinceFire = true;
+    eng::GameObject* parent = flyingElfLayer ? flyingElfLayer.get() : gameObject();
+    eng::GameObject* elf = eng::GameObject::Create("TormiObj", parent);
+    eng::Vec3 at = obj ? obj->position() : parent->position();
+    const float toX = elfFlightTarget ? elfFlightTarget->position().x : at.x;
+    at.x += toX < at.x ? -0.2f : 0.2f;
+    at.y -= 0.2f;
+    elf->SetPosition({at.x, at.y, parent->position().z - 30});
+    auto* pic = elf->AddComponent<eng::SpriteRenderer>(play::ObjectiveIcon(objectiveType), eng::Vec2{54, 58});
+    (void)attributes;  // the elf kind only changes the flying elf's look, which is the icon's
+    pic->SetSortingLayer("Front");
+    pic->sortingOrder = 20;
+    MakeEffect("TormiObj", elf, {}, "Front", 21);
+    FlyElfToObjective(elf);
+    elvesFreed += 1;
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("CreateFlyBubbleObj  diaoluo err   ") + e.what());
+    levelWon = true;
+  }
+}
+
+void PassLevel::FlyElfToObjective(eng::GameObject* elf) {
+  objectiveFreed += 1;
+  if (objectiveFreed >= objectiveTarget && !levelWon) {
+    levelWon = true;
+    Sound().PlaySound("FireworkBurst");
+    Sound().PlaySound("ui_game_complete");
+  }
+  eng::Tween::Scale(elf, 2.0f, 0.3f).SetEase(eng::Ease::OutSine);
+  eng::Tween::Scale(elf, 1.0f, 0.3f).SetDelay(0.3f).SetEase(eng::Ease::OutSine);
+  eng::Tween::Scale(elf, 1.8f, 0.2f).SetDelay(0.6f).SetEase(eng::Ease::OutSine);
+  eng::Tween::Scale(elf, 1.0f, 0.1f).SetDelay(0.8f).SetEase(eng::Ease::OutSine);
+
+  const eng::Vec3 p = elf->localPosition();
+  const eng::Vec3 T = elfFlightTarget ? elfFlightTarget->localPosition() : eng::Vec3{p.x, p.y + 5, p.z};
+  const eng::Vec3 target{T.x, T.y, p.z};
+  eng::Vec3 p1{p.x - 5 * p.x / 12, p.y - p.y / 28, p.z};
+  eng::Vec3 bend;
+  if (p.x > T.x) {
+    p1.x -= 0.5f;
+    bend = grid::CurveMidpoint(p1, target, 3, true);
+  } else {
+    bend = grid::CurveMidpoint(p1, target, 9, false);
+  }
+  bend.z = p.z;
+  const float seconds = std::fabs(p.y + 0.85f) / 5.54f * 0.5f + 0.8f;
+  eng::Ref<eng::GameObject> ref(elf);
+  eng::Tween::LocalPath(elf, {p1, bend, target}, seconds).SetEase(eng::Ease::InQuart).OnComplete([this, ref] {
+    if (ref) ElfReachedObjective(ref.get());
+  });
+}
+
+void PassLevel::ElfReachedObjective(eng::GameObject* elf) {
+  CountObjectiveReached();
+  if (objectiveIcon) eng::Tween::PunchScale(objectiveIcon.get(), {0.3f, 0.3f, 0}, 0.3f);
+  PlayGirlAnimation("happy2", false);
+  if (elvesFreed != objectiveTarget && Roll(0, 100) < 60) PlayVoice("vo_role_save");
+  idleSeconds = 0;
+  CollectStar();
+  eng::Destroy(elf);
+}
+
+void PassLevel::CountObjectiveReached() {
+  objectiveArrived += 1;
+  const int shown = std::max(objectiveTarget, 0);
+  if (objectiveCountLabel) objectiveCountLabel->SetText(std::to_string(objectiveArrived) + "/" + std::to_string(shown));
+  if (objectiveArrived >= objectiveTarget || objectiveFreed >= objectiveTarget || levelWon) {
+    if (objectiveCountLabel) objectiveCountLabel->SetText(std::to_string(shown) + "/" + std::to_string(shown));
+    StartWinSequence();
+  }
+}
+
+void PassLevel::CollectStar() {
+  if (elfFlightTarget) {
+    eng::GameObject* star = MakeEffect("elf_starObj", elfFlightTarget.get(), {}, "Front", 22);
+    eng::Destroy(star, 3);
+  }
+  Sound().PlaySound("ui_collect");
+}
+
+// ---- fly ----
+
+void PassLevel::FlyingElfExited() {
+  // The elf's flight to the exit already decided the level when it took off, so the exit is
+  // guarded on its own: it runs once, won or not.
+  if (flyExitDone_) return;
+  flyExitDone_ = true;
+  levelWon = true;
+  StartWinSequence();
+  Board* board = Board::Instance;
+  eng::GameObject* fly = board ? board->flyingElf.get() : nullptr;
+  if (!fly || !elfFlightTarget) {
+    FlyingElfReachedObjective(nullptr);
+    return;
+  }
+  if (flyingElfLayer) fly->SetParent(flyingElfLayer.get(), true);
+  eng::Ref<eng::GameObject> ref(fly);
+  eng::Tween::Move(fly, elfFlightTarget->position(), 1.0f).OnComplete([this, ref] {
+    FlyingElfReachedObjective(ref.get());
+  });
+}
+
+void PassLevel::FlyingElfReachedObjective(eng::GameObject* obj) {
+  if (objectiveCountLabel) objectiveCountLabel->SetText("1/1");
+  if (objectiveIcon) eng::Tween::PunchScale(objectiveIcon.get(), {0.3f, 0.3f, 0}, 0.3f);
+  PlayGirlAnimation("happy1", true);
+  idleSeconds = 0;
+  CollectStar();
+  if (obj) eng::Destroy(obj);
+}
+
+// ---- the win ----
+
+void PassLevel::StartWinSequence() {
+  // Later elf landings, boss hits and the fly exit all call here again after the win; the win
+  // sequence, its drop and its bonus must happen once.
+  if (winSequenceDone_) return;
+  winSequenceDone_ = true;
+  levelWon = true;
+  PlayGirlAnimation("happy1", true);
+  const int level = LevelManager::Get().selectedLevel;
+  auto drop = [] {
+    if (PlayHooks::winDrop)
+      PlayHooks::winDrop();
+    else if (action)
+      action->StartWinCheck();
+  };
+  if (IsChallenge(level)) {
+    drop();
+    return;
+  }
+  if (GameUI* ui = GameUI::action) ui->ShowWinComboEffect();
+  eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
+  // The banner stands for a moment, then gives way to the board's drop.
+  if (PlayHooks::winBanner)
+    PlayHooks::winBanner(drop);
+  else
+    drop();
+}
+
+void PassLevel::StartWinCheck() {
+  if (!levelWon || winCheckStarted_) return;
+  winCheckStarted_ = true;
+  eng::StartRoutine(this, WinCheckRoutine(this));
+}
+
+bool PassLevel::BoardSettled() {
+  Board* b = Board::Instance;
+  if (!b) return true;
+  const int removing = b->popContainer ? b->popContainer->childCount() : 0;
+  const int falling = b->fallContainer ? b->fallContainer->childCount() : 0;
+  return removing + falling == 0;
+}
+
+eng::Routine PassLevel::WinCheckRoutine(PassLevel* self) {
+  co_await eng::Wait(0.01);
+  self->settleChecks = 0;
+  for (;;) {
+    self->settleChecks += 1;
+    if (BoardSettled() || self->settleChecks > 10) break;
+    co_await eng::Wait(0.01);
+  }
+  LevelManager& lm = LevelManager::Get();
+  const int level = lm.selectedLevel;
+  if (IsChallenge(level)) {
+    co_await eng::Wait(1.5);
+    lm.challengeStage += 1;
+    lm.app.challengeShotPool = lm.shotsLeft;
+    if (GameUI::action) ChallengeCarry::carriedScore = GameUI::action->score();
+    const bool more = lm.challengeStage < 4 && lm.challengeStage < static_cast<int>(lm.challengeStages.size());
+    if (more) lm.selectedLevel = lm.challengeStages[static_cast<size_t>(lm.challengeStage)] + 10000;
+    self->End(LevelOutcome::Won, more);
+    if (!more && PlayHooks::challengeWon) PlayHooks::challengeWon();
+    co_return;
+  }
+  if (level == 13 || level == 17 || level == 27) {
+    const std::string key = "DB_iMaxGuide_" + std::to_string(level);
+    const bool first = StoreGetInt(key) == 0;
+    StoreSetInt(key, 1);
+    if (first && PlayHooks::boosterTip) {
+      eng::Ref<PassLevel> ref(self);
+      PlayHooks::boosterTip(level, [ref] {
+        if (ref) ref->FinishWin();
+      });
+      co_return;
+    }
+  }
+  self->FinishWin();
+}
+
+void PassLevel::FinishWin() {
+  LevelManager& lm = LevelManager::Get();
+  if (LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel) {
+    if (lm.bossRewardPending) {
+      lm.bossRewardPending = false;
+      // The garden's health grows with a boss beaten.
+      RawStore& prefs = RawStore::Instance();
+      int health = prefs.GetInt("iinitjiankang", 0) + 50;
+      prefs.SetInt("iinitjiankang", health > 99 ? 100 : health);
+      StoreSetInt("DB_NowHuangChong", 0);
+      if (GameUI::action) GameUI::action->BossReward();
+      if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
+    }
+  } else if (PlayHooks::winPresentation) {
+    PlayHooks::winPresentation();
+    return;
+  }
+  RecordWin();
+}
+
+bool PassLevel::RecordWin(const std::function<void()>& alsoGrant) {
+  if (outcome_ != LevelOutcome::Playing) return false;
+  const int attempt = GetKeyInt(kLevelAttemptKey, 0);
+  const bool granted = GrantOnce(
+      kWinGrantedKey,
+      [&] {
+        GrantWin();
+        if (alsoGrant) alsoGrant();
+      },
+      attempt);
+  if (!granted)
+    eng::Log::Warning("level attempt " + std::to_string(attempt) +
+                      ": its win was granted before; nothing granted again");
+  End(LevelOutcome::Won);
+  return granted;
+}
+
+void PassLevel::GrantWin() {
+  LevelManager& lm = LevelManager::Get();
+  const int level = lm.selectedLevel;
+  lm.attemptsSinceWin = 0;
+  lm.shotsLeftAtWin = std::max(0, lm.shotsLeft);
+  UserManager::Instance().AddDailyTaskCount("PassLevel", 1);
+  UserLevelManager::Instance().OnLevelWon(level);
+  if (UserManager::Instance().UnlimitedSecondsLeft() <= 0) Lives::AddLives(1);
+  if (PlayHooks::analytics)
+    PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
+  SaveTaskCounters();
+  const int score = GameUI::action ? GameUI::action->score() : 0;
+  if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
+}
+
+void PassLevel::SaveTaskCounters() {
+  StoreSetInt("DB_iKillBubbleCount", StoreGetInt("DB_iKillBubbleCount") + popCount);
+  StoreSetInt("DB_iDownGangCount", StoreGetInt("DB_iDownGangCount") + bucketCatchCount);
+  UserManager& um = UserManager::Instance();
+  um.AddDailyTaskCount("KillBubble", popCount);
+  um.AddDailyTaskCount("CollectBubble", bucketCatchCount);
+  um.AddLifetimeTaskCount("KillBubble", popCount);
+  um.AddLifetimeTaskCount("jingling", objectiveTarget);
+}
+
+void PassLevel::LevelLost() {
+  if (outcome_ != LevelOutcome::Playing || levelWon) return;
+  PlayGirlAnimation("cry", false);
+  RecordLoss();
+}
+
+void PassLevel::RecordLoss() {
+  if (outcome_ != LevelOutcome::Playing || levelWon) return;
+  LevelManager& lm = LevelManager::Get();
+  lm.attemptsSinceWin += 1;
+  UserLevelManager::Instance().OnLevelLost(lm.selectedLevel);
+  End(LevelOutcome::Lost);
+}
+
+LevelResult PassLevel::Result() const {
+  const LevelManager& lm = LevelManager::Get();
+  LevelResult r;
+  r.level = lm.selectedLevel;
+  r.outcome = outcome_;
+  r.shotsUsed = lm.shotsFired;
+  r.budget = startBudget_ + (GameUI::action ? GameUI::action->shotsGranted : 0);
+  r.score = GameUI::action ? GameUI::action->score() : 0;
+  r.stars = lm.starsEarned;
+  return r;
+}
+
+void PassLevel::End(LevelOutcome how, bool nextStage) {
+  if (outcome_ != LevelOutcome::Playing) return;
+  outcome_ = how;
+  LevelResult r = Result();
+  r.nextChallengeStage = nextStage;
+  eng::Log::Info("level " + std::to_string(r.level) + (how == LevelOutcome::Won ? " won" : " lost") + ": " +
+                 std::to_string(r.shotsUsed) + "/" + std::to_string(r.budget) + " shots, score " +
+                 std::to_string(r.score) + ", " + std::to_string(r.stars) + " stars");
+  if (PlayHooks::levelEnded) PlayHooks::levelEnded(r);
+}
+
+// ---- shot-changing bubbles ----
+
+void PassLevel::AddThreeShots(eng::GameObject* obj) { ShotChange(obj, +3); }
+void PassLevel::TakeThreeShots(eng::GameObject* obj) { ShotChange(obj, -3); }
+
+void PassLevel::ShotChange(eng::GameObject* obj, int delta) {
+  LevelManager& lm = LevelManager::Get();
+  if (delta > 0) {
+    lm.shotsLeft += delta;
+    if (GameUI::action) GameUI::action->shotsGranted += delta;
+    if (lm.shotsLeft > 10 && GameUI::action) GameUI::action->HideMoreShotsButton();
+  } else {
+    lm.shotsLeft = std::max(0, lm.shotsLeft + delta);
+  }
+  eng::GameObject* parent = shotChangeBadges ? shotChangeBadges.get() : gameObject();
+  eng::GameObject* badge = eng::GameObject::Create(delta > 0 ? "add3" : "minus3", parent);
+  badge->SetPosition(obj ? obj->position() : parent->position());
+  badge->SetLocalScale({0, 0, 1});
+  auto* pic = badge->AddComponent<eng::SpriteRenderer>(delta > 0 ? "Img/bubble_add3_3" : "Img/bubble_minus3_3",
+                                                       eng::Vec2{64, 64});
+  pic->SetSortingLayer("Front");
+  pic->sortingOrder = 100;
+  eng::Ref<eng::GameObject> ref(badge);
+  eng::Tween::Scale(badge, 2.0f, 0.25f);
+  eng::Tween::Scale(badge, 0.8f, 0.22f).SetDelay(0.25f);
+  eng::Tween::Scale(badge, 1.0f, 0.13f).SetDelay(0.47f).OnComplete([ref, delta] {
+    if (!ref) return;
+    eng::GameObject* fx = PlayEffectAt("fx_prop3_addBubble", ref.get(), 0.5f);
+    (void)fx;
+    if (Launcher::Instance) Launcher::Instance->FillSlots(true, delta < 0);
+    if (GameUI::action) GameUI::action->RefreshShotsLeft(true);
+    eng::Destroy(ref.get());
+  });
+}
+
+// ---- the launcher girl ----
+
+void PassLevel::PlayVoice(const std::string& key) { Sound().PlaySound(key); }
+
+void PassLevel::PlayGirlAnimation(const std::string& animation, bool loop) {
+  if (!girl) return;
+  Board* board = Board::Instance;
+  const play::GirlChoice c = play::ChooseGirlAnimation(girl->CurrentName(0), animation, loop, board ? board->Combo : 0,
+                                                       LevelManager::Get().shotsLeft);
+  if (c.voice == "shoot") {
+    const int chance = play::ShootVoiceChance(shootVoiceStep);
+    if (chance > 0 && Roll(1, 100) <= chance) PlayVoice("vo_role_shoot" + std::to_string(Roll(1, 5)));
+    shootVoiceStep = (shootVoiceStep + 1) % 6;
+  } else if (!c.voice.empty()) {
+    PlayVoice(c.voice);
+  }
+  if (c.set) {
+    eng::Log::Debug("girl: " + animation);
+    girl->SetAnimation(0, c.now.name, c.now.loop);
+  }
+  for (const play::GirlStep& s : c.queued) girl->AddAnimation(0, s.name, s.loop);
+}
+
+void PassLevel::GirlFire() {
+  elfFreedSinceFire = false;
+  idleSeconds = 0;
+  PlayGirlAnimation("fire", false);
+}
+void PassLevel::GirlAim() {
+  idleSeconds = 0;
+  PlayGirlAnimation("ready", true);
+}
+void PassLevel::GirlAimCancelled() {
+  idleSeconds = 0;
+  PlayGirlAnimation("ready_to_start", false);
+}
+void PassLevel::GirlSwap() {
+  idleSeconds = 0;
+  PlayGirlAnimation("change", false);
+}
+void PassLevel::GirlLively(bool b) {
+  idleSeconds = 0;
+  if (b) return;
+  if (!elfFreedSinceFire) PlayGirlAnimation("happy2", false);
+}
+void PassLevel::GirlHappy(bool b) {
+  idleSeconds = 0;
+  if (b || elfFreedSinceFire) return;
+  PlayGirlAnimation("happy2", false);
+  if (LevelManager::Get().shotsLeft > 5 && Roll(1, 100) < 90) PlayVoice("vo_role_cheers");
+}
+void PassLevel::GirlAfterShot(bool b) {
+  idleSeconds = 0;
+  if (b) {
+    missStreak = 0;
+    PlayGirlAnimation("fire_to_start", false);
+    return;
+  }
+  missStreak += 1;
+  const int chance = missStreak == 1 ? 9 : missStreak == 2 ? 29 : 49;
+  if (Roll(1, 100) <= chance) {
+    eng::Tween::DelayedCall(0.5f, [this] { PlayGirlAnimation("loser", false); }).SetLink(gameObject());
+  } else {
+    PlayGirlAnimation("fire_to_start", false);
+  }
+}
+
+void PassLevel::StartSweat() {
+  if (sweat_ || !girl) return;
+  sweat_ = eng::Ref<eng::GameObject>(MakeEffect("hanObj", girl->gameObject(), {0, 4, 0}, "Front", 30));
+  if (GameUI::action && GameUI::action->shotsLeftLabel)
+    eng::Tween::Scale(GameUI::action->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void PassLevel::StopSweat() {
+  if (sweat_) eng::Destroy(sweat_.get());
+  sweat_ = {};
+  if (GameUI::action && GameUI::action->shotsLeftLabel) {
+    eng::GameObject* label = GameUI::action->shotsLeftLabel->gameObject();
+    eng::Tween::KillTweensOf(label);
+    eng::Tween::Scale(label, 1.0f, 0.2f);
+  }
+}
+
+}  // namespace hexpop

@@ -1,0 +1,126 @@
+#pragma once
+// The objective tracker of the game scene: counts the level's objective (freed elves, the
+// flying elf's exit, the boss's health), decides the moment of the win and runs the win
+// sequence once, drives the launcher girl's animations, applies the shot-changing bubbles and,
+// after the win bonus, records the win and tells how the level ended.
+#include <functional>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "play/play_hooks.h"
+
+namespace eng {
+class SkeletonAnimation;
+class Label;
+}  // namespace eng
+
+namespace hexpop {
+
+// The number of the level attempt (one per level start, stored with the life it cost) and the
+// last attempt whose win was granted.
+inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
+inline constexpr const char* kWinGrantedKey = "DB_WinGrantedAttempt";
+
+class PassLevel : public eng::Component {
+ public:
+  static PassLevel* action;  // the live tracker, or null outside the game scene
+  static bool levelWon;      // the level is won; no shot is counted or fired once it is set
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Objective display from the level record: target, icon kind, "0/N".
+  void RefreshObjective();
+
+  // Rescue: an elf is freed at obj (its bubble's attribute names the elf kind).
+  void FreeElf(eng::GameObject* obj, int attributes);
+  // Fly level: the flying elf reached the exit.
+  void FlyingElfExited();
+  // The win: girl's win pose, banner, dark board, combo music, then the win drop. Runs once
+  // per level however many triggers arrive.
+  void StartWinSequence();
+  // +3 / -3 shots from a removed shot-changing bubble.
+  void AddThreeShots(eng::GameObject* obj);
+  void TakeThreeShots(eng::GameObject* obj);
+  void CountPop() { ++popCount; }
+  void CountBucketCatch() { ++bucketCatchCount; }
+  // Adds this level's counters to the profile.
+  void SaveTaskCounters();
+  // After the win drop and bonus: waits for the board to settle, then records the win and
+  // reports the end. Only the first call after a win does anything.
+  void StartWinCheck();
+  // The continue offer was declined and no result screen is connected: the girl cries and the
+  // loss is recorded.
+  void LevelLost();
+  // The loss's bookkeeping (the player-level record, the end report); once per level.
+  void RecordLoss();
+  // The win's grants (progress, stars, score, the life back, task counters) and `alsoGrant`,
+  // in one store transaction marked with this attempt, then the end report. A second call, or
+  // a call for an attempt whose grant a killed run already committed, grants nothing. True
+  // when it granted.
+  bool RecordWin(const std::function<void()>& alsoGrant = {});
+
+  // The girl's cues.
+  void GirlFire();
+  void GirlAim();
+  void GirlAimCancelled();
+  void GirlSwap();
+  void GirlLively(bool b);
+  void GirlHappy(bool b);
+  void GirlAfterShot(bool b);
+  void StartSweat();
+  void StopSweat();
+  void PlayGirlAnimation(const std::string& animation, bool loop);
+  // True when no bubble is still popping or falling.
+  static bool BoardSettled();
+
+  LevelOutcome outcome() const { return outcome_; }
+  // The result as it stands (the final one once outcome() is no longer Playing).
+  LevelResult Result() const;
+  bool winSequenceStarted() const { return winSequenceDone_; }
+
+  int objectiveTarget = 0;
+  int objectiveArrived = 0;
+  int objectiveFreed = 0;
+  int objectiveType = 0;
+  int popCount = 0;
+  int bucketCatchCount = 0;
+  bool gameStarted = false;
+  int idleSecondsToRest = 10;
+  int idleSeconds = -15;
+  int shootVoiceStep = 0;
+  int missStreak = 0;
+  bool elfFreedSinceFire = false;
+  int settleChecks = 0;
+  int elvesFreed = 0;
+
+  // Scene objects (set by the builder).
+  eng::Ref<eng::SkeletonAnimation> girl;  // the launcher girl
+  eng::Ref<eng::GameObject> flyingElfLayer, elfFlightTarget, objectiveIcon, shotChangeBadges;
+  eng::Ref<eng::Label> objectiveCountLabel;
+
+ private:
+  void FlyElfToObjective(eng::GameObject* elf);
+  void ElfReachedObjective(eng::GameObject* elf);
+  void CountObjectiveReached();
+  void FlyingElfReachedObjective(eng::GameObject* obj);
+  void CollectStar();
+  void ShotChange(eng::GameObject* obj, int delta);
+  void FinishWin();
+  void GrantWin();
+  void End(LevelOutcome how, bool nextStage = false);
+  void PlayVoice(const std::string& key);
+  static eng::Routine Idle(PassLevel* self);
+  static eng::Routine WinCheckRoutine(PassLevel* self);
+
+  LevelOutcome outcome_ = LevelOutcome::Playing;
+  bool winSequenceDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;
+  eng::Ref<eng::GameObject> sweat_;
+  int startBudget_ = 0;
+};
+
+}  // namespace hexpop

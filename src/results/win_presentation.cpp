@@ -1,0 +1,406 @@
+#include <algorithm>
+
+#include "app/app_hooks.h"
+#include "app/application.h"
+#include "app/button_press.h"
+#include "app/notice_panel.h"
+#include "app/scene_flow.h"
+#include "app/ui_build.h"
+#include "board/bubble_look.h"
+#include "board/game_scene.h"
+#include "board/level_manager.h"
+#include "data/game_clock.h"
+#include "data/store.h"
+#include "data/user_manager.h"
+#include "map/map_scene.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "play/objective_tracker.h"
+#include "play/play_screen.h"
+#include "results/result_flow.h"
+#include "results/result_ui.h"
+
+namespace hexpop {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using namespace results;
+
+namespace {
+
+const Color kBackdrop = Color::Hex(0xB8D8F8);
+const Color kDimmed(0.494f, 0.502f, 0.698f, 1);
+
+eng::RectTransform* Rect(GameObject* o) { return o->GetComponent<eng::RectTransform>(); }
+
+GameObject* Strip(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at, Color c) {
+  GameObject* o = eng::CreateUiObject(name, parent, size);
+  Rect(o)->SetAnchor(anchor);
+  Rect(o)->SetAnchoredPosition(at);
+  auto* img = o->AddComponent<eng::Image>();
+  img->color = c;
+  img->raycastTarget = true;  // nothing under the presentation takes a press
+  return o;
+}
+
+void MakeButton(GameObject* obj, std::function<void()> fn) {
+  auto* b = obj->AddComponent<PanelButton>();
+  b->SetKind(PanelButtonKind::Pulsing);
+  b->action = std::move(fn);
+}
+
+// Where each backdrop rests and where it comes from.
+struct Slide {
+  Vec2 rest, from;
+};
+constexpr Slide kBg[3] = {{{0, 300}, {0, -700}}, {{0, 0}, {-1440, 0}}, {{0, -300}, {0, 700}}};
+constexpr float kPanelRestY = 150;
+
+void PopIn(GameObject* o) {
+  o->SetLocalScale({0, 0, 1});
+  eng::Sequence::Create()
+      .Append(eng::Tween::Scale(o, 1.15f, 0.2f).SetEase(eng::Ease::OutSine))
+      .Append(eng::Tween::Scale(o, 1.0f, 0.1f).SetEase(eng::Ease::InSine))
+      .SetLink(o);
+}
+
+}  // namespace
+
+void WinPanmove::Awake() { action = this; }
+
+void WinPanmove::OnDestroy() {
+  if (action == this) action = nullptr;
+}
+
+void WinPanmove::Start() {
+  // Built here rather than in the part so the presentation always finds its own pieces.
+  GameObject* root = gameObject();
+  GameObject* layer = eng::CreateUiObject("layer", root);
+  Rect(layer)->Stretch();
+  backdrop1 = Strip(layer, "Movebg1", {0.5f, 0}, {720, 600}, kBg[0].from, kBackdrop);
+  backdrop2 = Strip(layer, "Movebg2", {0.5f, 0.5f}, {720, 600}, kBg[1].from, kBackdrop);
+  backdrop3 = Strip(layer, "Movebg3", {0.5f, 1}, {720, 600}, kBg[2].from, kBackdrop);
+
+  eng::Image* board = AddImage(layer, "Movepanel1", "Img/ui/panel_main", {600, 620}, {0, 1400});
+  board->type = eng::Image::Type::Sliced;
+  board->border = {72, 72, 72, 72};
+  resultBoard = board->gameObject();
+  eng::Image* ribbon = AddImage(resultBoard.get(), "Title", "Img/ui/panel_title", {460, 100}, {0, 304});
+  ribbon->type = eng::Image::Type::Sliced;
+  ribbon->border = {40, 40, 40, 40};
+  levelCaption = AddLabel(ribbon->gameObject(), "LevelTexten", "", {200, 60}, 42, {-50, 6});
+  levelNumberLabel = AddLabel(ribbon->gameObject(), "LevelNumberen", "", {100, 60}, 42, {114, 6});
+  for (eng::Label* l : {levelCaption.get(), levelNumberLabel.get()}) {
+    l->wrap = false;
+    l->color = Color::White();
+    l->SetOutline(Color::Hex(0x7A1040), 3);
+  }
+  levelNumberLabel->alignment = eng::TextAlign::MiddleLeft;
+  levelCaption->alignment = eng::TextAlign::MiddleRight;
+
+  GameObject* starRow = eng::CreateUiObject("Movepanel2", resultBoard.get(), {480, 200});
+  Rect(starRow)->SetAnchoredPosition({0, 130});
+  starGroup = starRow;
+  eng::Ref<GameObject>* stars[3] = {&starImage1, &starImage2, &starImage3};
+  for (int k = 0; k < 3; ++k) {
+    const float x = -150.0f + 150.0f * static_cast<float>(k);
+    const float y = k == 1 ? 24.0f : 0.0f;
+    AddImage(starRow, "slot" + std::to_string(k + 1), "Img/icon/star_empty", {130, 130}, {x, y});
+    eng::Image* s = AddImage(starRow, "Start" + std::to_string(k + 1), "Img/icon/star", {130, 130}, {x, y});
+    s->raycastTarget = false;
+    s->gameObject()->SetActive(false);
+    *stars[k] = s->gameObject();
+  }
+  eng::Label* scoreCap =
+      AddLabel(resultBoard.get(), "scoreCaption", ResultText("WinUILevelScoreText"), {300, 44}, 32, {0, -10});
+  scoreCap->color = Color::Hex(0x7A4010);
+  scoreLabel = AddLabel(resultBoard.get(), "scoreTexten", "0", {360, 80}, 64, {0, -70});
+  scoreLabel->color = Color::Hex(0xFF8A1E);
+  scoreLabel->SetOutline(Color::Hex(0x5A2A00), 3);
+  GameObject* coins = eng::CreateUiObject("coins", resultBoard.get(), {260, 60});
+  Rect(coins)->SetAnchoredPosition({0, -150});
+  AddImage(coins, "coin", "Img/icon/coin", {56, 56}, {-60, 0});
+  coinsLabel = AddLabel(coins, "addgold", "", {150, 56}, 40, {40, 0});
+  coinsLabel->color = Color::Hex(0xC07000);
+  coinsLabel->alignment = eng::TextAlign::MiddleLeft;
+  coins->SetActive(false);
+
+  eng::Image* next = AddImage(resultBoard.get(), "ButtonNext", "Img/ui/btn_green", {300, 110}, {0, -250});
+  next->type = eng::Image::Type::Sliced;
+  next->border = {40, 40, 40, 40};
+  ButtonNext = next->gameObject();
+  ButtonNextText = AddLabel(ButtonNext.get(), "ButtonNextText", ResultText("WinUINext"), {240, 70}, 44, {0, 4});
+  ButtonNextText->wrap = false;
+  ButtonNextText->color = Color::White();
+  ButtonNextText->SetOutline(Color::Hex(0x203010), 3);
+  eng::Ref<WinPanmove> self(this);
+  MakeButton(ButtonNext.get(), [self] {
+    if (self) self->OnNextButton();
+  });
+  ButtonNext->SetActive(false);
+
+  eng::Ref<GameObject>* fireworks[3] = {&firework1, &firework2, &firework3};
+  const Vec2 at[3] = {{-220, 420}, {0, 520}, {220, 420}};
+  for (int k = 0; k < 3; ++k) {
+    GameObject* holder = eng::CreateUiObject("yanhua" + std::to_string(k + 1), layer, {10, 10});
+    Rect(holder)->SetAnchoredPosition(at[k]);
+    holder->SetActive(false);
+    *fireworks[k] = holder;
+  }
+  if (GameObject* area = GameObject::Find("moveObj")) playArea = area;
+  if (GameObject* girl = GameObject::Find("jlxzObj")) launcherGirl = girl;
+  layer->SetActive(false);
+}
+
+void WinPanmove::BeginPresentation() {
+  if (started_) return;
+  started_ = true;
+  LevelManager& lm = LevelManager::Get();
+  const int level = lm.selectedLevel;
+  const int stars = std::clamp(lm.starsEarned, 0, 3);
+  shownScore = GameUI::action ? GameUI::action->score() : 0;
+  // The win is granted as the presentation starts, with its coins, in one transaction: a run
+  // killed while the stars land has its win, and a second start grants nothing.
+  const int coins = WinCoins(stars);
+  if (PassLevel* p = PassLevel::action)
+    p->RecordWin([coins] {
+      if (coins > 0) AddKeyInt("DB_GB", coins);
+    });
+  if (GameObject* layer = gameObject()->FindChild("layer")) layer->SetActive(true);
+  if (scoreLabel) scoreLabel->SetText(std::to_string(shownScore));
+  if (levelCaption) levelCaption->SetText(ResultText("WinLevelText"));
+  if (levelNumberLabel) levelNumberLabel->SetText(std::to_string(level));
+  if (coinsLabel && coins > 0) {
+    coinsLabel->SetText("+" + std::to_string(coins));
+    coinsLabel->gameObject()->parent()->SetActive(true);
+  }
+  if (GameUI::action) GameUI::action->gameObject()->SetActive(false);
+  if (launcherGirl) launcherGirl->SetActive(false);
+  eng::Ref<GameObject>* bgs[3] = {&backdrop1, &backdrop2, &backdrop3};
+  for (int k = 0; k < 3; ++k)
+    if (*bgs[k]) {
+      GameObject* o = bgs[k]->get();
+      const eng::Vec3 p = o->localPosition();
+      const Vec2 d = kBg[k].rest - kBg[k].from;
+      eng::Tween::LocalMove(o, {p.x + d.x, p.y + d.y, p.z}, 1.0f).SetEase(eng::Ease::InSine);
+    }
+  if (resultBoard) {
+    // Placed from above the screen, then slid to its rest.
+    Rect(resultBoard.get())->SetAnchoredPosition({0, 1400});
+    const eng::Vec3 p = resultBoard->localPosition();
+    eng::Tween::LocalMove(resultBoard.get(), {p.x, p.y - (1400 - kPanelRestY), p.z}, 1.0f).SetEase(eng::Ease::InSine);
+  }
+  const char* fx[3] = {"yanhua1", "yanhua2", "yanhua3"};
+  eng::Ref<GameObject>* fireworks[3] = {&firework1, &firework2, &firework3};
+  for (int k = 0; k < 3; ++k)
+    if (*fireworks[k]) {
+      (*fireworks[k])->SetActive(true);
+      MakeEffect(fx[k], fireworks[k]->get(), {}, "UI", 0);
+    }
+  eng::StartRoutine(this, Present(this));
+}
+
+eng::Routine WinPanmove::Present(WinPanmove* self) {
+  co_await eng::Wait(1.0);  // the board arrives
+  co_await eng::Wait(0.5);
+  for (eng::Ref<GameObject>* bg : {&self->backdrop1, &self->backdrop2, &self->backdrop3})
+    if (*bg) eng::Tween::Tint(bg->get(), kDimmed, 3.0f);
+  const int stars = std::clamp(LevelManager::Get().starsEarned, 0, 3);
+  for (int k = 1; k <= stars; ++k) self->Star(k, 0.4f * static_cast<float>(k - 1));
+  self->Bookkeeping();
+}
+
+void WinPanmove::Star(int k, float d) {
+  eng::Ref<GameObject> star = k == 1 ? starImage1 : k == 2 ? starImage2 : starImage3;
+  if (!star) return;
+  GameObject* s = star.get();
+  s->SetActive(true);
+  s->SetLocalScale({0, 0, 1});
+  const float big = static_cast<float>(8 - k);  // 7, 6, 5 times its size
+  eng::Tween::DelayedCall(d, [star, big, k] {
+    if (!star) return;
+    GameObject* o = star.get();
+    o->SetLocalScale({big, big, 1});
+    eng::Sequence::Create()
+        .Append(eng::Tween::Scale(o, 0.7f, 0.3f).SetEase(eng::Ease::InOutSine))
+        .Append(eng::Tween::Scale(o, 1.3f, 0.1f).SetEase(eng::Ease::OutSine))
+        .Append(eng::Tween::Scale(o, 1.0f, 0.12f).SetEase(eng::Ease::OutSine))
+        .SetLink(o);
+    if (auto* img = o->GetComponent<eng::Image>()) {
+      img->color.a = 0.4f;
+      eng::Tween::Fade(img, 1, 0.2f);
+    }
+    static const char* const kStarSound[3] = {"ui_winstar1", "ui_winstar2", "ui_winstar3"};
+    PlaySound(kStarSound[k - 1]);
+  }).SetLink(s);
+  if (starGroup) {
+    GameObject* p2 = starGroup.get();
+    eng::Tween::DelayedCall(d + 0.3f, [p2] {
+      eng::Sequence::Create()
+          .Append(eng::Tween::Scale(p2, 1.1f, 0.075f).SetEase(eng::Ease::InSine))
+          .Append(eng::Tween::Scale(p2, 0.9f, 0.075f).SetEase(eng::Ease::InSine))
+          .Append(eng::Tween::Scale(p2, 1.0f, 0.075f).SetEase(eng::Ease::InSine))
+          .SetLink(p2);
+    }).SetLink(p2);
+  }
+  eng::Tween::DelayedCall(d + 0.4f, [star] {
+    if (star) MakeEffect("fx_end_star", star.get(), {}, "UI", 2);
+  }).SetLink(s);
+}
+
+void WinPanmove::Bookkeeping() {
+  LevelManager& lm = LevelManager::Get();
+  if (ButtonNext) {
+    ButtonNext->SetActive(true);
+    PopIn(ButtonNext.get());
+  }
+  lm.lastWin = true;
+  const std::string level = std::to_string(lm.selectedLevel);
+  const std::string over = std::to_string(lm.shotsLeftAtWin);
+  Analytics("winbubble1:ClassLevel" + level);
+  Analytics("winbubble2:ClassLevel" + level + "_" + over);
+  Analytics("winbubble3:ClassLevel" + level + ":Bubble" + over);
+  Analytics("Newwinbubble3:ClassLevel" + level + ":Bubble" + over);
+  PlayMusic("music_menu");
+  PlaySound("ui_win");
+}
+
+void WinPanmove::LowerPlayArea() {
+  if (playArea) eng::Tween::Move(playArea.get(), {0, -8.8f, 0}, 1.0f).SetEase(eng::Ease::InSine);
+}
+
+void WinPanmove::OnNextButton() {
+  if (leaving_ || !ButtonNext || !ButtonNext->activeSelf()) return;
+  leaving_ = true;
+  SceneManager::Instance().ChangeScene(SceneKind::MapScene);
+}
+
+// ---- the challenge's result dialogs ----
+
+std::vector<std::pair<int, int>> DareResultUI::Rewards(int stages, bool won, eng::Random& random) {
+  std::vector<std::pair<int, int>> out;
+  if (won) {
+    if (stages >= 1) out.emplace_back(3, 15);
+    if (stages >= 2) out.emplace_back(11, 1);
+    if (stages >= 3) out.emplace_back(random.Range(5, 8), 1);
+    if (stages >= 4) out.emplace_back(random.Range(7, 10), 1);
+  } else {
+    if (stages >= 2) out.emplace_back(3, 15);
+    if (stages >= 3) out.emplace_back(11, 1);
+    if (stages >= 4) out.emplace_back(random.Range(5, 8), 1);
+  }
+  return out;
+}
+
+int DareResultUI::StartedToday() { return GetKeyInt("DB_DareCount" + GameClock::Today(), 0); }
+
+void DareResultUI::BuildDialog(bool won) {
+  GameObject* root = gameObject();
+  const int today = StartedToday();
+  const int stages = LevelManager::Get().challengeStage;
+  auto* canvas = root->AddComponent<eng::Canvas>();
+  canvas->sortingOrder = 12;
+  GameObject* dim = eng::CreateUiObject("dim", root);
+  Rect(dim)->Stretch();
+  dim->AddComponent<eng::Image>()->color = Color(0, 0, 0, 0.6f);
+  GameObject* bg = Card(root, {600, 640}, won ? "TipWinUITitle" : "LoseUILevelFailedText");
+  SetText(bg, "Title/" + std::string(won ? "TipWinUITitle" : "LoseUILevelFailedText"),
+          ResultText(won ? "TipWinUITitle" : "LoseUILevelFailedText"));
+  Caption(bg, won ? "tiaozhan4" : "tiaozhan2", {420, 50}, 32, {-40, 170})
+      ->SetText(ResultText(won ? " tiaozhan4" : "tiaozhan2"));
+  Caption(bg, "tiaozhan4Count", {80, 50}, 36, {220, 170})->SetText(std::to_string(stages));
+  Caption(bg, "tiaozhan3", {420, 50}, 32, {-40, 100})->SetText(ResultText("tiaozhan3"));
+  Caption(bg, "CountText", {80, 50}, 36, {220, 100})->SetText(std::to_string(std::max(0, kPerDay - today)) + "/2");
+  if (won) {
+    Caption(bg, "WinUILevelScoreText", {420, 50}, 32, {-40, 30})->SetText(ResultText("WinUILevelScoreText"));
+    Caption(bg, "ScoreText", {160, 50}, 36, {200, 30})->SetText(std::to_string(ChallengeCarry::carriedScore));
+  }
+  // One grant per challenge: the day's count names it.
+  const auto rewards = Rewards(stages, won, eng::Engine::Get().random());
+  const std::string mark = "DB_DareRewarded" + GameClock::Today();
+  GrantOnce(
+      mark,
+      [&] {
+        for (auto [id, count] : rewards) {
+          GrantReward(id, count);
+          CallHook(Hooks().analytics,
+                   "RewardAll:" + std::to_string(id) + std::to_string(count) + (won ? ":free:darewin" : ":def:def"));
+        }
+      },
+      today);
+  std::string list;
+  for (auto [id, count] : rewards)
+    list += (list.empty() ? "" : "   ") + std::to_string(count) + " x #" + std::to_string(id);
+  Caption(bg, "rewards", {500, 60}, 28, {0, -60})->SetText(list);
+  eng::Image* enter = AddImage(bg, "EnterBtn", "Img/ui/btn_green", {320, 110}, {0, -200});
+  enter->type = eng::Image::Type::Sliced;
+  enter->border = {40, 40, 40, 40};
+  EnterBtn = enter->gameObject();
+  buttonText = AddLabel(EnterBtn.get(), "LoseUILevelRestartText", "", {260, 70}, 36, {20, 4});
+  buttonText->color = Color::White();
+  buttonText->SetOutline(Color::Hex(0x203010), 3);
+  const bool another = today < kPerDay;
+  buttonText->SetText(ResultText(another ? "LoseUILevelRestartText" : "QuitUIQuitbtn"));
+  priceIcon = AddImage(EnterBtn.get(), "BuyImg", "Img/icon/gem", {44, 44}, {-120, 0})->gameObject();
+  priceIcon->SetActive(another);
+  auto* b = EnterBtn->AddComponent<PanelButton>();
+  b->SetKind(PanelButtonKind::Pulsing);
+  eng::Ref<DareResultUI> self(this);
+  b->action = [self] {
+    if (self) self->OnEnterButton();
+  };
+}
+
+void DareResultUI::OnEnterButton() {
+  LevelManager& lm = LevelManager::Get();
+  const int today = StartedToday();
+  if (today >= kPerDay) {
+    lm.selectedLevel = UserManager::Instance().highestLevelPassed + 1;
+    SceneManager::Instance().ChangeScene(SceneKind::MapScene);
+    eng::Destroy(gameObject());
+    return;
+  }
+  if (GetKeyInt("DB_GOLD", 0) < kPrice) {
+    if (ResultState::openDiamondShop)
+      ResultState::openDiamondShop();
+    else
+      ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    eng::Destroy(gameObject());
+    return;
+  }
+  eng::Random& rng = eng::Engine::Get().random();
+  std::vector<int> pool;
+  while (pool.size() < 4) {
+    const int n = rng.Range(1, 15);
+    if (std::find(pool.begin(), pool.end(), n) == pool.end()) pool.push_back(n);
+  }
+  {
+    StoreTransaction pay;
+    AddKeyInt("DB_GOLD", -kPrice);
+    SetKeyInt("DB_DareCount" + GameClock::Today(), today + 1);
+  }
+  lm.challengeStages = pool;
+  lm.challengeStage = 0;
+  lm.selectedLevel = 10000 + pool[0];
+  ChallengeCarry::carriedScore = 0;
+  SetGameSceneLevel(lm.selectedLevel);
+  SceneManager::Instance().ChangeScene(SceneKind::GameScene);
+}
+
+void DareWinUI::OnDestroy() {
+  if (action == this) action = nullptr;
+}
+void DareLoseUI::OnDestroy() {
+  if (action == this) action = nullptr;
+}
+
+DareResultUI* OpenChallengeResult(bool won) {
+  GameObject* o = GameObject::Create(won ? "DareWinUI" : "DareLoseUI");
+  if (won) return o->AddComponent<DareWinUI>();
+  return o->AddComponent<DareLoseUI>();
+}
+
+}  // namespace hexpop

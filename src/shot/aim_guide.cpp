@@ -1,0 +1,197 @@
+#include "shot/aim_guide.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+#include "shot/elf_flight.h"
+#include "shot/shot.h"
+
+namespace hexpop {
+
+namespace {
+constexpr double kRedrawEvery = 0.01;
+constexpr int kRowsBelowLowest = 13;
+constexpr int kPhases = 50;
+constexpr float kShiftPx = 300;
+constexpr double kReducedRadius = 0.38;
+}  // namespace
+
+void DrawLine::Awake() {
+  MakeDots();
+  HideDots();
+  phase = 0;
+}
+
+void DrawLine::MakeDots() {
+  for (size_t i = 0; i < dotObjects.size(); ++i) {
+    if (dotObjects[i]) continue;
+    eng::GameObject* dot = eng::GameObject::Create("pointer" + std::to_string(i), gameObject());
+    dot->SetPosition(gameObject()->position());
+    auto* sprite = dot->AddComponent<eng::SpriteRenderer>("Img/pointer/pointer0", eng::Vec2{18, 17});
+    sprite->SetSortingLayer("Effect");
+    dotObjects[i] = dot;
+  }
+}
+
+void DrawLine::HideDots() {
+  for (auto& p : dotObjects)
+    if (p)
+      if (auto* s = p->GetComponent<eng::SpriteRenderer>()) s->SetEnabled(false);
+  if (landingMarker) landingMarker->SetActive(false);
+}
+
+void DrawLine::SetDotPictures(int type) {
+  const bool colour = type < kind::kFirstNonColour;
+  const std::string path = colour ? "Img/pointer/pointer" + std::to_string(type) : "Img/pointer/pointer0";
+  const eng::Vec2 size = colour ? eng::Vec2{26, 26} : eng::Vec2{18, 17};
+  for (auto& p : dotObjects)
+    if (p)
+      if (auto* s = p->GetComponent<eng::SpriteRenderer>()) s->SetPicture(path, size);
+}
+
+void DrawLine::Cue(bool ready) {
+  if (ready) {
+    if (readyCued) return;
+    readyCued = true;
+    cancelCued = false;
+    if (ShotHooks::onAimReady) ShotHooks::onAimReady();
+  } else {
+    if (cancelCued) return;
+    cancelCued = true;
+    readyCued = false;
+    if (ShotHooks::onAimCancel) ShotHooks::onAimCancel();
+  }
+}
+
+bool DrawLine::Collect() {
+  Board* board = Board::Instance;
+  const int low = BoardScroll::Instance ? BoardScroll::Instance->lowestRow : 0;
+  const eng::Vec2 g = grid::CellPosition(0, 0);
+  const eng::Vec3 s = board->CellMarker(0, 0)->position();
+  snapshot.Reset({s.x - g.x, s.y - g.y});
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  bool complete = true;
+  for (int r = grid::kRows - 1; r >= 0; --r) {
+    if (r < low - kRowsBelowLowest) {
+      complete = false;
+      break;
+    }
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const Bubble* b = board->BubbleInCell(r, c);
+      if (!b || b->isFalling) continue;
+      const std::string& key = b->entry.key;
+      const bool pass = kinds.Has(key) && kinds.Attributes(key) == attr::kPassThrough;
+      const eng::Vec3 p = b->gameObject()->position();
+      snapshot.AddBubble({p.x, p.y, r, c, pass, key == keys::kGhost, key == keys::kBoss});
+    }
+  }
+  // The landing marker needs the occupancy of the whole board.
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (const Bubble* b = board->BubbleInCell(r, c)) {
+        const std::string& key = b->entry.key;
+        snapshot.SetCell(r, c, true, kinds.Has(key) && kinds.Attributes(key) == attr::kPassThrough,
+                         key == keys::kGhost);
+      }
+  snapshot.Finish();
+  collected = true;
+  return complete;
+}
+
+void DrawLine::Update() {
+  const eng::Input& in = eng::Engine::Get().input();
+  // Letting go always clears the line, whatever else is going on.
+  if (in.GetPointerUp() || (!in.GetPointer() && collected)) {
+    HideDots();
+    collected = false;
+    Cue(false);
+    return;
+  }
+  LevelManager& lm = LevelManager::Get();
+  if (PlayGate::Ask(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
+      !lm.CanFireShot())
+    return;
+  if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
+
+  const double now = eng::Time::time();
+  if (lastDrawTime >= 0 && now - lastDrawTime < kRedrawEvery) return;
+  lastDrawTime = now;
+
+  Board* board = Board::Instance;
+  BoardScroll* scroll = BoardScroll::Instance;
+  Launcher* launcher = Launcher::Instance;
+  if (!board || !board->IsQuiet() || (scroll && !scroll->scrollDone) || !board->launcherFilled || !launcher ||
+      !launcher->frontSlot)
+    return;
+
+  const Bubble* shotBubble = launcher->frontSlot->GetComponent<Bubble>();
+  if (!shotBubble) return;
+  const BubbleKinds& kinds = BubbleKinds::Shared();
+  const int t = kinds.Has(shotBubble->entry.key) ? kinds.Type(shotBubble->entry.key) : kind::kFirstNonColour;
+  if (t != dotColourType) {
+    dotColourType = t;
+    SetDotPictures(t);
+    collected = false;
+  }
+  if (!collected && !Collect()) return;  // a long board: the next tick draws
+
+  eng::Camera* cam = eng::Camera::main();
+  eng::GameObject* start = startMarker ? startMarker.get() : gameObject();
+  if (!cam) return;
+  eng::Vec2 aim = in.pointerPosition();
+  if (variant == Variant::Shifted) aim.x += kShiftPx;
+  const eng::Vec3 sp = start->position();
+  const eng::Vec2 d = (aim - cam->WorldToScreenPoint({sp.x, sp.y})).Normalized();
+  direction = {d.x, d.y, 0};
+  if (d.y < shot::kMinAimY || eng::Time::timeScale() <= 0 ||
+      in.pointerPosition().y > 0.95f * static_cast<float>(eng::Screen::height())) {
+    HideDots();
+    Cue(false);
+    return;
+  }
+  Cue(true);
+
+  shot::GuideOptions opt;
+  opt.offsetStep = board->offsetStep;
+  opt.phase = phase;
+  if (variant == Variant::Full) {
+    opt.longLine = board->longAimLine;
+  } else {
+    opt.radius = kReducedRadius;
+    opt.wallLimit = 3.6 - static_cast<double>(board->offsetStep);
+  }
+  trace = shot::TraceGuide(snapshot, {sp.x, sp.y}, d, opt);
+
+  for (int i = 0; i < shot::kGuideDots; ++i) {
+    eng::GameObject* dot = dotObjects[static_cast<size_t>(i)].get();
+    if (!dot) continue;
+    auto* s = dot->GetComponent<eng::SpriteRenderer>();
+    const bool shown = i < trace.visibleDots;
+    if (shown) {
+      const eng::Vec2 q = trace.dots[static_cast<size_t>(i)];
+      dot->SetPosition({q.x, q.y, dot->position().z});
+    }
+    if (s) s->SetEnabled(shown);
+  }
+  if (landingMarker) {
+    const bool show = variant == Variant::Full && trace.tip.has_value();
+    if (show) {
+      const eng::Vec2 c = snapshot.CellCentre(trace.tip->row, trace.tip->col);
+      landingMarkerPos = {c.x, c.y, 0};
+      landingMarker->SetPosition({c.x, c.y, landingMarker->position().z});
+    }
+    landingMarker->SetActive(show);
+  }
+  phase = (phase + 1) % kPhases;
+}
+
+}  // namespace hexpop

@@ -1,0 +1,392 @@
+#include "shot/buckets.h"
+
+#include <algorithm>
+
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/sprite.h"
+#include "platform/tween.h"
+#include "shot/falling_bubble.h"
+#include "shot/pop_effects.h"
+#include "shot/resolution.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+namespace {
+MuTong* g_buckets[5] = {};
+}
+
+MuTong* BucketAt(int index) {
+  if (index < 1 || index > 5) return nullptr;
+  eng::GameObject* o = eng::GameObject::Find("Bucket" + std::to_string(index));
+  return o ? o->GetComponent<MuTong>() : g_buckets[index - 1];
+}
+
+void MuTong::Start() { eng::StartRoutine(this, Begin(this)); }
+
+eng::Routine MuTong::Begin(MuTong* self) {
+  co_await eng::Wait(0.1);
+  self->hasBooster = LevelManager::Get().BucketHasBooster(self->bucketNumber);
+  if (!self->gauge) co_return;
+  if (!self->hasBooster) {
+    self->gauge->SetActive(false);
+    co_return;
+  }
+  co_await eng::Wait(eng::Random::Global().Range(0, 100) * 0.01);
+  eng::Tween::LocalMoveY(self->gauge.get(), 0.8f, 2.0f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void MuTong::CatchBubble(eng::Vec3 pos) {
+  PlayFXAt("rudai", pos, 1.2f);
+  ScoreEntry();
+}
+
+void MuTong::ShowReady() {
+  if (gaugeFill) gaugeFill->SetLocalPosition({gaugeFill->localPosition().x, kGaugeTop, 0});
+  if (!readyGlow && gauge) {
+    eng::GameObject* glow = eng::GameObject::Create("par_jinenglight", gauge.get());
+    glow->SetLocalPosition({0, 0, 0});
+    readyGlow = glow;
+  }
+  if (tapArea)
+    if (auto* area = tapArea->GetComponent<MuTong2>(); area && area->sparkle) area->sparkle->SetActive(true);
+}
+
+void MuTong::ScoreEntry() {
+  const double now = eng::Time::time();
+  if (now - lastSplashTime > 0.2) {
+    lastSplashTime = now;
+    PlayFXAt("Rudai_fz", gameObject()->position(), 2.0f);
+  }
+  const bool won = ResolveHooks::LevelWon();
+  const int m = BoardMultiplier();
+  int points;
+  if (!won) {
+    points = 100 * m;
+  } else {
+    points = winEntryPoints;
+    winEntryPoints = SatAdd(winEntryPoints, 1000);
+  }
+  lastPoints = points;
+  entries = SatAdd(entries, 1);
+  charge = SatAdd(charge, points);
+  if (!LevelManager::Get().bossLevel) {
+    AddLevelScore(points);
+    if (ResolveHooks::showScore) ResolveHooks::showScore(points, gameObject()->position(), true);
+  }
+  if (hasBooster && !won) {
+    if (charge < fullCharge) {
+      if (gaugeFill)
+        gaugeFill->SetLocalPosition(
+            {gaugeFill->localPosition().x, static_cast<float>(charge) / kFullCharge * kGaugeTop, 0});
+    } else {
+      PlayCue("b_enter_buchet_1");
+      if (!readyGlow && ResolveHooks::tutorialBoosterReady) ResolveHooks::tutorialBoosterReady();
+      ShowReady();
+    }
+  }
+  PlayCue("b_enter_buchet");
+}
+
+void MuTong::FillCharge() {
+  charge = kFullCharge;
+  if (ResolveHooks::fireLoopStart) ResolveHooks::fireLoopStart();
+  ShowReady();
+}
+
+void MuTong::SpendCharge() {
+  if (ResolveHooks::analytics) ResolveHooks::analytics("bucket:" + std::to_string(bucketNumber));
+  if (readyGlow) eng::Destroy(readyGlow.get());
+  readyGlow = nullptr;
+  if (ResolveHooks::tutorialBoosterUsed) ResolveHooks::tutorialBoosterUsed();
+  if (fingerHint) fingerHint->SetActive(false);
+  if (tapArea)
+    if (auto* area = tapArea->GetComponent<MuTong2>(); area && area->sparkle) area->sparkle->SetActive(false);
+  if (gaugeFill) eng::Tween::LocalMoveY(gaugeFill.get(), 0, 1.0f);
+  charge = 0;
+}
+
+int MuTong2::lastBucketAsked = 0;
+
+eng::GameObject* MuTong2::OwnAreaUnder(eng::Vec2 screen) const {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return nullptr;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll(cam->ScreenToWorldPoint(screen))) {
+    eng::GameObject* o = c->gameObject();
+    if (const MuTong2* a = o->GetComponent<MuTong2>(); a && a->bucketNumber == bucketNumber) return o;
+  }
+  return nullptr;
+}
+
+void MuTong2::Update() {
+  eng::Input& in = eng::Engine::Get().input();
+  if (!in.GetPointerUp()) return;
+  if (!OwnAreaUnder(in.pointerPosition())) return;
+  Tap();
+}
+
+void MuTong2::Tap() {
+  Board* board = Board::Instance;
+  MuTong* mt = bucket.get();
+  if (!board || !mt) return;
+  if (board->popContainer && board->popContainer->childCount() > 0) return;
+  if (board->launcherMoving) return;
+  if (BoardScroll::Instance && !BoardScroll::Instance->scrollDone) return;
+  if (ResolveHooks::gameStarted && !ResolveHooks::gameStarted()) return;
+  if (!Launcher::Instance || !Launcher::Instance->frontSlot) return;
+  if (!mt->hasBooster) return;
+  if (!mt->charged()) {
+    const bool may = !ResolveHooks::canUseBooster || ResolveHooks::canUseBooster();
+    if (may && !(ResolveHooks::dialogOpen && ResolveHooks::dialogOpen())) {
+      lastBucketAsked = mt->bucketNumber;
+      if (!ResolveHooks::LevelWon() && ResolveHooks::openBucketPurchase)
+        ResolveHooks::openBucketPurchase(mt->bucketNumber);
+    }
+    return;
+  }
+  if (ResolveHooks::canUseBucketBooster && !ResolveHooks::canUseBucketBooster(mt->bucketNumber)) return;
+  mt->SpendCharge();
+  if (ResolveHooks::analytics)
+    ResolveHooks::analytics("usegang:" + std::to_string(LevelManager::Get().selectedLevel) + ":" +
+                            std::to_string(mt->bucketNumber));
+  PlayCue("skill_use");
+  if (ResolveHooks::loadBucketBooster) ResolveHooks::loadBucketBooster(mt->bucketNumber);
+}
+
+namespace {
+
+eng::GameObject* StaticBox(const std::string& name, eng::GameObject* parent, eng::Vec2 at, eng::Vec2 size, int layer,
+                           bool trigger) {
+  eng::GameObject* o = eng::GameObject::Create(name, parent);
+  o->SetLocalPosition({at.x, at.y, 0});
+  o->layer = layer;
+  auto* box = o->AddComponent<eng::BoxCollider2D>();
+  box->SetSize(size);
+  box->SetTrigger(trigger);
+  return o;
+}
+
+}  // namespace
+
+void BuildBuckets(eng::GameObject* parent, float y) {
+  if (!parent) {
+    eng::Camera* cam = eng::Camera::main();
+    parent = cam ? cam->gameObject() : nullptr;
+  }
+  fall::SetUpLayers();
+  eng::GameObject* root = eng::GameObject::Create("Buckets", parent);
+  root->SetLocalPosition({0, y, 0});
+  constexpr float kLeft = -3.6f, kWidth = 1.44f;
+  constexpr float kEntryHeight = 1.1f, kEntryCentre = 0.1f - kEntryHeight / 2;
+  for (int i = 1; i <= 5; ++i) {
+    const float cx = kLeft + kWidth * (static_cast<float>(i) - 0.5f);
+    eng::GameObject* b = eng::GameObject::Create("Bucket" + std::to_string(i), root);
+    b->SetLocalPosition({cx, 0, 0});
+    // The bucket itself, behind the launcher that stands on the middle one.
+    eng::GameObject* look = eng::GameObject::Create("look", b);
+    look->SetLocalPosition({0, -0.35f, 0});
+    auto* picture =
+        look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
+    picture->SetSortingLayer("Board");
+    picture->sortingOrder = -5;
+    MuTong* mt = b->AddComponent<MuTong>();
+    mt->bucketNumber = i;
+    g_buckets[i - 1] = mt;
+    // The entry is deep enough that no falling speed steps over it in one physics step, and its
+    // top stays under the bucket's mouth: the launcher stands on the middle bucket, and a bonus
+    // bubble thrown from it must fly up instead of counting as caught.
+    StaticBox("entry", b, {0, kEntryCentre}, {kWidth - 0.1f, kEntryHeight}, fall::kFirstBucketLayer + i - 1, true);
+    eng::GameObject* holder = eng::GameObject::Create("maskObj", b);
+    eng::GameObject* fill = eng::GameObject::Create("mask", holder);
+    mt->gauge = holder;
+    mt->gaugeFill = fill;
+    eng::GameObject* area = StaticBox("MT", b, {0, -0.2f}, {kWidth, 1.6f}, 0, true);
+    MuTong2* touch = area->AddComponent<MuTong2>();
+    touch->bucketNumber = i;
+    touch->bucket = mt;
+    eng::GameObject* sparkle = eng::GameObject::Create("lizifly", area);
+    sparkle->SetActive(false);
+    touch->sparkle = sparkle;
+    mt->tapArea = area;
+    eng::GameObject* finger = eng::GameObject::Create("shouzhi", b);
+    mt->fingerHint = finger;
+  }
+  // Rims between the buckets and walls at the sides that keep every falling bubble in.
+  for (int i = 1; i < 5; ++i)
+    StaticBox("rim", root, {kLeft + kWidth * static_cast<float>(i), 0.9f}, {0.08f, 0.6f}, fall::kRimLayer, false);
+  StaticBox("wallL", root, {kLeft - 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
+  StaticBox("wallR", root, {-kLeft + 0.1f, 12}, {0.2f, 26}, fall::kRimLayer, false);
+  StaticBox("floor", root, {0, -1.2f}, {7.6f, 0.2f}, fall::kRimLayer, false);
+}
+
+// ---- the won level ----
+
+int BonusThrow::bonusCount = 0;
+int BonusThrow::sweepIndex = 0;
+bool BonusThrow::sweepRising = true;
+bool BonusThrow::nextBonusReady = true;
+void BonusThrow::Reset() {
+  bonusCount = 0;
+  sweepIndex = 0;
+  sweepRising = true;
+  nextBonusReady = true;
+}
+
+namespace {
+
+eng::Routine BonusPop(eng::Ref<eng::GameObject> obj, int r) {
+  co_await eng::Wait(r / 100.0);
+  if (!obj) co_return;
+  LevelManager& lm = LevelManager::Get();
+  const int value = lm.endBonusScore;
+  AddLevelScore(value);
+  if (ResolveHooks::showScore) ResolveHooks::showScore(value, obj->position(), false);
+  lm.endBonusScore = std::min(SatAdd(lm.endBonusScore, 1000), kShownScoreCap);
+  PlayFXAt("fx_end_pop_boom", obj->position(), 1.63f);
+  co_await eng::Wait(0.03);
+  if (!obj) co_return;
+  obj->SetLocalScale(0.0f);
+  eng::Destroy(obj.get(), 1.6f);
+}
+
+void Throw(eng::GameObject* obj) {
+  if (!obj) return;
+  Bubble* b = obj->GetComponent<Bubble>();
+  if (!b) return;
+  // A launcher bubble's shot component must not fire it again.
+  for (eng::Component* c : obj->GetComponents<eng::Component>())
+    if (c != b && !dynamic_cast<eng::Collider2D*>(c) && !dynamic_cast<eng::Rigidbody2D*>(c)) c->SetEnabled(false);
+  ThrowBonusBubble(b, BonusThrow::sweepIndex, BonusThrow::bonusCount);
+  BonusThrow::sweepIndex = SatAdd(BonusThrow::sweepIndex, 2);
+}
+
+eng::Vec3 FrontSlotPosition() {
+  if (Launcher::Instance && Launcher::Instance->markers[0]) return Launcher::Instance->markers[0]->position();
+  if (eng::GameObject* o = eng::GameObject::Find("ready1")) return o->position();
+  return {0, -4, -20};
+}
+
+eng::Routine MoveThenThrow(eng::Ref<eng::GameObject> obj, float t) {
+  if (!obj) co_return;
+  eng::Tween::Move(obj.get(), FrontSlotPosition(), t).SetEase(eng::Ease::Linear);
+  co_await eng::Wait(t);
+  Throw(obj.get());
+}
+
+eng::Routine Arrive(eng::Ref<eng::GameObject> obj) {
+  co_await eng::Wait(0.05);
+  BonusThrow::nextBonusReady = true;
+  int& idx = BonusThrow::sweepIndex;
+  if (idx > 4) BonusThrow::sweepRising = false;
+  if (idx < -4) BonusThrow::sweepRising = true;
+  const int step = BonusThrow::sweepRising ? 2 : -2;
+  if (obj) {
+    Bubble* b = obj->GetComponent<Bubble>();
+    if (b) ThrowBonusBubble(b, idx, BonusThrow::bonusCount);
+  }
+  idx = SatAdd(idx, step);
+}
+
+eng::Routine WinDrop() {
+  co_await eng::Wait(0.1);
+  if (ResolveHooks::fireLoopStop) ResolveHooks::fireLoopStop();
+  Board* board = Board::Instance;
+  if (board && board->bubbleContainer) {
+    for (eng::GameObject* o : board->bubbleContainer->children()) {
+      Bubble* b = o->GetComponent<Bubble>();
+      if (!b || b->isRemoving) continue;
+      BubbleRemoval& r = RemovalOf(b);
+      r.winDropHundred = true;
+      r.byWinDrop = true;
+      RemoveBubble(b, false, 0, false, true);
+    }
+    for (eng::GameObject* o : board->bubbleContainer->children()) {
+      if (const Bubble* b = o->GetComponent<Bubble>(); b && board->ObjectInCell(b->entry.row, b->entry.col) == o)
+        board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
+      eng::Destroy(o);
+    }
+  }
+  if (RemoveController::Instance) {
+    RemoveController::Instance->markLooseDue = true;
+    RemoveController::Instance->MarkLoose(true);
+  }
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
+}
+
+}  // namespace
+
+void StartBonusPop(Bubble* b, int r) {
+  eng::StartRoutine(b->gameObject(), BonusPop(eng::Ref<eng::GameObject>(b->gameObject()), r));
+}
+
+void StartWinDrop() { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), WinDrop()); }
+
+void ThrowNextBonusBubble() {
+  BonusThrow::nextBonusReady = false;
+  PlayCue("b_shoot");
+  LevelManager& lm = LevelManager::Get();
+  lm.SpendShot();
+  Launcher* launcher = Launcher::Instance;
+  eng::Vec3 from = FrontSlotPosition();
+  if (launcher && launcher->markers[1]) from = launcher->markers[1]->position();
+  eng::GameObject* ball = launcher ? launcher->NewLauncherObject(from) : eng::GameObject::Create("Ball");
+  if (!launcher) ball->SetPosition(from);
+  BubbleEntry data;
+  data.key = DrawObjectChanceKey();
+  data.row = data.col = -1;
+  data.reserved = 1;
+  data.ringIndex = 0;
+  ball->GetOrAddComponent<Bubble>()->InitData(data, true, false);
+  eng::Sequence::Create()
+      .Append(eng::Tween::Scale(ball, 0.7f, 0.01f))
+      .Append(eng::Tween::Scale(ball, 1.0f, 0.01f))
+      .SetLink(ball);
+  eng::Tween::Move(ball, FrontSlotPosition(), 0.05f).SetEase(eng::Ease::Linear);
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), Arrive(eng::Ref<eng::GameObject>(ball)));
+}
+
+eng::Routine BonusThrowRoutine() {
+  co_await eng::Wait(0.1);
+  LevelManager& lm = LevelManager::Get();
+  BonusThrow::bonusCount = lm.shotsLeft;
+  BonusThrow::sweepIndex = -5;
+  BonusThrow::sweepRising = true;
+  BonusThrow::nextBonusReady = true;
+  if (lm.selectedLevel > 10000) {
+    if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+    co_return;
+  }
+  if (Launcher* l = Launcher::Instance) {
+    eng::Ref<eng::GameObject> r3 = l->thirdSlot, r2 = l->secondSlot, r1 = l->frontSlot;
+    l->thirdSlot = l->secondSlot = l->frontSlot = nullptr;
+    if (r3) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r3, 0.2f));
+    if (r2) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r2, 0.2f));
+    if (r3 || r2) co_await eng::Wait(0);
+    if (r1) Throw(r1.get());
+  }
+  PlayCue("FireworksShoot");
+  bool first = true;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (first) {
+      lm.shotsLeftAtWin = lm.shotsLeft;
+      first = false;
+    }
+    if (lm.shotsLeft <= 0) {
+      if (ResolveHooks::winPanelIn) ResolveHooks::winPanelIn();
+      if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+      co_return;
+    }
+    if (BonusThrow::nextBonusReady) ThrowNextBonusBubble();
+    co_await eng::Wait(0.001);
+  }
+}
+
+}  // namespace hexpop

@@ -1,0 +1,712 @@
+#include "shot/pop_effects.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "shot/resolution.h"
+#include "shot/resolve_hooks.h"
+
+namespace hexpop {
+
+namespace {
+
+int g_levelScore = 0;
+
+Board* CurrentBoard() { return Board::Instance; }
+
+bool HasCell(const Bubble* b) { return b->entry.row >= 0 && b->entry.col >= 0; }
+
+Bubble* At(int row, int col) {
+  Board* board = CurrentBoard();
+  return board ? board->BubbleInCell(row, col) : nullptr;
+}
+
+bool IsBoss(const Bubble* b) { return b->entry.key == keys::kBoss; }
+
+// Where effects that outlive their bubble put their pictures.
+eng::GameObject* FxParent() {
+  Board* board = CurrentBoard();
+  if (!board) return nullptr;
+  eng::GameObject* root = board->gameObject();
+  if (eng::GameObject* fx = root->FindChild("-Fx")) return fx;
+  return eng::GameObject::Create("-Fx", root);
+}
+
+eng::Vec3 CellPos(const Bubble* b) {
+  Board* board = CurrentBoard();
+  if (!board || !grid::IsValidPos(b->entry.row, b->entry.col)) return {0, 0, 0};
+  return board->CellMarker(b->entry.row, b->entry.col)->position();
+}
+
+void Hide(Bubble* b) { b->gameObject()->SetLocalScale(0.0f); }
+
+void SetScrollDelay(float t) {
+  if (BoardScroll::Instance) BoardScroll::Instance->returnDelay = t;
+}
+
+// The boss first-hit rule of one area effect.
+struct AreaTake {
+  bool first = true;
+  void operator()(Bubble* b, bool BubbleRemoval::*cause, float delay) {
+    if (!b || b->isRemoving) return;
+    if (cause) RemovalOf(b).*cause = true;
+    bool hitsBoss = false;
+    if (first && IsBoss(b)) {
+      hitsBoss = true;
+      first = false;
+    }
+    RemoveBubble(b, false, delay, hitsBoss, true);
+  }
+};
+
+eng::Routine DelayedDestroy(eng::Ref<eng::GameObject> obj, float t) {
+  co_await eng::Wait(t);
+  if (obj) eng::Destroy(obj.get());
+}
+
+}  // namespace
+
+BubbleRemoval& RemovalOf(Bubble* b) {
+  // Made only here and never removed apart from its object, so the kept pointer lives as long.
+  if (b->removal) return *static_cast<BubbleRemoval*>(b->removal);
+  BubbleRemoval* r = b->gameObject()->GetOrAddComponent<BubbleRemoval>();
+  b->removal = r;
+  return *r;
+}
+
+int LevelScore() { return g_levelScore; }
+void AddLevelScore(int v) {
+  g_levelScore = SatAdd(g_levelScore, v);
+  if (ResolveHooks::addLevelScore) ResolveHooks::addLevelScore(v);
+}
+void ResetLevelScore() { g_levelScore = 0; }
+
+void AddBubbleScore(Bubble* b, int score) {
+  if (!b) return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (score < 1 || !r.mayScore || LevelManager::Get().bossLevel) return;
+  int v = r.winDropHundred ? 100 : score;
+  v = std::min(v, kShownScoreCap);
+  r.scored = SatAdd(r.scored, v);
+  AddLevelScore(v);
+  if (ResolveHooks::showScore) ResolveHooks::showScore(v, b->gameObject()->position(), false);
+}
+
+void PlayFXAt(std::string_view name, eng::Vec3 at, float time) {
+  eng::GameObject* parent = FxParent();
+  eng::GameObject* fx = eng::GameObject::Create(std::string(name), parent);
+  fx->SetPosition({at.x, at.y, -20});
+  if (eng::ParticleEffects::Find(name)) fx->AddComponent<eng::ParticleEmitter>(name);
+  eng::Destroy(fx, time);
+}
+
+void PlayFX(Bubble* b, std::string_view name, float time, bool destroyBubble) {
+  if (!b) return;
+  eng::Vec3 at = CellPos(b);
+  // The lightning picture spans its row.
+  if (name == "fx_zap_remove") at.x = 0;
+  PlayFXAt(name, at, time);
+  if (destroyBubble)
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                      DelayedDestroy(eng::Ref<eng::GameObject>(b->gameObject()), time));
+}
+
+void ClearCloud(Bubble* b) {
+  if (!b || b->overlay != "S") return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (r.cloudCleared) return;
+  b->overlay.clear();
+  r.cloudCleared = true;
+  PlayFXAt("fx_cloud_remove", b->gameObject()->position(), 0.876f);
+}
+
+void ClearWeb(Bubble* b) {
+  if (!b || !b->hasWeb || b->entry.key == keys::kGhost) return;
+  BubbleRemoval& r = RemovalOf(b);
+  if (r.webCleared) return;
+  PlayFX(b, "fx_ganran_remove", 1.0f, false);
+  b->hasWeb = false;
+  b->SyncCell();
+  r.webCleared = true;
+  PlayCue("b_spider_web_destroy");
+}
+
+std::vector<Cell> RingTwo(int row, int col) {
+  const std::vector<Cell> ring1 = grid::Neighbours(row, col);
+  std::vector<Cell> out;
+  auto has = [](const std::vector<Cell>& v, Cell c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+  for (const Cell& f : ring1)
+    for (const Cell& n : grid::Neighbours(f.row, f.col))
+      if (!(n == Cell{row, col}) && !has(ring1, n) && !has(out, n)) out.push_back(n);
+  return out;
+}
+
+std::vector<std::pair<Cell, int>> WoodStrip(int row, int col) {
+  std::vector<std::pair<Cell, int>> out;
+  for (int k = 1; k <= 5; ++k) {
+    const int r = row - k;
+    if (r < 0) break;
+    if (row % 2 != 0) {
+      if (r % 2 == 0) {
+        out.push_back({{r, col}, k});
+        out.push_back({{r, col + 1}, k});
+      } else {
+        out.push_back({{r, col}, k});
+      }
+    } else {
+      if (r % 2 != 0) {
+        if (col - 1 >= 0) out.push_back({{r, col - 1}, k});
+        out.push_back({{r, col}, k});
+      } else {
+        out.push_back({{r, col}, k});
+      }
+    }
+  }
+  return out;
+}
+
+void RemoveFireArea(int row, int col) {
+  PlayCue("b_fire");
+  AreaTake take;
+  for (const Cell& c : grid::Neighbours(row, col)) take(At(c.row, c.col), &BubbleRemoval::byFire, 0.5f);
+  for (const Cell& c : RingTwo(row, col)) take(At(c.row, c.col), &BubbleRemoval::byFire, 0.7f);
+}
+
+void RemoveLightningRow(int row, int col) {
+  (void)col;
+  PlayCue("b_lightning");
+  AreaTake take;
+  if (row < 0 || row >= grid::kRows) return;
+  for (int c = 0; c < grid::RowWidth(row); ++c) take(At(row, c), &BubbleRemoval::byLightning, 0.5f);
+}
+
+void RemoveIceRing(int row, int col) {
+  PlayCue("b_bingshuang");
+  AreaTake take;
+  for (const Cell& c : grid::Neighbours(row, col)) {
+    Bubble* b = At(c.row, c.col);
+    if (b && !b->inPoppingGroup) take(b, &BubbleRemoval::byIce, 0.7f);
+  }
+}
+
+void RemoveWoodStrip(int row, int col) {
+  PlayCue("b_wood");
+  bool bossLeft = true;  // one hit on the boss per strip
+  for (const auto& [c, k] : WoodStrip(row, col)) {
+    if (!grid::IsValidPos(c)) continue;
+    Bubble* b = At(c.row, c.col);
+    if (!b || b->isRemoving) continue;
+    RemovalOf(b).byWood = true;
+    bool hitsBoss = false;
+    if (IsBoss(b) && bossLeft) {
+      hitsBoss = true;
+      bossLeft = false;
+    }
+    RemoveBubble(b, false, 0.2f * static_cast<float>(k), hitsBoss, true);
+  }
+  if (RemoveController::Instance) RemoveController::Instance->markLooseDue = true;
+}
+
+void RemoveLaserRing(int row, int col) {
+  PlayCue("sfx_laser");
+  if (eng::Camera* cam = eng::Camera::main()) cam->Shake({0.1f, 0.3f, 0}, 0.6f, 55, 0);
+  AreaTake take;
+  for (const Cell& c : grid::Neighbours(row, col)) take(At(c.row, c.col), &BubbleRemoval::byLaser, 0.2f);
+}
+
+void RemoveBombRing(int row, int col) {
+  PlayCue("item_boom");
+  AreaTake take;
+  const int m = BoardMultiplier();
+  for (const Cell& c : grid::Neighbours(row, col)) {
+    Bubble* b = At(c.row, c.col);
+    if (!b || b->isRemoving) continue;
+    if (!IsBoss(b)) {
+      BubbleRemoval& r = RemovalOf(b);
+      r.mayScore = true;
+      AddBubbleScore(b, 250 * m);
+      r.mayScore = false;
+    }
+    take(b, &BubbleRemoval::byBomb, 0.5f);
+  }
+}
+
+void RemoveTriple(int row, int col) {
+  (void)col;
+  AreaTake take;
+  auto rowTake = [&](int r) {
+    for (int c = 0; c < grid::RowWidth(r); ++c) take(At(r, c), &BubbleRemoval::byTriple, 0.5f);
+  };
+  for (int r = row; r <= row + 3 && r < grid::kRows; ++r) rowTake(r);
+  for (int r = row - 1; r >= row - 3 && r >= 0; --r) rowTake(r);
+}
+
+void RemoveQuad(int row, int col, const eng::GameObject* self) {
+  Board* board = CurrentBoard();
+  if (!board || !board->bubbleContainer) return;
+  int start = -1;
+  float lowest = 0;
+  for (eng::GameObject* o : board->bubbleContainer->children()) {
+    const Bubble* b = o->GetComponent<Bubble>();
+    if (!b || o == self || (b->entry.row == row && b->entry.col == col) || !HasCell(b)) continue;
+    if (start < 0 || o->position().y < lowest) {
+      lowest = o->position().y;
+      start = b->entry.row;
+    }
+  }
+  if (start < 0) return;
+  AreaTake take;
+  int k = 1;
+  for (int r = start; r >= row - 11; --r) {
+    if (r < 0) break;
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      Bubble* b = At(r, c);
+      if (!b || b->isRemoving) continue;
+      b->popRing = k;
+      take(b, &BubbleRemoval::byQuad, 0.5f);
+    }
+    ++k;
+  }
+}
+
+namespace {
+
+using AreaFn = void (*)(int, int);
+
+struct ElementEffect {
+  AreaFn fn;
+  const char* picture;
+  float time;
+};
+constexpr ElementEffect kFireFx{RemoveFireArea, "fx_fire_remove", fxtime::kFire};
+constexpr ElementEffect kZapFx{RemoveLightningRow, "fx_zap_remove", fxtime::kLightning};
+constexpr ElementEffect kIceFx{RemoveIceRing, "fx_ice_remove", fxtime::kIce};
+constexpr ElementEffect kWoodFx{RemoveWoodStrip, "fx_wood_remove", fxtime::kWood};
+
+eng::Routine LaserAfterPicture(int row, int col) {
+  co_await eng::Wait(fxtime::kLaser);
+  RemoveLaserRing(row, col);
+}
+
+eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, ElementEffect second, float after, int row, int col) {
+  co_await eng::Wait(after);
+  second.fn(row, col);
+  if (obj) {
+    if (Bubble* b = obj->GetComponent<Bubble>()) PlayFX(b, second.picture, second.time, true);
+  } else {
+    PlayFXAt(second.picture, Board::Instance ? Board::Instance->CellMarker(row, col)->position() : eng::Vec3{},
+             second.time);
+  }
+}
+
+void RunSingle(Bubble* b, const ElementEffect& s) {
+  SetScrollDelay(s.time);
+  Hide(b);
+  s.fn(b->entry.row, b->entry.col);
+  PlayFX(b, s.picture, s.time, true);
+}
+
+void RunDouble(Bubble* b, const ElementEffect& first, const ElementEffect* second, float total) {
+  SetScrollDelay(total);
+  if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+  Hide(b);
+  const int row = b->entry.row, col = b->entry.col;
+  first.fn(row, col);
+  PlayFX(b, first.picture, first.time, second == nullptr);
+  if (second)
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                      SecondEffect(eng::Ref<eng::GameObject>(b->gameObject()), *second, first.time, row, col));
+}
+
+}  // namespace
+
+bool RunElementEffect(Bubble* b) {
+  const int a = AttrOf(b->entry.key);
+  const int row = b->entry.row, col = b->entry.col;
+  if (b->carriesBomb) {
+    if (a != attr::kBomb) return false;
+    SetScrollDelay(fxtime::kBomb);
+    Hide(b);
+    RemoveBombRing(row, col);
+    PlayFX(b, "fx_bomb_remove", fxtime::kBomb, true);
+    return true;
+  }
+  const bool F = b->carriesFire, W = b->carriesWood, L = b->carriesLightning, I = b->carriesIce;
+  const int n = b->ElementCount();
+  if (n == 0 || n == 1) {
+    const bool any = n == 0;
+    if (a == attr::kFire && (any || F))
+      RunSingle(b, kFireFx);
+    else if (a == attr::kLightning && (any || L))
+      RunSingle(b, kZapFx);
+    else if (a == attr::kIce && (any || I))
+      RunSingle(b, kIceFx);
+    else if (a == attr::kWood && (any || W))
+      RunSingle(b, kWoodFx);
+    else if (a == attr::kLaser && any) {
+      SetScrollDelay(fxtime::kLaser);
+      Hide(b);
+      PlayFX(b, "fx_fire_removejiguang", fxtime::kLaser, true);
+      eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), LaserAfterPicture(row, col));
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (n == 2) {
+    if (F && W)
+      RunDouble(b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
+    else if (F && L)
+      RunDouble(b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
+    else if (W && L)
+      RunDouble(b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
+    else if (W && I)
+      RunDouble(b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
+    else if (L && I)
+      RunDouble(b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
+    else
+      RunDouble(b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
+    return true;
+  }
+  BubbleRemoval& r = RemovalOf(b);
+  if (n == 3) {
+    SetScrollDelay(fxtime::kTriple);
+    if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+    PlayCue("skill_super_1", 0);
+    Hide(b);
+    PlayFX(b, "fx_3skill_bg", r.tripleBackdropTime, true);
+    PlayFX(b, "fx_3skill_remove", 1.6f, true);
+    RemoveTriple(row, col);
+    return true;
+  }
+  SetScrollDelay(fxtime::kQuad);
+  if (ResolveHooks::task) {
+    ResolveHooks::task("Gang2Skill", 1, false);
+    ResolveHooks::task("Gang4Skill", 1, false);
+    ResolveHooks::task("Skill4", 1, true);
+  }
+  PlayCue("skill_super_2", 0);
+  Hide(b);
+  PlayFX(b, "fx_4skill_remove", 7.0f, true);
+  PlayFXAt("fx_4skill_bg", b->gameObject()->position(), 4.06f);
+  RemoveQuad(row, col, b->gameObject());
+  return true;
+}
+
+namespace {
+
+// The normal end of a pop: score, shot changes, and the pop picture unless an area effect's
+// picture already covers it.
+eng::Routine NormalPop(Bubble* b, BubbleRemoval& r, int score, float time) {
+  AddBubbleScore(b, score);
+  const int a = AttrOf(b->entry.key);
+  if (a == attr::kMinusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, -3);
+  if (a == attr::kPlusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, 3);
+  if (time != 0 && !r.byLightning && !r.byWood && !r.byMagicElf && !r.byBomb) {
+    eng::Destroy(b->gameObject());
+    co_return;
+  }
+  if (r.byWood) {
+    if (!r.byWinDrop && !r.byLightning) PlayCue("b_boom", 0.01);
+    PlayFX(b, "fx_muqiu_remove", 0.733f, true);
+  } else if (r.bySpike) {
+    PlayCue("b_spikey");
+    PlayFX(b, "fx_pop", 0.6f, true);
+  } else {
+    if (!r.byMagicElf && !r.byWinDrop && !r.byLightning) PlayCue("b_boom", 0.01);
+    PlayFX(b, "fx_pop", 0.6f, true);
+  }
+  co_await eng::Wait(0.6);
+}
+
+struct OwnRemoval {
+  int type;
+  const char* sound;
+  const char* picture;
+  float time;
+};
+constexpr std::array<OwnRemoval, 6> kOwnRemovals = {{
+    {kind::kIce, "b_ice", "fx_bing_remove", 0.867f},
+    {kind::kAir, "b_air", "fx_kongqi_remove", 0.5f},
+    {kind::kStone, "b_stone", "fx_shitou_remove", 0.933f},
+    {kind::kHangingPoint, "b_guadian", "fx_guadian_remove", 1.0f},
+    {kind::kSpike, nullptr, "fx_tieci", 0.93f},
+    {kind::kMagicElf, nullptr, "fx_mfjl_remove", 3.0f},
+}};
+
+eng::Routine ClearOwnOverlays(eng::Ref<eng::GameObject> obj, float t) {
+  if (t > 0) co_await eng::Wait(t);
+  if (!obj) co_return;
+  if (Bubble* b = obj->GetComponent<Bubble>()) {
+    ClearCloud(b);
+    ClearWeb(b);
+  }
+}
+
+eng::Routine GrowBack(eng::Ref<eng::GameObject> obj) {
+  co_await eng::Wait(0.5);
+  if (obj) obj->SetLocalScale(1.0f);
+}
+
+// The pop routine of one removed bubble; runs on the bubble, so it ends with it.
+eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
+  co_await eng::Wait(time);
+  BubbleRemoval& r = RemovalOf(b);
+  r.popStarted = true;
+  const std::string key = b->entry.key;
+  if (key != keys::kGhost)
+    for (const Cell& c : grid::Neighbours(b->entry.row, b->entry.col))
+      if (Bubble* n = At(c.row, c.col); n && !n->isRemoving) {
+        ClearCloud(n);
+        ClearWeb(n);
+      }
+  if (key == keys::kDye) {
+    b->DyeAround("");
+    co_await eng::Wait(0.3);
+  }
+  const float ringDelay = static_cast<float>(b->popRing) * 0.05f;
+  eng::StartRoutine(b->gameObject(), ClearOwnOverlays(eng::Ref<eng::GameObject>(b->gameObject()), ringDelay - 0.02f));
+  if (ResolveHooks::countPop) ResolveHooks::countPop();
+
+  RunElementEffect(b);
+  const int m = BoardMultiplier();
+  int score = r.SpecialCause() ? 250 * m : 10 * m;
+  if (r.byTriple) {
+    PlayFX(b, "fx_3skill_ball", r.tripleBallTime, false);
+    co_await eng::Wait(r.tripleBallTime);
+  }
+  if (AttrOf(key) == attr::kSpider) co_await eng::Wait(0.333);
+  if (r.byQuad) {
+    co_await eng::Wait(1.0);
+    PlayFX(b, "fx_4skill_ball", r.quadBallTime, false);
+    Hide(b);
+    co_await eng::Wait(r.quadBallTime);
+  }
+  const int a = AttrOf(key);
+  const int t = TypeOf(key);
+  if ((a >= attr::kFire && a <= attr::kWood) || b->ElementCount() > 0) {
+    co_await NormalPop(b, r, 250 * m, time);
+    co_return;
+  }
+  if (a == attr::kSmallElf || a == attr::kBigElf) {
+    AddBubbleScore(b, score);
+    Hide(b);
+    if (ringDelay > 0) co_await eng::Wait(ringDelay);
+    if (b->entry.ringIndex == 0) {
+      if (ResolveHooks::elfFreed) ResolveHooks::elfFreed(b, a);
+      PlayFXAt(a == attr::kSmallElf ? "fx_elfin_remove" : "fx_bigElf_remove", CellPos(b), 1.5f);
+    }
+    eng::Destroy(b->gameObject());
+    co_return;
+  }
+  if (!r.byFire && !r.byIce) {
+    for (const OwnRemoval& o : kOwnRemovals) {
+      if (o.type != t) continue;
+      if (o.sound) PlayCue(o.sound);
+      Hide(b);
+      PlayFX(b, o.picture, o.time, true);
+      if (t == kind::kMagicElf)
+        eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), GrowBack(eng::Ref<eng::GameObject>(b->gameObject())));
+      AddBubbleScore(b, score);
+      co_return;
+    }
+  }
+  if (hurtsNeighbourBoss && ResolveHooks::cutBossHp && b->AdjacentBoss()) ResolveHooks::cutBossHp(2);
+  if (t == kind::kBonus) score = 250 * m;
+  Hide(b);
+  if (ringDelay > 0) co_await eng::Wait(ringDelay);
+  co_await NormalPop(b, r, score, time);
+}
+
+}  // namespace
+
+namespace {
+
+PopBatch* g_popBatch = nullptr;
+
+// The object part of a pop.
+void StartPop(const PopBatch::Pop& p) {
+  Board* board = CurrentBoard();
+  eng::GameObject* o = p.bubble->gameObject();
+  if (p.toCell) o->SetPosition(CellPos(p.bubble));
+  if (board && board->popContainer) o->SetParent(board->popContainer.get(), true);
+  if (auto* rb = o->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
+  eng::StartRoutine(o, PopRoutine(p.bubble, p.delay, p.hurtsNeighbourBoss));
+}
+
+}  // namespace
+
+PopBatch::PopBatch(size_t expected) : outer_(g_popBatch) {
+  pops_.reserve(expected);
+  g_popBatch = this;
+}
+
+PopBatch::~PopBatch() {
+  Flush();
+  g_popBatch = outer_;
+}
+
+void PopBatch::Flush() {
+  // A pop started while flushing (none do today) joins the end of the list.
+  for (size_t i = 0; i < pops_.size(); ++i) StartPop(pops_[i]);
+  pops_.clear();
+}
+
+void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
+  if (!b || b->isRemoving) return;
+  Board* board = CurrentBoard();
+  if (IsBoss(b)) {
+    if (!ResolveHooks::LevelWon()) {
+      if (hitsBoss) {
+        if (ResolveHooks::cutBossHp) ResolveHooks::cutBossHp(5);
+        if (ResolveHooks::bossAnim) ResolveHooks::bossAnim("hit");
+        if (ResolveHooks::showScore) ResolveHooks::showScore(5, b->gameObject()->position(), false);
+      }
+      return;
+    }
+    PlayCue("sfx_snails_scared");
+  }
+  BubbleRemoval& r = RemovalOf(b);
+  bool toCell = false;
+  if (HasCell(b)) {
+    if (b->isFillBubble && !isFallBubble && ResolveHooks::playFill) ResolveHooks::playFill(b, b->shownFillBucket);
+    if (b->overlay == "L") {
+      b->overlay.clear();
+      b->SyncCell();
+      PlayFX(b, "fx_suo_2_remove", 1.0f, false);
+      PlayCue("b_lock_destroy");
+      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->carriesLaser || b->carriesBomb || r.byArrow ||
+                              r.bySpike || r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf ||
+                              r.byIce || r.byFire || r.byBomb;
+      if (!goesAnyway) return;
+    }
+    if (b->overlay == "Suo") {
+      b->overlay.clear();
+      PlayFX(b, "fx_suo_1_remove", 1.0f, false);
+    }
+    if (b->overlay == "YunDian" && !isFallBubble) {
+      b->overlay.clear();
+      StartDots(b);
+    }
+    if (b->energyBooster != 0 && !isFallBubble && ResolveHooks::energyFlight)
+      ResolveHooks::energyFlight(b, b->energyBooster);
+    if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !isFallBubble) {
+      if (g_popBatch)
+        toCell = true;
+      else
+        b->gameObject()->SetPosition(CellPos(b));
+    }
+    b->isRemoving = true;
+    b->SyncCell();
+    // A falling part of a large bubble no longer owns the cells around its old place.
+    if (!isFallBubble && MultiCell(b->entry.key)) {
+      const auto ring = grid::Neighbours(b->entry.row, b->entry.col);
+      for (const Cell& c : ring) {
+        Bubble* n = At(c.row, c.col);
+        if (!n || n->isRemoving) continue;
+        if (b->entry.ringIndex == 0)
+          RemoveBubble(n, false, 0, false, true);
+        else if (n->entry.ringIndex == 0 && n->entry.key == b->entry.key)
+          RemoveBubble(n, false, 0, false, true);
+      }
+    }
+  }
+  if (!b->isRemoving) {
+    b->isRemoving = true;
+    b->SyncCell();
+  }
+  const bool pops = !isFallBubble && HasCell(b);
+  if (pops && g_popBatch) {
+    // The cell's state names its bubble without a look at the cell's object.
+    if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
+      board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
+    g_popBatch->pops_.push_back({b, toCell, delay, hurtsNeighbourBoss});
+    return;
+  }
+  if (board && board->popContainer) b->gameObject()->SetParent(board->popContainer.get(), true);
+  if (pops) {
+    if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
+      board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
+    if (auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
+    eng::StartRoutine(b->gameObject(), PopRoutine(b, delay, hurtsNeighbourBoss));
+    return;
+  }
+  eng::Destroy(b->gameObject());
+}
+
+namespace {
+
+eng::Routine DotsRoutine(int sourceDown) {
+  co_await eng::Wait(0.01);
+  Board* board = CurrentBoard();
+  if (!board || !board->bubbleContainer) co_return;
+  eng::Random& rng = eng::Random::Global();
+  int lowestRow = 0;
+  for (eng::GameObject* o : board->bubbleContainer->children())
+    if (const Bubble* b = o->GetComponent<Bubble>()) lowestRow = std::max(lowestRow, b->entry.row);
+  const int rr = rng.Range(0, 100);
+  std::vector<eng::Ref<eng::GameObject>> candidates, targets;
+  for (eng::GameObject* o : board->bubbleContainer->children()) {
+    const Bubble* b = o->GetComponent<Bubble>();
+    if (!b || b->isRemoving || !HasCell(b) || b->entry.row <= lowestRow - 11) continue;
+    const std::string& ov = b->overlay;
+    if (ov == "Men" || ov == "Men1" || ov == "L" || b->entry.key == keys::kHangingPoint) continue;
+    const int a = AttrOf(b->entry.key);
+    if (a == 2 || a == 3 || a == 4 || a == 5 || a == 6 || a == 8 || a == 9) continue;
+    candidates.emplace_back(o);
+    if (rr <= 50) {
+      const bool special = b->entry.key == keys::kNoPicture || (a >= 10 && a <= 13) || a == 31 || a == 100 ||
+                           b->energyBooster != 0 || ov == "Suo" || a == 7;
+      if (sourceDown != 0 || special) targets.emplace_back(o);
+    } else if (a <= 1 && sourceDown == 0) {
+      targets.emplace_back(o);
+    }
+  }
+  if (targets.empty()) targets = candidates;
+  if (!targets.empty()) {
+    eng::Ref<eng::GameObject> target = targets[static_cast<size_t>(rng.Range(0, static_cast<int>(targets.size())))];
+    co_await eng::Wait(0.5);  // the dot's flight
+    if (target) {
+      Bubble* t = target->GetComponent<Bubble>();
+      if (t && !t->isRemoving) {
+        PlayFXAt("fx_dost_remove", target->position(), 0.6f);
+        bool removed = false;
+        if (t->overlay == "S") {
+          ClearCloud(t);
+          RemoveBubble(t, false, 0, false, true);
+          removed = true;
+        } else if (t->overlay == "Suo") {
+          t->overlay.clear();
+          PlayFX(t, "fx_suo_1_remove", 1.0f, false);
+        } else if (t->overlay == "Men" || t->overlay == "Men1") {
+          t->SetDoor(false, false);
+        } else {
+          RemoveBubble(t, false, 0, false, true);
+          removed = true;
+        }
+        if (removed && RemoveController::Instance) RemoveController::Instance->FallNow(false);
+      }
+    }
+  }
+  co_await eng::Wait(2.0);
+  if (RemoveController::Instance) RemoveController::Instance->FallNow(false);
+}
+
+}  // namespace
+
+void StartDots(Bubble* source) {
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(source->energyBooster));
+}
+
+}  // namespace hexpop

@@ -1,0 +1,713 @@
+#include "shot/resolution.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "board/board.h"
+#include "board/board_scroll.h"
+#include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/launcher.h"
+#include "board/level_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "shot/falling_bubble.h"
+#include "shot/pop_effects.h"
+#include "shot/resolve_hooks.h"
+#include "shot/shot.h"
+
+namespace hexpop {
+
+RemoveController* RemoveController::Instance = nullptr;
+
+namespace {
+
+Board* CurrentBoard() { return Board::Instance; }
+
+bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen; }
+bool Chained(const Bubble* b) { return b->overlay == "L"; }
+bool Locked(const Bubble* b) { return b->overlay == "Suo"; }
+
+// The colour key of a plain colour type 1..5, else "".
+std::string ColourKey(int kindNumber) {
+  static const char* const k[] = {"A", "B", "C", "D", "E"};
+  return kindNumber >= 1 && kindNumber <= 5 ? k[kindNumber - 1] : "";
+}
+
+void Praise(int type, eng::Vec3 at, int score) {
+  if (ResolveHooks::showPraise) ResolveHooks::showPraise(type, at, score);
+}
+void GirlCue(std::string_view anim, bool flag) {
+  if (ResolveHooks::girlCue) ResolveHooks::girlCue(anim, flag);
+}
+
+// The valid neighbours of a cell, in the fixed order, without building a list.
+template <class F>
+void ForAround(int row, int col, F&& f) {
+  for (const Cell& n : grid::RawNeighbours(row, col))
+    if (grid::IsValidPos(n)) f(n);
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Books the time of a scope to one total, less what nested scopes booked to the other (what
+// they booked to this one is part of the scope's time already).
+struct Timed {
+  double& total;
+  const double& other;
+  Clock::time_point start = Clock::now();
+  double totalAtStart = total, otherAtStart = other;
+  ~Timed() { total = totalAtStart + Seconds(start, Clock::now()) - (other - otherAtStart); }
+};
+
+float CameraY() {
+  eng::Camera* cam = eng::Camera::main();
+  return cam ? cam->gameObject()->position().y : 0;
+}
+
+}  // namespace
+
+RemoveController::~RemoveController() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void RemoveController::Awake() {
+  Instance = this;
+  elfDriverPending = firstElfPlan = true;
+  elfLineActive = false;
+}
+
+int RemoveController::NextStamp() const {
+  if (mark_.empty()) mark_.assign(static_cast<size_t>(grid::kRows * grid::kCols), 0);
+  if (++stamp_ == 0x7fffffff) {
+    std::fill(mark_.begin(), mark_.end(), 0);
+    stamp_ = 1;
+  }
+  return stamp_;
+}
+
+std::vector<Cell> RemoveController::FindSameColourGroup(Bubble* shot) {
+  std::vector<Cell> result;
+  Board* board = CurrentBoard();
+  if (!board || !shot || !grid::IsValidPos(shot->entry.row, shot->entry.col)) return result;
+  const std::vector<Board::CellState>& cells = board->cellStates();
+  if (cells.empty()) return result;
+  const int s = NextStamp();
+  const int kindNumber = shot->kindNumber;
+  result.push_back({shot->entry.row, shot->entry.col});
+  mark_[static_cast<size_t>(grid::Index(result[0].row, result[0].col))] = s;
+  // Ring by ring: each ring is what touches the cells found so far.
+  size_t ringStart = 0;
+  int layer = 0;
+  for (;;) {
+    const size_t ringEnd = result.size();
+    for (size_t i = ringStart; i < ringEnd; ++i) {
+      ForAround(result[i].row, result[i].col, [&](Cell n) {
+        const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+        if (mark_[k] == s) return;
+        const Board::CellState& c = cells[k];
+        if (!c.bubble || c.type != kindNumber || (c.flags & Board::kNoMatch)) return;
+        mark_[k] = s;
+        result.push_back(n);
+      });
+    }
+    if (result.size() == ringEnd) break;
+    ++layer;
+    for (size_t i = ringEnd; i < result.size(); ++i)
+      cells[static_cast<size_t>(grid::Index(result[i].row, result[i].col))].bubble->popRing = layer;
+    ringStart = ringEnd;
+  }
+  return result;
+}
+
+std::vector<Cell> RemoveController::FindPoppingGroup(Bubble* shot) {
+  std::vector<Cell> g = FindSameColourGroup(shot);
+  if (g.size() < 3) g.clear();
+  return g;
+}
+
+namespace {
+
+// A cell whose bubble still holds up what hangs from it.
+const Bubble* Holding(const std::vector<Board::CellState>& cells, size_t k) {
+  const Board::CellState& c = cells[k];
+  return c.bubble && !(c.flags & Board::kRemoving) ? c.bubble : nullptr;
+}
+
+}  // namespace
+
+void RemoveController::SupportSearch(std::vector<Cell>& out) const {
+  out.clear();
+  Board* board = CurrentBoard();
+  if (!board || board->cellStates().empty()) return;
+  const std::vector<Board::CellState>& cells = board->cellStates();
+  const int s = NextStamp();
+  queue_.clear();
+  for (int c = 0; c < grid::RowWidth(0); ++c)
+    if (Holding(cells, static_cast<size_t>(c))) {
+      queue_.push_back({0, c});
+      mark_[static_cast<size_t>(c)] = s;
+    }
+  if (queue_.empty()) {
+    // Nothing left in the top row: everything on the board falls.
+    for (int r = 0; r < grid::kRows; ++r)
+      for (int c = 0; c < grid::RowWidth(r); ++c)
+        if (board->ObjectInCell(r, c)) out.push_back({r, c});
+    return;
+  }
+  for (size_t i = 0; i < queue_.size(); ++i)
+    ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
+      const size_t k = static_cast<size_t>(grid::Index(n.row, n.col));
+      if (mark_[k] == s || !Holding(cells, k)) return;
+      mark_[k] = s;
+      queue_.push_back(n);
+    });
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c) {
+      const size_t k = static_cast<size_t>(grid::Index(r, c));
+      if (mark_[k] != s && Holding(cells, k)) out.push_back({r, c});
+    }
+}
+
+void RemoveController::HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const {
+  out.clear();
+  Board* board = CurrentBoard();
+  if (!board || board->cellStates().empty()) return;
+  const std::vector<Board::CellState>& cells = board->cellStates();
+  auto index = [](const Cell& c) { return static_cast<size_t>(grid::Index(c.row, c.col)); };
+  const int s = NextStamp();
+  queue_.clear();
+  for (const Cell& c : list)
+    if (Holding(cells, index(c)) && cells[index(c)].attributes == attr::kHangingPoint) {
+      queue_.push_back(c);
+      mark_[index(c)] = s;
+    }
+  if (queue_.empty()) {
+    for (const Cell& c : list)
+      if (Holding(cells, index(c))) out.push_back(c);
+    return;
+  }
+  for (size_t i = 0; i < queue_.size(); ++i)
+    ForAround(queue_[i].row, queue_[i].col, [&](Cell n) {
+      const size_t k = index(n);
+      if (mark_[k] == s || !Holding(cells, k)) return;
+      mark_[k] = s;
+      queue_.push_back(n);
+    });
+  for (const Cell& c : list)
+    if (Holding(cells, index(c)) && mark_[index(c)] != s) out.push_back(c);
+}
+
+std::vector<Cell> RemoveController::CellsCutFromTop() const {
+  std::vector<Cell> out;
+  SupportSearch(out);
+  return out;
+}
+
+std::vector<Cell> RemoveController::NotHeldByHangingPoint(const std::vector<Cell>& list) const {
+  if (markLooseDue) return list;
+  std::vector<Cell> out;
+  HangingSearch(list, out);
+  return out;
+}
+
+std::vector<Cell> RemoveController::Unsupported() const {
+  std::vector<Cell> loose;
+  SupportSearch(loose);
+  if (markLooseDue) return loose;
+  std::vector<Cell> out;
+  HangingSearch(loose, out);
+  return out;
+}
+
+void RemoveController::MarkLoose(bool fallAfter) {
+  Board* board = CurrentBoard();
+  if (!board) return;
+  Timed timed{logicSeconds, objectSeconds};
+  std::vector<Cell> loose = Unsupported();
+  bool popped = false;
+  for (const Cell& c : loose) {
+    // A pop of one may already have taken another (a large bubble's parts go together).
+    const Board::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
+    if (st.bubble && (st.flags & Board::kDown)) {
+      RemoveBubble(st.bubble, false, 0, false, true);
+      popped = true;
+    }
+  }
+  // Popping a "down" kind can only loosen more; without one the set stands.
+  if (popped) loose = Unsupported();
+  for (const Cell& c : loose)
+    if (Bubble* b = board->BubbleInCell(c.row, c.col)) b->isFalling = true;
+  fallDue = fallAfter;
+}
+
+void RemoveController::DoFall(bool toggleDoors) {
+  Board* board = CurrentBoard();
+  if (!board) return;
+  Timed timed{logicSeconds, objectSeconds};
+  const std::vector<Cell> loose = Unsupported();
+  const int n = static_cast<int>(loose.size());
+  lastFallCount = n;
+  if (n >= 16) {
+    PlayCue("combo2");
+    Praise(10, {0, -176, 0}, 0);
+    GirlCue("happy", false);
+  } else {
+    if (n >= 7) {
+      PlayCue("combo2");
+      Praise(9, {0, -176, 0}, 0);
+    }
+    GirlCue("happy", true);
+  }
+  // The board first, cell by cell in order (a large bubble's pop takes the cells around it
+  // that are still there), then the bodies of all that fall.
+  std::vector<Bubble*> falling;
+  falling.reserve(loose.size());
+  bool popped = false;
+  for (const Cell& c : loose) {
+    const Board::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
+    if (!st.bubble) continue;
+    Bubble* b = st.bubble;
+    if (st.flags & Board::kDown) {
+      RemoveBubble(b, false, 0, false, true);
+      popped = true;
+    } else if (TakeOffBoard(b)) {
+      falling.push_back(b);
+    }
+  }
+  {
+    Timed bodies{objectSeconds, logicSeconds};
+    for (Bubble* b : falling) StartFall(b, false);
+  }
+  // Taking away only what hung from nothing leaves everything else held as it was, so only a
+  // pop (a large bubble takes its ring along) can loosen more.
+  if (popped)
+    MarkLoose(false);
+  else
+    fallDue = false;
+  if (Launcher::Instance) Launcher::Instance->AfterResolution(toggleDoors);
+  if (BoardScroll::Instance) BoardScroll::Instance->FollowBoard();
+}
+
+void RemoveController::FallNow(bool toggleDoors) { DoFall(toggleDoors); }
+
+void RemoveController::Update() {
+  Board* board = CurrentBoard();
+  if (!board) return;
+  if (board->launcherFilled) StartElfDriver();
+  const bool empty = !board->popContainer || board->popContainer->childCount() == 0;
+  if (markLooseDue && empty) {
+    markLooseDue = false;
+    MarkLoose(true);
+  }
+  if (fallDue && empty) {
+    fallDue = false;
+    DoFall(true);
+  }
+}
+
+void RemoveController::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, false, delay, false, true); }
+
+void RemoveController::TrackScroll(float y, bool& moved, float& moveY) {
+  if (y - CameraY() <= 6 || !BoardScroll::Instance) return;
+  panDelay = std::max(panDelay, BoardScroll::Instance->PanTime(y));
+  moved = true;
+  moveY = std::max(moveY, y);
+}
+
+void RemoveController::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
+  Board* board = CurrentBoard();
+  if (!shot || !board) return;
+  Timed timed{logicSeconds, objectSeconds};
+  LevelManager& lm = LevelManager::Get();
+  board->resolving = true;
+  eng::StartRoutine(board, board->WaitUntilQuiet());
+  panDelay = 0;
+  bool camMove = false;
+  float camY = -1e9f;
+  const int m = BoardMultiplier();
+  const int shotRow = shot->entry.row, shotCol = shot->entry.col;
+
+  // Booster shots go off themselves.
+  const bool booster = shot->carriesFire || shot->carriesWood || shot->carriesLightning || shot->carriesIce ||
+                       shot->carriesLaser || shot->carriesBomb;
+  if (booster) {
+    TrackScroll(shot->gameObject()->position().y, camMove, camY);
+    const bool iceCollects = shot->carriesIce && shot->ElementCount() <= 2 && board->iceShotStage >= 1;
+    if (iceCollects && board->iceShotStage <= 2) {
+      const size_t at = static_cast<size_t>(board->iceShotStage - 1);
+      if (board->landedIceShots.size() <= at) board->landedIceShots.resize(at + 1);
+      board->landedIceShots[at] = shot->gameObject();
+      board->iceShotStage = SatAdd(board->iceShotStage, 1);
+      if (Launcher::Instance) Launcher::Instance->LoadIceCopy(shot->gameObject());
+      markLooseDue = false;
+      MarkLoose(true);
+      return;
+    }
+    if (iceCollects) {
+      float hy = shot->gameObject()->position().y;
+      for (auto& r : board->landedIceShots)
+        if (r) hy = std::max(hy, r->position().y);
+      panDelay = 0;
+      TrackScroll(hy, camMove, camY);
+      for (auto& r : board->landedIceShots)
+        if (r)
+          if (Bubble* b = r->GetComponent<Bubble>()) PopShot(b, panDelay);
+      for (auto& r : board->landedIceShots) r = nullptr;
+      board->iceShotStage = 0;
+    }
+    PopShot(shot, panDelay);
+  }
+
+  // The magic elf takes one colour in the lowest rows.
+  if (AttrOf(shot->entry.key) == attr::kMagicElf) {
+    if (!magicElfColour.empty() && board->bubbleContainer) {
+      int maxRow = 0;
+      for (eng::GameObject* o : board->bubbleContainer->children())
+        if (const Bubble* b = o->GetComponent<Bubble>()) maxRow = std::max(maxRow, b->entry.row);
+      const int want = TypeOf(magicElfColour);
+      for (eng::GameObject* o : board->bubbleContainer->children()) {
+        Bubble* b = o->GetComponent<Bubble>();
+        if (!b) continue;
+        if (b != shot && !b->isRemoving && b->kindNumber == want && b->entry.row > maxRow - 12 && !ClosedDoor(b)) {
+          PlayFX(b, "fx_mofa_elf_select", 1.0f, false);
+          for (Bubble* s : {shot, b}) {
+            BubbleRemoval& r = RemovalOf(s);
+            r.mayScore = true;
+            AddBubbleScore(s, 250 * m);
+            r.mayScore = false;
+          }
+          PopShot(shot, 0.05f);
+          RemovalOf(b).byMagicElf = true;
+          RemoveBubble(b, false, 1.0f, false, true);
+        }
+        if (!ClosedDoor(shot)) {
+          RemovalOf(shot).byMagicElf = true;
+          PopShot(shot, 1.0f);
+        }
+      }
+    } else {
+      PopShot(shot, 1.0f);
+    }
+    PlayCue("skill_super_4");
+  }
+
+  // The group.
+  const std::vector<Cell> group = FindPoppingGroup(shot);
+  lastGroupSize = static_cast<int>(group.size());
+  // The group is held by its bubbles, not its cells: the reactions below may pop one of them
+  // (the shot itself, most often) and empty its cell before the group is scored and popped.
+  // Popped bubbles stay alive until the end of the frame, which this resolution never leaves.
+  // The first cell is the shot's own, which a booster or an elf shot above may have emptied
+  // already; the rest were found occupied just now.
+  std::vector<Bubble*> members;
+  members.reserve(group.size());
+  for (size_t i = 0; i < group.size(); ++i) {
+    Bubble* b = i == 0 ? shot : board->BubbleInCell(group[i].row, group[i].col);
+    b->inPoppingGroup = true;
+    members.push_back(b);
+  }
+
+  // Special neighbours react to the landing.
+  bool reaction = false, hanging = false;
+  float hy = shot->gameObject()->position().y;
+  auto setOff = [&](Bubble* b) {
+    hy = std::max(hy, b->gameObject()->position().y);
+    TrackScroll(hy, camMove, camY);
+  };
+  if (grid::IsValidPos(shotRow, shotCol)) {
+    for (const Cell& c : grid::Neighbours(shotRow, shotCol)) {
+      Bubble* n = board->BubbleInCell(c.row, c.col);
+      if (!n || n->changedThisTurn) continue;
+      ClearCloud(n);
+      ClearWeb(n);
+      switch (AttrOf(n->entry.key)) {
+        case attr::kPassThrough: RemoveBubble(n, false, 0, false, true); break;
+        case attr::kSpike:
+          for (const Cell& g : grid::Neighbours(shotRow, shotCol))
+            if (Bubble* gb = board->BubbleInCell(g.row, g.col); gb && gb->entry.key == keys::kGhost)
+              RemoveBubble(gb, false, 0, false, true);
+          if (!shot->isRemoving) {
+            RemovalOf(shot).bySpike = true;
+            PopShot(shot, 0);
+          }
+          PlayCue("b_spikey");
+          break;
+        case attr::kHangingPoint:
+          RemoveBubble(n, false, 0, false, true);
+          hanging = reaction = true;
+          break;
+        case attr::kPopsWithShot:
+        case attr::kFill:
+          RemoveBubble(n, false, 0, false, true);
+          shot->SnapToCell();
+          PopShot(shot, 0);
+          if (AttrOf(n->entry.key) == attr::kFill) reaction = true;
+          break;
+        case attr::kDye: {
+          const std::string& k = shot->entry.key;
+          const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
+          n->DyeAround(plain ? k
+                             : (Launcher::Instance ? Launcher::Instance->DrawLauncherKey() : DrawObjectChanceKey()));
+          PlayCue("b_color_ball");
+          RemovalOf(shot).bySpike = true;
+          PopShot(shot, 0);
+          reaction = true;
+          break;
+        }
+        case attr::kFire:
+        case attr::kIce:
+        case attr::kWood:
+        case attr::kLaser:
+          reaction = true;
+          setOff(n);
+          RemoveBubble(n, false, panDelay, false, true);
+          shot->SnapToCell();
+          PopShot(shot, panDelay);
+          break;
+        case attr::kLightning:
+          reaction = true;
+          setOff(n);
+          RemoveBubble(n, false, panDelay, false, true);
+          break;
+        default:
+          if (TypeOf(n->entry.key) == kind::kStone) PlayCue("b_stone");
+          break;
+      }
+    }
+  }
+
+  // Feedback.
+  const int g = static_cast<int>(group.size());
+  bool groupScored = false;  // the group text scores the group, so its bubbles score nothing
+  const int elements = shot->carriesFire + shot->carriesWood + shot->carriesLightning + shot->carriesIce;
+  if (elements >= 3) {
+    PlayCue("combo1");
+    Praise(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
+    GirlCue("fault", true);
+  } else {
+    if (g >= 7) {
+      PlayCue("combo1");
+      groupScored = true;
+      const int score = SatMul(g, 10 * m);
+      const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
+      Praise(g <= 16 ? 7 : 8, {x, -80, 0}, score);
+      if (!lm.bossLevel) AddLevelScore(score);
+      if (g >= 17) GirlCue("lively", true);
+    }
+    if (g <= 16) GirlCue("happy", true);
+    GirlCue("fault", booster || g > 0 || reaction || shot->carriesBomb);
+  }
+
+  // Rescue texts.
+  const std::vector<Board::CellState>& cells = board->cellStates();
+  auto stateAt = [&](const Cell& c) -> const Board::CellState& {
+    return cells[static_cast<size_t>(grid::Index(c.row, c.col))];
+  };
+  int elves = 0;
+  for (const Bubble* b : members) {
+    const int a = AttrOf(b->entry.key);
+    if (a == attr::kSmallElf || a == attr::kBigElf) ++elves;
+  }
+  if (elves >= 6) {
+    PlayCue("combo1");
+    Praise(4, {0, 0, 0}, 0);
+  } else if (elves >= 3) {
+    PlayCue("combo1");
+    Praise(3, {0, 0, 0}, 0);
+  }
+
+  // The combo streak.
+  if (group.empty() && !reaction) PlayCue("b_hit_no_match");
+  if (!hanging) {
+    if (group.empty()) {
+      board->Combo = 0;
+      board->shotsWithoutPop = SatAdd(board->shotsWithoutPop, 1);
+    } else {
+      board->Combo = SatAdd(board->Combo, 1);
+      board->shotsWithoutPop = 0;
+    }
+  }
+  if (ResolveHooks::showCombo) ResolveHooks::showCombo(board->Combo);
+  if (Launcher::Instance) Launcher::Instance->ClearChangedMarks();
+
+  // Mirrors take the colour of the group beside them.
+  for (size_t i = 0; i < group.size(); ++i) {
+    const Cell& c = group[i];
+    const Bubble* gb = members[i];
+    if (gb->kindNumber >= kind::kFirstNonColour) continue;
+    const std::string key = ColourKey(gb->kindNumber);
+    if (key.empty()) continue;
+    ForAround(c.row, c.col, [&](Cell n) {
+      const Board::CellState& ms = stateAt(n);
+      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key, false);
+    });
+  }
+
+  {
+    // The removal state of every member first: a large bubble's pop takes group members around
+    // it along.
+    Timed removalState{objectSeconds, logicSeconds};
+    if (groupScored)
+      for (Bubble* b : members) RemovalOf(b).mayScore = false;
+  }
+  {
+    // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
+    PopBatch batch(members.size());
+    for (Bubble* b : members) RemoveBubble(b, false, 0, false, true);
+    Timed pops{objectSeconds, logicSeconds};
+    batch.Flush();
+  }
+
+  if (camMove && BoardScroll::Instance)
+    BoardScroll::Instance->PanToEffect(camY);
+  else
+    markLooseDue = true;
+
+  shotsResolved = SatAdd(shotsResolved, 1);
+  BoardScroll::spiderTurnDue = true;
+  eng::StartRoutine(this, BreakLooseChains(this));
+
+  if (lm.bossLevel) {
+    lm.bossLevelShots = SatAdd(lm.bossLevelShots, 1);
+    if (lm.bossLevelShots % 3 == 0 && !ResolveHooks::LevelWon()) {
+      bossRenewing = true;
+      eng::StartRoutine(this, RenewBoss(this));
+    }
+  }
+}
+
+eng::Routine RemoveController::BreakLooseChains(RemoveController* self) {
+  co_await eng::Wait(self->panDelay + 0.1);
+  Board* board = CurrentBoard();
+  if (!board) co_return;
+  auto live = [&](int r, int c) -> Bubble* {
+    Bubble* b = board->BubbleInCell(r, c);
+    return b && !b->isRemoving ? b : nullptr;
+  };
+  const int s = self->NextStamp();
+  std::vector<Cell> held;
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (Bubble* b = live(r, c); b && Locked(b)) {
+        held.push_back({r, c});
+        self->mark_[static_cast<size_t>(grid::Index(r, c))] = s;
+      }
+  for (size_t i = 0; i < held.size(); ++i)
+    for (const Cell& n : grid::Neighbours(held[i].row, held[i].col)) {
+      int& m = self->mark_[static_cast<size_t>(grid::Index(n.row, n.col))];
+      Bubble* b = live(n.row, n.col);
+      if (m == s || !b || !Chained(b)) continue;
+      m = s;
+      held.push_back(n);
+    }
+  for (int r = 0; r < grid::kRows; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (Bubble* b = live(r, c); b && Chained(b) && self->mark_[static_cast<size_t>(grid::Index(r, c))] != s)
+        RemoveBubble(b, false, 0, false, true);
+}
+
+std::string BossFamilyKey(const std::string& key) {
+  eng::Random& rng = eng::Random::Global();
+  const int t = TypeOf(key);
+  if (t >= 1 && t <= 5) return ColourKey(rng.Range(1, 6));
+  if (std::find(keys::kBossSix.begin(), keys::kBossSix.end(), key) != keys::kBossSix.end())
+    return std::string(keys::kBossSix[static_cast<size_t>(rng.Range(0, 6))]);
+  if (std::find(keys::kBossFour.begin(), keys::kBossFour.end(), key) != keys::kBossFour.end())
+    return std::string(keys::kBossFour[static_cast<size_t>(rng.Range(0, 4))]);
+  return key;
+}
+
+std::string DrawObjectChanceKey() {
+  const auto& chances = LevelManager::Get().palette;
+  if (!chances.empty()) {
+    const auto& e = chances[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(chances.size())))];
+    if (!e.key.empty()) return e.key;
+  }
+  if (Board* board = CurrentBoard(); board && board->bubbleContainer)
+    for (eng::GameObject* o : board->bubbleContainer->children())
+      if (const Bubble* b = o->GetComponent<Bubble>(); b && !b->isRemoving && b->kindNumber >= 1 && b->kindNumber <= 5)
+        return ColourKey(b->kindNumber);
+  return "A";
+}
+
+eng::Routine RemoveController::RenewBoss(RemoveController* self) {
+  co_await eng::Wait(0.001);
+  Board* board = CurrentBoard();
+  if (!board) co_return;
+  while (!board->resolving) co_await eng::Wait(0.1);
+  while (board->resolving) co_await eng::Wait(0.001);
+  co_await eng::Wait(0.001);
+  self->bossRenewing = true;
+  if (ResolveHooks::bossAnim) ResolveHooks::bossAnim("skill");
+  if (ResolveHooks::tintBackground) {
+    ResolveHooks::tintBackground({100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1});
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](double t) -> eng::Routine {
+      co_await eng::Wait(t);
+      if (ResolveHooks::tintBackground) ResolveHooks::tintBackground({1, 1, 1, 1});
+    }(1.5));
+  }
+  PlayCue("sfx_snails_shield");
+  LevelManager& lm = LevelManager::Get();
+  for (const BubbleEntry& e : lm.bossBubbles) {
+    if (!grid::IsValidPos(e.row, e.col)) continue;
+    if (Bubble* b = board->BubbleInCell(e.row, e.col)) {
+      b->RerollOnBossTurn();
+    } else {
+      BubbleEntry copy = e;
+      copy.key = BossFamilyKey(e.key);
+      board->SpawnBubble(copy, true);
+    }
+  }
+  // Shots the player landed go; a pass that still finds one looks again a moment later.
+  for (int pass = 0; pass < 100; ++pass) {
+    bool found = false;
+    if (board->bubbleContainer)
+      for (eng::GameObject* o : board->bubbleContainer->children()) {
+        Bubble* b = o->GetComponent<Bubble>();
+        if (b && !b->onBossLevel && !b->isRemoving) {
+          found = true;
+          RemoveBubble(b, false, 0, false, false);
+        }
+      }
+    if (!found) break;
+    co_await eng::Wait(0.1);
+  }
+  self->bossRenewing = false;
+}
+
+void ResolveLandedShot(Bubble* landed, const std::string& key) {
+  Board* board = CurrentBoard();
+  if (!landed || !board) return;
+  if (!RemoveController::Instance) board->gameObject()->AddComponent<RemoveController>();
+  if (RemoveController* rc = RemoveController::Instance) rc->ResolveShot(landed, key);
+}
+
+void InstallResolveHooks() {
+  ShotHooks::resolveLanding = [](eng::GameObject* shot, const std::string& key) {
+    if (shot)
+      if (Bubble* b = shot->GetComponent<Bubble>()) ResolveLandedShot(b, key);
+  };
+  ShotHooks::removeBubble = [](Bubble* b, bool isFalling, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
+    RemoveBubble(b, isFalling, delay, hitsBoss, hurtsNeighbourBoss);
+  };
+  ShotHooks::addScore = [](Bubble* b, int score) { AddBubbleScore(b, score); };
+  // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
+  // on it and must be there when the launcher is ready, before any shot.
+  if (Board* board = CurrentBoard(); board && LevelManager::Get().flyLevel && !RemoveController::Instance)
+    board->gameObject()->AddComponent<RemoveController>();
+  if (BoardScroll::Instance) {
+    BoardScroll::Instance->hooks.armFallCheck = [] {
+      if (RemoveController::Instance) RemoveController::Instance->markLooseDue = true;
+    };
+    BoardScroll::Instance->hooks.shotsResolved = [] {
+      return RemoveController::Instance ? RemoveController::Instance->shotsResolved : 0;
+    };
+    BoardScroll::Instance->hooks.flyLineActive = [] { return RemoveController::elfLineActive; };
+  }
+}
+
+}  // namespace hexpop
