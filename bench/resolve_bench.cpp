@@ -61,7 +61,7 @@ eng::GameObject* BuildBoard(benchmark::State& state) {
   hexpop::BuildBoardContainers(root);
   auto* spawner = root->AddComponent<hexpop::Board>();
   if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
-  root->AddComponent<hexpop::RemoveController>();
+  root->AddComponent<hexpop::Resolution>();
   return root;
 }
 
@@ -93,7 +93,7 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
     state.PauseTiming();
     eng::GameObject* root = BuildBoard(state);
     hexpop::Bubble* shot = PlaceShot();
-    hexpop::RemoveController* rc = hexpop::RemoveController::Instance;
+    hexpop::Resolution* rc = hexpop::Resolution::Instance;
     rc->logicSeconds = rc->objectSeconds = 0;
     state.ResumeTiming();
     const auto t0 = Clock::now();
@@ -125,7 +125,7 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   state.counters["fall_us"] = tFall / n;
   // The same time split by kind: logic (searches, marking, cells emptied, scoring decisions),
   // which the bare flood fill below bounds, and object work (the objects' side of the group's
-  // pops and the bodies made); see RemoveController::logicSeconds.
+  // pops and the bodies made); see Resolution::logicSeconds.
   state.counters["logic_us"] = tLogic / n;
   state.counters["objects_us"] = tObjects / n;
   lm.Reset();

@@ -72,7 +72,7 @@ void BM_AimFrame_FullBoard(benchmark::State& state) {
     lm.Reset();
     lm.selectedLevel = 20;
     eng::GameObject* root = eng::GameObject::Create("GameScene");
-    hexpop::DrawLine* guide = hexpop::AddShotAndLauncher(root);
+    hexpop::AimGuide* guide = hexpop::AddShotAndLauncher(root);
     auto* spawner = root->AddComponent<hexpop::Board>();
     if (!spawner->Build()) {
       state.SkipWithError(spawner->loadError.c_str());

@@ -15,8 +15,8 @@
 namespace hexpop {
 
 void ResetAppState() {
-  InitGame::ResetForTests();
-  LoginScene::ResetForTests();
+  Application::ResetForTests();
+  TitleScreen::ResetForTests();
   ButtonPress::ResetForTests();
   SceneManager::ResetForTests();
   UI::ResetForTests();

@@ -51,36 +51,36 @@ std::vector<std::string> Readiness::NotReady() {
   std::vector<std::string> out;
   for (const auto& [name, ready] : Services())
     if (!ready || !ready()) out.push_back(name);
-  if (!LoginScene::everCreated) out.push_back("LoginScene");
+  if (!TitleScreen::everCreated) out.push_back("LoginScene");
   return out;
 }
 
 void Readiness::Clear() { Services().clear(); }
 
-bool InitGame::AllServicesReady() { return Readiness::NotReady().empty(); }
+bool Application::AllServicesReady() { return Readiness::NotReady().empty(); }
 
 // ---- the application object ----
 
-void InitGame::ResetForTests() {
+void Application::ResetForTests() {
   startedUp = false;
   inBackground = false;
   Readiness::Clear();
 }
 
-InitGame* MakeApplication() {
-  if (InitGame* g = InitGame::Instance()) return g;
-  return eng::GameObject::Create("InitGame")->AddComponent<InitGame>();
+Application* MakeApplication() {
+  if (Application* g = Application::Instance()) return g;
+  return eng::GameObject::Create("InitGame")->AddComponent<Application>();
 }
 
-void InitGame::Awake() { ClaimOrDestroy(); }
+void Application::Awake() { ClaimOrDestroy(); }
 
-void InitGame::OnDestroy() {
+void Application::OnDestroy() {
   if (log_hook_ >= 0) eng::Log::RemoveHook(log_hook_);
   log_hook_ = -1;
   ClearInstance();
 }
 
-void InitGame::Start() {
+void Application::Start() {
   if (Instance() != this) return;
   // Warnings and worse are gathered for the frame; errors and exceptions are also queued for
   // the error report.
@@ -106,12 +106,12 @@ void InitGame::Start() {
   eng::StartRoutine(this, RunStartUp(), "IEInit");
 }
 
-void InitGame::Update() {
+void Application::Update() {
   if (!frameLog.empty()) frameLog.clear();
   ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime);
 }
 
-eng::Routine InitGame::RunStartUp() {
+eng::Routine Application::RunStartUp() {
   LevelManager::Get();  // lives constants live with the level record
   co_await eng::NextFrame();
   CallHook(Hooks().loadTables);
@@ -145,7 +145,7 @@ eng::Routine InitGame::RunStartUp() {
   startedUp = true;
 }
 
-void InitGame::RecordFirstLoginDays() {
+void Application::RecordFirstLoginDays() {
   const int now = NowStamp();
   if (now - store::GetInt("DB_RDaojuList_Time") > 28800) {
     store::SetInt("DB_RDaojuList_Time", now);
@@ -159,7 +159,7 @@ void InitGame::RecordFirstLoginDays() {
   if (store::GetInt("DB_Sign7") == 0) store::SetInt("DB_Sign7", 1);
 }
 
-void InitGame::ApplyProfileDefaults() {
+void Application::ApplyProfileDefaults() {
   if (store::GetInt("DB_LoveCount", -1) < 0) store::SetInt("DB_LoveCount", 5);
   store::SetInt("DB_HideSettingBtnUI", 0);
   store::SetInt("DB_FacebookLogin", 0);
@@ -182,13 +182,13 @@ void InitGame::ApplyProfileDefaults() {
 
 // ---- host messages ----
 
-void InitGame::OnServerTime(const std::string& text) { CallHook(Hooks().serverDay, text); }
+void Application::OnServerTime(const std::string& text) { CallHook(Hooks().serverDay, text); }
 
 // A malformed list is refused whole: a half-applied one would leave levels with budgets from
 // two different lists.
-void InitGame::OnShotBudgets(const std::string& text) { ApplyLevelShotBudgets(text); }
+void Application::OnShotBudgets(const std::string& text) { ApplyLevelShotBudgets(text); }
 
-void InitGame::OnVendorAdChance(const std::string& text) {
+void Application::OnVendorAdChance(const std::string& text) {
   if (text.empty()) return;
   auto n = ParseInt(text);
   if (!n) {
@@ -205,7 +205,7 @@ void InitGame::OnVendorAdChance(const std::string& text) {
 
 // ---- play time ----
 
-void InitGame::AddPlayMinutes() {
+void Application::AddPlayMinutes() {
   const eng::LocalTime t = eng::LocalNow();
   const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
   const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 +
@@ -214,7 +214,7 @@ void InitGame::AddPlayMinutes() {
   if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
 }
 
-void InitGame::OnApplicationPause(bool paused) {
+void Application::OnApplicationPause(bool paused) {
   if (paused) {
     inBackground = true;
     AddPlayMinutes();
@@ -228,7 +228,7 @@ void InitGame::OnApplicationPause(bool paused) {
   store::SetInt("DB_CFTC", 0);
 }
 
-void InitGame::OnApplicationQuit() {
+void Application::OnApplicationQuit() {
   inBackground = true;
   AddPlayMinutes();
   store::SetInt("DB_CFTC", 0);

@@ -24,7 +24,7 @@ class Readiness {
   static void Clear();
 };
 
-class InitGame : public eng::Component, public eng::SceneInstance<InitGame> {
+class Application : public eng::Component, public eng::SceneInstance<Application> {
  public:
   // Edition switches of this build.
   static constexpr bool kChineseEdition = true;
@@ -72,6 +72,6 @@ class InitGame : public eng::Component, public eng::SceneInstance<InitGame> {
 };
 
 // Builds the application object as a kept root (a second one removes itself).
-InitGame* MakeApplication();
+Application* MakeApplication();
 
 }  // namespace hexpop

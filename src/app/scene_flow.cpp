@@ -27,10 +27,10 @@ void SceneManager::RegisterScene(SceneKind id, std::string name) {
 void SceneManager::RegisterKnownScenes() {
   if (initialised_) return;
   initialised_ = true;
-  RegisterScene(SceneKind::LoginScene, kTitleSceneName);
+  RegisterScene(SceneKind::TitleScreen, kTitleSceneName);
   RegisterScene(SceneKind::MapScene, kMapSceneName);
   RegisterScene(SceneKind::GameScene, kGameSceneName);
-  RegisterScene(SceneKind::InitGame, "InitGame");
+  RegisterScene(SceneKind::Application, "InitGame");
 }
 
 std::optional<std::string> SceneManager::GetSceneName(SceneKind id) const {

@@ -22,8 +22,8 @@ namespace hexpop {
 
 enum class SceneKind : int {
   None = 0,
-  InitGame = 1,
-  LoginScene = 2,
+  Application = 1,
+  TitleScreen = 2,
   MapScene = 3,
   GameScene = 4,
   LevelEditor = 5,

@@ -19,7 +19,7 @@ using eng::Color;
 using eng::GameObject;
 
 namespace {
-eng::Ref<LoginScene> g_titleScreen;
+eng::Ref<TitleScreen> g_titleScreen;
 // The destination of this run, once decided (the decision writes the first-run marks, so a
 // second decision would send a first run to the map).
 std::optional<SceneKind> g_destination;
@@ -34,24 +34,24 @@ std::string Text(std::string_view id, const char* fallback) {
 
 }  // namespace
 
-LoginScene* LoginScene::action() { return g_titleScreen.get(); }
+TitleScreen* TitleScreen::action() { return g_titleScreen.get(); }
 
-void LoginScene::ResetForTests() {
+void TitleScreen::ResetForTests() {
   g_destination.reset();
   everCreated = false;
   redeemPresses = 0;
 }
 
-void LoginScene::Awake() {
-  g_titleScreen = eng::Ref<LoginScene>(this);
+void TitleScreen::Awake() {
+  g_titleScreen = eng::Ref<TitleScreen>(this);
   everCreated = true;
 }
 
-void LoginScene::OnDestroy() {
+void TitleScreen::OnDestroy() {
   if (g_titleScreen.get() == this) g_titleScreen.reset();
 }
 
-SceneKind LoginScene::Destination() {
+SceneKind TitleScreen::Destination() {
   if (g_destination) return *g_destination;
   SceneKind dest;
   if (store::GetInt("DB_FirstLoginGame") != 0) {
@@ -75,7 +75,7 @@ SceneKind LoginScene::Destination() {
   return dest;
 }
 
-void LoginScene::Start() {
+void TitleScreen::Start() {
   try {
     eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
     CallHook(Hooks().analytics, "StartUIGame");
@@ -101,7 +101,7 @@ void LoginScene::Start() {
   }
 }
 
-void LoginScene::Update() {
+void TitleScreen::Update() {
   if (bar && bar->activationAllowed) loadingDone = true;
   // The redemption-code entry is a hidden gesture: many presses anywhere on the title screen.
   if (eng::Engine::Get().input().GetPointerDown()) {
@@ -113,7 +113,7 @@ void LoginScene::Update() {
   }
 }
 
-eng::Routine LoginScene::AnimateLoadingText() {
+eng::Routine TitleScreen::AnimateLoadingText() {
   static const char* const kDots[] = {"", ".", "..", "..."};
   const std::string base = Text("Login_Loading", "Loading");
   for (int i = 0; !loadingDone; i = (i + 1) % 4) {
@@ -122,21 +122,21 @@ eng::Routine LoginScene::AnimateLoadingText() {
   }
 }
 
-void LoginScene::OnStartButton() {
-  if (!InitGame::Instance() || !InitGame::startedUp) return;
+void TitleScreen::OnStartButton() {
+  if (!Application::Instance() || !Application::startedUp) return;
   CallHook(Hooks().analytics, "Log_Star");
   if (!ButtonPress::TryPress(StartBtn.get())) return;
   eng::StartRoutine(this, StartAfterPress(), "CallPlayGame");
   if (store::GetInt("DB_InitFistLoginAd1") == 0) store::SetInt("DB_InitFistLoginAd1", 1);
 }
 
-eng::Routine LoginScene::StartAfterPress() {
+eng::Routine TitleScreen::StartAfterPress() {
   co_await eng::Wait(ButtonPress::kPressShowSeconds);
   CallHook(Hooks().playSound, "ButtonClick");
   GoToDestination();
 }
 
-void LoginScene::GoToDestination() {
+void TitleScreen::GoToDestination() {
   store::SetInt("DB_FirstLoginMap", 0);
   auto name = SceneManager::Instance().LoadName(Destination());
   if (name) eng::Engine::Get().LoadScene(*name);
@@ -176,13 +176,13 @@ void BuildTitleScreen(eng::Scene&) {
 
   canvas->FindChild("Mask")->SetAsLastSibling();
 
-  auto* login = GameObject::Create("LoginScene")->AddComponent<LoginScene>();
+  auto* login = GameObject::Create("LoginScene")->AddComponent<TitleScreen>();
   login->StartBtn = eng::Ref<GameObject>(start);
   login->playLabel = eng::Ref<eng::Label>(play);
   login->loadingText = eng::Ref<eng::Label>(loading);
   login->bar = eng::Ref<ProgressBar>(bar);
   eng::EventTriggerListener::Get(start)->onClick = [](GameObject*) {
-    if (LoginScene* l = LoginScene::action()) l->OnStartButton();
+    if (TitleScreen* l = TitleScreen::action()) l->OnStartButton();
   };
 }
 }  // namespace

@@ -14,12 +14,12 @@ class Label;
 
 namespace hexpop {
 
-class LoginScene : public eng::Component {
+class TitleScreen : public eng::Component {
  public:
   // Presses in the first scene that open the redemption-code entry.
   static constexpr int kRedeemCodePresses = 150;
 
-  static LoginScene* action();
+  static TitleScreen* action();
   // Set once the first scene's controller exists (and kept after the scene has gone).
   static inline bool everCreated = false;
   static inline int redeemPresses = 0;

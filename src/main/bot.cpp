@@ -359,10 +359,10 @@ struct Clock {
   }
 };
 
-ReadyBubble* FrontShot() {
+Shot* FrontShot() {
   Launcher* l = Launcher::Instance;
   if (!l || !l->frontSlot) return nullptr;
-  return l->frontSlot->GetComponent<ReadyBubble>();
+  return l->frontSlot->GetComponent<Shot>();
 }
 
 int FrontColour(int slot) {
@@ -376,7 +376,7 @@ int FrontColour(int slot) {
 
 bool Gates() {
   return !PlayGate::Ask(PlayGate::dialogOpen) && !PlayGate::Ask(PlayGate::hudDialogOpen) &&
-         !(FindPath::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) && !PlayGate::Ask(PlayGate::paused) &&
+         !(ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) && !PlayGate::Ask(PlayGate::paused) &&
          PlayGate::Ask(PlayGate::gameStarted, true) && !PlayGate::Ask(PlayGate::boosterBeingApplied) &&
          !PlayGate::Ask(PlayGate::bossChanging) && PlayGate::Ask(PlayGate::tutorialAllowsShot, true);
 }
@@ -388,12 +388,12 @@ bool Settled(bool launcher = true) {
   if (!board || board->openingRunning || !board->IsQuiet() || board->resolving || (launcher && board->launcherMoving))
     return false;
   if (BoardScroll::Instance && !BoardScroll::Instance->scrollDone) return false;
-  const ReadyBubble* rb = FrontShot();
+  const Shot* rb = FrontShot();
   return !(rb && rb->enabled() && rb->fired);
 }
 
 bool CanShoot() {
-  const ReadyBubble* rb = FrontShot();
+  const Shot* rb = FrontShot();
   return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot() && eng::Camera::main();
 }
 
@@ -576,7 +576,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
         break;
       }
       case Phase::Fired: {
-        const ReadyBubble* rb = FrontShot();
+        const Shot* rb = FrontShot();
         if (rb && rb->fired) {
           ++run.shots;
           swapped = false;
@@ -596,7 +596,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
 done:
   // A shot fired in the last frame counts too.
   if (phase == Phase::Fired)
-    if (const ReadyBubble* rb = FrontShot(); rb && rb->fired) ++run.shots;
+    if (const Shot* rb = FrontShot(); rb && rb->fired) ++run.shots;
   run.budget = run.shots + std::max(0, lm.shotsLeft);
   if (BotHooks::outcome) {
     run.score = last.score;
@@ -675,11 +675,11 @@ void ConnectPlayScreen() {
   if (!BotHooks::outcome)
     BotHooks::outcome = [] {
       Outcome o;
-      if (!PassLevel::action) return o;
-      const LevelResult r = PassLevel::action->Result();
+      if (!ObjectiveTracker::action) return o;
+      const LevelResult r = ObjectiveTracker::action->Result();
       o.ended = r.outcome != LevelOutcome::Playing;
       o.won = r.outcome == LevelOutcome::Won;
-      o.decided = PassLevel::levelWon;
+      o.decided = ObjectiveTracker::levelWon;
       o.score = r.score;
       o.stars = r.stars;
       o.shots = r.shotsUsed;
@@ -688,8 +688,8 @@ void ConnectPlayScreen() {
     };
   if (!BotHooks::declineOffer)
     BotHooks::declineOffer = [] {
-      if (!GameUI::action || !GameUI::action->offerOpen()) return false;
-      GameUI::action->DeclineMoreShots();
+      if (!PlayScreen::action || !PlayScreen::action->offerOpen()) return false;
+      PlayScreen::action->DeclineMoreShots();
       return true;
     };
 }

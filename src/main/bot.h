@@ -41,7 +41,7 @@ struct Outcome {
 };
 
 // What the bot asks of parts it doesn't own. Empty hooks fall back as described above.
-// Connects BotHooks to the play screen (PassLevel's result, the offer of more shots) where
+// Connects BotHooks to the play screen (ObjectiveTracker's result, the offer of more shots) where
 // they are not set; RunBot does it itself.
 void ConnectPlayScreen();
 

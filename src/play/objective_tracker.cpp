@@ -25,8 +25,8 @@
 
 namespace hexpop {
 
-PassLevel* PassLevel::action = nullptr;
-bool PassLevel::levelWon = false;
+ObjectiveTracker* ObjectiveTracker::action = nullptr;
+bool ObjectiveTracker::levelWon = false;
 
 namespace {
 
@@ -36,36 +36,36 @@ bool IsChallenge(int level) { return LevelManager::IsChallengeStage(level); }
 
 }  // namespace
 
-void PassLevel::Awake() {
+void ObjectiveTracker::Awake() {
   action = this;
   levelWon = false;
 }
 
-void PassLevel::Start() {
+void ObjectiveTracker::Start() {
   RefreshObjective();
   startBudget_ = LevelManager::Get().shotsLeft;
   eng::StartRoutine(this, Idle(this));
 }
 
-void PassLevel::OnDestroy() {
+void ObjectiveTracker::OnDestroy() {
   if (action == this) action = nullptr;
 }
 
-void PassLevel::RefreshObjective() {
+void ObjectiveTracker::RefreshObjective() {
   const LevelManager& lm = LevelManager::Get();
   objectiveTarget = lm.flyLevel ? 1 : lm.objectiveTarget;
   objectiveType = lm.objectiveType;
   // On a boss level the count is the boss's health.
   const bool boss = LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel;
   if (objectiveCountLabel)
-    objectiveCountLabel->SetText(boss && GameUI::action
-                                     ? std::to_string(std::max(0, GameUI::action->bossHp))
+    objectiveCountLabel->SetText(boss && PlayScreen::action
+                                     ? std::to_string(std::max(0, PlayScreen::action->bossHp))
                                      : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
   if (objectiveIcon)
     if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(objectiveType));
 }
 
-void PassLevel::Update() {
+void ObjectiveTracker::Update() {
   // The sweat drops follow the girl's head.
   if (sweat_ && girl) {
     const eng::Vec2 head = girl->BonePosition("head_1");
@@ -73,7 +73,7 @@ void PassLevel::Update() {
   }
 }
 
-eng::Routine PassLevel::Idle(PassLevel* self) {
+eng::Routine ObjectiveTracker::Idle(ObjectiveTracker* self) {
   co_await eng::Wait(0.1);
   while (!levelWon) {
     co_await eng::Wait(1.0);
@@ -86,7 +86,7 @@ eng::Routine PassLevel::Idle(PassLevel* self) {
 
 // ---- rescue ----
 
-void PassLevel::FreeElf(eng::GameObject* obj, int attributes) {
+void ObjectiveTracker::FreeElf(eng::GameObject* obj, int attributes) {
   try {
     Sound().PlaySound("ui_save");
     PlayVoice("vo_elf_save" + std::to_string(Roll(1, 4)));
@@ -111,7 +111,7 @@ void PassLevel::FreeElf(eng::GameObject* obj, int attributes) {
   }
 }
 
-void PassLevel::FlyElfToObjective(eng::GameObject* elf) {
+void ObjectiveTracker::FlyElfToObjective(eng::GameObject* elf) {
   objectiveFreed += 1;
   if (objectiveFreed >= objectiveTarget && !levelWon) {
     levelWon = true;
@@ -142,7 +142,7 @@ void PassLevel::FlyElfToObjective(eng::GameObject* elf) {
   });
 }
 
-void PassLevel::ElfReachedObjective(eng::GameObject* elf) {
+void ObjectiveTracker::ElfReachedObjective(eng::GameObject* elf) {
   CountObjectiveReached();
   if (objectiveIcon) eng::Tween::PunchScale(objectiveIcon.get(), {0.3f, 0.3f, 0}, 0.3f);
   PlayGirlAnimation("happy2", false);
@@ -152,7 +152,7 @@ void PassLevel::ElfReachedObjective(eng::GameObject* elf) {
   eng::Destroy(elf);
 }
 
-void PassLevel::CountObjectiveReached() {
+void ObjectiveTracker::CountObjectiveReached() {
   objectiveArrived += 1;
   const int shown = std::max(objectiveTarget, 0);
   if (objectiveCountLabel) objectiveCountLabel->SetText(std::to_string(objectiveArrived) + "/" + std::to_string(shown));
@@ -162,7 +162,7 @@ void PassLevel::CountObjectiveReached() {
   }
 }
 
-void PassLevel::CollectStar() {
+void ObjectiveTracker::CollectStar() {
   if (elfFlightTarget) {
     eng::GameObject* star = MakeEffect("elf_starObj", elfFlightTarget.get(), {}, "Front", 22);
     eng::Destroy(star, 3);
@@ -172,7 +172,7 @@ void PassLevel::CollectStar() {
 
 // ---- fly ----
 
-void PassLevel::FlyingElfExited() {
+void ObjectiveTracker::FlyingElfExited() {
   // The elf's flight to the exit already decided the level when it took off, so the exit is
   // guarded on its own: it runs once, won or not.
   if (flyExitDone_) return;
@@ -192,7 +192,7 @@ void PassLevel::FlyingElfExited() {
   });
 }
 
-void PassLevel::FlyingElfReachedObjective(eng::GameObject* obj) {
+void ObjectiveTracker::FlyingElfReachedObjective(eng::GameObject* obj) {
   if (objectiveCountLabel) objectiveCountLabel->SetText("1/1");
   if (objectiveIcon) eng::Tween::PunchScale(objectiveIcon.get(), {0.3f, 0.3f, 0}, 0.3f);
   PlayGirlAnimation("happy1", true);
@@ -203,7 +203,7 @@ void PassLevel::FlyingElfReachedObjective(eng::GameObject* obj) {
 
 // ---- the win ----
 
-void PassLevel::StartWinSequence() {
+void ObjectiveTracker::StartWinSequence() {
   // Later elf landings, boss hits and the fly exit all call here again after the win; the win
   // sequence, its drop and its bonus must happen once.
   if (winSequenceDone_) return;
@@ -221,7 +221,7 @@ void PassLevel::StartWinSequence() {
     drop();
     return;
   }
-  if (GameUI* ui = GameUI::action) ui->ShowWinComboEffect();
+  if (PlayScreen* ui = PlayScreen::action) ui->ShowWinComboEffect();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
   if (PlayHooks::winBanner)
@@ -230,13 +230,13 @@ void PassLevel::StartWinSequence() {
     drop();
 }
 
-void PassLevel::StartWinCheck() {
+void ObjectiveTracker::StartWinCheck() {
   if (!levelWon || winCheckStarted_) return;
   winCheckStarted_ = true;
   eng::StartRoutine(this, WinCheckRoutine(this));
 }
 
-bool PassLevel::BoardSettled() {
+bool ObjectiveTracker::BoardSettled() {
   Board* b = Board::Instance;
   if (!b) return true;
   const int removing = b->popContainer ? b->popContainer->childCount() : 0;
@@ -244,7 +244,7 @@ bool PassLevel::BoardSettled() {
   return removing + falling == 0;
 }
 
-eng::Routine PassLevel::WinCheckRoutine(PassLevel* self) {
+eng::Routine ObjectiveTracker::WinCheckRoutine(ObjectiveTracker* self) {
   co_await eng::Wait(0.01);
   self->settleChecks = 0;
   for (;;) {
@@ -258,7 +258,7 @@ eng::Routine PassLevel::WinCheckRoutine(PassLevel* self) {
     co_await eng::Wait(1.5);
     lm.challengeStage += 1;
     lm.app.challengeShotPool = lm.shotsLeft;
-    if (GameUI::action) ChallengeCarry::carriedScore = GameUI::action->score();
+    if (PlayScreen::action) ChallengeCarry::carriedScore = PlayScreen::action->score();
     const bool more = lm.challengeStage < 4 && lm.challengeStage < static_cast<int>(lm.challengeStages.size());
     if (more) lm.selectedLevel = lm.challengeStages[static_cast<size_t>(lm.challengeStage)] + 10000;
     self->End(LevelOutcome::Won, more);
@@ -270,7 +270,7 @@ eng::Routine PassLevel::WinCheckRoutine(PassLevel* self) {
     const bool first = StoreGetInt(key) == 0;
     StoreSetInt(key, 1);
     if (first && PlayHooks::boosterTip) {
-      eng::Ref<PassLevel> ref(self);
+      eng::Ref<ObjectiveTracker> ref(self);
       PlayHooks::boosterTip(level, [ref] {
         if (ref) ref->FinishWin();
       });
@@ -280,7 +280,7 @@ eng::Routine PassLevel::WinCheckRoutine(PassLevel* self) {
   self->FinishWin();
 }
 
-void PassLevel::FinishWin() {
+void ObjectiveTracker::FinishWin() {
   LevelManager& lm = LevelManager::Get();
   if (LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel) {
     if (lm.bossRewardPending) {
@@ -290,7 +290,7 @@ void PassLevel::FinishWin() {
       int health = prefs.GetInt("iinitjiankang", 0) + 50;
       prefs.SetInt("iinitjiankang", health > 99 ? 100 : health);
       StoreSetInt("DB_NowHuangChong", 0);
-      if (GameUI::action) GameUI::action->BossReward();
+      if (PlayScreen::action) PlayScreen::action->BossReward();
       if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
     }
   } else if (PlayHooks::winPresentation) {
@@ -300,7 +300,7 @@ void PassLevel::FinishWin() {
   RecordWin();
 }
 
-bool PassLevel::RecordWin(const std::function<void()>& alsoGrant) {
+bool ObjectiveTracker::RecordWin(const std::function<void()>& alsoGrant) {
   if (outcome_ != LevelOutcome::Playing) return false;
   const int attempt = GetKeyInt(kLevelAttemptKey, 0);
   const bool granted = GrantOnce(
@@ -317,7 +317,7 @@ bool PassLevel::RecordWin(const std::function<void()>& alsoGrant) {
   return granted;
 }
 
-void PassLevel::GrantWin() {
+void ObjectiveTracker::GrantWin() {
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
   lm.attemptsSinceWin = 0;
@@ -328,11 +328,11 @@ void PassLevel::GrantWin() {
   if (PlayHooks::analytics)
     PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
   SaveTaskCounters();
-  const int score = GameUI::action ? GameUI::action->score() : 0;
+  const int score = PlayScreen::action ? PlayScreen::action->score() : 0;
   if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
 }
 
-void PassLevel::SaveTaskCounters() {
+void ObjectiveTracker::SaveTaskCounters() {
   StoreSetInt("DB_iKillBubbleCount", StoreGetInt("DB_iKillBubbleCount") + popCount);
   StoreSetInt("DB_iDownGangCount", StoreGetInt("DB_iDownGangCount") + bucketCatchCount);
   UserManager& um = UserManager::Instance();
@@ -342,13 +342,13 @@ void PassLevel::SaveTaskCounters() {
   um.AddLifetimeTaskCount("jingling", objectiveTarget);
 }
 
-void PassLevel::LevelLost() {
+void ObjectiveTracker::LevelLost() {
   if (outcome_ != LevelOutcome::Playing || levelWon) return;
   PlayGirlAnimation("cry", false);
   RecordLoss();
 }
 
-void PassLevel::RecordLoss() {
+void ObjectiveTracker::RecordLoss() {
   if (outcome_ != LevelOutcome::Playing || levelWon) return;
   LevelManager& lm = LevelManager::Get();
   lm.attemptsSinceWin += 1;
@@ -356,19 +356,19 @@ void PassLevel::RecordLoss() {
   End(LevelOutcome::Lost);
 }
 
-LevelResult PassLevel::Result() const {
+LevelResult ObjectiveTracker::Result() const {
   const LevelManager& lm = LevelManager::Get();
   LevelResult r;
   r.level = lm.selectedLevel;
   r.outcome = outcome_;
   r.shotsUsed = lm.shotsFired;
-  r.budget = startBudget_ + (GameUI::action ? GameUI::action->shotsGranted : 0);
-  r.score = GameUI::action ? GameUI::action->score() : 0;
+  r.budget = startBudget_ + (PlayScreen::action ? PlayScreen::action->shotsGranted : 0);
+  r.score = PlayScreen::action ? PlayScreen::action->score() : 0;
   r.stars = lm.starsEarned;
   return r;
 }
 
-void PassLevel::End(LevelOutcome how, bool nextStage) {
+void ObjectiveTracker::End(LevelOutcome how, bool nextStage) {
   if (outcome_ != LevelOutcome::Playing) return;
   outcome_ = how;
   LevelResult r = Result();
@@ -381,15 +381,15 @@ void PassLevel::End(LevelOutcome how, bool nextStage) {
 
 // ---- shot-changing bubbles ----
 
-void PassLevel::AddThreeShots(eng::GameObject* obj) { ShotChange(obj, +3); }
-void PassLevel::TakeThreeShots(eng::GameObject* obj) { ShotChange(obj, -3); }
+void ObjectiveTracker::AddThreeShots(eng::GameObject* obj) { ShotChange(obj, +3); }
+void ObjectiveTracker::TakeThreeShots(eng::GameObject* obj) { ShotChange(obj, -3); }
 
-void PassLevel::ShotChange(eng::GameObject* obj, int delta) {
+void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
   LevelManager& lm = LevelManager::Get();
   if (delta > 0) {
     lm.shotsLeft += delta;
-    if (GameUI::action) GameUI::action->shotsGranted += delta;
-    if (lm.shotsLeft > 10 && GameUI::action) GameUI::action->HideMoreShotsButton();
+    if (PlayScreen::action) PlayScreen::action->shotsGranted += delta;
+    if (lm.shotsLeft > 10 && PlayScreen::action) PlayScreen::action->HideMoreShotsButton();
   } else {
     lm.shotsLeft = std::max(0, lm.shotsLeft + delta);
   }
@@ -409,16 +409,16 @@ void PassLevel::ShotChange(eng::GameObject* obj, int delta) {
     eng::GameObject* fx = PlayEffectAt("fx_prop3_addBubble", ref.get(), 0.5f);
     (void)fx;
     if (Launcher::Instance) Launcher::Instance->FillSlots(true, delta < 0);
-    if (GameUI::action) GameUI::action->RefreshShotsLeft(true);
+    if (PlayScreen::action) PlayScreen::action->RefreshShotsLeft(true);
     eng::Destroy(ref.get());
   });
 }
 
 // ---- the launcher girl ----
 
-void PassLevel::PlayVoice(const std::string& key) { Sound().PlaySound(key); }
+void ObjectiveTracker::PlayVoice(const std::string& key) { Sound().PlaySound(key); }
 
-void PassLevel::PlayGirlAnimation(const std::string& animation, bool loop) {
+void ObjectiveTracker::PlayGirlAnimation(const std::string& animation, bool loop) {
   if (!girl) return;
   Board* board = Board::Instance;
   const play::GirlChoice c = play::ChooseGirlAnimation(girl->CurrentName(0), animation, loop, board ? board->Combo : 0,
@@ -437,35 +437,35 @@ void PassLevel::PlayGirlAnimation(const std::string& animation, bool loop) {
   for (const play::GirlStep& s : c.queued) girl->AddAnimation(0, s.name, s.loop);
 }
 
-void PassLevel::GirlFire() {
+void ObjectiveTracker::GirlFire() {
   elfFreedSinceFire = false;
   idleSeconds = 0;
   PlayGirlAnimation("fire", false);
 }
-void PassLevel::GirlAim() {
+void ObjectiveTracker::GirlAim() {
   idleSeconds = 0;
   PlayGirlAnimation("ready", true);
 }
-void PassLevel::GirlAimCancelled() {
+void ObjectiveTracker::GirlAimCancelled() {
   idleSeconds = 0;
   PlayGirlAnimation("ready_to_start", false);
 }
-void PassLevel::GirlSwap() {
+void ObjectiveTracker::GirlSwap() {
   idleSeconds = 0;
   PlayGirlAnimation("change", false);
 }
-void PassLevel::GirlLively(bool b) {
+void ObjectiveTracker::GirlLively(bool b) {
   idleSeconds = 0;
   if (b) return;
   if (!elfFreedSinceFire) PlayGirlAnimation("happy2", false);
 }
-void PassLevel::GirlHappy(bool b) {
+void ObjectiveTracker::GirlHappy(bool b) {
   idleSeconds = 0;
   if (b || elfFreedSinceFire) return;
   PlayGirlAnimation("happy2", false);
   if (LevelManager::Get().shotsLeft > 5 && Roll(1, 100) < 90) PlayVoice("vo_role_cheers");
 }
-void PassLevel::GirlAfterShot(bool b) {
+void ObjectiveTracker::GirlAfterShot(bool b) {
   idleSeconds = 0;
   if (b) {
     missStreak = 0;
@@ -481,18 +481,18 @@ void PassLevel::GirlAfterShot(bool b) {
   }
 }
 
-void PassLevel::StartSweat() {
+void ObjectiveTracker::StartSweat() {
   if (sweat_ || !girl) return;
   sweat_ = eng::Ref<eng::GameObject>(MakeEffect("hanObj", girl->gameObject(), {0, 4, 0}, "Front", 30));
-  if (GameUI::action && GameUI::action->shotsLeftLabel)
-    eng::Tween::Scale(GameUI::action->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
+  if (PlayScreen::action && PlayScreen::action->shotsLeftLabel)
+    eng::Tween::Scale(PlayScreen::action->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
-void PassLevel::StopSweat() {
+void ObjectiveTracker::StopSweat() {
   if (sweat_) eng::Destroy(sweat_.get());
   sweat_ = {};
-  if (GameUI::action && GameUI::action->shotsLeftLabel) {
-    eng::GameObject* label = GameUI::action->shotsLeftLabel->gameObject();
+  if (PlayScreen::action && PlayScreen::action->shotsLeftLabel) {
+    eng::GameObject* label = PlayScreen::action->shotsLeftLabel->gameObject();
     eng::Tween::KillTweensOf(label);
     eng::Tween::Scale(label, 1.0f, 0.2f);
   }

@@ -23,10 +23,10 @@ namespace hexpop {
 inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
 inline constexpr const char* kWinGrantedKey = "DB_WinGrantedAttempt";
 
-class PassLevel : public eng::Component {
+class ObjectiveTracker : public eng::Component {
  public:
-  static PassLevel* action;  // the live tracker, or null outside the game scene
-  static bool levelWon;      // the level is won; no shot is counted or fired once it is set
+  static ObjectiveTracker* action;  // the live tracker, or null outside the game scene
+  static bool levelWon;             // the level is won; no shot is counted or fired once it is set
 
   void Awake() override;
   void Start() override;
@@ -114,8 +114,8 @@ class PassLevel : public eng::Component {
   void GrantWin();
   void End(LevelOutcome how, bool nextStage = false);
   void PlayVoice(const std::string& key);
-  static eng::Routine Idle(PassLevel* self);
-  static eng::Routine WinCheckRoutine(PassLevel* self);
+  static eng::Routine Idle(ObjectiveTracker* self);
+  static eng::Routine WinCheckRoutine(ObjectiveTracker* self);
 
   LevelOutcome outcome_ = LevelOutcome::Playing;
   bool winSequenceDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;

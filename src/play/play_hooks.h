@@ -30,7 +30,7 @@ struct PlayHooks {
   // The level has ended (won after its win check, or lost when the offer was declined).
   static std::function<void(const LevelResult&)> levelEnded;
   // The board's win drop and the bonus of the remaining shots; it must call
-  // PassLevel::StartWinCheck() when done. Empty: the win check starts at once.
+  // ObjectiveTracker::StartWinCheck() when done. Empty: the win check starts at once.
   static std::function<void()> winDrop;
   // A rewarded video for more shots; calls done(true) when its reward arrives. Empty: none.
   static std::function<void(std::function<void(bool)> done)> rewardedVideo;
@@ -61,7 +61,7 @@ struct PlayHooks {
   static std::function<void()> openOffer;
   static std::function<bool()> offerOpen;
   static std::function<void()> declineOffer;
-  // The win presentation of a map level; it records the win (PassLevel::RecordWin).
+  // The win presentation of a map level; it records the win (ObjectiveTracker::RecordWin).
   static std::function<void()> winPresentation;
   // The booster tip of a first win of levels 13, 17 and 27 (an edition without it leaves this
   // empty); `then` goes on with the win.

@@ -32,7 +32,7 @@
 
 namespace hexpop {
 
-GameUI* GameUI::action = nullptr;
+PlayScreen* PlayScreen::action = nullptr;
 int ChallengeCarry::carriedScore = 0;
 
 std::function<void(const LevelResult&)> PlayHooks::levelEnded;
@@ -175,11 +175,11 @@ std::string HudText(std::string_view key) {
 
 // ---- lifecycle ----
 
-void GameUI::Awake() { action = this; }
+void PlayScreen::Awake() { action = this; }
 
-void GameUI::Start() { InitLevel(); }
+void PlayScreen::Start() { InitLevel(); }
 
-void GameUI::Update() {
+void PlayScreen::Update() {
   const eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back))
     BackKey();
@@ -187,7 +187,7 @@ void GameUI::Update() {
     PressPause();
 }
 
-void GameUI::BackKey() {
+void PlayScreen::BackKey() {
   if (offerOpen()) {
     DeclineMoreShots();
     return;
@@ -196,7 +196,7 @@ void GameUI::BackKey() {
   PressPause();
 }
 
-void GameUI::OnDestroy() {
+void PlayScreen::OnDestroy() {
   if (action != this) return;
   action = nullptr;
   LevelHooks& h = LevelManager::Get().hooks;
@@ -217,7 +217,7 @@ void GameUI::OnDestroy() {
   DisconnectResolution();
 }
 
-void GameUI::InitLevel() {
+void PlayScreen::InitLevel() {
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
   Show(flyObjectiveIcon, lm.flyLevel);
@@ -268,19 +268,19 @@ void GameUI::InitLevel() {
 
 // ---- score ----
 
-void GameUI::AddScore(int iScore) {
+void PlayScreen::AddScore(int iScore) {
   levelScore += iScore;
   SetScoreText();
   RefreshStarBar();
 }
 
-void GameUI::SetScoreText() {
+void PlayScreen::SetScoreText() {
   const auto digits = play::ScoreDigits(levelScore);
   for (size_t i = 0; i < scoreDigitLabels.size(); ++i)
     if (scoreDigitLabels[i]) scoreDigitLabels[i]->SetText(std::string(1, digits[i]));
 }
 
-void GameUI::RefreshStarBar() {
+void PlayScreen::RefreshStarBar() {
   if (!scoreBar || !scoreBar->activeSelf()) return;
   const play::StarBar bar = play::StarBarFor(levelScore, starThreshold1, starThreshold2, starThreshold3);
   if (scoreBarFill) scoreBarFill->fillAmount = bar.fill;
@@ -291,7 +291,7 @@ void GameUI::RefreshStarBar() {
   if (lit >= 3) lm.starsEarned = 3;
 }
 
-void GameUI::FlyStar(int k) {
+void PlayScreen::FlyStar(int k) {
   if (starsLit >= k) return;
   starsLit = k;
   eng::Ref<GameObject> star = k == 1 ? Star1 : k == 2 ? Star2 : Star3;
@@ -318,7 +318,8 @@ void GameUI::FlyStar(int k) {
   });
 }
 
-void GameUI::ShowScore(int iScore, GameObject* obj, bool fromBucket, bool perBossCell, float /*delay*/, bool jitter) {
+void PlayScreen::ShowScore(int iScore, GameObject* obj, bool fromBucket, bool perBossCell, float /*delay*/,
+                           bool jitter) {
   const int value = std::min(iScore, play::kMaxPopupScore);
   LevelManager& lm = LevelManager::Get();
   if (LevelManager::IsBossLevel(lm.selectedLevel) && perBossCell) {
@@ -329,7 +330,7 @@ void GameUI::ShowScore(int iScore, GameObject* obj, bool fromBucket, bool perBos
   if (obj) ShowScorePopup(value, obj->position(), fromBucket, jitter);
 }
 
-void GameUI::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool jitter) {
+void PlayScreen::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool jitter) {
   const int value = std::min(iScore, play::kMaxPopupScore);
   if (!PopupParent) return;
   GameObject* pop = GameObject::Create("ScoreObj", PopupParent.get());
@@ -357,9 +358,9 @@ void GameUI::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool jitt
   eng::Destroy(pop, 3);
 }
 
-eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score, bool jitter) {
+eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, int score, bool jitter) {
   for (;;) {
-    if (!PassLevel::levelWon) co_await eng::Wait(0.1);
+    if (!ObjectiveTracker::levelWon) co_await eng::Wait(0.1);
     const eng::LocalTime t = eng::LocalNow();
     const int now = t.minute * 100000 + t.second * 1000 + t.millisecond;
     int last = StoreGetInt("DB_ShowScoreLastTime");
@@ -381,7 +382,7 @@ eng::Routine GameUI::BossPopup(GameUI* self, eng::Ref<GameObject> obj, int score
   }
 }
 
-void GameUI::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
+void PlayScreen::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
   if (PopupParent && comboBanner) {
     std::string t = Localised("KillBubble" + std::to_string(iType));
     if (const size_t at = t.find("LEVELID"); at != std::string::npos) t.replace(at, 7, std::to_string(score));
@@ -402,7 +403,7 @@ void GameUI::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addScore) 
 
 // ---- combos ----
 
-void GameUI::ShowCombo(int combo) {
+void PlayScreen::ShowCombo(int combo) {
   if (combo < 5) {
     if (combo == 0)
       shotsWithoutCombo += 1;
@@ -438,7 +439,7 @@ void GameUI::ShowCombo(int combo) {
   }
 }
 
-void GameUI::ComboEffect(bool on) {
+void PlayScreen::ComboEffect(bool on) {
   eng::GameObject* backdrop = GameObject::Find("Background");
   if (on) {
     if (comboGlow) return;
@@ -454,16 +455,16 @@ void GameUI::ComboEffect(bool on) {
   if (Bubble::tintBackdrop) Bubble::tintBackdrop(Color::White());
 }
 
-void GameUI::ShowWinComboEffect() { ComboEffect(true); }
+void PlayScreen::ShowWinComboEffect() { ComboEffect(true); }
 
 // ---- shots ----
 
-void GameUI::RefreshShotsLeft(bool /*binit*/) {
+void PlayScreen::RefreshShotsLeft(bool /*binit*/) {
   LevelManager& lm = LevelManager::Get();
   if (lm.shotsLeft < 0) lm.shotsLeft = 0;
   if (shotsLeftLabel) {
     shotsLeftLabel->SetText(std::to_string(lm.shotsLeft));
-    shotsLeftLabel->gameObject()->SetActive(!(PassLevel::levelWon && lm.shotsLeft == 0));
+    shotsLeftLabel->gameObject()->SetActive(!(ObjectiveTracker::levelWon && lm.shotsLeft == 0));
     // Few shots: the number turns red.
     if (lm.shotsLeft <= 5)
       shotsLeftLabel->SetGradient(Color::Hex(0xFFD0C0), Color::Hex(0xFF4A3A));
@@ -473,11 +474,11 @@ void GameUI::RefreshShotsLeft(bool /*binit*/) {
   if (lm.shotsLeft < 6) fewShotsLeft = true;
 }
 
-void GameUI::ShowShotsLeftLabel() {
+void PlayScreen::ShowShotsLeftLabel() {
   Show(shotsLeftLabel ? eng::Ref<GameObject>(shotsLeftLabel->gameObject()) : eng::Ref<GameObject>{}, true);
 }
 
-void GameUI::ShowLowShotsTip() {
+void PlayScreen::ShowLowShotsTip() {
   if (lowShotsTipFirst && lowShotsTipLabel) lowShotsTipLabel->SetText(Localised("BubbleBuyTipText"));
   lowShotsTipFirst = false;
   if (!lowShotsTipBox) return;
@@ -492,14 +493,14 @@ void GameUI::ShowLowShotsTip() {
   }).SetLink(tip);
 }
 
-void GameUI::ShowMoreShotsButton() {
+void PlayScreen::ShowMoreShotsButton() {
   if (pulsingMoreShotsButton || !moreShotsButton) return;
   moreShotsButton->SetActive(true);
   pulsingMoreShotsButton = moreShotsButton;
   eng::Tween::Scale(moreShotsButton.get(), 1.1f, 0.6f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
-void GameUI::HideMoreShotsButton() {
+void PlayScreen::HideMoreShotsButton() {
   awaitingVideoReward = false;
   if (!pulsingMoreShotsButton) return;
   eng::Tween::KillTweensOf(pulsingMoreShotsButton.get());
@@ -508,34 +509,34 @@ void GameUI::HideMoreShotsButton() {
   pulsingMoreShotsButton = {};
 }
 
-void GameUI::GrantShots(int n) {
+void PlayScreen::GrantShots(int n) {
   if (n <= 0) return;
   LevelManager& lm = LevelManager::Get();
   lm.shotsLeft += n;
   lm.shotsBought = 0;
   shotsGranted += n;
-  if (PassLevel::action) PassLevel::action->StopSweat();
+  if (ObjectiveTracker::action) ObjectiveTracker::action->StopSweat();
   RefreshShotsLeft(true);
   if (Launcher* launcher = Launcher::Instance) {
     // After the last shot the front slot still names the bubble that was fired; the new shots
     // need a fresh one there.
     for (eng::Ref<GameObject>* slot : {&launcher->frontSlot, &launcher->secondSlot, &launcher->thirdSlot})
       if (*slot)
-        if (auto* shot = (*slot)->GetComponent<ReadyBubble>(); shot && shot->fired) *slot = nullptr;
+        if (auto* shot = (*slot)->GetComponent<Shot>(); shot && shot->fired) *slot = nullptr;
     launcher->FillSlots(false, false);
   }
 }
 
-void GameUI::OfferMoreShots() {
+void PlayScreen::OfferMoreShots() {
   if (offerPending_ || offerOpen()) return;
   offerPending_ = true;
   eng::StartRoutine(this, OfferRoutine(this));
 }
 
-eng::Routine GameUI::OfferRoutine(GameUI* self) {
+eng::Routine PlayScreen::OfferRoutine(PlayScreen* self) {
   co_await eng::Wait(LevelManager::Get().flyLevel ? 1.1 : 0.6);
   self->offerPending_ = false;
-  if (PassLevel::levelWon || LevelManager::Get().shotsLeft > 0) co_return;
+  if (ObjectiveTracker::levelWon || LevelManager::Get().shotsLeft > 0) co_return;
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().selectedLevel));
   self->HideMoreShotsButton();
   self->RefreshShotsLeft(true);
@@ -544,44 +545,44 @@ eng::Routine GameUI::OfferRoutine(GameUI* self) {
     co_return;
   }
   // No offer to make: the shots are out and the level is lost.
-  if (PassLevel::action) PassLevel::action->LevelLost();
+  if (ObjectiveTracker::action) ObjectiveTracker::action->LevelLost();
 }
 
-bool GameUI::offerOpen() const { return PlayHooks::offerOpen && PlayHooks::offerOpen(); }
+bool PlayScreen::offerOpen() const { return PlayHooks::offerOpen && PlayHooks::offerOpen(); }
 
-void GameUI::DeclineMoreShots() {
+void PlayScreen::DeclineMoreShots() {
   if (offerOpen() && PlayHooks::declineOffer) PlayHooks::declineOffer();
 }
 
 // ---- boss ----
 
-void GameUI::HurtBoss(int damage) {
+void PlayScreen::HurtBoss(int damage) {
   bossHp -= damage;
   if (bossHpFill) bossHpFill->fillAmount = std::clamp(bossHp / 100.0f, 0.0f, 1.0f);
-  if (PassLevel::action) PassLevel::action->RefreshObjective();
+  if (ObjectiveTracker::action) ObjectiveTracker::action->RefreshObjective();
   if (bossHp > 0) {
     Sound().PlaySound("sfx_snails_hit");
     return;
   }
-  PassLevel::levelWon = true;
-  if (PassLevel::action) PassLevel::action->StartWinSequence();
+  ObjectiveTracker::levelWon = true;
+  if (ObjectiveTracker::action) ObjectiveTracker::action->StartWinSequence();
 }
 
-void GameUI::BossReward() {
+void PlayScreen::BossReward() {
   if (PlayHooks::bossReward) PlayHooks::bossReward();
 }
 
 // ---- banners ----
 
-void GameUI::OpenReadyBanner() {
+void PlayScreen::OpenReadyBanner() {
   if (readyOpen_) return;
   readyOpen_ = true;
   eng::StartRoutine(this, ReadyRoutine(this));
 }
 
-bool GameUI::readyBannerOpen() const { return readyOpen_; }
+bool PlayScreen::readyBannerOpen() const { return readyOpen_; }
 
-eng::Routine GameUI::ReadyRoutine(GameUI* self) {
+eng::Routine PlayScreen::ReadyRoutine(PlayScreen* self) {
   GameObject* banner = self->ReadyBanner.get();
   eng::Label* label = banner ? banner->GetComponentInChildren<eng::Label>() : nullptr;
   if (banner) {
@@ -599,13 +600,13 @@ eng::Routine GameUI::ReadyRoutine(GameUI* self) {
     eng::Tween::Scale(banner, 0.0f, 0.2f).SetEase(eng::Ease::InBack).OnComplete([ref] { Show(ref, false); });
   }
   self->readyOpen_ = false;
-  if (PassLevel::action) PassLevel::action->gameStarted = true;
+  if (ObjectiveTracker::action) ObjectiveTracker::action->gameStarted = true;
   self->ApplyPreLevelBoosters();
 }
 
 // ---- boosters ----
 
-void GameUI::ApplyPreLevelBoosters() {
+void PlayScreen::ApplyPreLevelBoosters() {
   static const int kGift[4] = {81, 16, 28, 61};  // tutorial gifts are not taken from the bag
   const int level = LevelManager::Get().selectedLevel;
   bool* flags[4] = {&fullBucketsChosen, &longAimChosen, &threeSlotsChosen, &bombShotChosen};
@@ -646,7 +647,7 @@ void GameUI::ApplyPreLevelBoosters() {
   }
 }
 
-void GameUI::RefreshBoosterCounts(int i) {
+void PlayScreen::RefreshBoosterCounts(int i) {
   for (int k = 0; k < 3; ++k) {
     const int kind = k + 4;
     if (i != 100 && i != kind) continue;
@@ -656,15 +657,15 @@ void GameUI::RefreshBoosterCounts(int i) {
   }
 }
 
-void GameUI::BuyBucket(int iType) {
-  if (AnyDialogOpen() || PassLevel::levelWon) return;
+void PlayScreen::BuyBucket(int iType) {
+  if (AnyDialogOpen() || ObjectiveTracker::levelWon) return;
   bucketAsked = iType;
   if (PlayHooks::buyBucket) PlayHooks::buyBucket(iType);
 }
 
-void GameUI::PressPause() {
+void PlayScreen::PressPause() {
   if (!Board::openingDone && Board::Instance && Board::Instance->resolving) return;
-  if (AnyDialogOpen() || readyOpen_ || PassLevel::levelWon) return;
+  if (AnyDialogOpen() || readyOpen_ || ObjectiveTracker::levelWon) return;
   Sound().PlaySound("ButtonClick");
   if (pauseButton) eng::Tween::PunchScale(pauseButton.get(), {0.2f, 0.2f, 0}, 0.2f);
   LevelManager::Get().restartRequested = true;
@@ -672,14 +673,14 @@ void GameUI::PressPause() {
   if (PlayHooks::openPause) PlayHooks::openPause();
 }
 
-bool GameUI::AnyDialogOpen() const { return offerOpen() || (PlayHooks::dialogOpen && PlayHooks::dialogOpen()); }
+bool PlayScreen::AnyDialogOpen() const { return offerOpen() || (PlayHooks::dialogOpen && PlayHooks::dialogOpen()); }
 
 // ---- the build ----
 
 namespace {
 
 // The top bar: objective on the left, level and score in the middle, shots on the right.
-void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
+void BuildTopBar(PlayScreen* ui, ObjectiveTracker* pass, GameObject* canvas) {
   GameObject* top = Ui("TopBg", canvas, {720, 150}, {0.5f, 1}, {0, -75});
   Pic(top, "Img/hud/topbar");
   ui->topBar = top;
@@ -760,20 +761,20 @@ void BuildTopBar(GameUI* ui, PassLevel* pass, GameObject* canvas) {
   ui->shotsLeftLabel = shots;
 }
 
-void BuildSideButtons(GameUI* ui, GameObject* canvas) {
+void BuildSideButtons(PlayScreen* ui, GameObject* canvas) {
   ui->pauseButton = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 1}, {52, -190}, "Img/icon/btn_pause", [] {
-    if (GameUI::action) GameUI::action->PressPause();
+    if (PlayScreen::action) PlayScreen::action->PressPause();
   });
   GameObject* buy = MakeButton("BuyBubbleBtnObj", canvas, {120, 104}, {1, 1}, {-80, -206}, "Img/hud/buy5", [] {
-    GameUI* ui = GameUI::action;
-    if (!ui || PassLevel::levelWon) return;
+    PlayScreen* ui = PlayScreen::action;
+    if (!ui || ObjectiveTracker::levelWon) return;
     Analytics("clickAdd10left", "");
     if (!PlayHooks::rewardedVideo) return;  // no video: nothing granted, the button stays
     ui->awaitingVideoReward = true;
     PlayHooks::rewardedVideo([](bool ok) {
-      GameUI* u = GameUI::action;
+      PlayScreen* u = PlayScreen::action;
       if (!ok || !u || !u->awaitingVideoReward) return;
-      u->GrantShots(GameUI::kMoreShots);
+      u->GrantShots(PlayScreen::kMoreShots);
       u->HideMoreShotsButton();
     });
   });
@@ -795,7 +796,7 @@ void BuildSideButtons(GameUI* ui, GameObject* canvas) {
     const int kind = k + 4;
     GameObject* b = MakeButton("SkillObj" + std::to_string(kind), skills, {96, 96}, {0.5f, 0.5f},
                                {0, 112.0f - 112.0f * static_cast<float>(k)}, "Img/hud/skill_slot", [kind] {
-                                 if (PassLevel::levelWon) return;
+                                 if (ObjectiveTracker::levelWon) return;
                                  Sound().PlaySound("ButtonClick");
                                  if (PlayHooks::boosterPressed) PlayHooks::boosterPressed(kind);
                                });
@@ -809,7 +810,7 @@ void BuildSideButtons(GameUI* ui, GameObject* canvas) {
   }
 }
 
-void BuildCentre(GameUI* ui, GameObject* canvas) {
+void BuildCentre(PlayScreen* ui, GameObject* canvas) {
   GameObject* centre = Ui("centre", canvas, {720, 600}, {0.5f, 0.5f}, {0, 120});
   GameObject* combo = Ui("ComboViewObj", centre, {360, 140}, {0.5f, 0.5f}, {0, 160});
   Pic(combo, "Img/hud/combo_banner");
@@ -837,22 +838,22 @@ void BuildCentre(GameUI* ui, GameObject* canvas) {
 void ConnectResolution() {
   using R = ResolveHooks;
   R::addLevelScore = [](int v) {
-    if (GameUI::action) GameUI::action->AddScore(v);
+    if (PlayScreen::action) PlayScreen::action->AddScore(v);
   };
   R::showScore = [](int v, eng::Vec3 at, bool bucket) {
-    if (GameUI::action) GameUI::action->ShowScorePopup(v, at, bucket, false);
+    if (PlayScreen::action) PlayScreen::action->ShowScorePopup(v, at, bucket, false);
   };
   R::showPraise = [](int type, eng::Vec3 at, int score) {
-    if (GameUI::action) GameUI::action->ShowPraise(type, at, score, false);
+    if (PlayScreen::action) PlayScreen::action->ShowPraise(type, at, score, false);
   };
   R::showCombo = [](int combo) {
-    if (GameUI::action) GameUI::action->ShowCombo(combo);
+    if (PlayScreen::action) PlayScreen::action->ShowCombo(combo);
   };
   R::cutBossHp = [](int hp) {
-    if (GameUI::action) GameUI::action->HurtBoss(hp);
+    if (PlayScreen::action) PlayScreen::action->HurtBoss(hp);
   };
   R::girlCue = [](std::string_view anim, bool flag) {
-    PassLevel* p = PassLevel::action;
+    ObjectiveTracker* p = ObjectiveTracker::action;
     if (!p) return;
     if (anim == "fault")
       p->GirlAfterShot(flag);
@@ -861,23 +862,23 @@ void ConnectResolution() {
     else if (anim == "lively")
       p->GirlLively(flag);
   };
-  R::levelWon = [] { return PassLevel::levelWon; };
+  R::levelWon = [] { return ObjectiveTracker::levelWon; };
   R::countPop = [] {
-    if (PassLevel::action) PassLevel::action->CountPop();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->CountPop();
   };
   R::elfFreed = [](Bubble* b, int attributes) {
-    if (PassLevel::action) PassLevel::action->FreeElf(b ? b->gameObject() : nullptr, attributes);
+    if (ObjectiveTracker::action) ObjectiveTracker::action->FreeElf(b ? b->gameObject() : nullptr, attributes);
   };
-  R::flyWinDecided = [] { PassLevel::levelWon = true; };
+  R::flyWinDecided = [] { ObjectiveTracker::levelWon = true; };
   R::flyExitReached = [] {
-    PassLevel::levelWon = true;
-    if (PassLevel* p = PassLevel::action) {
+    ObjectiveTracker::levelWon = true;
+    if (ObjectiveTracker* p = ObjectiveTracker::action) {
       p->StartWinSequence();
       p->FlyingElfExited();
     }
   };
   R::changeShots = [](Bubble* b, int delta) {
-    PassLevel* p = PassLevel::action;
+    ObjectiveTracker* p = ObjectiveTracker::action;
     if (!p) return;
     if (delta > 0)
       p->AddThreeShots(b ? b->gameObject() : nullptr);
@@ -885,10 +886,10 @@ void ConnectResolution() {
       p->TakeThreeShots(b ? b->gameObject() : nullptr);
   };
   R::winCheck = [] {
-    if (PassLevel::action) PassLevel::action->StartWinCheck();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->StartWinCheck();
   };
-  R::dialogOpen = [] { return GameUI::action && GameUI::action->AnyDialogOpen(); };
-  R::gameStarted = [] { return PassLevel::action && PassLevel::action->gameStarted; };
+  R::dialogOpen = [] { return PlayScreen::action && PlayScreen::action->AnyDialogOpen(); };
+  R::gameStarted = [] { return ObjectiveTracker::action && ObjectiveTracker::action->gameStarted; };
   if (!PlayHooks::winDrop) PlayHooks::winDrop = [] { StartWinDrop(); };
 }
 
@@ -921,17 +922,17 @@ std::function<void()> Chain(std::function<void()> before, F fn) {
 
 }  // namespace
 
-GameUI* BuildPlayScreen(GameObject* root) {
+PlayScreen* BuildPlayScreen(GameObject* root) {
   GameObject* canvasObj = GameObject::Create("GameUI", root);
   auto* canvas = canvasObj->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 5;
-  auto* ui = canvasObj->AddComponent<GameUI>();
+  auto* ui = canvasObj->AddComponent<PlayScreen>();
 
   // The tracker, the launcher girl and the flying elves live in the world under the camera.
   eng::Camera* cam = eng::Camera::main();
   GameObject* camObj = cam ? cam->gameObject() : root;
   GameObject* trackerObj = GameObject::Create("PassLevel", root);
-  auto* pass = trackerObj->AddComponent<PassLevel>();
+  auto* pass = trackerObj->AddComponent<ObjectiveTracker>();
   GameObject* flyFather = GameObject::Create("FlyFatherObj", camObj);
   flyFather->SetLocalPosition({0, 0, 0});
   GameObject* flyTo = GameObject::Create("FlyToObj", camObj);
@@ -961,7 +962,7 @@ GameUI* BuildPlayScreen(GameObject* root) {
         Rect(o)->SetAnchoredPosition(Rect(o)->anchoredPosition() + Vec2{0, -65});
 
   // The level costs its life as its play screen comes up. The attempt's number is stored with
-  // it, so the win of this attempt is granted once (PassLevel::RecordWin).
+  // it, so the win of this attempt is granted once (ObjectiveTracker::RecordWin).
   if (LevelManager::Get().selectedLevel != kGalleryLevel) {
     StoreTransaction spend;
     Lives::SpendLife();
@@ -971,51 +972,51 @@ GameUI* BuildPlayScreen(GameObject* root) {
   // The level record, the board, the launcher and the shot call the play screen from here on.
   LevelHooks& h = LevelManager::Get().hooks;
   h.shotCounter = [] {
-    if (GameUI::action) GameUI::action->RefreshShotsLeft(true);
+    if (PlayScreen::action) PlayScreen::action->RefreshShotsLeft(true);
   };
-  h.levelWon = [] { return PassLevel::levelWon; };
+  h.levelWon = [] { return ObjectiveTracker::levelWon; };
   h.playVoice = [](std::string_view v) { Sound().PlaySound(std::string(v)); };
   h.lowShotsTip = [] {
-    if (!GameUI::action) return;
-    GameUI::action->ShowLowShotsTip();
-    GameUI::action->ShowMoreShotsButton();
+    if (!PlayScreen::action) return;
+    PlayScreen::action->ShowLowShotsTip();
+    PlayScreen::action->ShowMoreShotsButton();
   };
   h.sweat = [] {
-    if (PassLevel::action) PassLevel::action->StartSweat();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->StartSweat();
   };
   h.objectiveRefresh = [] {
-    if (PassLevel::action) PassLevel::action->RefreshObjective();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->RefreshObjective();
   };
   ui->prevGameStarted_ = PlayGate::gameStarted;
   ui->prevHudDialogOpen_ = PlayGate::hudDialogOpen;
   ui->prevOnFire_ = ShotHooks::onFire;
   ui->prevOnAimReady_ = ShotHooks::onAimReady;
   ui->prevOnAimCancel_ = ShotHooks::onAimCancel;
-  PlayGate::gameStarted = [] { return PassLevel::action && PassLevel::action->gameStarted; };
-  PlayGate::hudDialogOpen = [] { return GameUI::action && GameUI::action->AnyDialogOpen(); };
+  PlayGate::gameStarted = [] { return ObjectiveTracker::action && ObjectiveTracker::action->gameStarted; };
+  PlayGate::hudDialogOpen = [] { return PlayScreen::action && PlayScreen::action->AnyDialogOpen(); };
   ShotHooks::onFire = Chain(ShotHooks::onFire, [] {
-    if (PassLevel::action) PassLevel::action->GirlFire();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlFire();
   });
   ShotHooks::onAimReady = Chain(ShotHooks::onAimReady, [] {
-    if (PassLevel::action) PassLevel::action->GirlAim();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlAim();
   });
   ShotHooks::onAimCancel = Chain(ShotHooks::onAimCancel, [] {
-    if (PassLevel::action) PassLevel::action->GirlAimCancelled();
+    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlAimCancelled();
   });
   ConnectResolution();
   if (auto* board = root->GetComponent<Board>()) {
     board->offerMoreShots = [] {
-      if (GameUI::action) GameUI::action->OfferMoreShots();
+      if (PlayScreen::action) PlayScreen::action->OfferMoreShots();
     };
     eng::Ref<GameObject> changes = pass->shotChangeBadges;
     board->shotChangeAnimations = [changes] { return changes ? changes->childCount() : 0; };
   }
   if (auto* launcher = root->GetComponent<Launcher>()) {
     launcher->openReadyPanel = [] {
-      if (GameUI::action) GameUI::action->OpenReadyBanner();
+      if (PlayScreen::action) PlayScreen::action->OpenReadyBanner();
     };
     launcher->onSwap = Chain(launcher->onSwap, [] {
-      if (PassLevel::action) PassLevel::action->GirlSwap();
+      if (ObjectiveTracker::action) ObjectiveTracker::action->GirlSwap();
     });
   }
   return ui;

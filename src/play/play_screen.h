@@ -3,7 +3,7 @@
 // left, level number, objective icon and count, combo banner, boss health, the three in-play
 // booster buttons, the pause button, the low-shots tip and the +5-shots button and the ready
 // banner (the result screens are built above it and reached through PlayHooks). It drives the level's frame from the
-// ready banner to the last shot; the win itself is the objective tracker's (PassLevel).
+// ready banner to the last shot; the win itself is the objective tracker's (ObjectiveTracker).
 #include <array>
 #include <functional>
 #include <string>
@@ -21,9 +21,9 @@ namespace hexpop {
 
 class Bubble;
 
-class GameUI : public eng::Component {
+class PlayScreen : public eng::Component {
  public:
-  static GameUI* action;  // the live play screen, or null outside the game scene
+  static PlayScreen* action;  // the live play screen, or null outside the game scene
 
   void Awake() override;
   void Start() override;
@@ -116,20 +116,20 @@ class GameUI : public eng::Component {
   void RefreshStarBar();
   void FlyStar(int k);
   void ComboEffect(bool on);
-  static eng::Routine ReadyRoutine(GameUI* self);
-  static eng::Routine OfferRoutine(GameUI* self);
-  static eng::Routine BossPopup(GameUI* self, eng::Ref<eng::GameObject> obj, int score, bool jitter);
+  static eng::Routine ReadyRoutine(PlayScreen* self);
+  static eng::Routine OfferRoutine(PlayScreen* self);
+  static eng::Routine BossPopup(PlayScreen* self, eng::Ref<eng::GameObject> obj, int score, bool jitter);
   bool readyOpen_ = false, offerPending_ = false;
-  friend GameUI* BuildPlayScreen(eng::GameObject* root);
+  friend PlayScreen* BuildPlayScreen(eng::GameObject* root);
   // The shot's hooks as they were before this screen took them, put back when it goes.
   std::function<void()> prevOnFire_, prevOnAimReady_, prevOnAimCancel_;
   std::function<bool()> prevGameStarted_, prevHudDialogOpen_;
 };
 
-// Builds the play screen under the scene's root: the HUD canvas with a GameUI, the objective
+// Builds the play screen under the scene's root: the HUD canvas with a PlayScreen, the objective
 // tracker with the launcher girl, and the hooks that connect them to the level record, the
 // board, the launcher and the shot. Call after the board and the launcher were added.
-GameUI* BuildPlayScreen(eng::GameObject* root);
+PlayScreen* BuildPlayScreen(eng::GameObject* root);
 
 // The built-in English text of a HUD key (used when no localisation is connected).
 std::string HudText(std::string_view key);

@@ -85,11 +85,11 @@ class FailBannerPanel : public BasePanel {
   static eng::Routine CloseLater(FailBannerPanel* self);
 };
 
-class NowBuyBubbleUIPanel : public BasePanel {
+class MoreShotsPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/NowBuyBubbleUIPanel";
   static constexpr int kShots = 5;
-  static inline NowBuyBubbleUIPanel* panel = nullptr;
+  static inline MoreShotsPanel* panel = nullptr;
   // The level still offers its one video continue (set as the play screen starts).
   static inline bool videoOfferLeft = true;
 
@@ -137,10 +137,10 @@ class LosePanel : public BasePanel {
   bool closing_ = false;
 };
 
-class QuitUIPanel : public BasePanel {
+class PausePanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/QuitUIPanel";
-  static inline QuitUIPanel* panel = nullptr;
+  static inline PausePanel* panel = nullptr;
   bool canAnswer = true;
   bool musicEnabled = true, soundEnabled = true;
   bool leaving = false;
@@ -157,10 +157,10 @@ class QuitUIPanel : public BasePanel {
   eng::Ref<eng::Image> musicIcon, soundIcon;
 };
 
-class SkillTipPanel : public BasePanel {
+class BoosterTipPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/SkillTipPanel";
-  static inline SkillTipPanel* panel = nullptr;
+  static inline BoosterTipPanel* panel = nullptr;
   // The level whose tip is shown and what runs after it.
   static inline int level = 0;
   static inline std::function<void()> then;
@@ -176,9 +176,9 @@ class SkillTipPanel : public BasePanel {
 
 // The win presentation: the backdrops and the result board slide in, the stars land one after
 // the other, and 1.5 s after the start the next button shows and the win is recorded.
-class WinPanmove : public eng::Component {
+class WinPresentation : public eng::Component {
  public:
-  static inline WinPanmove* action = nullptr;
+  static inline WinPresentation* action = nullptr;
   static constexpr float kNextButtonDelay = 1.5f;
 
   void Awake() override;
@@ -196,7 +196,7 @@ class WinPanmove : public eng::Component {
   int shownScore = 0;
 
  private:
-  static eng::Routine Present(WinPanmove* self);
+  static eng::Routine Present(WinPresentation* self);
   void Star(int k, float d);
   void Bookkeeping();
   bool started_ = false, leaving_ = false;
@@ -204,7 +204,7 @@ class WinPanmove : public eng::Component {
 
 // The challenge's result dialogs: rewards by the stages cleared, then another challenge, the
 // shop when the diamonds are short, or the map after the day's two.
-class DareResultUI : public eng::Component {
+class ChallengeResult : public eng::Component {
  public:
   static constexpr int kPrice = 50;
   static constexpr int kPerDay = 2;
@@ -220,23 +220,23 @@ class DareResultUI : public eng::Component {
   void BuildDialog(bool won);
 };
 
-class DareWinUI : public DareResultUI {
+class ChallengeWonDialog : public ChallengeResult {
  public:
-  static inline DareWinUI* action = nullptr;
+  static inline ChallengeWonDialog* action = nullptr;
   void Awake() override { action = this; }
   void Start() override { BuildDialog(true); }
   void OnDestroy() override;
 };
 
-class DareLoseUI : public DareResultUI {
+class ChallengeLostDialog : public ChallengeResult {
  public:
-  static inline DareLoseUI* action = nullptr;
+  static inline ChallengeLostDialog* action = nullptr;
   void Awake() override { action = this; }
   void Start() override { BuildDialog(false); }
   void OnDestroy() override;
 };
 
 // Opens a challenge result dialog on the scene's panel canvas.
-DareResultUI* OpenChallengeResult(bool won);
+ChallengeResult* OpenChallengeResult(bool won);
 
 }  // namespace hexpop

@@ -102,9 +102,9 @@ void ResultState::Reset() {
   restartFlag2 = restartFlag3 = restartFlag4 = restartFlag5 = restartFlag6 = false;
   boosterTipEdition = false;
   openDiamondShop = {};
-  NowBuyBubbleUIPanel::videoOfferLeft = true;
+  MoreShotsPanel::videoOfferLeft = true;
   WinBannerPanel::whenGone = {};
-  SkillTipPanel::then = {};
+  BoosterTipPanel::then = {};
 }
 
 std::string ResultText(std::string_view id, int level) {
@@ -119,7 +119,7 @@ std::string ResultText(std::string_view id, int level) {
 }
 
 int WinCoins(int stars) {
-  if (!InitGame::kChineseEdition) return 0;
+  if (!Application::kChineseEdition) return 0;
   switch (stars) {
     case 3: return 200;
     case 2: return 100;
@@ -197,7 +197,7 @@ void FailBannerPanel::OnDestroy() {
 
 void FailBannerPanel::InitUI() {
   SetText(gameObject(), "bg/TipFailUITitle_Text", ResultText("TipFailUITitle"));
-  if (PassLevel* p = PassLevel::action) p->PlayGirlAnimation("cry", false);
+  if (ObjectiveTracker* p = ObjectiveTracker::action) p->PlayGirlAnimation("cry", false);
   eng::StartRoutine(this, CloseLater(this));
 }
 
@@ -210,11 +210,11 @@ void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
 
 // ---- the offer of more shots ----
 
-void NowBuyBubbleUIPanel::OnDestroy() {
+void MoreShotsPanel::OnDestroy() {
   if (panel == this) panel = nullptr;
 }
 
-void NowBuyBubbleUIPanel::InitUI() {
+void MoreShotsPanel::InitUI() {
   GameObject* root = gameObject();
   Analytics("LevelLog:nomove:" + LevelTag());
   SetText(root, "bg/Title/BuyBubbleTtitle_Text", ResultText("BuyBubbleTtitle"));
@@ -231,11 +231,11 @@ void NowBuyBubbleUIPanel::InitUI() {
   PlaySound("ui_info_swoop");
 }
 
-void NowBuyBubbleUIPanel::OnUpdate() {
+void MoreShotsPanel::OnUpdate() {
   if (balanceLabel) balanceLabel->SetText(std::to_string(GetKeyInt("DB_GOLD", 0)));
 }
 
-void NowBuyBubbleUIPanel::OnPayDiamonds() {
+void MoreShotsPanel::OnPayDiamonds() {
   if (closing_) return;
   Analytics("ClickBuyBubble11");
   bought = true;
@@ -254,14 +254,14 @@ void NowBuyBubbleUIPanel::OnPayDiamonds() {
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
-  if (GameUI::action) GameUI::action->shotPurchases += 1;
+  if (PlayScreen::action) PlayScreen::action->shotPurchases += 1;
   OnCloseButton();
 }
 
-void NowBuyBubbleUIPanel::OnWatchVideo() {
+void MoreShotsPanel::OnWatchVideo() {
   if (closing_ || !videoOfferLeft) return;
   SetKeyInt("NowBuyBubbleUIPanel" + LevelTag(), 1);
-  eng::Ref<NowBuyBubbleUIPanel> self(this);
+  eng::Ref<MoreShotsPanel> self(this);
   auto reward = [self](bool ok) {
     if (ok && self) self->OnVideoReward();
   };
@@ -272,7 +272,7 @@ void NowBuyBubbleUIPanel::OnWatchVideo() {
     reward(true);
 }
 
-void NowBuyBubbleUIPanel::OnVideoReward() {
+void MoreShotsPanel::OnVideoReward() {
   if (closing_ || !videoOfferLeft) return;
   bought = true;
   videoOfferLeft = false;
@@ -281,9 +281,9 @@ void NowBuyBubbleUIPanel::OnVideoReward() {
   OnCloseButton();
 }
 
-void NowBuyBubbleUIPanel::AddShots() {
+void MoreShotsPanel::AddShots() {
   LevelManager& lm = LevelManager::Get();
-  GameUI* ui = GameUI::action;
+  PlayScreen* ui = PlayScreen::action;
   const bool none = lm.shotsLeft <= 0;
   Analytics(none ? "PayBuyBubble2" : "PayBuyBubble1");
   if (none) {
@@ -291,7 +291,7 @@ void NowBuyBubbleUIPanel::AddShots() {
     if (Launcher* l = Launcher::Instance)
       for (eng::Ref<GameObject>* slot : {&l->frontSlot, &l->secondSlot}) {
         if (*slot) {
-          auto* shot = (*slot)->GetComponent<ReadyBubble>();
+          auto* shot = (*slot)->GetComponent<Shot>();
           if (!shot || !shot->fired) eng::Destroy(slot->get());
         }
         *slot = nullptr;
@@ -307,13 +307,13 @@ void NowBuyBubbleUIPanel::AddShots() {
   }
 }
 
-void NowBuyBubbleUIPanel::OnCloseButton() {
+void MoreShotsPanel::OnCloseButton() {
   if (closing_) return;
   closing_ = true;
   if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel(true, false);
 }
 
-void NowBuyBubbleUIPanel::OnExit() {
+void MoreShotsPanel::OnExit() {
   if (LevelManager::Get().shotsLeft <= 0 && !bought) UI::Instance().OpenPanel(UIPanelType::FailBanner);
 }
 
@@ -334,15 +334,15 @@ void LosePanel::InitUI() {
   SetText(root, "bg/LoseUILevelFailedText_Text", ResultText("LoseUILevelFailedText"));
   SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
   if (restartBtn) restartBtn->SetActive(false);
-  if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(InitGame::kChineseEdition);
-  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(GameUI::action ? GameUI::action->score() : 0));
+  if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
+  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(PlayScreen::action ? PlayScreen::action->score() : 0));
   lm.levelLost = true;
   PlayMusic("music_menu");
   PlaySound("ui_lose");
   LogLoss();
   for (size_t k = 0; k < stars.size(); ++k)
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
-  if (PassLevel* p = PassLevel::action) p->RecordLoss();
+  if (ObjectiveTracker* p = ObjectiveTracker::action) p->RecordLoss();
   // The streak the failure assistance reads: losses in a row of one level.
   ResultState::lossStreak = ResultState::lossStreakLevel == level ? ResultState::lossStreak + 1 : 1;
   ResultState::lossStreakLevel = level;
@@ -380,14 +380,14 @@ void LosePanel::OnExit() { LeaveToMap(); }
 
 // ---- the pause dialog ----
 
-void QuitUIPanel::OnDestroy() {
+void PausePanel::OnDestroy() {
   if (panel == this) panel = nullptr;
 }
 
-void QuitUIPanel::InitUI() {
+void PausePanel::InitUI() {
   leaving = false;
   GameObject* root = gameObject();
-  const bool inGame = GameUI::action != nullptr;
+  const bool inGame = PlayScreen::action != nullptr;
   const bool restart = LevelManager::Get().restartRequested;
   Analytics("LevelLog:quit:" + LevelTag());
   SetText(root, "bg/Button2/Button2Text", ResultText("QuitUIContinuebtn"));
@@ -401,36 +401,36 @@ void QuitUIPanel::InitUI() {
   RefreshToggles();
 }
 
-void QuitUIPanel::RefreshToggles() {
+void PausePanel::RefreshToggles() {
   if (musicIcon) musicIcon->SetSprite(musicEnabled ? "Img/icon/music" : "Img/icon/music_off");
   if (soundIcon) soundIcon->SetSprite(soundEnabled ? "Img/icon/sound" : "Img/icon/sound_off");
 }
 
-void QuitUIPanel::ToggleMusic() {
+void PausePanel::ToggleMusic() {
   musicEnabled = !musicEnabled;
   SetKeyInt("DB_MusicSwitch", musicEnabled ? 1 : 0);
   eng::Engine::Get().audio().SetMusicOn(musicEnabled);
   RefreshToggles();
 }
 
-void QuitUIPanel::ToggleSound() {
+void PausePanel::ToggleSound() {
   soundEnabled = !soundEnabled;
   SetKeyInt("DB_SoundSwitch", soundEnabled ? 1 : 0);
   eng::Engine::Get().audio().SetSoundOn(soundEnabled);
   RefreshToggles();
 }
 
-void QuitUIPanel::OnContinue() {
+void PausePanel::OnContinue() {
   LevelManager::Get().restartRequested = false;
   if (!canAnswer) return;
   canAnswer = false;
   UI::Instance().ClosePanel(true, false);
 }
 
-void QuitUIPanel::OnQuitOrRestart() {
+void PausePanel::OnQuitOrRestart() {
   if (!canAnswer || leaving) return;
   LevelManager& lm = LevelManager::Get();
-  if (GameUI::action == nullptr) {
+  if (PlayScreen::action == nullptr) {
     CallHook(Hooks().analytics, "clickbtn:exitgame");
     eng::Engine::Get().RequestQuit();
     return;
@@ -452,20 +452,20 @@ void QuitUIPanel::OnQuitOrRestart() {
   UI::Instance().ClosePanel(true, false);
 }
 
-void QuitUIPanel::OnExit() {
+void PausePanel::OnExit() {
   if (!leaving) return;
-  if (GameUI::action) Analytics("LevelLog:Exit:" + LevelTag());
+  if (PlayScreen::action) Analytics("LevelLog:Exit:" + LevelTag());
   Analytics("clickbtn:exitgame");
   LeaveToMap();
 }
 
 // ---- the booster tip ----
 
-void SkillTipPanel::OnDestroy() {
+void BoosterTipPanel::OnDestroy() {
   if (panel == this) panel = nullptr;
 }
 
-int SkillTipPanel::RewardId(int lv) {
+int BoosterTipPanel::RewardId(int lv) {
   switch (lv) {
     case 13: return 4;
     case 17: return 5;
@@ -474,7 +474,7 @@ int SkillTipPanel::RewardId(int lv) {
   }
 }
 
-void SkillTipPanel::InitUI() {
+void BoosterTipPanel::InitUI() {
   GameObject* root = gameObject();
   const int id = RewardId(level);
   SetText(root, "bg/Title/SkillTipUITitle_Text", ResultText("SkillTipUITitle"));
@@ -485,7 +485,7 @@ void SkillTipPanel::InitUI() {
       img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));
 }
 
-bool SkillTipPanel::Reward(int lv, bool /*show*/) {
+bool BoosterTipPanel::Reward(int lv, bool /*show*/) {
   const int id = RewardId(lv);
   if (id == 0) return false;
   return GrantOnce("DB_iMaxGuideReward_" + std::to_string(lv), [id] {
@@ -494,7 +494,7 @@ bool SkillTipPanel::Reward(int lv, bool /*show*/) {
   });
 }
 
-void SkillTipPanel::OnExit() {
+void BoosterTipPanel::OnExit() {
   Reward(level, true);
   auto next = std::move(then);
   then = {};
@@ -525,7 +525,7 @@ void BuildTipFail(GameObject* root, FailBannerPanel*) {
   t->SetOutline(Color::Hex(0x40206A), 5);
 }
 
-void BuildOffer(GameObject* root, NowBuyBubbleUIPanel* p) {
+void BuildOffer(GameObject* root, MoreShotsPanel* p) {
   GameObject* bg = Card(root, {600, 600}, "BuyBubbleTtitle_Text");
   eng::Image* close = AddImage(bg, "CloseButton", "Img/icon/btn_close", {84, 84}, {270, 270});
   p->BindButton(close->gameObject(), [p] { p->OnCloseButton(); });
@@ -578,7 +578,7 @@ void BuildLose(GameObject* root, LosePanel* p) {
     l->gameObject()->name = "LoseUILevelRestartText_Text";
 }
 
-void BuildQuit(GameObject* root, QuitUIPanel* p) {
+void BuildQuit(GameObject* root, PausePanel* p) {
   GameObject* bg = Card(root, {600, 600}, "QuitUITitle_Text");
   Caption(bg, "QuitUIRemark_Text", {500, 120}, 32, {0, 140});
   // Music and sound switches side by side.
@@ -592,7 +592,7 @@ void BuildQuit(GameObject* root, QuitUIPanel* p) {
   Button(p, bg, "Button2", "Img/ui/btn_green", {240, 110}, {130, -170}, [p] { p->OnContinue(); });
 }
 
-void BuildSkillTip(GameObject* root, SkillTipPanel* p) {
+void BuildSkillTip(GameObject* root, BoosterTipPanel* p) {
   GameObject* bg = Card(root, {600, 600}, "SkillTipUITitle_Text");
   AddImage(bg, "Icon_Image", "Img/icon/booster_1", {170, 170}, {0, 120});
   eng::Label* remark = Caption(bg, "SkillTipUIRemark_Text", {500, 150}, 30, {0, -50});
@@ -606,10 +606,10 @@ void BuildSkillTip(GameObject* root, SkillTipPanel* p) {
 void RegisterResultPanels() {
   RegisterPanelTemplate<WinBannerPanel>(WinBannerPanel::kTemplatePath, BuildTipWin);
   RegisterPanelTemplate<FailBannerPanel>(FailBannerPanel::kTemplatePath, BuildTipFail);
-  RegisterPanelTemplate<NowBuyBubbleUIPanel>(NowBuyBubbleUIPanel::kTemplatePath, BuildOffer);
+  RegisterPanelTemplate<MoreShotsPanel>(MoreShotsPanel::kTemplatePath, BuildOffer);
   RegisterPanelTemplate<LosePanel>(LosePanel::kTemplatePath, BuildLose);
-  RegisterPanelTemplate<QuitUIPanel>(QuitUIPanel::kTemplatePath, BuildQuit);
-  RegisterPanelTemplate<SkillTipPanel>(SkillTipPanel::kTemplatePath, BuildSkillTip);
+  RegisterPanelTemplate<PausePanel>(PausePanel::kTemplatePath, BuildQuit);
+  RegisterPanelTemplate<BoosterTipPanel>(BoosterTipPanel::kTemplatePath, BuildSkillTip);
 }
 
 // ---- the game scene part ----
@@ -620,13 +620,13 @@ void BuildResultFlows(GameObject* root) {
   // hooks; nothing of it may stand for this scene's screens.
   WinBannerPanel::panel = nullptr;
   FailBannerPanel::panel = nullptr;
-  NowBuyBubbleUIPanel::panel = nullptr;
+  MoreShotsPanel::panel = nullptr;
   LosePanel::panel = nullptr;
-  QuitUIPanel::panel = nullptr;
-  SkillTipPanel::panel = nullptr;
-  WinPanmove::action = nullptr;
+  PausePanel::panel = nullptr;
+  BoosterTipPanel::panel = nullptr;
+  WinPresentation::action = nullptr;
   WinBannerPanel::whenGone = {};
-  SkillTipPanel::then = {};
+  BoosterTipPanel::then = {};
   // Panels draw above the play screen (canvas order 5) and the win presentation (8).
   MakePanelCanvas(10);
   GameObject* present = GameObject::Create("WinPanmove");
@@ -634,8 +634,8 @@ void BuildResultFlows(GameObject* root) {
   canvas->sortingOrder = 8;
   if (GameObject* hud = GameObject::Find("GameUI"))
     if (auto* c = hud->GetComponent<eng::Canvas>()) canvas->SetReferenceResolution(c->referenceResolution);
-  present->AddComponent<WinPanmove>();
-  NowBuyBubbleUIPanel::videoOfferLeft = true;
+  present->AddComponent<WinPresentation>();
+  MoreShotsPanel::videoOfferLeft = true;
 
   PlayHooks::winBanner = [](std::function<void()> whenGone) {
     WinBannerPanel::whenGone = std::move(whenGone);
@@ -647,26 +647,26 @@ void BuildResultFlows(GameObject* root) {
     }
   };
   PlayHooks::openOffer = [] { UI::Instance().OpenPanel(UIPanelType::MoreShots); };
-  PlayHooks::offerOpen = [] { return NowBuyBubbleUIPanel::panel != nullptr && !NowBuyBubbleUIPanel::panel->exited(); };
+  PlayHooks::offerOpen = [] { return MoreShotsPanel::panel != nullptr && !MoreShotsPanel::panel->exited(); };
   PlayHooks::declineOffer = [] {
-    if (NowBuyBubbleUIPanel* p = NowBuyBubbleUIPanel::panel) p->OnCloseButton();
+    if (MoreShotsPanel* p = MoreShotsPanel::panel) p->OnCloseButton();
   };
   PlayHooks::winPresentation = [] {
-    if (WinPanmove::action)
-      WinPanmove::action->BeginPresentation();
-    else if (PassLevel::action)
-      PassLevel::action->RecordWin();
+    if (WinPresentation::action)
+      WinPresentation::action->BeginPresentation();
+    else if (ObjectiveTracker::action)
+      ObjectiveTracker::action->RecordWin();
   };
   PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   PlayHooks::dialogOpen = [] {
     return (UI::Exists() && UI::Instance().TopPanel() != nullptr) ||
-           (WinPanmove::action && WinPanmove::action->started());
+           (WinPresentation::action && WinPresentation::action->started());
   };
   PlayHooks::challengeWon = [] { OpenChallengeResult(true); };
   if (ResultState::boosterTipEdition)
     PlayHooks::boosterTip = [](int level, std::function<void()> then) {
-      SkillTipPanel::level = level;
-      SkillTipPanel::then = std::move(then);
+      BoosterTipPanel::level = level;
+      BoosterTipPanel::then = std::move(then);
       UI::Instance().OpenPanel(UIPanelType::BoosterTip);
     };
   else

@@ -17,19 +17,19 @@ class ResultPreview : public eng::Component {
  public:
   explicit ResultPreview(Preview kind) : kind_(kind) {}
   void Update() override {
-    PassLevel* pass = PassLevel::action;
-    if (!pass || !pass->gameStarted || !GameUI::action) return;
+    ObjectiveTracker* pass = ObjectiveTracker::action;
+    if (!pass || !pass->gameStarted || !PlayScreen::action) return;
     LevelManager& lm = LevelManager::Get();
     if (kind_ == Preview::Win) {
       lm.starsEarned = 3;
-      GameUI::action->AddScore(lm.threeStarScore + 120);
-      PassLevel::levelWon = true;
-      if (WinPanmove::action) WinPanmove::action->BeginPresentation();
+      PlayScreen::action->AddScore(lm.threeStarScore + 120);
+      ObjectiveTracker::levelWon = true;
+      if (WinPresentation::action) WinPresentation::action->BeginPresentation();
     } else {
       lm.starsEarned = 1;
-      GameUI::action->AddScore(lm.oneStarScore + 40);
+      PlayScreen::action->AddScore(lm.oneStarScore + 40);
       lm.shotsLeft = 0;
-      GameUI::action->RefreshShotsLeft(true);
+      PlayScreen::action->RefreshShotsLeft(true);
       UI::Instance().OpenPanel(UIPanelType::Lose);
     }
     eng::Destroy(gameObject());

@@ -69,13 +69,13 @@ void PopIn(GameObject* o) {
 
 }  // namespace
 
-void WinPanmove::Awake() { action = this; }
+void WinPresentation::Awake() { action = this; }
 
-void WinPanmove::OnDestroy() {
+void WinPresentation::OnDestroy() {
   if (action == this) action = nullptr;
 }
 
-void WinPanmove::Start() {
+void WinPresentation::Start() {
   // Built here rather than in the part so the presentation always finds its own pieces.
   GameObject* root = gameObject();
   GameObject* layer = eng::CreateUiObject("layer", root);
@@ -136,7 +136,7 @@ void WinPanmove::Start() {
   ButtonNextText->wrap = false;
   ButtonNextText->color = Color::White();
   ButtonNextText->SetOutline(Color::Hex(0x203010), 3);
-  eng::Ref<WinPanmove> self(this);
+  eng::Ref<WinPresentation> self(this);
   MakeButton(ButtonNext.get(), [self] {
     if (self) self->OnNextButton();
   });
@@ -155,17 +155,17 @@ void WinPanmove::Start() {
   layer->SetActive(false);
 }
 
-void WinPanmove::BeginPresentation() {
+void WinPresentation::BeginPresentation() {
   if (started_) return;
   started_ = true;
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
   const int stars = std::clamp(lm.starsEarned, 0, 3);
-  shownScore = GameUI::action ? GameUI::action->score() : 0;
+  shownScore = PlayScreen::action ? PlayScreen::action->score() : 0;
   // The win is granted as the presentation starts, with its coins, in one transaction: a run
   // killed while the stars land has its win, and a second start grants nothing.
   const int coins = WinCoins(stars);
-  if (PassLevel* p = PassLevel::action)
+  if (ObjectiveTracker* p = ObjectiveTracker::action)
     p->RecordWin([coins] {
       if (coins > 0) AddKeyInt("DB_GB", coins);
     });
@@ -177,7 +177,7 @@ void WinPanmove::BeginPresentation() {
     coinsLabel->SetText("+" + std::to_string(coins));
     coinsLabel->gameObject()->parent()->SetActive(true);
   }
-  if (GameUI::action) GameUI::action->gameObject()->SetActive(false);
+  if (PlayScreen::action) PlayScreen::action->gameObject()->SetActive(false);
   if (launcherGirl) launcherGirl->SetActive(false);
   eng::Ref<GameObject>* bgs[3] = {&backdrop1, &backdrop2, &backdrop3};
   for (int k = 0; k < 3; ++k)
@@ -203,7 +203,7 @@ void WinPanmove::BeginPresentation() {
   eng::StartRoutine(this, Present(this));
 }
 
-eng::Routine WinPanmove::Present(WinPanmove* self) {
+eng::Routine WinPresentation::Present(WinPresentation* self) {
   co_await eng::Wait(1.0);  // the board arrives
   co_await eng::Wait(0.5);
   for (eng::Ref<GameObject>* bg : {&self->backdrop1, &self->backdrop2, &self->backdrop3})
@@ -213,7 +213,7 @@ eng::Routine WinPanmove::Present(WinPanmove* self) {
   self->Bookkeeping();
 }
 
-void WinPanmove::Star(int k, float d) {
+void WinPresentation::Star(int k, float d) {
   eng::Ref<GameObject> star = k == 1 ? starImage1 : k == 2 ? starImage2 : starImage3;
   if (!star) return;
   GameObject* s = star.get();
@@ -251,7 +251,7 @@ void WinPanmove::Star(int k, float d) {
   }).SetLink(s);
 }
 
-void WinPanmove::Bookkeeping() {
+void WinPresentation::Bookkeeping() {
   LevelManager& lm = LevelManager::Get();
   if (ButtonNext) {
     ButtonNext->SetActive(true);
@@ -268,11 +268,11 @@ void WinPanmove::Bookkeeping() {
   PlaySound("ui_win");
 }
 
-void WinPanmove::LowerPlayArea() {
+void WinPresentation::LowerPlayArea() {
   if (playArea) eng::Tween::Move(playArea.get(), {0, -8.8f, 0}, 1.0f).SetEase(eng::Ease::InSine);
 }
 
-void WinPanmove::OnNextButton() {
+void WinPresentation::OnNextButton() {
   if (leaving_ || !ButtonNext || !ButtonNext->activeSelf()) return;
   leaving_ = true;
   SceneManager::Instance().ChangeScene(SceneKind::MapScene);
@@ -280,7 +280,7 @@ void WinPanmove::OnNextButton() {
 
 // ---- the challenge's result dialogs ----
 
-std::vector<std::pair<int, int>> DareResultUI::Rewards(int stages, bool won, eng::Random& random) {
+std::vector<std::pair<int, int>> ChallengeResult::Rewards(int stages, bool won, eng::Random& random) {
   std::vector<std::pair<int, int>> out;
   if (won) {
     if (stages >= 1) out.emplace_back(3, 15);
@@ -295,9 +295,9 @@ std::vector<std::pair<int, int>> DareResultUI::Rewards(int stages, bool won, eng
   return out;
 }
 
-int DareResultUI::StartedToday() { return GetKeyInt("DB_DareCount" + GameClock::Today(), 0); }
+int ChallengeResult::StartedToday() { return GetKeyInt("DB_DareCount" + GameClock::Today(), 0); }
 
-void DareResultUI::BuildDialog(bool won) {
+void ChallengeResult::BuildDialog(bool won) {
   GameObject* root = gameObject();
   const int today = StartedToday();
   const int stages = LevelManager::Get().challengeStage;
@@ -348,13 +348,13 @@ void DareResultUI::BuildDialog(bool won) {
   priceIcon->SetActive(another);
   auto* b = EnterBtn->AddComponent<PanelButton>();
   b->SetKind(PanelButtonKind::Pulsing);
-  eng::Ref<DareResultUI> self(this);
+  eng::Ref<ChallengeResult> self(this);
   b->action = [self] {
     if (self) self->OnEnterButton();
   };
 }
 
-void DareResultUI::OnEnterButton() {
+void ChallengeResult::OnEnterButton() {
   LevelManager& lm = LevelManager::Get();
   const int today = StartedToday();
   if (today >= kPerDay) {
@@ -390,17 +390,17 @@ void DareResultUI::OnEnterButton() {
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }
 
-void DareWinUI::OnDestroy() {
+void ChallengeWonDialog::OnDestroy() {
   if (action == this) action = nullptr;
 }
-void DareLoseUI::OnDestroy() {
+void ChallengeLostDialog::OnDestroy() {
   if (action == this) action = nullptr;
 }
 
-DareResultUI* OpenChallengeResult(bool won) {
+ChallengeResult* OpenChallengeResult(bool won) {
   GameObject* o = GameObject::Create(won ? "DareWinUI" : "DareLoseUI");
-  if (won) return o->AddComponent<DareWinUI>();
-  return o->AddComponent<DareLoseUI>();
+  if (won) return o->AddComponent<ChallengeWonDialog>();
+  return o->AddComponent<ChallengeLostDialog>();
 }
 
 }  // namespace hexpop

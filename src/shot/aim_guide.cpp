@@ -25,13 +25,13 @@ constexpr float kShiftPx = 300;
 constexpr double kReducedRadius = 0.38;
 }  // namespace
 
-void DrawLine::Awake() {
+void AimGuide::Awake() {
   MakeDots();
   HideDots();
   phase = 0;
 }
 
-void DrawLine::MakeDots() {
+void AimGuide::MakeDots() {
   for (size_t i = 0; i < dotObjects.size(); ++i) {
     if (dotObjects[i]) continue;
     eng::GameObject* dot = eng::GameObject::Create("pointer" + std::to_string(i), gameObject());
@@ -42,14 +42,14 @@ void DrawLine::MakeDots() {
   }
 }
 
-void DrawLine::HideDots() {
+void AimGuide::HideDots() {
   for (auto& p : dotObjects)
     if (p)
       if (auto* s = p->GetComponent<eng::SpriteRenderer>()) s->SetEnabled(false);
   if (landingMarker) landingMarker->SetActive(false);
 }
 
-void DrawLine::SetDotPictures(int type) {
+void AimGuide::SetDotPictures(int type) {
   const bool colour = type < kind::kFirstNonColour;
   const std::string path = colour ? "Img/pointer/pointer" + std::to_string(type) : "Img/pointer/pointer0";
   const eng::Vec2 size = colour ? eng::Vec2{26, 26} : eng::Vec2{18, 17};
@@ -58,7 +58,7 @@ void DrawLine::SetDotPictures(int type) {
       if (auto* s = p->GetComponent<eng::SpriteRenderer>()) s->SetPicture(path, size);
 }
 
-void DrawLine::Cue(bool ready) {
+void AimGuide::Cue(bool ready) {
   if (ready) {
     if (readyCued) return;
     readyCued = true;
@@ -72,7 +72,7 @@ void DrawLine::Cue(bool ready) {
   }
 }
 
-bool DrawLine::Collect() {
+bool AimGuide::Collect() {
   Board* board = Board::Instance;
   const int low = BoardScroll::Instance ? BoardScroll::Instance->lowestRow : 0;
   const eng::Vec2 g = grid::CellPosition(0, 0);
@@ -107,7 +107,7 @@ bool DrawLine::Collect() {
   return complete;
 }
 
-void DrawLine::Update() {
+void AimGuide::Update() {
   const eng::Input& in = eng::Engine::Get().input();
   // Letting go always clears the line, whatever else is going on.
   if (in.GetPointerUp() || (!in.GetPointer() && collected)) {
@@ -117,7 +117,7 @@ void DrawLine::Update() {
     return;
   }
   LevelManager& lm = LevelManager::Get();
-  if (PlayGate::Ask(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
+  if (PlayGate::Ask(PlayGate::dialogOpen) || (ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
       !lm.CanFireShot())
     return;
   if (!in.GetPointer() || PlayGate::PointerOverUI()) return;

@@ -12,14 +12,14 @@
 
 namespace hexpop {
 
-class DrawLine : public eng::Component {
+class AimGuide : public eng::Component {
  public:
   // The full guide, and two reduced ones: aimed 300 px right of the pointer (Shifted) or at it
   // (Short), both with a 0.38 reach and cut at the first wall, without a marker.
   enum class Variant { Full, Shifted, Short };
 
-  DrawLine() = default;
-  explicit DrawLine(Variant v) : variant(v) {}
+  AimGuide() = default;
+  explicit AimGuide(Variant v) : variant(v) {}
 
   void Awake() override;
   void Update() override;

@@ -21,18 +21,18 @@
 namespace hexpop {
 
 namespace {
-MuTong* g_buckets[5] = {};
+Bucket* g_buckets[5] = {};
 }
 
-MuTong* BucketAt(int index) {
+Bucket* BucketAt(int index) {
   if (index < 1 || index > 5) return nullptr;
   eng::GameObject* o = eng::GameObject::Find("Bucket" + std::to_string(index));
-  return o ? o->GetComponent<MuTong>() : g_buckets[index - 1];
+  return o ? o->GetComponent<Bucket>() : g_buckets[index - 1];
 }
 
-void MuTong::Start() { eng::StartRoutine(this, Begin(this)); }
+void Bucket::Start() { eng::StartRoutine(this, Begin(this)); }
 
-eng::Routine MuTong::Begin(MuTong* self) {
+eng::Routine Bucket::Begin(Bucket* self) {
   co_await eng::Wait(0.1);
   self->hasBooster = LevelManager::Get().BucketHasBooster(self->bucketNumber);
   if (!self->gauge) co_return;
@@ -44,12 +44,12 @@ eng::Routine MuTong::Begin(MuTong* self) {
   eng::Tween::LocalMoveY(self->gauge.get(), 0.8f, 2.0f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
-void MuTong::CatchBubble(eng::Vec3 pos) {
+void Bucket::CatchBubble(eng::Vec3 pos) {
   PlayFXAt("rudai", pos, 1.2f);
   ScoreEntry();
 }
 
-void MuTong::ShowReady() {
+void Bucket::ShowReady() {
   if (gaugeFill) gaugeFill->SetLocalPosition({gaugeFill->localPosition().x, kGaugeTop, 0});
   if (!readyGlow && gauge) {
     eng::GameObject* glow = eng::GameObject::Create("par_jinenglight", gauge.get());
@@ -57,10 +57,10 @@ void MuTong::ShowReady() {
     readyGlow = glow;
   }
   if (tapArea)
-    if (auto* area = tapArea->GetComponent<MuTong2>(); area && area->sparkle) area->sparkle->SetActive(true);
+    if (auto* area = tapArea->GetComponent<BucketTap>(); area && area->sparkle) area->sparkle->SetActive(true);
 }
 
-void MuTong::ScoreEntry() {
+void Bucket::ScoreEntry() {
   const double now = eng::Time::time();
   if (now - lastSplashTime > 0.2) {
     lastSplashTime = now;
@@ -96,46 +96,46 @@ void MuTong::ScoreEntry() {
   PlayCue("b_enter_buchet");
 }
 
-void MuTong::FillCharge() {
+void Bucket::FillCharge() {
   charge = kFullCharge;
   if (ResolveHooks::fireLoopStart) ResolveHooks::fireLoopStart();
   ShowReady();
 }
 
-void MuTong::SpendCharge() {
+void Bucket::SpendCharge() {
   if (ResolveHooks::analytics) ResolveHooks::analytics("bucket:" + std::to_string(bucketNumber));
   if (readyGlow) eng::Destroy(readyGlow.get());
   readyGlow = nullptr;
   if (ResolveHooks::tutorialBoosterUsed) ResolveHooks::tutorialBoosterUsed();
   if (fingerHint) fingerHint->SetActive(false);
   if (tapArea)
-    if (auto* area = tapArea->GetComponent<MuTong2>(); area && area->sparkle) area->sparkle->SetActive(false);
+    if (auto* area = tapArea->GetComponent<BucketTap>(); area && area->sparkle) area->sparkle->SetActive(false);
   if (gaugeFill) eng::Tween::LocalMoveY(gaugeFill.get(), 0, 1.0f);
   charge = 0;
 }
 
-int MuTong2::lastBucketAsked = 0;
+int BucketTap::lastBucketAsked = 0;
 
-eng::GameObject* MuTong2::OwnAreaUnder(eng::Vec2 screen) const {
+eng::GameObject* BucketTap::OwnAreaUnder(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
   for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll(cam->ScreenToWorldPoint(screen))) {
     eng::GameObject* o = c->gameObject();
-    if (const MuTong2* a = o->GetComponent<MuTong2>(); a && a->bucketNumber == bucketNumber) return o;
+    if (const BucketTap* a = o->GetComponent<BucketTap>(); a && a->bucketNumber == bucketNumber) return o;
   }
   return nullptr;
 }
 
-void MuTong2::Update() {
+void BucketTap::Update() {
   eng::Input& in = eng::Engine::Get().input();
   if (!in.GetPointerUp()) return;
   if (!OwnAreaUnder(in.pointerPosition())) return;
   Tap();
 }
 
-void MuTong2::Tap() {
+void BucketTap::Tap() {
   Board* board = Board::Instance;
-  MuTong* mt = bucket.get();
+  Bucket* mt = bucket.get();
   if (!board || !mt) return;
   if (board->popContainer && board->popContainer->childCount() > 0) return;
   if (board->launcherMoving) return;
@@ -197,7 +197,7 @@ void BuildBuckets(eng::GameObject* parent, float y) {
         look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
     picture->SetSortingLayer("Board");
     picture->sortingOrder = -5;
-    MuTong* mt = b->AddComponent<MuTong>();
+    Bucket* mt = b->AddComponent<Bucket>();
     mt->bucketNumber = i;
     g_buckets[i - 1] = mt;
     // The entry is deep enough that no falling speed steps over it in one physics step, and its
@@ -209,7 +209,7 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     mt->gauge = holder;
     mt->gaugeFill = fill;
     eng::GameObject* area = StaticBox("MT", b, {0, -0.2f}, {kWidth, 1.6f}, 0, true);
-    MuTong2* touch = area->AddComponent<MuTong2>();
+    BucketTap* touch = area->AddComponent<BucketTap>();
     touch->bucketNumber = i;
     touch->bucket = mt;
     eng::GameObject* sparkle = eng::GameObject::Create("lizifly", area);
@@ -314,9 +314,9 @@ eng::Routine WinDrop() {
       eng::Destroy(o);
     }
   }
-  if (RemoveController::Instance) {
-    RemoveController::Instance->markLooseDue = true;
-    RemoveController::Instance->MarkLoose(true);
+  if (Resolution::Instance) {
+    Resolution::Instance->markLooseDue = true;
+    Resolution::Instance->MarkLoose(true);
   }
   eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
 }

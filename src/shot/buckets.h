@@ -12,7 +12,7 @@ namespace hexpop {
 
 class Bubble;
 
-class MuTong : public eng::Component {
+class Bucket : public eng::Component {
  public:
   static constexpr int kFullCharge = 800;
   static constexpr float kGaugeTop = 0.66f;
@@ -41,12 +41,12 @@ class MuTong : public eng::Component {
   eng::Ref<eng::GameObject> gaugeFill, gauge, readyGlow, tapArea, fingerHint;
 
  private:
-  static eng::Routine Begin(MuTong* self);
+  static eng::Routine Begin(Bucket* self);
   void ShowReady();
 };
 
 // The touch area of a bucket.
-class MuTong2 : public eng::Component {
+class BucketTap : public eng::Component {
  public:
   void Update() override;
   // The object under a screen point that carries this area's marker, or null.
@@ -55,7 +55,7 @@ class MuTong2 : public eng::Component {
   void Tap();
 
   int bucketNumber = 1;
-  eng::Ref<MuTong> bucket;
+  eng::Ref<Bucket> bucket;
   eng::Ref<eng::GameObject> sparkle;
   static int lastBucketAsked;  // the uncharged bucket the purchase panel was opened for
 };
@@ -65,7 +65,7 @@ class MuTong2 : public eng::Component {
 // falling layers.
 void BuildBuckets(eng::GameObject* parent = nullptr, float y = -5.3f);
 // Bucket 1..5 of the scene, or null.
-MuTong* BucketAt(int index);
+Bucket* BucketAt(int index);
 
 // The win drop: every bubble left pops for 100, then the bonus throw.
 void StartWinDrop();

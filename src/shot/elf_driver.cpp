@@ -11,13 +11,13 @@
 
 namespace hexpop {
 
-bool RemoveController::elfLineActive = false;
+bool Resolution::elfLineActive = false;
 
 namespace {
 
-FindPath* PathOf(RemoveController* rc) {
-  if (FindPath::action) return FindPath::action;
-  return rc->gameObject()->GetOrAddComponent<FindPath>();
+ElfFlight* PathOf(Resolution* rc) {
+  if (ElfFlight::action) return ElfFlight::action;
+  return rc->gameObject()->GetOrAddComponent<ElfFlight>();
 }
 
 Bubble* Elf() {
@@ -27,7 +27,7 @@ Bubble* Elf() {
 
 }  // namespace
 
-void RemoveController::StartElfDriver() {
+void Resolution::StartElfDriver() {
   if (!elfDriverPending) return;
   elfDriverPending = false;
   if (!LevelManager::Get().flyLevel || !Elf()) return;
@@ -36,18 +36,18 @@ void RemoveController::StartElfDriver() {
   eng::StartRoutine(this, ElfDriver(this), "elf driver");
 }
 
-eng::Routine RemoveController::ElfDriver(RemoveController* self) {
+eng::Routine Resolution::ElfDriver(Resolution* self) {
   co_await eng::Wait(0.1);
   for (;;) {
     self->PlanElfMove();
-    if (FindPath::pathPending && FindPath::action) FindPath::action->StartFlight();
+    if (ElfFlight::pathPending && ElfFlight::action) ElfFlight::action->StartFlight();
     co_await eng::Wait(0.5);
   }
 }
 
-void RemoveController::PlanElfMove() {
-  if (ResolveHooks::LevelWon() || !elfLineActive || !LevelManager::Get().flyLevel || FindPath::pathPending) return;
-  FindPath* path = PathOf(this);
+void Resolution::PlanElfMove() {
+  if (ResolveHooks::LevelWon() || !elfLineActive || !LevelManager::Get().flyLevel || ElfFlight::pathPending) return;
+  ElfFlight* path = PathOf(this);
   const bool unchanged = path->grid.RebuildFromBoard(Board::Instance);
   if (!firstElfPlan && unchanged) return;
   firstElfPlan = false;
@@ -59,16 +59,16 @@ void RemoveController::PlanElfMove() {
   path->SearchPath(elf->entry.row, elf->entry.col, target.row, target.col, false);
 }
 
-Cell RemoveController::ElfTargetCell() {
+Cell Resolution::ElfTargetCell() {
   Bubble* elf = Elf();
   if (!elf) return {-1, -1};
-  FindPath* path = PathOf(this);
+  ElfFlight* path = PathOf(this);
   if (!path->grid.built()) path->grid.RebuildFromBoard(Board::Instance);
   const int er = elf->entry.row, ec = elf->entry.col;
   Cell best{er, ec};
   // Middle first, so that the elf keeps away from the walls where bubbles bank in.
   static constexpr int kOrder[] = {5, 4, 6, 3, 7, 2, 8, 1, 9, 10, 0};
-  for (int r = std::min(er + 1, Grid::kRows - 1); r >= 0; --r) {
+  for (int r = std::min(er + 1, PathGrid::kRows - 1); r >= 0; --r) {
     bool found = false;
     for (int c : kOrder) {
       if (c >= grid::RowWidth(r)) continue;

@@ -17,13 +17,13 @@
 
 namespace hexpop {
 
-FindPath* FindPath::action = nullptr;
-bool FindPath::pathPending = false;
-bool FindPath::elfFlying = false;
+ElfFlight* ElfFlight::action = nullptr;
+bool ElfFlight::pathPending = false;
+bool ElfFlight::elfFlying = false;
 
 // ---- node grid ----
 
-bool Grid::Rebuild(const std::function<bool(int, int)>& occupied) {
+bool PathGrid::Rebuild(const std::function<bool(int, int)>& occupied) {
   const bool first = nodes_.empty();
   if (first) nodes_.resize(static_cast<size_t>(kRows * kCols));
   bool unchanged = true;
@@ -37,18 +37,18 @@ bool Grid::Rebuild(const std::function<bool(int, int)>& occupied) {
   return unchanged;
 }
 
-bool Grid::RebuildFromBoard(const Board* board) {
+bool PathGrid::RebuildFromBoard(const Board* board) {
   if (!board || board->cellStates().empty()) return true;
   const std::vector<Board::CellState>& cells = board->cellStates();
   return Rebuild([&cells](int r, int c) { return cells[static_cast<size_t>(grid::Index(r, c))].bubble != nullptr; });
 }
 
-PathNode* Grid::NodeAt(int x, int y) {
+PathNode* PathGrid::NodeAt(int x, int y) {
   if (nodes_.empty() || x < 0 || y < 0 || x >= kRows || y >= kCols) return nullptr;
   return &nodes_[static_cast<size_t>(x * kCols + y)];
 }
 
-void Grid::NeighbourNodes(const PathNode& n, std::vector<PathNode*>& out) {
+void PathGrid::NeighbourNodes(const PathNode& n, std::vector<PathNode*>& out) {
   out.clear();
   // Odd rows sit half a cell to the right, so the cells above and below an even-row cell are
   // at c - 1 and c, and those of an odd-row cell at c and c + 1.
@@ -61,37 +61,37 @@ void Grid::NeighbourNodes(const PathNode& n, std::vector<PathNode*>& out) {
 
 // ---- search ----
 
-FindPath::~FindPath() {
+ElfFlight::~ElfFlight() {
   if (action == this) {
     action = nullptr;
     pathPending = elfFlying = false;
   }
 }
 
-void FindPath::Awake() {
+void ElfFlight::Awake() {
   action = this;
   pathPending = elfFlying = false;
 }
 
-int FindPath::StepCost(const PathNode& a, const PathNode& b) {
+int ElfFlight::StepCost(const PathNode& a, const PathNode& b) {
   const int dr = std::abs(a.row - b.row), dc = std::abs(a.col - b.col);
   return dr > dc ? 14 * dc + 10 * (dr - dc) : 14 * dr + 10 * (dc - dr);
 }
 
-bool FindPath::SearchPath(int x, int y, int xx, int yy, bool reachOnly) {
+bool ElfFlight::SearchPath(int x, int y, int xx, int yy, bool reachOnly) {
   if (!LevelManager::Get().flyLevel) return false;
   PathNode* start = grid.NodeAt(x, y);
   PathNode* goal = grid.NodeAt(xx, yy);
   if (!start || !goal) return false;
   // Costs stay on the nodes from earlier searches; the stamps say what this search has seen.
-  if (closed_.empty()) closed_.assign(static_cast<size_t>(Grid::kRows * Grid::kCols * 2), 0);
+  if (closed_.empty()) closed_.assign(static_cast<size_t>(PathGrid::kRows * PathGrid::kCols * 2), 0);
   if (++stamp_ == 0x7fffffff) {
     std::fill(closed_.begin(), closed_.end(), 0);
     stamp_ = 1;
   }
   const int s = stamp_;
-  auto idx = [](const PathNode* n) { return static_cast<size_t>(n->row * Grid::kCols + n->col); };
-  const size_t openBase = static_cast<size_t>(Grid::kRows * Grid::kCols);
+  auto idx = [](const PathNode* n) { return static_cast<size_t>(n->row * PathGrid::kCols + n->col); };
+  const size_t openBase = static_cast<size_t>(PathGrid::kRows * PathGrid::kCols);
   auto closed = [&](const PathNode* n) -> int& { return closed_[idx(n)]; };
   auto inOpen = [&](const PathNode* n) -> int& { return closed_[openBase + idx(n)]; };
 
@@ -130,7 +130,7 @@ bool FindPath::SearchPath(int x, int y, int xx, int yy, bool reachOnly) {
   return StorePath(start, found ? goal : nullptr, reachOnly);
 }
 
-bool FindPath::StorePath(PathNode* startNode, PathNode* endNode, bool reachOnly) {
+bool ElfFlight::StorePath(PathNode* startNode, PathNode* endNode, bool reachOnly) {
   std::vector<Cell> path;
   for (PathNode* n = endNode; n && n != startNode; n = n->parent) path.push_back({n->row, n->col});
   if (path.empty()) return false;
@@ -178,14 +178,14 @@ void TellScroll(int row, int col) {
 
 }  // namespace
 
-void FindPath::StartFlight() {
+void ElfFlight::StartFlight() {
   if (!pathPending || elfFlying || ResolveHooks::LevelWon() || waypoints.empty()) return;
   waypointIndex = 0;
   elfFlying = true;
   eng::StartRoutine(this, Fly(this), "elf flight");
 }
 
-eng::Routine FindPath::Fly(FindPath* self) {
+eng::Routine ElfFlight::Fly(ElfFlight* self) {
   Bubble* elf = Elf();
   if (!elf) {
     // Nothing to fly: drop the plan so that the launcher is not held for ever.
@@ -240,7 +240,7 @@ eng::Routine FindPath::Fly(FindPath* self) {
   self->Arrive();
 }
 
-void FindPath::Update() {
+void ElfFlight::Update() {
   if (!elfFlying) return;
   Bubble* elf = Elf();
   if (!elf || !elf->flyingElfSkeleton || !leadCopy) return;
@@ -252,7 +252,7 @@ void FindPath::Update() {
   elf->flyingElfSkeleton->SetRotation(deg);
 }
 
-void FindPath::Arrive() {
+void ElfFlight::Arrive() {
   Bubble* elf = Elf();
   if (elf) {
     elf->PlayFlyingElfLanding();

@@ -4,8 +4,8 @@
 //
 // The elf is not in the board's cell table; it sits at a cell of its own (its Bubble's row
 // and col) and only ever moves through empty cells. After every board change the driver on
-// RemoveController rebuilds the node grid, picks the highest reachable empty cell
-// (RemoveController::ElfTargetCell) and asks FindPath for the way there; FindPath then flies
+// Resolution rebuilds the node grid, picks the highest reachable empty cell
+// (Resolution::ElfTargetCell) and asks ElfFlight for the way there; ElfFlight then flies
 // the elf along it. Reaching row 0 wins the level.
 //
 // While a path is pending (pathPending) or the elf is in the air (elfFlying) the launcher neither aims
@@ -31,7 +31,7 @@ struct PathNode {
 };
 
 // One node per cell of the full 150 x 11 rectangle (odd rows' column 10 is a wall).
-class Grid {
+class PathGrid {
  public:
   static constexpr int kRows = grid::kRows, kCols = grid::kCols;
 
@@ -52,9 +52,9 @@ class Grid {
   std::vector<PathNode> nodes_;
 };
 
-class FindPath : public eng::Component {
+class ElfFlight : public eng::Component {
  public:
-  static FindPath* action;
+  static ElfFlight* action;
   static bool pathPending;  // a path was found and the elf has not finished it
   static bool elfFlying;    // the elf is flying
   // Aiming and firing wait while this holds.
@@ -62,7 +62,7 @@ class FindPath : public eng::Component {
   // Seconds of flight per waypoint: the leading copy is a hair faster so the elf can face it.
   static constexpr float kSecondsPerPoint = 0.11f, kLeadSecondsPerPoint = 0.1099f;
 
-  ~FindPath() override;
+  ~ElfFlight() override;
   void Awake() override;
   void Update() override;
 
@@ -76,7 +76,7 @@ class FindPath : public eng::Component {
   // Starts the flight along the stored path (when one is pending and the elf is not flying).
   void StartFlight();
 
-  Grid grid;
+  PathGrid grid;
   // The stored path: waypoints in the elf's parent's space, their cells, and the target cell.
   std::vector<eng::Vec3> waypoints;
   std::vector<Cell> pathCells;
@@ -87,7 +87,7 @@ class FindPath : public eng::Component {
   int flights = 0;
 
  private:
-  static eng::Routine Fly(FindPath* self);
+  static eng::Routine Fly(ElfFlight* self);
   void Arrive();
   std::vector<PathNode*> open_, neighbours_;
   std::vector<int> closed_;

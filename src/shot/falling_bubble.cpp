@@ -62,8 +62,8 @@ void BubbleFall::Contact(eng::GameObject* other) {
   if (!other || entered) return;
   if (other->layer >= fall::kFirstBucketLayer && other->layer <= fall::kLastBucketLayer) {
     Bubble* b = gameObject()->GetComponent<Bubble>();
-    MuTong* bucket = other->GetComponent<MuTong>();
-    if (!bucket && other->parent()) bucket = other->parent()->GetComponent<MuTong>();
+    Bucket* bucket = other->GetComponent<Bucket>();
+    if (!bucket && other->parent()) bucket = other->parent()->GetComponent<Bucket>();
     entered = true;
     if (bucket) bucket->CatchBubble(gameObject()->position());
     if (b)

@@ -215,7 +215,7 @@ void RemoveWoodStrip(int row, int col) {
     }
     RemoveBubble(b, false, 0.2f * static_cast<float>(k), hitsBoss, true);
   }
-  if (RemoveController::Instance) RemoveController::Instance->markLooseDue = true;
+  if (Resolution::Instance) Resolution::Instance->markLooseDue = true;
 }
 
 void RemoveLaserRing(int row, int col) {
@@ -695,12 +695,12 @@ eng::Routine DotsRoutine(int sourceDown) {
           RemoveBubble(t, false, 0, false, true);
           removed = true;
         }
-        if (removed && RemoveController::Instance) RemoveController::Instance->FallNow(false);
+        if (removed && Resolution::Instance) Resolution::Instance->FallNow(false);
       }
     }
   }
   co_await eng::Wait(2.0);
-  if (RemoveController::Instance) RemoveController::Instance->FallNow(false);
+  if (Resolution::Instance) Resolution::Instance->FallNow(false);
 }
 
 }  // namespace

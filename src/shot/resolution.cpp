@@ -20,7 +20,7 @@
 
 namespace hexpop {
 
-RemoveController* RemoveController::Instance = nullptr;
+Resolution* Resolution::Instance = nullptr;
 
 namespace {
 
@@ -70,17 +70,17 @@ float CameraY() {
 
 }  // namespace
 
-RemoveController::~RemoveController() {
+Resolution::~Resolution() {
   if (Instance == this) Instance = nullptr;
 }
 
-void RemoveController::Awake() {
+void Resolution::Awake() {
   Instance = this;
   elfDriverPending = firstElfPlan = true;
   elfLineActive = false;
 }
 
-int RemoveController::NextStamp() const {
+int Resolution::NextStamp() const {
   if (mark_.empty()) mark_.assign(static_cast<size_t>(grid::kRows * grid::kCols), 0);
   if (++stamp_ == 0x7fffffff) {
     std::fill(mark_.begin(), mark_.end(), 0);
@@ -89,7 +89,7 @@ int RemoveController::NextStamp() const {
   return stamp_;
 }
 
-std::vector<Cell> RemoveController::FindSameColourGroup(Bubble* shot) {
+std::vector<Cell> Resolution::FindSameColourGroup(Bubble* shot) {
   std::vector<Cell> result;
   Board* board = CurrentBoard();
   if (!board || !shot || !grid::IsValidPos(shot->entry.row, shot->entry.col)) return result;
@@ -123,7 +123,7 @@ std::vector<Cell> RemoveController::FindSameColourGroup(Bubble* shot) {
   return result;
 }
 
-std::vector<Cell> RemoveController::FindPoppingGroup(Bubble* shot) {
+std::vector<Cell> Resolution::FindPoppingGroup(Bubble* shot) {
   std::vector<Cell> g = FindSameColourGroup(shot);
   if (g.size() < 3) g.clear();
   return g;
@@ -139,7 +139,7 @@ const Bubble* Holding(const std::vector<Board::CellState>& cells, size_t k) {
 
 }  // namespace
 
-void RemoveController::SupportSearch(std::vector<Cell>& out) const {
+void Resolution::SupportSearch(std::vector<Cell>& out) const {
   out.clear();
   Board* board = CurrentBoard();
   if (!board || board->cellStates().empty()) return;
@@ -172,7 +172,7 @@ void RemoveController::SupportSearch(std::vector<Cell>& out) const {
     }
 }
 
-void RemoveController::HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const {
+void Resolution::HangingSearch(const std::vector<Cell>& list, std::vector<Cell>& out) const {
   out.clear();
   Board* board = CurrentBoard();
   if (!board || board->cellStates().empty()) return;
@@ -201,20 +201,20 @@ void RemoveController::HangingSearch(const std::vector<Cell>& list, std::vector<
     if (Holding(cells, index(c)) && mark_[index(c)] != s) out.push_back(c);
 }
 
-std::vector<Cell> RemoveController::CellsCutFromTop() const {
+std::vector<Cell> Resolution::CellsCutFromTop() const {
   std::vector<Cell> out;
   SupportSearch(out);
   return out;
 }
 
-std::vector<Cell> RemoveController::NotHeldByHangingPoint(const std::vector<Cell>& list) const {
+std::vector<Cell> Resolution::NotHeldByHangingPoint(const std::vector<Cell>& list) const {
   if (markLooseDue) return list;
   std::vector<Cell> out;
   HangingSearch(list, out);
   return out;
 }
 
-std::vector<Cell> RemoveController::Unsupported() const {
+std::vector<Cell> Resolution::Unsupported() const {
   std::vector<Cell> loose;
   SupportSearch(loose);
   if (markLooseDue) return loose;
@@ -223,7 +223,7 @@ std::vector<Cell> RemoveController::Unsupported() const {
   return out;
 }
 
-void RemoveController::MarkLoose(bool fallAfter) {
+void Resolution::MarkLoose(bool fallAfter) {
   Board* board = CurrentBoard();
   if (!board) return;
   Timed timed{logicSeconds, objectSeconds};
@@ -244,7 +244,7 @@ void RemoveController::MarkLoose(bool fallAfter) {
   fallDue = fallAfter;
 }
 
-void RemoveController::DoFall(bool toggleDoors) {
+void Resolution::DoFall(bool toggleDoors) {
   Board* board = CurrentBoard();
   if (!board) return;
   Timed timed{logicSeconds, objectSeconds};
@@ -292,9 +292,9 @@ void RemoveController::DoFall(bool toggleDoors) {
   if (BoardScroll::Instance) BoardScroll::Instance->FollowBoard();
 }
 
-void RemoveController::FallNow(bool toggleDoors) { DoFall(toggleDoors); }
+void Resolution::FallNow(bool toggleDoors) { DoFall(toggleDoors); }
 
-void RemoveController::Update() {
+void Resolution::Update() {
   Board* board = CurrentBoard();
   if (!board) return;
   if (board->launcherFilled) StartElfDriver();
@@ -309,16 +309,16 @@ void RemoveController::Update() {
   }
 }
 
-void RemoveController::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, false, delay, false, true); }
+void Resolution::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, false, delay, false, true); }
 
-void RemoveController::TrackScroll(float y, bool& moved, float& moveY) {
+void Resolution::TrackScroll(float y, bool& moved, float& moveY) {
   if (y - CameraY() <= 6 || !BoardScroll::Instance) return;
   panDelay = std::max(panDelay, BoardScroll::Instance->PanTime(y));
   moved = true;
   moveY = std::max(moveY, y);
 }
 
-void RemoveController::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
+void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   Board* board = CurrentBoard();
   if (!shot || !board) return;
   Timed timed{logicSeconds, objectSeconds};
@@ -580,7 +580,7 @@ void RemoveController::ResolveShot(Bubble* shot, const std::string& magicElfColo
   }
 }
 
-eng::Routine RemoveController::BreakLooseChains(RemoveController* self) {
+eng::Routine Resolution::BreakLooseChains(Resolution* self) {
   co_await eng::Wait(self->panDelay + 0.1);
   Board* board = CurrentBoard();
   if (!board) co_return;
@@ -634,7 +634,7 @@ std::string DrawObjectChanceKey() {
   return "A";
 }
 
-eng::Routine RemoveController::RenewBoss(RemoveController* self) {
+eng::Routine Resolution::RenewBoss(Resolution* self) {
   co_await eng::Wait(0.001);
   Board* board = CurrentBoard();
   if (!board) co_return;
@@ -682,8 +682,8 @@ eng::Routine RemoveController::RenewBoss(RemoveController* self) {
 void ResolveLandedShot(Bubble* landed, const std::string& key) {
   Board* board = CurrentBoard();
   if (!landed || !board) return;
-  if (!RemoveController::Instance) board->gameObject()->AddComponent<RemoveController>();
-  if (RemoveController* rc = RemoveController::Instance) rc->ResolveShot(landed, key);
+  if (!Resolution::Instance) board->gameObject()->AddComponent<Resolution>();
+  if (Resolution* rc = Resolution::Instance) rc->ResolveShot(landed, key);
 }
 
 void InstallResolveHooks() {
@@ -697,16 +697,16 @@ void InstallResolveHooks() {
   ShotHooks::addScore = [](Bubble* b, int score) { AddBubbleScore(b, score); };
   // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
   // on it and must be there when the launcher is ready, before any shot.
-  if (Board* board = CurrentBoard(); board && LevelManager::Get().flyLevel && !RemoveController::Instance)
-    board->gameObject()->AddComponent<RemoveController>();
+  if (Board* board = CurrentBoard(); board && LevelManager::Get().flyLevel && !Resolution::Instance)
+    board->gameObject()->AddComponent<Resolution>();
   if (BoardScroll::Instance) {
     BoardScroll::Instance->hooks.armFallCheck = [] {
-      if (RemoveController::Instance) RemoveController::Instance->markLooseDue = true;
+      if (Resolution::Instance) Resolution::Instance->markLooseDue = true;
     };
     BoardScroll::Instance->hooks.shotsResolved = [] {
-      return RemoveController::Instance ? RemoveController::Instance->shotsResolved : 0;
+      return Resolution::Instance ? Resolution::Instance->shotsResolved : 0;
     };
-    BoardScroll::Instance->hooks.flyLineActive = [] { return RemoveController::elfLineActive; };
+    BoardScroll::Instance->hooks.flyLineActive = [] { return Resolution::elfLineActive; };
   }
 }
 

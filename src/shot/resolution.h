@@ -1,5 +1,5 @@
 #pragma once
-// The resolution of a landed shot, one per game scene (RemoveController::Instance).
+// The resolution of a landed shot, one per game scene (Resolution::Instance).
 //
 // Entry point: ResolveLandedShot(shot, key), which the shot's flight calls when the shot has
 // settled in its cell (key: the colour a magic elf shot took, else ""). It finds the
@@ -24,11 +24,11 @@ namespace hexpop {
 class Bubble;
 class Board;
 
-class RemoveController : public eng::Component {
+class Resolution : public eng::Component {
  public:
-  static RemoveController* Instance;
+  static Resolution* Instance;
 
-  ~RemoveController() override;
+  ~Resolution() override;
   void Awake() override;
   void Update() override;
 
@@ -79,9 +79,9 @@ class RemoveController : public eng::Component {
   void DoFall(bool toggleDoors);
   void PopShot(Bubble* shot, float delay);
   void TrackScroll(float y, bool& moved, float& moveY);
-  static eng::Routine BreakLooseChains(RemoveController* self);
-  static eng::Routine ElfDriver(RemoveController* self);
-  static eng::Routine RenewBoss(RemoveController* self);
+  static eng::Routine BreakLooseChains(Resolution* self);
+  static eng::Routine ElfDriver(Resolution* self);
+  static eng::Routine RenewBoss(Resolution* self);
 
   // The loose cells: not connected to the top row and not held by a hanging point.
   std::vector<Cell> Unsupported() const;
@@ -97,7 +97,7 @@ class RemoveController : public eng::Component {
   mutable std::vector<Cell> queue_;
 };
 
-// The shot's hand-over: resolves one landed shot (see RemoveController::ResolveShot).
+// The shot's hand-over: resolves one landed shot (see Resolution::ResolveShot).
 void ResolveLandedShot(Bubble* landed, const std::string& key = "");
 // Wires ShotHooks::resolveLanding, removeBubble and addScore, and the scroll's fall-check arming.
 void InstallResolveHooks();

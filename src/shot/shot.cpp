@@ -47,7 +47,7 @@ void ShotHooks::Reset() {
   arrowLaunch = nullptr;
 }
 
-bool ReadyBubble::arrowMayHitBoss = true;
+bool Shot::arrowMayHitBoss = true;
 
 namespace {
 
@@ -103,9 +103,9 @@ void SnapshotBoard(const Board& board, shot::BoardSnapshot& out, std::vector<eng
   out.Finish();
 }
 
-ReadyBubble::ReadyBubble() = default;
+Shot::Shot() = default;
 
-void ReadyBubble::Start() {
+void Shot::Start() {
   speed = 20;
   flightDone = flying = false;
   unusedFlightPoint = prevFlightPoint = flightPoint = {-1, -1};
@@ -113,14 +113,14 @@ void ReadyBubble::Start() {
   arrowMayHitBoss = true;
 }
 
-eng::GameObject* ReadyBubble::ObjectUnderPointer(eng::Vec2 screen) const {
+eng::GameObject* Shot::ObjectUnderPointer(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
   eng::Collider2D* hit = eng::Physics2D::OverlapPoint(cam->ScreenToWorldPoint(screen));
   return hit ? hit->gameObject() : nullptr;
 }
 
-eng::Vec3 ReadyBubble::AimAt(eng::Vec2 screen) const {
+eng::Vec3 Shot::AimAt(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return direction;
   const eng::Vec2 from = cam->WorldToScreenPoint(Flat(gameObject()->position()));
@@ -128,9 +128,9 @@ eng::Vec3 ReadyBubble::AimAt(eng::Vec2 screen) const {
   return {d.x, d.y, 0};
 }
 
-void ReadyBubble::Update() {
+void Shot::Update() {
   if (settled_) return;
-  if (PlayGate::Ask(PlayGate::dialogOpen) || (FindPath::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
+  if (PlayGate::Ask(PlayGate::dialogOpen) || (ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
       PlayGate::Ask(PlayGate::paused))
     return;
   const eng::Input& in = eng::Engine::Get().input();
@@ -151,7 +151,7 @@ void ReadyBubble::Update() {
   if (fired && FlightOver()) SettleInCell();
 }
 
-bool ReadyBubble::TryFire() {
+bool Shot::TryFire() {
   Board* board = Board::Instance;
   BoardScroll* scroll = BoardScroll::Instance;
   if (board && (!board->IsQuiet() || board->resolving || board->launcherMoving)) return false;
@@ -204,12 +204,12 @@ bool ReadyBubble::TryFire() {
   return true;
 }
 
-bool ReadyBubble::IsIceBoosterShot() const {
+bool Shot::IsIceBoosterShot() const {
   const Bubble* b = gameObject()->GetComponent<Bubble>();
   return b && b->carriesIce && b->ElementCount() < 3;
 }
 
-void ReadyBubble::PredictAndStartFlight() {
+void Shot::PredictAndStartFlight() {
   Board* board = Board::Instance;
   const eng::Vec3 p = gameObject()->position();
   flightPoint = Flat(p);
@@ -232,7 +232,7 @@ void ReadyBubble::PredictAndStartFlight() {
   eng::StartRoutine(gameObject(), BeginFlight(this));
 }
 
-eng::Routine ReadyBubble::BeginFlight(ReadyBubble* self) {
+eng::Routine Shot::BeginFlight(Shot* self) {
   self->unfoldedPos = self->prevUnfoldedPos = self->gameObject()->position();
   self->flightPoint = Flat(self->unfoldedPos);
   self->targetDirection = {self->landing.direction.x, self->landing.direction.y, 0};
@@ -241,13 +241,13 @@ eng::Routine ReadyBubble::BeginFlight(ReadyBubble* self) {
   self->flying = true;
 }
 
-bool ReadyBubble::FlightOver() const {
+bool Shot::FlightOver() const {
   if (flightDone) return true;
   Board* board = Board::Instance;
   return board && board->CellMarker(0, 0)->position().y < flightStopPoint.y;
 }
 
-void ReadyBubble::FixedUpdate() {
+void Shot::FixedUpdate() {
   if (flightDone) {
     arrowMayHitBoss = true;
     return;
@@ -292,7 +292,7 @@ void ReadyBubble::FixedUpdate() {
   }
 }
 
-void ReadyBubble::FlightContacts(eng::Vec2 f) {
+void Shot::FlightContacts(eng::Vec2 f) {
   const Bubble* self = gameObject()->GetComponent<Bubble>();
   const bool arrow = self && AttrOf(self->entry.key) == attr::kArrow;
   Board* board = Board::Instance;
@@ -320,7 +320,7 @@ void ReadyBubble::FlightContacts(eng::Vec2 f) {
   }
 }
 
-std::string ReadyBubble::ColourForMagicElf() {
+std::string Shot::ColourForMagicElf() {
   Board* board = Board::Instance;
   if (!board || !board->bubbleContainer) return "";
   eng::GameObject* self = gameObject();
@@ -358,7 +358,7 @@ std::string ReadyBubble::ColourForMagicElf() {
   return k;
 }
 
-bool ReadyBubble::SettleInCell() {
+bool Shot::SettleInCell() {
   if (settled_) return true;
   settled_ = true;
   Board* board = Board::Instance;
@@ -401,8 +401,8 @@ bool ReadyBubble::SettleInCell() {
   return true;
 }
 
-eng::Routine ReadyBubble::HandOverAndSettle(ReadyBubble*, eng::Ref<eng::GameObject> shotRef, int row, int col,
-                                            eng::Vec3 o, std::string key) {
+eng::Routine Shot::HandOverAndSettle(Shot*, eng::Ref<eng::GameObject> shotRef, int row, int col, eng::Vec3 o,
+                                     std::string key) {
   if (ShotHooks::resolveLanding) ShotHooks::resolveLanding(shotRef.get(), key);
   eng::GameObject* shotObj = shotRef.get();
   Board* board = Board::Instance;

@@ -65,12 +65,12 @@ struct ShotHooks {
 void SnapshotBoard(const Board& board, shot::BoardSnapshot& out,
                    std::vector<eng::Ref<eng::GameObject>>* objects = nullptr);
 
-class ReadyBubble : public LauncherShot {
+class Shot : public LauncherShot {
  public:
   static bool arrowMayHitBoss;                // the arrow has not yet hit the boss during this flight
   static constexpr float kFlightStep = 0.4f;  // per physics step: 20 units a second at 50 Hz
 
-  ReadyBubble();
+  Shot();
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
@@ -96,9 +96,9 @@ class ReadyBubble : public LauncherShot {
  private:
   eng::Vec3 AimAt(eng::Vec2 screen) const;
   bool TryFire();
-  static eng::Routine BeginFlight(ReadyBubble* self);
-  static eng::Routine HandOverAndSettle(ReadyBubble* self, eng::Ref<eng::GameObject> shot, int row, int col,
-                                        eng::Vec3 o, std::string key);
+  static eng::Routine BeginFlight(Shot* self);
+  static eng::Routine HandOverAndSettle(Shot* self, eng::Ref<eng::GameObject> shot, int row, int col, eng::Vec3 o,
+                                        std::string key);
   void FlightContacts(eng::Vec2 f);
   std::string ColourForMagicElf();
   bool IsIceBoosterShot() const;

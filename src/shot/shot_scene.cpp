@@ -30,7 +30,7 @@ eng::GameObject* Child(eng::GameObject* parent, const char* name, eng::Vec3 loca
 }
 }  // namespace
 
-DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
+AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot) {
   BuildBoardContainers(gameRoot);
 
   eng::Camera* cam = eng::Camera::main();
@@ -78,16 +78,16 @@ DrawLine* AddShotAndLauncher(eng::GameObject* gameRoot) {
   Launcher* launcher = gameRoot->GetOrAddComponent<Launcher>();
   for (int i = 0; i < 3; ++i) launcher->markers[i] = markers[i];
   launcher->launcherArea = area;
-  launcher->attachShot = [](eng::GameObject* ball) { ball->GetOrAddComponent<ReadyBubble>(); };
+  launcher->attachShot = [](eng::GameObject* ball) { ball->GetOrAddComponent<Shot>(); };
 
   eng::GameObject* lineParent = eng::GameObject::Find("LineParent");
   eng::GameObject* lineObj = Child(lineParent ? lineParent : gameRoot, "DrawLine", {});
-  DrawLine* line = lineObj->GetComponent<DrawLine>();
+  AimGuide* line = lineObj->GetComponent<AimGuide>();
   if (!line) {
     eng::GameObject* tip = Child(lineObj, "tipPoint", {});
     auto* ts = tip->AddComponent<eng::SpriteRenderer>("Img/pointer/pointer0", eng::Vec2{40, 40});
     ts->SetSortingLayer("Effect");
-    line = lineObj->AddComponent<DrawLine>();
+    line = lineObj->AddComponent<AimGuide>();
     line->landingMarker = tip;
     line->startMarker = markers[0];
     line->HideDots();

@@ -40,7 +40,7 @@ struct Reporting {
 
 TEST(ErrorReports, LogHookGathersWarningsAndWorseForOneFrame) {
   Reporting r("");
-  hexpop::InitGame* game = hexpop::InitGame::Instance();
+  hexpop::Application* game = hexpop::Application::Instance();
   ASSERT_NE(game, nullptr);
   eng::Log::Info("plain line");
   EXPECT_TRUE(game->frameLog.empty());

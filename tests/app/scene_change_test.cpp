@@ -125,7 +125,7 @@ TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
   sm.RegisterKnownScenes();
   EXPECT_EQ(sm.GetSceneName(SceneKind::MapScene), "Elsewhere");
   EXPECT_EQ(sm.GetSceneName(SceneKind::GameScene), hexpop::kGameSceneName);
-  EXPECT_EQ(sm.GetSceneName(SceneKind::LoginScene), hexpop::kTitleSceneName);
+  EXPECT_EQ(sm.GetSceneName(SceneKind::TitleScreen), hexpop::kTitleSceneName);
   EXPECT_FALSE(sm.GetSceneName(SceneKind::Garden));
   EXPECT_FALSE(sm.GetSceneName(SceneKind::LevelEditor));
 }

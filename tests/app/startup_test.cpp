@@ -15,7 +15,7 @@
 namespace {
 
 using apptest::GameRun;
-using hexpop::InitGame;
+using hexpop::Application;
 using hexpop::SceneKind;
 using hexpop::SceneManager;
 namespace store = hexpop::store;
@@ -110,7 +110,7 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   GameRun run(save.path());
   run.Start();
   run.Frame();
-  hexpop::ProgressBar* bar = hexpop::LoginScene::action()->bar.get();
+  hexpop::ProgressBar* bar = hexpop::TitleScreen::action()->bar.get();
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->operation);
   int last = 0, frames = 0;
@@ -135,10 +135,10 @@ TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   testing_support::TempDir save;
   GameRun run(save.path());
   run.Start();
-  EXPECT_FALSE(InitGame::startedUp);
-  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
-  ASSERT_NE(InitGame::Instance(), nullptr);
-  EXPECT_TRUE(InitGame::Instance()->timedOut.empty());
+  EXPECT_FALSE(Application::startedUp);
+  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  ASSERT_NE(Application::Instance(), nullptr);
+  EXPECT_TRUE(Application::Instance()->timedOut.empty());
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
   EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
   EXPECT_EQ(store::GetInt("DB_Sign7"), 1);
@@ -166,16 +166,16 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     run.Start();
     const double limit = c.timesOut ? hexpop::Readiness::kReadinessTimeout : c.readyAfter;
     run.Until([&] { return run.engine->time().unscaledTime >= limit - 0.05; });
-    EXPECT_FALSE(InitGame::startedUp);
-    ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 20));
+    EXPECT_FALSE(Application::startedUp);
+    ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
-      EXPECT_EQ(InitGame::Instance()->timedOut, std::vector<std::string>{"AdManager"});
+      EXPECT_EQ(Application::Instance()->timedOut, std::vector<std::string>{"AdManager"});
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find("AdManager"), std::string::npos) << warnings[0];
       EXPECT_EQ(warnings[0].find("MusicController"), std::string::npos) << warnings[0];
     } else {
-      EXPECT_TRUE(InitGame::Instance()->timedOut.empty());
+      EXPECT_TRUE(Application::Instance()->timedOut.empty());
       EXPECT_TRUE(warnings.empty());
     }
   }
@@ -189,7 +189,7 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   hexpop::Hooks().analytics = [&](std::string_view e) { events.emplace_back(e); };
   run.Start();
   run.Frames(3);
-  hexpop::LoginScene::action()->OnStartButton();
+  hexpop::TitleScreen::action()->OnStartButton();
   run.Frames(3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
   EXPECT_TRUE(hexpop::ButtonPress::PressesAccepted()) << "the press lock was taken";
@@ -201,9 +201,9 @@ TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
   GameRun run(save.path());
   run.store->SetInt("168DB_FirstLoginGame", 1);
   run.Start();
-  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
   ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
-  hexpop::LoginScene::action()->OnStartButton();
+  hexpop::TitleScreen::action()->OnStartButton();
   EXPECT_FALSE(hexpop::ButtonPress::PressesAccepted());
   ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }, 10));
   EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
@@ -224,7 +224,7 @@ TEST(StartUp, DataCorrectionFillsMissingStarsBelowTheCurrentLevel) {
     store::SetInt("DB_iNowPassLevelID", c.current);
     store::SetInt("DB_LevelStar_4", 2);
     store::SetInt("DB_LevelScore_4", 1234);
-    InitGame::ApplyProfileDefaults();
+    Application::ApplyProfileDefaults();
     int filled = 0;
     for (int n = 1; n <= 12; ++n)
       if (store::GetInt("DB_LevelScore_" + std::to_string(n)) == 88888) {
@@ -246,13 +246,13 @@ TEST(StartUp, FirstDayMarksAreWrittenOnceAndNotMovedLater) {
   store::SetInt("DB_Sign7", 4);
   store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 100);
   store::SetString("DB_RDaojuList", "1,2,3");
-  InitGame::RecordFirstLoginDays();
+  Application::RecordFirstLoginDays();
   EXPECT_EQ(store::GetInt("DB_InitFistLoginGameDay"), 1000);
   EXPECT_EQ(store::GetString("DB_FistLoginSignRewardDay"), "2020-01-01");
   EXPECT_EQ(store::GetInt("DB_Sign7"), 4);
   EXPECT_EQ(store::GetString("DB_RDaojuList"), "1,2,3") << "the shop list is kept within 8 hours";
   store::SetInt("DB_RDaojuList_Time", hexpop::NowStamp() - 28801);
-  InitGame::RecordFirstLoginDays();
+  Application::RecordFirstLoginDays();
   EXPECT_EQ(store::GetString("DB_RDaojuList"), "");
 }
 
@@ -271,7 +271,7 @@ TEST(HostMessages, SetLevelBubbleStoresWellFormedListsAndRefusesABadOneWhole) {
     testing_support::TempDir save;
     GameRun run(save.path());
     run.Start();
-    InitGame::Instance()->OnShotBudgets(c.text);
+    Application::Instance()->OnShotBudgets(c.text);
     for (auto [level, count] : c.stored) EXPECT_EQ(store::GetInt("DB_Level" + std::to_string(level)), count) << level;
   }
 }
@@ -281,12 +281,12 @@ TEST(HostMessages, SetOppoAdStateWithTheStoredNumberChangesNothing) {
   GameRun run(save.path());
   run.Start();
   store::SetInt("DB_boppoAdOldNumb", 40);
-  for (int i = 0; i < 50; ++i) InitGame::Instance()->OnVendorAdChance("40");
+  for (int i = 0; i < 50; ++i) Application::Instance()->OnVendorAdChance("40");
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 0);
-  InitGame::Instance()->OnVendorAdChance("100");
+  Application::Instance()->OnVendorAdChance("100");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
   EXPECT_EQ(store::GetInt("DB_boppoAd"), 1) << "every draw is at most 100";
-  InitGame::Instance()->OnVendorAdChance("abc");
+  Application::Instance()->OnVendorAdChance("abc");
   EXPECT_EQ(store::GetInt("DB_boppoAdOldNumb"), 100);
 }
 
@@ -298,18 +298,18 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
   run.Start();
   run.Frame();
   // Keep the title screen: the preloaded scene must not come in during the presses.
-  ASSERT_TRUE(hexpop::LoginScene::action()->bar->operation);
-  hexpop::LoginScene::action()->bar->operation.reset();
-  for (int i = 0; i < hexpop::LoginScene::kRedeemCodePresses; ++i) {
+  ASSERT_TRUE(hexpop::TitleScreen::action()->bar->operation);
+  hexpop::TitleScreen::action()->bar->operation.reset();
+  for (int i = 0; i < hexpop::TitleScreen::kRedeemCodePresses; ++i) {
     run.engine->input().QueuePointerDown({20, 20});
     run.engine->input().QueuePointerUp({20, 20});
     run.Frames(2);
   }
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  EXPECT_EQ(hexpop::LoginScene::redeemPresses, hexpop::LoginScene::kRedeemCodePresses);
+  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, hexpop::TitleScreen::kRedeemCodePresses);
   run.engine->input().QueuePointerDown({20, 20});
   run.Frames(2);
-  EXPECT_EQ(hexpop::LoginScene::redeemPresses, 0);
+  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, 0);
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
 }
 
@@ -329,11 +329,11 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   const std::string day = "DB_zaixian_3_5";
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
-  EXPECT_TRUE(InitGame::inBackground);
+  EXPECT_TRUE(Application::inBackground);
   clock.AdvanceSeconds(30 * 60);
   run.engine->SendPause(false);
   EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
-  EXPECT_TRUE(InitGame::inBackground) << "not cleared on resume";
+  EXPECT_TRUE(Application::inBackground) << "not cleared on resume";
   clock.AdvanceSeconds(20 * 60);
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
@@ -359,9 +359,9 @@ TEST(StartUpWithPlayerData, TablesLoadAndTheProfileDecidesTheLevel) {
   hexpop::ConnectPlayerData();
   eng::Log::ResetCounts();
   run.Start();
-  ASSERT_TRUE(run.Until([] { return InitGame::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
   EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
-  EXPECT_EQ(hexpop::LoginScene::action()->playLabel->text, "Play");
+  EXPECT_EQ(hexpop::TitleScreen::action()->playLabel->text, "Play");
   EXPECT_NE(store::GetInt("LoginGameTime"), 0);
   ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
   hexpop::LevelManager::Get().selectedLevel = 80004;

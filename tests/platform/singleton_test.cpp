@@ -140,7 +140,7 @@ TEST_F(SceneInstanceTest, TheFirstKeptInstanceSurvivesScenesAndDuplicatesGo) {
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->kept);
 
-  e.LoadScene("Menu");  // the scene builds another InitGame
+  e.LoadScene("Menu");  // the scene builds another Application
   e.Tick(1.0 / 60);
   e.Tick(1.0 / 60);
   EXPECT_EQ(Keeper::Instance(), first);

@@ -77,14 +77,14 @@ class PlayScene : public ShotScene {
     ASSERT_TRUE(pass() && pass()->gameStarted) << "the ready banner closed";
     for (int i = 0; i < 100 && spawner->launcherMoving; ++i) Frames(1);
   }
-  PassLevel* pass() const { return PassLevel::action; }
+  ObjectiveTracker* pass() const { return ObjectiveTracker::action; }
 
   // Fires the front bubble straight up and waits for it to land.
   // Taps until the shot leaves (the launcher may still be refilling or the camera settling).
   void Shoot() {
     const int before = lm.shotsLeft;
     for (int tries = 0; tries < 200 && lm.shotsLeft == before; ++tries) {
-      ReadyBubble* shot = FrontShot();
+      Shot* shot = FrontShot();
       if (!shot || spawner->launcherMoving) {
         Frames(1);
         continue;
@@ -128,7 +128,7 @@ class PlayScene : public ShotScene {
   static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
 
   testing_support::TempDir save;
-  GameUI* ui = nullptr;
+  PlayScreen* ui = nullptr;
   int ends = 0;
   LevelResult result;
   int offers = 0;

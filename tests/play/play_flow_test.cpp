@@ -126,7 +126,7 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
     bannerGone = std::move(gone);
   };
   for (int i = 0; i < 3; ++i) pass()->FreeElf(spawner->ObjectInCell(0, i), 1);
-  EXPECT_TRUE(PassLevel::levelWon);
+  EXPECT_TRUE(ObjectiveTracker::levelWon);
   EXPECT_FALSE(lm.CanFireShot());
   EXPECT_FALSE(pass()->winSequenceStarted());
   for (int i = 0; i < 200 && !pass()->winSequenceStarted(); ++i) Frames(1);
@@ -165,7 +165,7 @@ TEST_F(Play, FlyExitWinsOnce) {
   Start();
   pass()->FlyingElfExited();
   pass()->FlyingElfExited();
-  EXPECT_TRUE(PassLevel::levelWon);
+  EXPECT_TRUE(ObjectiveTracker::levelWon);
   RunUntilEnded();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
@@ -179,7 +179,7 @@ TEST_F(Play, TheElfsArrivalRunsTheExitAfterItsTakeOffDecidedTheWin) {
   Start();
   ASSERT_TRUE(ResolveHooks::flyWinDecided && ResolveHooks::flyExitReached);
   ResolveHooks::flyWinDecided();
-  EXPECT_TRUE(PassLevel::levelWon);
+  EXPECT_TRUE(ObjectiveTracker::levelWon);
   EXPECT_EQ(ends, 0) << "no win sequence before the elf is out";
   const eng::Ref<eng::GameObject> elf = spawner->flyingElf;
   ResolveHooks::flyExitReached();
@@ -196,10 +196,10 @@ TEST_F(Play, BossHealthToZeroWins) {
   Start();
   ui->bossHp = 100;
   ui->HurtBoss(60);
-  EXPECT_FALSE(PassLevel::levelWon);
+  EXPECT_FALSE(ObjectiveTracker::levelWon);
   EXPECT_NEAR(ui->bossHpFill->fillAmount, 0.4f, 1e-5);
   ui->HurtBoss(40);
-  EXPECT_TRUE(PassLevel::levelWon);
+  EXPECT_TRUE(ObjectiveTracker::levelWon);
   RunUntilEnded();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
@@ -328,7 +328,7 @@ TEST_F(Play, ASecondSceneDoesNotStackTheShotHooks) {
   Start();
   eng::Destroy(root);
   Frames(2);
-  EXPECT_EQ(GameUI::action, nullptr);
+  EXPECT_EQ(PlayScreen::action, nullptr);
   EXPECT_FALSE(ShotHooks::onFire);
   EXPECT_FALSE(lm.hooks.shotCounter);
   root = eng::GameObject::Create("GameScene");
@@ -450,8 +450,8 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   };
   Start(true);
   Shoot();
-  for (int i = 0; i < 400 && !PassLevel::levelWon; ++i) Frames(1);
-  ASSERT_TRUE(PassLevel::levelWon) << "the elves were freed";
+  for (int i = 0; i < 400 && !ObjectiveTracker::levelWon; ++i) Frames(1);
+  ASSERT_TRUE(ObjectiveTracker::levelWon) << "the elves were freed";
   EXPECT_EQ(pass()->objectiveFreed, 2);
   EXPECT_GT(pass()->popCount, 0);
   EXPECT_GT(ui->score(), 0);

@@ -51,7 +51,7 @@ TEST_F(Buckets, FallenBubblesEnterABucketAndScoreThere) {
 TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
   WithBuckets({{"C", 0, 0}});
   spawner->Combo = 7;
-  MuTong* mt = BucketAt(1);
+  Bucket* mt = BucketAt(1);
   for (int k = 1; k <= 10; ++k) {
     mt->CatchBubble(mt->gameObject()->position());
     EXPECT_EQ(mt->lastPoints, 200);
@@ -60,14 +60,14 @@ TEST_F(Buckets, TenEntriesAtComboSevenChargeTheGaugeByTheFourth) {
   }
   EXPECT_EQ(mt->charge, 2000);
   EXPECT_EQ(LevelScore(), 2000);
-  EXPECT_FLOAT_EQ(mt->fillY(), MuTong::kGaugeTop);
+  EXPECT_FLOAT_EQ(mt->fillY(), Bucket::kGaugeTop);
 }
 
 TEST_F(Buckets, GaugeRisesWithTheCharge) {
   WithBuckets({{"C", 0, 0}});
-  MuTong* mt = BucketAt(2);
+  Bucket* mt = BucketAt(2);
   mt->ScoreEntry();
-  EXPECT_FLOAT_EQ(mt->fillY(), 100.0f / 800 * MuTong::kGaugeTop);
+  EXPECT_FLOAT_EQ(mt->fillY(), 100.0f / 800 * Bucket::kGaugeTop);
   EXPECT_EQ(Played("b_enter_buchet_1"), 0);
 }
 
@@ -92,8 +92,8 @@ TEST_F(Buckets, TappingAChargedBucketLoadsItsBooster) {
   launcher->frontSlot = eng::GameObject::Create("front", root);
   int loaded = 0;
   ResolveHooks::loadBucketBooster = [&](int i) { loaded = i; };
-  MuTong* mt = BucketAt(4);
-  auto* area = mt->tapArea->GetComponent<MuTong2>();
+  Bucket* mt = BucketAt(4);
+  auto* area = mt->tapArea->GetComponent<BucketTap>();
   area->Tap();
   EXPECT_EQ(loaded, 0) << "not charged";
   mt->FillCharge();
@@ -112,17 +112,17 @@ TEST_F(Buckets, TapsAreRefusedWhileBusyOrWithoutABooster) {
   int asked = 0, loaded = 0;
   ResolveHooks::openBucketPurchase = [&](int) { ++asked; };
   ResolveHooks::loadBucketBooster = [&](int) { ++loaded; };
-  BucketAt(2)->tapArea->GetComponent<MuTong2>()->Tap();
+  BucketAt(2)->tapArea->GetComponent<BucketTap>()->Tap();
   EXPECT_EQ(asked + loaded, 0) << "a bucket whose level flag is 0 does nothing";
   ResolveHooks::dialogOpen = [] { return true; };
-  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->tapArea->GetComponent<BucketTap>()->Tap();
   EXPECT_EQ(asked, 0) << "uncharged with a panel open";
   ResolveHooks::dialogOpen = nullptr;
-  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->tapArea->GetComponent<BucketTap>()->Tap();
   EXPECT_EQ(asked, 1) << "uncharged: the purchase panel";
   BucketAt(1)->FillCharge();
   eng::GameObject::Create("popping", spawner->popContainer.get());
-  BucketAt(1)->tapArea->GetComponent<MuTong2>()->Tap();
+  BucketAt(1)->tapArea->GetComponent<BucketTap>()->Tap();
   EXPECT_EQ(loaded, 0) << "not while a resolution runs";
 }
 

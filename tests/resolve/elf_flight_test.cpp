@@ -34,7 +34,7 @@ class Search : public ::testing::Test {
   void SetUp() override {
     LevelManager::Get().Reset();
     LevelManager::Get().flyLevel = true;
-    fp = eng::GameObject::Create("path")->AddComponent<FindPath>();
+    fp = eng::GameObject::Create("path")->AddComponent<ElfFlight>();
   }
   void TearDown() override { LevelManager::Get().Reset(); }
   void Open(const CellSet& open) {
@@ -42,7 +42,7 @@ class Search : public ::testing::Test {
   }
 
   eng::Engine engine;
-  FindPath* fp = nullptr;
+  ElfFlight* fp = nullptr;
 };
 
 TEST_F(Search, NeighboursFollowTheOddRowOffsetAndStayInsideTheGrid) {
@@ -74,7 +74,7 @@ TEST_F(Search, CostEstimateCountsDiagonalAndStraightSteps) {
                {{0, 0}, {2, 2}, 28}, {{5, 1}, {1, 3}, 48}, {{1, 3}, {5, 1}, 48}};
   for (const Case& c : cases) {
     const PathNode a{false, c.a.row, c.a.col}, b{false, c.b.row, c.b.col};
-    EXPECT_EQ(FindPath::StepCost(a, b), c.want) << c.a.row << "," << c.a.col << " -> " << c.b.row << "," << c.b.col;
+    EXPECT_EQ(ElfFlight::StepCost(a, b), c.want) << c.a.row << "," << c.a.col << " -> " << c.b.row << "," << c.b.col;
   }
 }
 
@@ -107,12 +107,12 @@ TEST_F(Search, PathsRunThroughOpenCellsOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(c.open);
-    FindPath::pathPending = false;
+    ElfFlight::pathPending = false;
     EXPECT_EQ(fp->SearchPath(c.start.row, c.start.col, c.goal.row, c.goal.col, true), !c.want.empty());
-    EXPECT_FALSE(FindPath::pathPending) << "a test search stores nothing";
+    EXPECT_FALSE(ElfFlight::pathPending) << "a test search stores nothing";
     fp->pathCells.clear();
     EXPECT_FALSE(fp->SearchPath(c.start.row, c.start.col, c.goal.row, c.goal.col, false));
-    EXPECT_EQ(FindPath::pathPending, !c.want.empty());
+    EXPECT_EQ(ElfFlight::pathPending, !c.want.empty());
     if (c.want.empty()) continue;
     EXPECT_EQ(fp->pathCells, c.want);
     EXPECT_EQ(fp->waypointCount, static_cast<int>(c.want.size()));
@@ -156,7 +156,7 @@ TEST_F(Search, NotAFlyLevelNeverSearches) {
   LevelManager::Get().flyLevel = false;
   EXPECT_FALSE(fp->SearchPath(4, 5, 3, 5, true));
   EXPECT_FALSE(fp->SearchPath(4, 5, 3, 5, false));
-  EXPECT_FALSE(FindPath::pathPending);
+  EXPECT_FALSE(ElfFlight::pathPending);
   EXPECT_TRUE(fp->pathCells.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(Search, RebuildReportsWhetherAnyCellChanged) {
 class Elf : public test::ResolveBoard {
  protected:
   void TearDown() override {
-    RemoveController::elfLineActive = false;
+    Resolution::elfLineActive = false;
     ResolveBoard::TearDown();
   }
   // Rows 0..last full but for the holes, the extra bubbles, and the elf (never in the table).
@@ -200,7 +200,7 @@ class Elf : public test::ResolveBoard {
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     ASSERT_TRUE(lm.flyLevel);
-    rc = root->AddComponent<RemoveController>();
+    rc = root->AddComponent<Resolution>();
     Frames(2);
   }
   static std::vector<Put> Row(int r, std::initializer_list<int> except = {}) {
@@ -224,7 +224,7 @@ class Elf : public test::ResolveBoard {
     ResolveHooks::levelWon = [this] { return decided > 0; };
     ResolveHooks::flyWinDecided = [this] {
       ++decided;
-      flightsAtDecision = FindPath::action ? FindPath::action->flights : -1;
+      flightsAtDecision = ElfFlight::action ? ElfFlight::action->flights : -1;
     };
     ResolveHooks::flyExitReached = [this] { ++exits; };
     spawner->launcherFilled = true;
@@ -291,13 +291,13 @@ const CellSet kChannel{{5, 5}, {4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 6}};
 TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   BuildFly(5, kChannel, {6, 5});
   Go();
-  ASSERT_TRUE(RunUntil([] { return FindPath::pathPending; }, 1)) << "planned soon after the launcher is ready";
-  EXPECT_TRUE(FindPath::Busy()) << "the launcher waits from the plan on";
+  ASSERT_TRUE(RunUntil([] { return ElfFlight::pathPending; }, 1)) << "planned soon after the launcher is ready";
+  EXPECT_TRUE(ElfFlight::Busy()) << "the launcher waits from the plan on";
   // In the air the elf faces where it is going: its up along the way it moves.
   const eng::Vec3 from = spawner->flyingElf->position();
   ASSERT_TRUE(RunUntil([&] {
     const eng::Vec3 p = spawner->flyingElf->position();
-    return FindPath::elfFlying && std::hypot(p.x - from.x, p.y - from.y) > 0.3f;
+    return ElfFlight::elfFlying && std::hypot(p.x - from.x, p.y - from.y) > 0.3f;
   }));
   const eng::Vec3 p0 = spawner->flyingElf->position();
   Frames(1);
@@ -305,13 +305,13 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   const float heading = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180 / 3.14159265f - 90;
   const float facing = elf()->flyingElfSkeleton->rotation();
   EXPECT_NEAR(std::remainder(facing - heading, 360.0f), 0, 25) << "facing " << facing << ", heading " << heading;
-  ASSERT_TRUE(RunUntil([this] { return FindPath::action->flights == 1; }));
+  ASSERT_TRUE(RunUntil([this] { return ElfFlight::action->flights == 1; }));
   EXPECT_FLOAT_EQ(elf()->flyingElfSkeleton->rotation(), 0) << "upright again at rest";
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(flightsAtDecision, 0) << "decided when the flight started, not at its end";
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(ElfCell(), Cell({0, 6}));
-  const FindPath& fp = *FindPath::action;
+  const ElfFlight& fp = *ElfFlight::action;
   EXPECT_EQ(fp.pathCells.front(), Cell({5, 5}));
   Cell at{6, 5};
   for (const Cell& step : fp.pathCells) {
@@ -324,29 +324,29 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   EXPECT_NEAR(there.y, cell.y, 1e-3f);
   // Won: the plan stands so the launcher stays closed, and nothing is planned or flown again.
   Run(3);
-  EXPECT_TRUE(FindPath::pathPending);
-  EXPECT_FALSE(FindPath::elfFlying);
+  EXPECT_TRUE(ElfFlight::pathPending);
+  EXPECT_FALSE(ElfFlight::elfFlying);
   EXPECT_EQ(rc->plans, 1);
-  EXPECT_EQ(FindPath::action->flights, 1);
+  EXPECT_EQ(ElfFlight::action->flights, 1);
   EXPECT_EQ(exits, 1);
 }
 
 TEST_F(Elf, AMoveShortOfTheTopFreesTheLauncherAndWaitsForTheBoardToChange) {
   BuildFly(5, {{5, 3}, {5, 7}}, {6, 5});
   Go();
-  ASSERT_TRUE(RunUntil([] { return FindPath::action && FindPath::action->flights == 1; }));
+  ASSERT_TRUE(RunUntil([] { return ElfFlight::action && ElfFlight::action->flights == 1; }));
   EXPECT_EQ(ElfCell(), Cell({5, 3}));
-  EXPECT_FALSE(FindPath::Busy());
+  EXPECT_FALSE(ElfFlight::Busy());
   EXPECT_EQ(decided + exits, 0);
   // Nothing changed: no new search however long the board stands.
   Run(2);
   EXPECT_EQ(rc->plans, 1);
-  EXPECT_EQ(FindPath::action->flights, 1);
+  EXPECT_EQ(ElfFlight::action->flights, 1);
   // A bubble above it goes: the elf climbs into the hole.
   eng::GameObject* gone = spawner->ObjectInCell(4, 3);
   spawner->SetBubbleAt(4, 3, nullptr);
   eng::Destroy(gone);
-  ASSERT_TRUE(RunUntil([] { return FindPath::action->flights == 2; }));
+  ASSERT_TRUE(RunUntil([] { return ElfFlight::action->flights == 2; }));
   EXPECT_EQ(rc->plans, 2);
   EXPECT_EQ(ElfCell(), Cell({4, 3}));
   EXPECT_EQ(decided + exits, 0);
@@ -358,8 +358,8 @@ TEST_F(Elf, ALevelWithoutAFlyingElfNeverPlans) {
   Go();
   Run(2);
   EXPECT_EQ(rc->plans, 0);
-  EXPECT_FALSE(FindPath::Busy());
-  EXPECT_FALSE(RemoveController::elfLineActive);
+  EXPECT_FALSE(ElfFlight::Busy());
+  EXPECT_FALSE(Resolution::elfLineActive);
   EXPECT_EQ(rc->ElfTargetCell(), Cell({-1, -1}));
 }
 

@@ -88,7 +88,7 @@ class ResolveBoard : public ::testing::Test {
     engine.resources().ClearCache();
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
-    rc = root->AddComponent<RemoveController>();
+    rc = root->AddComponent<Resolution>();
     Frames(2);
   }
   // Places a shot of `key` (coloured as the board's keys are) in a cell and resolves it.
@@ -142,7 +142,7 @@ class ResolveBoard : public ::testing::Test {
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
   Board* spawner = nullptr;
-  RemoveController* rc = nullptr;
+  Resolution* rc = nullptr;
 };
 
 }  // namespace hexpop::test

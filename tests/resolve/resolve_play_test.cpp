@@ -32,12 +32,12 @@ TEST_F(PlayedShot, AFiredShotPopsItsGroupDropsTheRestAndHandsBack) {
   InstallResolveHooks();
   BuildBuckets(nullptr);
   const int before = spawner->bubbleContainer->childCount();
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   ASSERT_NE(rb, nullptr);
   Tap(AimPoint({0.05f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
-  ASSERT_NE(RemoveController::Instance, nullptr);
-  EXPECT_GE(RemoveController::Instance->shotsResolved, 1);
+  ASSERT_NE(Resolution::Instance, nullptr);
+  EXPECT_GE(Resolution::Instance->shotsResolved, 1);
   for (int i = 0; i < 600 && (spawner->resolving || spawner->fallContainer->childCount() > 0); ++i) Frames(1);
   EXPECT_FALSE(spawner->resolving) << "the board went quiet";
   EXPECT_LT(spawner->bubbleContainer->childCount(), before);

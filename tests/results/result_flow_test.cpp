@@ -39,8 +39,8 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   EXPECT_EQ(drops, 1);
   EXPECT_EQ(Top(), UIPanelType::NONE);
   RunUntilEnded();
-  ASSERT_NE(WinPanmove::action, nullptr);
-  EXPECT_TRUE(WinPanmove::action->started());
+  ASSERT_NE(WinPresentation::action, nullptr);
+  EXPECT_TRUE(WinPresentation::action->started());
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(Lives::Count(), 5) << "a win gives the life back";
@@ -48,7 +48,7 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), 1);
   EXPECT_TRUE(UserManager::Instance().newLevelOpened) << "the map unlocks the next level";
   // Asked again (a second trigger, a second start of the presentation): nothing more.
-  WinPanmove::action->BeginPresentation();
+  WinPresentation::action->BeginPresentation();
   EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
   EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
   EXPECT_EQ(Lives::Count(), 5);
@@ -70,8 +70,8 @@ TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   const StarCase c = GetParam();
   StartResults(20, 2);
   lm.starsEarned = c.stars;
-  PassLevel::levelWon = true;
-  WinPanmove* w = WinPanmove::action;
+  ObjectiveTracker::levelWon = true;
+  WinPresentation* w = WinPresentation::action;
   ASSERT_NE(w, nullptr);
   w->BeginPresentation();
   Seconds(1.4);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Results, WinStars,
 
 TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
   StartResults(20, 2);
-  WinPanmove* w = WinPanmove::action;
+  WinPresentation* w = WinPresentation::action;
   w->BeginPresentation();
   Click(w->ButtonNext.get());
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::None) << "not shown yet";
@@ -169,8 +169,8 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   StartResults(3, 2);
   SetKeyInt("DB_GOLD", 500);
   RunOutOfShots();
-  EXPECT_EQ(NowBuyBubbleUIPanel::panel->shotsPrice, 60) << "SystemConfig BuyBubble1";
-  EXPECT_EQ(NowBuyBubbleUIPanel::panel->balanceLabel->text, "500");
+  EXPECT_EQ(MoreShotsPanel::panel->shotsPrice, 60) << "SystemConfig BuyBubble1";
+  EXPECT_EQ(MoreShotsPanel::panel->balanceLabel->text, "500");
   const eng::Vec2 pay = Centre(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
   Tap(pay);
   Frames(3);
@@ -192,7 +192,7 @@ TEST_F(Results, BuyingWhileShotsAreLeftAddsFiveAndKeepsTheLauncher) {
   StartResults(8, 2);
   Shoot();
   eng::GameObject* front = Launcher::Instance->frontSlot.get();
-  NowBuyBubbleUIPanel::AddShots();
+  MoreShotsPanel::AddShots();
   EXPECT_EQ(lm.shotsLeft, 12);
   EXPECT_EQ(Launcher::Instance->frontSlot.get(), front);
 }
@@ -209,13 +209,13 @@ TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
   EXPECT_EQ(shops, 1);
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_TRUE(NowBuyBubbleUIPanel::panel->bought);
+  EXPECT_TRUE(MoreShotsPanel::panel->bought);
   EXPECT_EQ(Stored("DB_GOLD"), 59);
   EXPECT_EQ(lm.shotsLeft, 0);
   UI::Instance().ClosePanel();
   ASSERT_TRUE(WaitTop(UIPanelType::MoreShots, 30));
   Seconds(0.5);
-  EXPECT_FALSE(NowBuyBubbleUIPanel::panel->bought) << "resumed, the offer can be closed to lose";
+  EXPECT_FALSE(MoreShotsPanel::panel->bought) << "resumed, the offer can be closed to lose";
   EXPECT_EQ(ends, 0);
 }
 
@@ -310,7 +310,7 @@ TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
   ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   EXPECT_TRUE(lm.restartRequested);
   Seconds(0.4);
-  QuitUIPanel* q = QuitUIPanel::panel;
+  PausePanel* q = PausePanel::panel;
   q->OnContinue();
   q->OnContinue();
   Seconds(0.5);
@@ -336,19 +336,19 @@ TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
   Start();
   BuildResultFlows(root);
   Frames(2);
-  PassLevel::levelWon = true;
+  ObjectiveTracker::levelWon = true;
   pass()->StartWinCheck();
   ASSERT_TRUE(WaitTop(UIPanelType::BoosterTip, 60));
   EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
   Seconds(0.4);
   Click(Child("SkillTipPanel", "bg/OkBtn"));
-  for (int i = 0; i < 60 && !(WinPanmove::action && WinPanmove::action->started()); ++i) Frames(1);
-  EXPECT_TRUE(WinPanmove::action->started()) << "the win goes on after the tip";
+  for (int i = 0; i < 60 && !(WinPresentation::action && WinPresentation::action->started()); ++i) Frames(1);
+  EXPECT_TRUE(WinPresentation::action->started()) << "the win goes on after the tip";
   EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
   EXPECT_EQ(Stored("DB_iMaxGuideReward_13"), 1);
   // Shown again (a replay, a second close): nothing more.
-  EXPECT_FALSE(SkillTipPanel::Reward(13, true));
-  SkillTipPanel::level = 13;
+  EXPECT_FALSE(BoosterTipPanel::Reward(13, true));
+  BoosterTipPanel::level = 13;
   UI::Instance().OpenPanel(UIPanelType::BoosterTip);
   Seconds(0.4);
   UI::Instance().ClosePanel(false);
@@ -362,10 +362,10 @@ TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
   Start();
   BuildResultFlows(root);
   Frames(2);
-  PassLevel::levelWon = true;
+  ObjectiveTracker::levelWon = true;
   pass()->StartWinCheck();
-  for (int i = 0; i < 60 && !WinPanmove::action->started(); ++i) Frames(1);
-  EXPECT_TRUE(WinPanmove::action->started());
+  for (int i = 0; i < 60 && !WinPresentation::action->started(); ++i) Frames(1);
+  EXPECT_TRUE(WinPresentation::action->started());
   EXPECT_EQ(Top(), UIPanelType::NONE);
   EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
   EXPECT_EQ(Stored("DB_Skill_Count_1"), -1);
@@ -382,14 +382,14 @@ TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   SetKeyInt("DB_GOLD", 120);
   lm.challengeStage = 1;  // one stage cleared: 15 diamonds
   for (int i = 0; i < 2; ++i) {
-    DareResultUI* d = OpenChallengeResult(true);
+    ChallengeResult* d = OpenChallengeResult(true);
     Frames(2);
     EXPECT_TRUE(d->priceIcon->activeSelf()) << "another challenge today costs diamonds";
     eng::Destroy(d->gameObject());
     Frames(1);
   }
   EXPECT_EQ(Stored("DB_GOLD"), 135);
-  DareResultUI* d = OpenChallengeResult(true);
+  ChallengeResult* d = OpenChallengeResult(true);
   Frames(2);
   d->OnEnterButton();
   EXPECT_EQ(Stored("DB_GOLD"), 85);
@@ -401,7 +401,7 @@ TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   Frames(1);
   // The day's two are used: the button leads to the map and costs nothing.
   SceneManager::Instance().targetScene = SceneKind::None;
-  DareResultUI* third = OpenChallengeResult(false);
+  ChallengeResult* third = OpenChallengeResult(false);
   Frames(2);
   EXPECT_FALSE(third->priceIcon->activeSelf());
   third->OnEnterButton();
@@ -418,7 +418,7 @@ TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
   } cases[] = {{0, true, {}},  {1, true, {3}},  {2, true, {3, 11}},    {4, true, {3, 11, 0, 0}},
                {1, false, {}}, {2, false, {3}}, {4, false, {3, 11, 0}}};
   for (const Case& c : cases) {
-    const auto got = DareResultUI::Rewards(c.stages, c.won, rng);
+    const auto got = ChallengeResult::Rewards(c.stages, c.won, rng);
     ASSERT_EQ(got.size(), c.ids.size()) << c.stages << (c.won ? " won" : " lost");
     for (size_t i = 0; i < got.size(); ++i) {
       if (c.ids[i] != 0) {

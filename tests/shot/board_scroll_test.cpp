@@ -166,7 +166,7 @@ TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   Level(Rows(0, 10));
   Begin();
   EXPECT_FLOAT_EQ(Cam()->position().y, BoardScroll::kRestY);
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   Tap(AimPoint({0.05f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_EQ(rb->row, 11);

@@ -121,7 +121,7 @@ TEST_F(Queue, TheFirstLauncherColourComesFromTheLevelAndIsSpentOnce) {
   EXPECT_EQ(lm.presetShot2, 0);
   ASSERT_NE(launcher().secondSlot.get(), nullptr);
   EXPECT_TRUE(FrontShot()->enabled());
-  EXPECT_FALSE(launcher().secondSlot->GetComponent<ReadyBubble>()->enabled());
+  EXPECT_FALSE(launcher().secondSlot->GetComponent<Shot>()->enabled());
   EXPECT_FLOAT_EQ(launcher().secondSlot->localScale().x, 0.8f);
 }
 
@@ -177,7 +177,7 @@ TEST_F(Queue, TheLastShotsEmptyTheQueueAndKeepTheLauncherBusy) {
   Level(Rows(0, 1));
   Begin();
   lm.shotsLeft = 2;
-  ReadyBubble* first = FrontShot();
+  Shot* first = FrontShot();
   eng::GameObject* second = launcher().secondSlot.get();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(first));
@@ -186,7 +186,7 @@ TEST_F(Queue, TheLastShotsEmptyTheQueueAndKeepTheLauncherBusy) {
   EXPECT_EQ(launcher().secondSlot.get(), nullptr) << "and nothing refills behind it";
   EXPECT_FALSE(spawner->launcherMoving);
 
-  ReadyBubble* last = FrontShot();
+  Shot* last = FrontShot();
   Tap(AimPoint({-0.2f, 1}));
   ASSERT_TRUE(FlyUntilLanded(last));
   Frames(15);
@@ -217,6 +217,6 @@ TEST_F(Queue, ThreeSlotsRotateOnASwap) {
   EXPECT_EQ(launcher().thirdSlot.get(), a);
   EXPECT_NEAR(a->localScale().x, 0.6f, 1e-5f);
   EXPECT_FALSE(spawner->launcherMoving);
-  EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
-  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
+  EXPECT_TRUE(b->GetComponent<Shot>()->enabled());
+  EXPECT_FALSE(a->GetComponent<Shot>()->enabled());
 }

@@ -78,7 +78,7 @@ class ShotScene : public ::testing::Test {
   eng::Vec2 Screen(eng::Vec3 world) const { return eng::Camera::main()->WorldToScreenPoint({world.x, world.y}); }
   Launcher& launcher() const { return *Launcher::Instance; }
   eng::GameObject* Front() const { return launcher().frontSlot.get(); }
-  ReadyBubble* FrontShot() const { return Front() ? Front()->GetComponent<ReadyBubble>() : nullptr; }
+  Shot* FrontShot() const { return Front() ? Front()->GetComponent<Shot>() : nullptr; }
   // The screen point 250 px from the front bubble in this direction.
   eng::Vec2 AimPoint(eng::Vec2 dir) const { return Screen(Front()->position()) + dir.Normalized() * 250.0f; }
   void Press(eng::Vec2 at) {
@@ -95,8 +95,8 @@ class ShotScene : public ::testing::Test {
   }
   // Frames until the front shot has landed (its component switched off, or gone with an arrow
   // that leaves the board), at most n.
-  bool FlyUntilLanded(ReadyBubble* shot, int n = 400) {
-    const eng::Ref<ReadyBubble> ref(shot);
+  bool FlyUntilLanded(Shot* shot, int n = 400) {
+    const eng::Ref<Shot> ref(shot);
     for (int i = 0; i < n; ++i) {
       if (!ref || !ref->enabled()) return true;
       Frames(1);
@@ -110,7 +110,7 @@ class ShotScene : public ::testing::Test {
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
   Board* spawner = nullptr;
-  DrawLine* guide = nullptr;
+  AimGuide* guide = nullptr;
 };
 
 }  // namespace hexpop::test

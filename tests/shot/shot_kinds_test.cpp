@@ -33,7 +33,7 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   eng::GameObject* handed = nullptr;
   ShotHooks::resolveLanding = [&](eng::GameObject* s, const std::string&) { handed = s; };
   const eng::Ref<eng::GameObject> ref(arrow);
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
   ASSERT_TRUE(rb->fired);
   EXPECT_TRUE(rb->landing.arrowStop);
@@ -60,7 +60,7 @@ TEST_F(Kinds, TheMagicElfHandsTheColourItTouchedToTheResolution) {
   Make(elf, "JL");
   std::string key = "unset";
   ShotHooks::resolveLanding = [&](eng::GameObject*, const std::string& k) { key = k; };
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_GE(rb->hitRow, 0);
@@ -108,7 +108,7 @@ TEST_F(Kinds, TheGuideShowsTheShotsColourOrTheNeutralDot) {
   Make(Front(), "JZ");
   Frames(3);
   EXPECT_EQ(picture(), "Img/pointer/pointer0");
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   ASSERT_TRUE(ReleaseAim(80));
   Frames(1);
   EXPECT_TRUE(rb->fired) << "a scripted release fires";
@@ -132,7 +132,7 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
     spawner->iceShotStage = c.stored;
     eng::GameObject* second = launcher().secondSlot.get();
     const int before = shotsLeft();
-    ReadyBubble* rb = FrontShot();
+    Shot* rb = FrontShot();
     Tap(AimPoint({0.1f, 1}));
     ASSERT_TRUE(rb->fired) << c.stored;
     EXPECT_EQ(shotsLeft(), c.counted ? before - 1 : before) << c.stored;

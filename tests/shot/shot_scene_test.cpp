@@ -52,7 +52,7 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCell) {
     for (int i = 0; i < 30 && spawner->launcherMoving; ++i) Frames(1);
     ASSERT_FALSE(spawner->launcherMoving) << c.what;
     eng::GameObject* shotObj = Front();
-    ReadyBubble* rb = FrontShot();
+    Shot* rb = FrontShot();
     ASSERT_NE(rb, nullptr);
     const eng::Vec2 at = AimPoint(c.dir);
     const shot::Landing want = Expect(at);
@@ -102,7 +102,7 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
     Level(c.board);
     Begin();
     eng::GameObject* shotObj = Front();
-    ReadyBubble* rb = FrontShot();
+    Shot* rb = FrontShot();
     const eng::Vec3 p = shotObj->position();
     const eng::Vec2 at = AimPoint(c.towards - eng::Vec2{p.x, p.y});
     const shot::Landing want = Expect(at);
@@ -129,7 +129,7 @@ TEST_F(ShotFlight, TheResolutionIsHandedTheLandedShot) {
   };
   eng::GameObject* shotObj = Front();
   Tap(AimPoint({0.1f, 1}));
-  ASSERT_TRUE(FlyUntilLanded(shotObj->GetComponent<ReadyBubble>()));
+  ASSERT_TRUE(FlyUntilLanded(shotObj->GetComponent<Shot>()));
   EXPECT_EQ(handed, shotObj);
   EXPECT_EQ(key, "");
   const auto& played = engine.audio().played();
@@ -142,7 +142,7 @@ TEST_F(ShotFlight, PassThroughBubblesOnTheWayArePopped) {
   Level(board);
   Begin();
   ASSERT_NE(spawner->ObjectInCell(3, 5), nullptr);
-  ReadyBubble* rb = FrontShot();
+  Shot* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   Frames(2);
@@ -177,9 +177,9 @@ TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
        [] { PlayGate::pointerOverUI = nullptr; }},
       {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
       // A shot landing while the elf flies could close the cells it is flying through.
-      {"the flying elf has a path pending", [] { FindPath::pathPending = true; },
-       [] { FindPath::pathPending = false; }},
-      {"the flying elf is in the air", [] { FindPath::elfFlying = true; }, [] { FindPath::elfFlying = false; }},
+      {"the flying elf has a path pending", [] { ElfFlight::pathPending = true; },
+       [] { ElfFlight::pathPending = false; }},
+      {"the flying elf is in the air", [] { ElfFlight::elfFlying = true; }, [] { ElfFlight::elfFlying = false; }},
       {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; },
        [] { PlayGate::boosterBeingApplied = nullptr; }},
       {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; },
@@ -224,7 +224,7 @@ TEST_F(ShotFlight, FlatDownwardAndTopOfScreenAimsAreRefused) {
 TEST_F(ShotFlight, ATapWhileAShotFliesDoesNothing) {
   Level(Rows(0, 1));
   Begin();
-  ReadyBubble* first = FrontShot();
+  Shot* first = FrontShot();
   eng::GameObject* second = launcher().secondSlot.get();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(first->fired);
@@ -247,14 +247,14 @@ TEST_F(ShotFlight, TappingTheSwapButtonSwapsAndNeverFires) {
   ASSERT_NE(button, nullptr);
   // The button sits below the launcher: a tap there is also an aim no shot accepts.
   Tap(Screen(button->position()));
-  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->fired);
+  EXPECT_FALSE(a->GetComponent<Shot>()->fired);
   EXPECT_EQ(Front(), b);
   EXPECT_EQ(launcher().secondSlot.get(), a);
   EXPECT_TRUE(spawner->launcherMoving);
-  EXPECT_TRUE(b->GetComponent<ReadyBubble>()->enabled());
-  EXPECT_FALSE(a->GetComponent<ReadyBubble>()->enabled());
+  EXPECT_TRUE(b->GetComponent<Shot>()->enabled());
+  EXPECT_FALSE(a->GetComponent<Shot>()->enabled());
   Tap(AimPoint({0.1f, 1}));
-  EXPECT_FALSE(b->GetComponent<ReadyBubble>()->fired) << "no shot while the swap moves";
+  EXPECT_FALSE(b->GetComponent<Shot>()->fired) << "no shot while the swap moves";
   Frames(15);
   EXPECT_FALSE(spawner->launcherMoving);
   EXPECT_NEAR(a->localScale().x, 0.8f, 1e-6f);
@@ -299,12 +299,12 @@ TEST_F(ShotFlight, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
     for (auto& p : guide->dotObjects) n += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
     return n;
   };
-  for (bool* flag : {&FindPath::pathPending, &FindPath::elfFlying}) {
+  for (bool* flag : {&ElfFlight::pathPending, &ElfFlight::elfFlying}) {
     *flag = true;
     const eng::Vec2 at = AimPoint({0.3f, 1});
     Press(at);
     Frames(3);
-    EXPECT_EQ(shown(), 0) << (flag == &FindPath::pathPending ? "planned" : "flying");
+    EXPECT_EQ(shown(), 0) << (flag == &ElfFlight::pathPending ? "planned" : "flying");
     *flag = false;
     Frames(3);
     EXPECT_GT(shown(), 0) << "drawn once the elf is done, the finger still down";
