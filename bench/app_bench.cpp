@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/player_data_hooks.h"
 #include "app/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -38,7 +37,6 @@ static void BM_Startup_ToMap(benchmark::State& state) {
     auto engine = std::make_unique<eng::Engine>();
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
     hexpop::RegisterAppScenes(*engine);
-    hexpop::ConnectPlayerData();
     engine->LoadSceneNow(hexpop::kTitleSceneName);
     frames = 0;
     while (!(hexpop::MapPlaceholder::Instance() && hexpop::MapPlaceholder::Instance()->interactive) && frames < 5000) {

@@ -3,6 +3,9 @@
 // parsing, building, aiming and resolving are taken on the same board.
 #include "board/grid.h"
 #include "board/level_data.h"
+#include "platform/object.h"
+#include "shot/shot_context.h"
+#include "shot/shot_wiring.h"
 
 namespace benchboards {
 
@@ -25,6 +28,18 @@ inline hexpop::LevelDocument FullBoardLevel() {
   for (int r = 0; r < hexpop::grid::kRows; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r); ++c) d.bubble.push_back({colours[(r * 7 + c * 3) % 5], r, c, 0, 0});
   return d;
+}
+
+// A game scene root whose shot layer stands alone: the board's and the shot's own seams connected,
+// those into the layers above answered by nothing (a benchmark times the board and the shot,
+// not the screens above them).
+inline hexpop::ShotContext& SceneRoot(eng::GameObject*& root) {
+  root = eng::GameObject::Create("GameScene");
+  auto* ctx = root->AddComponent<hexpop::ShotContext>();
+  hexpop::ConnectToShotLayer(*ctx);
+  ctx->shotSeams.tutorialAllowsShot = [] { return true; };
+  for (eng::SeamSet* set : ctx->SeamSets()) set->ConnectRestToNothing();
+  return *ctx;
 }
 
 }  // namespace benchboards

@@ -53,7 +53,8 @@ void BM_BoardBuild_Full(benchmark::State& state) {
     size_t bubbles = 0;
     for (auto _ : state) {
       lm.selectedLevel = id;
-      eng::GameObject* root = eng::GameObject::Create("GameScene");
+      eng::GameObject* root = nullptr;
+      benchboards::SceneRoot(root);
       hexpop::BuildBoardContainers(root);
       auto* spawner = root->AddComponent<hexpop::Board>();
       if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());

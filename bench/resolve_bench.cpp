@@ -57,7 +57,8 @@ struct Scratch {
 eng::GameObject* BuildBoard(benchmark::State& state) {
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
   lm.selectedLevel = kLevel;
-  eng::GameObject* root = eng::GameObject::Create("GameScene");
+  eng::GameObject* root = nullptr;
+  benchboards::SceneRoot(root);
   hexpop::BuildBoardContainers(root);
   auto* spawner = root->AddComponent<hexpop::Board>();
   if (!spawner->Build()) state.SkipWithError(spawner->loadError.c_str());
@@ -65,8 +66,10 @@ eng::GameObject* BuildBoard(benchmark::State& state) {
   return root;
 }
 
-hexpop::Bubble* PlaceShot() {
-  hexpop::Board* board = hexpop::Board::Instance;
+hexpop::Board* BoardOf(eng::GameObject* root) { return hexpop::ShotContext::Of(root)->board; }
+
+hexpop::Bubble* PlaceShot(eng::GameObject* root) {
+  hexpop::Board* board = BoardOf(root);
   hexpop::BubbleEntry d;
   d.key = "A";
   d.row = kShot.row;
@@ -92,8 +95,8 @@ void BM_ResolveShot_FullBoard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     eng::GameObject* root = BuildBoard(state);
-    hexpop::Bubble* shot = PlaceShot();
-    hexpop::Resolution* rc = hexpop::Resolution::Instance;
+    hexpop::Bubble* shot = PlaceShot(root);
+    hexpop::Resolution* rc = hexpop::ShotContext::Of(root)->resolution;
     rc->logicSeconds = rc->objectSeconds = 0;
     state.ResumeTiming();
     const auto t0 = Clock::now();
@@ -173,7 +176,7 @@ void BM_FallingFrame_1000Bodies(benchmark::State& state) {
   lm.Reset();
   eng::GameObject* root = BuildBoard(state);
   hexpop::fall::SetUpLayers();
-  hexpop::Board* board = hexpop::Board::Instance;
+  hexpop::Board* board = BoardOf(root);
   int n = 0;
   for (int r = kBandLast + 1; r <= kLooseLast && n < 1000; ++r)
     for (int c = 0; c < hexpop::grid::RowWidth(r) && n < 1000; ++c)

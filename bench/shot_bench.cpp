@@ -71,8 +71,9 @@ void BM_AimFrame_FullBoard(benchmark::State& state) {
     hexpop::LevelManager& lm = hexpop::LevelManager::Get();
     lm.Reset();
     lm.selectedLevel = 20;
-    eng::GameObject* root = eng::GameObject::Create("GameScene");
-    hexpop::AimGuide* guide = hexpop::AddShotAndLauncher(root);
+    eng::GameObject* root = nullptr;
+    hexpop::ShotContext& ctx = benchboards::SceneRoot(root);
+    hexpop::AimGuide* guide = hexpop::AddShotAndLauncher(root, ctx);
     auto* spawner = root->AddComponent<hexpop::Board>();
     if (!spawner->Build()) {
       state.SkipWithError(spawner->loadError.c_str());

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/error_log.h"
@@ -21,7 +21,6 @@ void ResetAppState() {
   SceneManager::ResetForTests();
   UI::ResetForTests();
   LevelManager::Get().Reset();
-  Hooks() = {};
   Notice() = {};
   ErrorLogUploader::Get().Reset();
   DataManager::ResetForTests();

@@ -5,11 +5,13 @@
 #include <thread>
 #include <utility>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/error_log.h"
 #include "app/scene_flow.h"
 #include "app/title_screen.h"
 #include "board/level_manager.h"
+#include "data/data_manager.h"
+#include "data/game_clock.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "platform/clock.h"
@@ -72,7 +74,10 @@ Application* MakeApplication() {
   return eng::GameObject::Create("InitGame")->AddComponent<Application>();
 }
 
-void Application::Awake() { ClaimOrDestroy(); }
+void Application::Awake() {
+  ClaimOrDestroy();
+  if (Instance() == this) Readiness::Register("network day", [] { return !NetDay::Instance().reading(); });
+}
 
 void Application::OnDestroy() {
   if (log_hook_ >= 0) eng::Log::RemoveHook(log_hook_);
@@ -114,7 +119,8 @@ void Application::Update() {
 eng::Routine Application::RunStartUp() {
   LevelManager::Get();  // lives constants live with the level record
   co_await eng::NextFrame();
-  CallHook(Hooks().loadTables);
+  DataManager::Instance().LoadAllTables();
+  DataManager::Instance().LoadSoundTable();
   co_await eng::NextFrame();
 
   // A service that never reports must not keep the game on its title screen for ever.
@@ -138,10 +144,13 @@ eng::Routine Application::RunStartUp() {
   RecordFirstLoginDays();
   SceneManager::Instance().RegisterKnownScenes();
   ApplyProfileDefaults();
-  CallHook(Hooks().prepareProfile);
+  PreparePlayerData(eng::Engine::Get().random());
+  UserLevelManager::Instance().StampLoginTime();
+  // The day by the configured time server, or the local date at once when none is set; the
+  // start waits for it (within the readiness time-out) so daily features see the right day.
+  NetDay::Instance().ReadDay();
   const std::string today = DayStamp();
   if (store::GetInt("DB_ToDayGetBubble" + today) == 0) store::SetInt("DB_ToDayGetBubble" + today, 1);
-  CallHook(Hooks().loadFont);
   startedUp = true;
 }
 
@@ -182,7 +191,7 @@ void Application::ApplyProfileDefaults() {
 
 // ---- host messages ----
 
-void Application::OnServerTime(const std::string& text) { CallHook(Hooks().serverDay, text); }
+void Application::OnServerTime(const std::string& text) { NetDay::Instance().SetServerTime(text); }
 
 // A malformed list is refused whole: a half-applied one would leave levels with budgets from
 // two different lists.

@@ -1,6 +1,7 @@
 #include "app/button_press.h"
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
+#include "platform/audio.h"
 #include "platform/ease.h"
 #include "platform/engine.h"
 #include "platform/routine.h"
@@ -138,7 +139,7 @@ void ButtonPress::ResetForTests() { g_lock = {}; }
 
 eng::Routine PanelButton::ActAfter(PanelButton* self, float seconds) {
   co_await eng::WaitRealtime(seconds);
-  CallHook(self->action);
+  if (self->action) self->action();
 }
 
 void PanelButton::SetKind(PanelButtonKind t) { type_ = t; }
@@ -168,7 +169,7 @@ void PanelButton::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
   switch (e) {
     case eng::UiEvent::Down:
       if (pointerDown || pressOpen) return;
-      CallHook(onPointerDown);
+      if (onPointerDown) onPointerDown();
       pointerDown = pressOpen = true;
       pointerLeft = false;
       pressedAt = static_cast<float>(Now());
@@ -194,7 +195,7 @@ void PanelButton::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       clear_next_frame_ = true;
       if (!ButtonPress::PressesAccepted()) return;
       ButtonPress::TakePress(nullptr);
-      CallHook(Hooks().playSound, "ButtonClick");
+      eng::Engine::Get().audio().PlaySound("ButtonClick");
       eng::Tween::KillTweensOf(obj);
       eng::Tween::Scale(obj, 1.0f, SettleSeconds()).SetUpdate(true).OnComplete([this] { IdlePulse(); });
       // Not the scale tween's completion: the release that follows a click restarts the scale.

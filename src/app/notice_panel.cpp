@@ -1,6 +1,6 @@
 #include "app/notice_panel.h"
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/ui_build.h"
 #include "platform/ui/ui.h"
 
@@ -18,13 +18,7 @@ void ShowNotice(const std::string& text) {
 
 void NoticePanel::InitUI() {
   NoticeState& n = Notice();
-  if (!n.text.empty()) {
-    shown_ = n.text;
-  } else if (Hooks().noticeText) {
-    shown_ = Hooks().noticeText(n.noticeType);
-  } else {
-    shown_ = "Notice " + std::to_string(n.noticeType);
-  }
+  shown_ = n.text;
   n.text.clear();
   if (eng::GameObject* label = gameObject()->FindChild("bg/NoticeText"))
     if (auto* l = label->GetComponent<eng::Label>()) l->text = shown_;

@@ -1,16 +1,14 @@
 #pragma once
-// A short message over the current screen: set the notice type (or a text) and open the panel
-// type NoticePanel. Its close button, or a tap anywhere on it, closes it.
+// A short message over the current screen (ShowNotice). Its close button, or a tap anywhere on
+// it, closes it.
 #include <string>
 
 #include "app/panel_stack.h"
 
 namespace hexpop {
 
-// What the next notice says: a type whose text comes from the localisation hook, or, when
-// `text` is set, that text as it is.
+// What the next notice says, as it is.
 struct NoticeState {
-  int noticeType = 0;
   std::string text;
 };
 NoticeState& Notice();

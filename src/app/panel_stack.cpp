@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/button_press.h"
+#include "data/analytics.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -53,7 +55,7 @@ void BasePanel::EnterOnTop(UIPanelType type) {
     case PanelEntrance::SlideIn: {
       SetLocalY(go, ScreenHeight());
       go->SetActive(true);
-      CallHook(Hooks().playSound, "ButtonClick");
+      eng::Engine::Get().audio().PlaySound("ButtonClick");
       slide_.Kill();
       slide_ = eng::Tween::LocalMoveY(go, 0, kSlideSeconds).SetEase(eng::Ease::InOutSine).SetDelay(kEnterDelay);
       break;
@@ -217,6 +219,13 @@ UIPanelType UI::GetTopPanelType() const {
   return panelStack_.empty() || !p ? UIPanelType::NONE : p->GetUIPanelType();
 }
 
+BasePanel* UI::LivePanel(UIPanelType type) const {
+  auto it = livePanels_.find(type);
+  if (it == livePanels_.end()) return nullptr;
+  BasePanel* p = it->second.get();
+  return p && !p->exited() ? p : nullptr;
+}
+
 BasePanel* UI::GetPanel(UIPanelType type) {
   auto it = livePanels_.find(type);
   if (it != livePanels_.end()) {
@@ -276,7 +285,7 @@ BasePanel* UI::OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list)
   panel->EnterOnTop(type);
   pending_.insert(pending_.end(), list.begin(), list.end());
   panelStack_.push_back(eng::Ref<BasePanel>(panel));
-  CallHook(onOpened, type);
+  analytics::Event("OpenPanel", PanelTypeName(type));
   return panel;
 }
 

@@ -100,6 +100,8 @@ class UI : public eng::Singleton<UI> {
   // The live panel of the type, created from its template when needed (null with an error in the
   // log when the type has no template path, the template is unknown or has no BasePanel).
   BasePanel* GetPanel(UIPanelType type);
+  // The panel of the type while it is up (made and not yet exited), or null; never makes one.
+  BasePanel* LivePanel(UIPanelType type) const;
   UIPanelType GetTopPanelType() const;
   int GetPanelCount() const { return static_cast<int>(panelStack_.size()); }
   BasePanel* TopPanel() const;
@@ -114,8 +116,6 @@ class UI : public eng::Singleton<UI> {
   const std::map<UIPanelType, std::string>& panelPaths() const { return panelPaths_; }
   // Reloads the panel-type table (tests, after assets change).
   void LoadPanelTable();
-  // Refuse reasons and openings are reported here (analytics of panel openings).
-  std::function<void(UIPanelType)> onOpened;
 
  protected:
   UI() = default;

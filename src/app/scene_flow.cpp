@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/panel_stack.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
+#include "data/user_manager.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
@@ -52,7 +54,7 @@ std::optional<std::string> SceneManager::LoadName(SceneKind id) const {
 void SceneManager::ChangeScene(SceneKind target) {
   LevelManager& lm = LevelManager::Get();
   if (target == SceneKind::MapScene && lm.selectedLevel >= kBossLevelBase) {
-    const int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID");
+    const int current = UserManager::Instance().highestLevelPassed;
     lm.selectedLevel = current <= 0 ? 1 : current;
     if (targetScene == SceneKind::GameScene) target = SceneKind::Garden;
   }
@@ -69,7 +71,6 @@ void SceneManager::ChangeScene(SceneKind target) {
   targetScene = target;
   payInProgress = false;
   if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->ShowLoading();
-  CallHook(closeOlderUIs);
   olderUiOpen = false;
   eng::Engine::Get().LoadScene(kLoadingSceneName);
 }
@@ -218,7 +219,7 @@ namespace {
 eng::Routine LateReports(eng::Component*) {
   for (int s : {10, 20, 30}) {
     co_await eng::Wait(10);
-    CallHook(Hooks().analytics, "Loadingshow:" + std::to_string(s));
+    analytics::Event("Loadingshow:" + std::to_string(s));
   }
 }
 
@@ -234,7 +235,7 @@ void BuildLoadingScene(eng::Scene&) {
 }  // namespace
 
 void LoadingScene::Start() {
-  CallHook(Hooks().analytics, "Loadingshow:0");
+  analytics::Event("Loadingshow:0");
   UI::Instance().ClearUI();
   if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->HideLoading();
   store::Save();
@@ -294,7 +295,7 @@ void BuildMapPlaceholder(eng::Scene&) {
     if (!ButtonPress::TryPress(b)) return;
     if (MapPlaceholder* m = MapPlaceholder::Instance()) m->Play();
   };
-  int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
+  int current = UserManager::Instance().highestLevelPassed;
   level->text = "Level " + std::to_string(std::max(current, 1));
 }
 
@@ -317,7 +318,7 @@ void MapPlaceholder::Awake() { g_map = eng::Ref<MapPlaceholder>(this); }
 void MapPlaceholder::Update() { interactive = true; }
 
 void MapPlaceholder::Play() {
-  int current = Hooks().currentLevel ? Hooks().currentLevel() : store::GetInt("DB_iNowPassLevelID", 1);
+  int current = UserManager::Instance().highestLevelPassed;
   LevelManager::Get().selectedLevel = std::max(current, 1);
   LevelManager::Get().levelLoaded = false;
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);

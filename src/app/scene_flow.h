@@ -68,8 +68,6 @@ class SceneManager : public eng::Singleton<SceneManager> {
   SceneKind targetScene = SceneKind::None;
   bool payInProgress = false;
   bool olderUiOpen = false;
-  // Closes every dialog of the older dialog system (connected when that system exists).
-  std::function<void()> closeOlderUIs;
 
  protected:
   SceneManager() = default;

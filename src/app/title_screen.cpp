@@ -1,13 +1,16 @@
 #include "app/title_screen.h"
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
+#include "data/data_manager.h"
 #include "data/store.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -24,12 +27,10 @@ eng::Ref<TitleScreen> g_titleScreen;
 // second decision would send a first run to the map).
 std::optional<SceneKind> g_destination;
 
+// The title screen's texts, in English until the player's language is chosen.
 std::string Text(std::string_view id, const char* fallback) {
-  if (Hooks().text) {
-    std::string t = Hooks().text(id);
-    if (!t.empty()) return t;
-  }
-  return fallback;
+  const std::string* text = DataManager::Instance().loginTextTable.TryGet(id, "English");
+  return text && !text->empty() ? *text : std::string(fallback);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ SceneKind TitleScreen::Destination() {
     dest = SceneKind::MapScene;
   } else {
     LevelManager::Get().selectedLevel = 1;
-    CallHook(Hooks().enterLog);
+    analytics::Event("EnterLog");
     LevelManager::Get().levelLoaded = false;
     store::SetInt("DB_FirstLoginGame", 1);
     store::SetInt("DB_ThisLoginEnterGame", 0);
@@ -78,8 +79,8 @@ SceneKind TitleScreen::Destination() {
 void TitleScreen::Start() {
   try {
     eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
-    CallHook(Hooks().analytics, "StartUIGame");
-    CallHook(Hooks().loadLoginTables);
+    analytics::Event("StartUIGame");
+    DataManager::Instance().LoadLoginTexts();
     if (playLabel) playLabel->text = Text("Login_Play", "Play");
     if (StartBtn) ButtonPress::MakePulsingButton(StartBtn.get());
     // Preload the destination; it comes in by itself once the bar is full.
@@ -124,7 +125,7 @@ eng::Routine TitleScreen::AnimateLoadingText() {
 
 void TitleScreen::OnStartButton() {
   if (!Application::Instance() || !Application::startedUp) return;
-  CallHook(Hooks().analytics, "Log_Star");
+  analytics::Event("Log_Star");
   if (!ButtonPress::TryPress(StartBtn.get())) return;
   eng::StartRoutine(this, StartAfterPress(), "CallPlayGame");
   if (store::GetInt("DB_InitFistLoginAd1") == 0) store::SetInt("DB_InitFistLoginAd1", 1);
@@ -132,7 +133,7 @@ void TitleScreen::OnStartButton() {
 
 eng::Routine TitleScreen::StartAfterPress() {
   co_await eng::Wait(ButtonPress::kPressShowSeconds);
-  CallHook(Hooks().playSound, "ButtonClick");
+  eng::Engine::Get().audio().PlaySound("ButtonClick");
   GoToDestination();
 }
 

@@ -11,12 +11,6 @@
 
 namespace hexpop {
 
-Board* Board::Instance = nullptr;
-bool Board::openingDone = false;
-bool Board::longLineSwitch = false;
-bool Board::notchedScreen = false;
-bool Board::lowerBoard = false;
-
 namespace {
 constexpr const char* kContainers[] = {"-Ball", "-BallFly", "-Box", "-Fall", "-Remove", "-ReadyBubble"};
 }
@@ -27,7 +21,7 @@ void BuildBoardContainers(eng::GameObject* root) {
 }
 
 Board::~Board() {
-  if (Instance == this) Instance = nullptr;
+  if (BoardContext* c = ctx_.Peek(); c && c->board == this) c->board = nullptr;
 }
 
 void Board::Start() {
@@ -39,17 +33,19 @@ bool Board::Build() {
   LevelManager& lm = LevelManager::Get();
   Combo = shotsWithoutPop = 0;
   buildSettled = false;
-  Instance = this;
+  BoardContext* ctx = context();
+  if (ctx)
+    ctx->board = this;
+  else
+    eng::Log::Error("board: its object is not in a game scene (no context on the scene's root)");
   launcherFilled = launcherMoving = resolving = false;
   openingRunning = true;
-  longAimLine = longLineSwitch || lm.selectedLevel < 13;
+  longAimLine = lm.selectedLevel < 13;
   launcherSlots = 2;
-  gameBubbleShow.clear();
 
   FindContainers();
   cellObjects.assign(static_cast<size_t>(rows * cols), nullptr);
   cellBubbles_.assign(static_cast<size_t>(rows * cols), nullptr);
-  flyCellMarkers.assign(static_cast<size_t>(rows * cols), nullptr);
   cellMarkers.assign(static_cast<size_t>(rows * cols), nullptr);
   states_.assign(static_cast<size_t>(rows * cols), CellState{});
   keyKinds_.clear();
@@ -61,8 +57,10 @@ bool Board::Build() {
     return false;
   }
   loadError.clear();
-  if (lm.hooks.shotCounter) lm.hooks.shotCounter();
-  if (spendLife) spendLife();
+  if (ctx) {
+    ctx->boardSeams.levelLoaded();
+    ctx->boardSeams.shotsLeftChanged();
+  }
   CreateCellMarkers();
   SpawnLevel();
   // The opening waits one frame so that everything built here has woken up.
@@ -70,7 +68,7 @@ bool Board::Build() {
     co_await eng::Wait(0);
     self->buildSettled = true;
   }(this));
-  if (notchedScreen || lowerBoard) {
+  if ((ctx && ctx->notchedScreen) || lowerBoard) {
     if (aimGuideContainer) aimGuideContainer->SetLocalPosition({0, 5.77f, 0});
     for (eng::GameObject* c : {bubbleContainer.get(), markerContainer.get(), fallContainer.get(), popContainer.get(),
                                flyingElfContainer.get()})
@@ -106,7 +104,6 @@ void Board::CreateCellMarkers() {
       eng::Vec2 p = grid::CellPosition(row, col);
       box->SetLocalPosition({p.x, p.y, 0});
       cellMarkers[At(row, col)] = box;
-      flyCellMarkers[At(row, col)] = box;
       lastMarkerRow = row;
     }
   }
@@ -278,7 +275,8 @@ std::string Board::CheckCellStates() const {
 
 bool Board::IsQuiet() const {
   const int removing = popContainer ? popContainer->childCount() : 0;
-  const int changing = shotChangeAnimations ? shotChangeAnimations() : 0;
+  BoardContext* ctx = context();
+  const int changing = ctx ? ctx->boardSeams.shotChangeAnimations() : 0;
   return removing + changing == 0;
 }
 
@@ -289,7 +287,8 @@ eng::Routine Board::WaitUntilQuiet() {
     co_await eng::Wait(0.08);
     if (quiet) {
       resolving = false;
-      if (LevelManager::Get().shotsLeft < 1 && offerMoreShots) offerMoreShots();
+      if (LevelManager::Get().shotsLeft < 1)
+        if (BoardContext* ctx = context()) ctx->boardSeams.outOfShots();
     }
   }
 }

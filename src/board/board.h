@@ -1,12 +1,13 @@
 #pragma once
 // The board owner of the game scene: the 150 x 11 board arrays, the cell markers, the board
 // containers, and the build of a level's bubbles, overlays, flying object and energy bubbles.
-// Other board code reaches it as Board::Instance.
+// The scene's other pieces reach it through the scene's context (BoardContext::board).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "board/board_context.h"
 #include "board/grid.h"
 #include "board/level_data.h"
 #include "platform/object.h"
@@ -25,13 +26,12 @@ class Board : public eng::Component {
   static constexpr int cols = grid::kCols;
   static constexpr int rows = grid::kRows;
 
-  static Board* Instance;
-  static bool openingDone;
-
   ~Board() override;
   void Start() override;
   void OnEnable() override { openingDone = false; }
   void OnDisable() override { openingDone = true; }
+  // The scene's context (null outside a game scene).
+  BoardContext* context() const { return ctx_.Get(this); }
 
   // Start's work without waiting for the frame loop: load the selected level, find the
   // containers, make the cell markers and build the board. False when the level didn't load
@@ -91,23 +91,17 @@ class Board : public eng::Component {
   // Containers.
   eng::Ref<eng::GameObject> bubbleContainer, flyingElfContainer, markerContainer, fallContainer, popContainer,
       launcherContainer;
-  // Screens that aren't here yet; empty functions are skipped.
-  std::function<int()> shotChangeAnimations;  // objects in the shot-change layer
-  std::function<void()> offerMoreShots;
-  std::function<void()> spendLife;  // a started level costs one life
-
-  // Screens with a notch: the board containers and the aim-guide layer sit lower.
-  static bool notchedScreen;
   // The play screen's top bar covers the first row: the board hangs as far lower as on a
-  // notched screen, while the bar itself stays at the top.
-  static bool lowerBoard;
+  // notched screen, while the bar itself stays at the top. Set before Build.
+  bool lowerBoard = false;
+  // The opening is over (the launcher area has slid in); also while the board is switched off.
+  bool openingDone = false;
   eng::Ref<eng::GameObject> aimGuideContainer;  // "LineParent" when the scene has one
 
   bool buildSettled = false, openingScrollStarted = false, launcherFilled = false, launcherMoving = false,
        openingRunning = true;
   bool resolving = false;
   bool longAimLine = false;
-  static bool longLineSwitch;  // the app-wide long aim line setting
   float offsetStep = 0.32f;
   int launcherSlots = 2;
   float slotMoveTime = 0.2f;
@@ -120,7 +114,6 @@ class Board : public eng::Component {
   eng::Ref<eng::GameObject> bossCreature;  // the boss creature of a boss level
   int iceShotStage = 0;
   std::vector<eng::Ref<eng::GameObject>> landedIceShots;
-  std::vector<std::string> gameBubbleShow;
   std::string loadError;
 
  private:
@@ -129,7 +122,7 @@ class Board : public eng::Component {
   void SpawnLevel();
   static size_t At(int row, int col) { return static_cast<size_t>(row * cols + col); }
 
-  std::vector<eng::Ref<eng::GameObject>> cellObjects, cellMarkers, flyCellMarkers;
+  std::vector<eng::Ref<eng::GameObject>> cellObjects, cellMarkers;
   // The bubble component of each cell's object as last looked up: the resolution asks for it
   // cell by cell, and a component search per ask dominated its searches.
   mutable std::vector<eng::Ref<Bubble>> cellBubbles_;
@@ -146,6 +139,7 @@ class Board : public eng::Component {
   CellState StateOf(const Bubble* b) const;
   void PlaceState(size_t at, Bubble* b);
   bool built_ = false;
+  SceneContext<BoardContext> ctx_;
 };
 
 }  // namespace hexpop

@@ -17,16 +17,18 @@
 
 namespace hexpop {
 
-BoardScroll* BoardScroll::Instance = nullptr;
-bool BoardScroll::spiderTurnDue = false;
-
 BoardScroll::~BoardScroll() {
-  if (Instance == this) Instance = nullptr;
+  if (BoardContext* c = ctx_.Peek(); c && c->scroll == this) c->scroll = nullptr;
 }
 
 void BoardScroll::Awake() {
-  Instance = this;
+  if (BoardContext* c = context()) c->scroll = this;
   hurried = false;
+}
+
+Board* BoardScroll::CurrentBoard() const {
+  BoardContext* c = context();
+  return c ? c->board : nullptr;
 }
 
 eng::GameObject* BoardScroll::CameraObject() const {
@@ -40,7 +42,7 @@ eng::GameObject* BoardScroll::CameraObject() const {
 
 void BoardScroll::ScrollToLowestRow(bool isFallBubble) {
   eng::GameObject* cam = CameraObject();
-  Board* board = Board::Instance;
+  Board* board = CurrentBoard();
   if (!cam || !board || !board->bubbleContainer) return;
 
   lowestRow = 0;
@@ -61,7 +63,7 @@ void BoardScroll::ScrollToLowestRow(bool isFallBubble) {
     lowestRow = std::max(lowestRow, r);
   }
 
-  const bool flyer = board->flyingElf && hooks.flyLineActive && hooks.flyLineActive();
+  const bool flyer = followsFlyingElf && board->flyingElf && context()->elfLineActive;
   if (flyer && flyingElfRow != -1 && lowestRow > flyingElfRow + kRowsBelowFlyer) {
     const int r = std::min(flyingElfRow + kRowsBelowFlyer, grid::kRows - 1);
     const int c = std::clamp(flyingElfCol, 0, grid::kCols - 1);
@@ -113,7 +115,7 @@ void BoardScroll::OnScrollEnd() {
 void BoardScroll::OnReturnEnd() {
   scrollDone = true;
   SpiderTurn();
-  if (hooks.armFallCheck) hooks.armFallCheck();
+  if (BoardContext* c = context()) c->boardSeams.panReturned();
 }
 
 void BoardScroll::PanToEffect(float effectY) {
@@ -131,7 +133,7 @@ void BoardScroll::PanToEffect(float effectY) {
   }
   scrollDone = true;
   SpiderTurn();
-  if (hooks.armFallCheck) hooks.armFallCheck();
+  if (BoardContext* c = context()) c->boardSeams.panReturned();
 }
 
 void BoardScroll::OnPanEnd() { eng::StartRoutine(this, ReturnAfterPan(this)); }
@@ -171,11 +173,12 @@ void BoardScroll::Hurry() {
 }
 
 void BoardScroll::SpiderTurn() {
-  if (!spiderTurnDue) return;
-  const int shots = hooks.shotsResolved ? hooks.shotsResolved() : 0;
+  BoardContext* ctx = context();
+  if (!ctx || !ctx->spiderTurnDue) return;
+  const int shots = ctx->boardSeams.shotsResolved();
   if (shots == 0 || shots % 3 != 0) return;
-  spiderTurnDue = false;
-  Board* board = Board::Instance;
+  ctx->spiderTurnDue = false;
+  Board* board = CurrentBoard();
   if (!board || !board->bubbleContainer) return;
 
   std::vector<Bubble*> all;
@@ -200,20 +203,15 @@ void BoardScroll::SpiderTurn() {
     }
   }
   eng::Random& rng = eng::Random::Global();
-  for (Bubble* spider : spiders) {
+  for ([[maybe_unused]] Bubble* spider : spiders) {
     const int n = std::min<int>(3, static_cast<int>(targets.size()));
     for (int k = 0; k < n; ++k) {
       const int j = rng.Range(0, static_cast<int>(targets.size()) - 1);
       Bubble* target = targets[static_cast<size_t>(j)];
-      if (hooks.sendThread)
-        hooks.sendThread(spider, target);
-      else {
-        target->hasWeb = true;
-        target->SyncCell();
-      }
+      target->hasWeb = true;
+      target->SyncCell();
       targets.erase(targets.begin() + j);
     }
-    if (hooks.spiderAttack) hooks.spiderAttack(spider);
   }
 }
 

@@ -5,22 +5,19 @@
 // lowest occupied row on the way. It pans up to booster effects far above the view and back, a
 // held finger hurries a running move, and every finished move ends with the spider turn.
 #include <cfloat>
-#include <functional>
 
+#include "board/board_context.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace hexpop {
 
+class Board;
 class Bubble;
 
 class BoardScroll : public eng::Component {
  public:
-  static BoardScroll* Instance;
-  // Set after every shot by the resolution; the spider turn uses it up.
-  static bool spiderTurnDue;
-
   static constexpr float kRestY = 0.64f;          // highest camera target
   static constexpr float kTargetOffset = 0.227f;  // below the lowest bubble's cell
   static constexpr int kRowsWithoutScroll = 10;
@@ -31,18 +28,10 @@ class BoardScroll : public eng::Component {
   static constexpr float kQuickSpeed = 10;  // units per second: hurried moves and effect pans
   static constexpr float kReturnTime = 0.5f;
 
-  // Calls into the resolution and the bubble drawing, which come later; empty ones are skipped.
-  struct Hooks {
-    std::function<bool()> flyLineActive;  // the fly level's line is active
-    std::function<void()> armFallCheck;   // lets the resolution go on to its fall check
-    std::function<int()> shotsResolved;   // shots fired so far this level
-    // A spider's thread to its target; without a hook the web is put on at once.
-    std::function<void(Bubble* spider, Bubble* target)> sendThread;
-    std::function<void(Bubble* spider)> spiderAttack;
-  } hooks;
-
   ~BoardScroll() override;
   void Awake() override;
+  // The scene's context (null outside a game scene).
+  BoardContext* context() const { return ctx_.Get(this); }
 
   void FollowBoard() { ScrollToLowestRow(false); }
   void ScrollToLowestRow(bool isFallBubble);
@@ -64,10 +53,16 @@ class BoardScroll : public eng::Component {
   bool elfInView = false;
   int flyingElfRow = -1, flyingElfCol = -1;
   int lowestRow = 0;
+  // On a fly level the camera may follow the flying elf (six rows below it) instead of the lowest
+  // bubble. Off: the bubbles it leaves below the launcher would need the fly level's bottom line,
+  // where a bubble that passes below the launcher falls, and this game has no such line yet.
+  bool followsFlyingElf = false;
 
  private:
   eng::GameObject* CameraObject() const;
   static eng::Routine ReturnAfterPan(BoardScroll* self);
+  Board* CurrentBoard() const;
+  SceneContext<BoardContext> ctx_;
 };
 
 }  // namespace hexpop

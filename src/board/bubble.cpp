@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/bubble_kinds.h"
 #include "board/grid.h"
+#include "board/launcher.h"
 #include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -10,8 +11,6 @@
 #include "platform/tween.h"
 
 namespace hexpop {
-
-std::function<std::string()> Bubble::randomLauncherKey;
 
 namespace {
 const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
@@ -50,11 +49,16 @@ void Bubble::InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel) 
 }
 
 Bubble::~Bubble() {
-  if (Board::Instance) Board::Instance->ForgetBubble(this);
+  if (BoardContext* c = ctx_.Peek(); c && c->board) c->board->ForgetBubble(this);
+}
+
+std::string Bubble::LauncherKey() const {
+  if (BoardContext* c = context(); c && c->launcher) return c->launcher->DrawLauncherKey();
+  return std::string(kColourFamilies[0].keys[0]);
 }
 
 void Bubble::SyncCell() const {
-  if (Board::Instance) Board::Instance->SyncCell(this);
+  if (BoardContext* c = context(); c && c->board) c->board->SyncCell(this);
 }
 
 void Bubble::Update() {
@@ -126,7 +130,7 @@ void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
     case attr::kFire: carriesFire = true; break;
     case attr::kLightning: carriesLightning = true; break;
     case attr::kIce:
-      if (Board::Instance) Board::Instance->iceShotStage = 1;
+      if (BoardContext* c = context(); c && c->board) c->board->iceShotStage = 1;
       carriesIce = true;
       break;
     case attr::kWood: carriesWood = true; break;
@@ -157,9 +161,9 @@ void Bubble::RerollOnBossTurn() {
 void Bubble::DyeAround(std::string changeKey) {
   bool plain = false;
   for (std::string_view k : kColourFamilies[0].keys) plain |= changeKey == k;
-  if (!plain) changeKey = randomLauncherKey ? randomLauncherKey() : std::string(kColourFamilies[0].keys[0]);
+  if (!plain) changeKey = LauncherKey();
   ChangeTo(changeKey, false);
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   if (!board) return;
   const int r = entry.row, c = entry.col;
   const int dyeType = Kinds().Type(changeKey);
@@ -187,11 +191,11 @@ void Bubble::DyeAround(std::string changeKey) {
 void Bubble::PlaceInCell(int row, int col) {
   entry.row = row;
   entry.col = col;
-  if (Board::Instance) Board::Instance->SetBubbleAt(row, col, gameObject());
+  if (BoardContext* c = context(); c && c->board) c->board->SetBubbleAt(row, col, gameObject());
 }
 
 void Bubble::SnapToCell() {
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   if (!board || !grid::IsValidPos(entry.row, entry.col)) return;
   eng::Tween::KillTweensOf(gameObject());
   const eng::Vec3 cell = board->CellMarker(entry.row, entry.col)->position();
@@ -199,7 +203,7 @@ void Bubble::SnapToCell() {
 }
 
 Bubble* Bubble::AdjacentBoss() const {
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   if (!board) return nullptr;
   for (const Cell& n : grid::Neighbours(entry.row, entry.col))
     if (Bubble* b = board->BubbleInCell(n.row, n.col); b && b->entry.key == keys::kBoss) return b;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_context.h"
 #include "board/level_data.h"
 #include "platform/object.h"
 
@@ -89,22 +90,10 @@ class Bubble : public eng::Component {
   void RedrawLauncherColour();
   // The marker on a bubble the magic elf picked.
   void ShowMagicElfMarker();
-  // Drops the magic light; while the board is dimmed for a magic shot, the backdrop goes grey.
+  // Drops the magic light under a booster shot.
   void DropMagicLight();
-  // Ends the dimming of the backdrop.
-  static void UndimBackdrop();
-
-  // A plain launcher colour for dyes given no plain colour; the launcher supplies it.
-  static std::function<std::string()> randomLauncherKey;
-  // The launcher's weighted colour for a colour-changing bubble of the given key.
-  static std::function<std::string(const std::string&)> randomChangingKey;
-  // Tints the board's backdrop picture (the play screen supplies it).
-  static std::function<void(eng::Color)> tintBackdrop;
-  static bool backdropDimmed;  // the board is dimmed for a magic shot
-  // The object of bucket k (1..4) and its charge, from the play screen; empty: the energy
-  // stays where the bubble was and charges nothing.
-  static std::function<eng::GameObject*(int)> bucketObject;
-  static std::function<void(int)> bucketGainsCharge;
+  // The scene's context (null outside a game scene; readable while the bubble is destroyed).
+  BoardContext* context() const { return ctx_.Get(this); }
 
   BubbleEntry entry;
   // The shot layer's removal state of this bubble (a component of its object), once made:
@@ -152,6 +141,8 @@ class Bubble : public eng::Component {
   int shownFillBucket = 0;
 
  private:
+  // A plain launcher colour (the launcher's draw; "A" without a launcher).
+  std::string LauncherKey() const;
   // The look of the current key: picture, creature, glow, spider or fill object.
   void ShowKind();
   void ShowPicture();
@@ -166,6 +157,7 @@ class Bubble : public eng::Component {
   void ChangeLookAfter(int attributes);
   eng::GameObject* SetGlow(eng::Ref<eng::GameObject>& field, std::string_view effect, float z);
   static void Drop(eng::Ref<eng::GameObject>& field);
+  SceneContext<BoardContext> ctx_;
 };
 
 }  // namespace hexpop

@@ -17,9 +17,8 @@ bool keys::IsOverlay(std::string_view key) {
 }
 
 int keys::EnergyBucket(std::string_view key) {
-  static constexpr int kBuckets[] = {1, 2, 4, 5};
   for (size_t i = 0; i < kEnergy.size(); ++i)
-    if (kEnergy[i] == key) return kBuckets[i];
+    if (kEnergy[i] == key) return kEnergyBuckets[i];
   return 0;
 }
 

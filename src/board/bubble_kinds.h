@@ -79,6 +79,8 @@ bool IsBoosterShot(std::string_view key);  // BB, JZ, JL
 // never looked up in the table.
 inline constexpr std::array<std::string_view, 6> kOverlays = {"S", "L", "Suo", "YunDian", "Men", "Men1"};
 inline constexpr std::array<std::string_view, 4> kEnergy = {"MF1", "MF2", "MF3", "MF4"};
+// The bucket each energy key (and its booster number 1..4) charges.
+inline constexpr std::array<int, 4> kEnergyBuckets = {1, 2, 4, 5};
 bool IsOverlay(std::string_view key);
 // Bucket (1, 2, 4 or 5) that an energy key charges; 0 for any other key.
 int EnergyBucket(std::string_view key);

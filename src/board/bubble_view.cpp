@@ -8,6 +8,7 @@
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/bubble_look.h"
+#include "board/launcher.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -154,7 +155,7 @@ void Bubble::ShowCreature(const std::string& key) {
         showsBoss = true;
         // The light rays shine over the bubbles around the boss, behind its shell.
         MakeEffect("snail_bglight", obj, {0.071f, 0.491f, 0}, look::kBubbleLayer, look::kFormBackOrder);
-        if (Board::Instance) Board::Instance->bossCreature = obj;
+        if (BoardContext* c = context(); c && c->board) c->board->bossCreature = obj;
       }
       PlayCreatureAnimation(obj, cl.first, c == Creature::Boss);
       break;
@@ -178,7 +179,8 @@ void Bubble::PlaySpiderPose(eng::GameObject* obj, const std::string& animation) 
 
 void Bubble::SendSpiderThread(Bubble* target) {
   if (!target) return;
-  Board* board = Board::Instance;
+  BoardContext* c = context();
+  Board* board = c ? c->board : nullptr;
   eng::GameObject* parent = board && board->bubbleContainer ? board->bubbleContainer.get() : gameObject()->parent();
   eng::GameObject* thread = MakeEffect("fx_zhizhu_play", parent, {}, look::kEffectLayer, look::kFlashOrder);
   const eng::Vec3 from = gameObject()->position(), to = target->gameObject()->position();
@@ -370,13 +372,6 @@ void Bubble::ChangeLookAfter(int a) {
   eng::Tween::PunchScale(r, {kChangePunch, kChangePunch, 0}, kChangePunchTime, 6, 0.5f);
 }
 
-std::function<std::string(const std::string&)> Bubble::randomChangingKey;
-std::function<void(eng::Color)> Bubble::tintBackdrop;
-bool Bubble::backdropDimmed = false;
-
-std::function<eng::GameObject*(int)> Bubble::bucketObject;
-std::function<void(int)> Bubble::bucketGainsCharge;
-
 void Bubble::SendEnergyToBucket(int k) {
   eng::GameObject* self = gameObject();
   const eng::Vec3 at = self->position();
@@ -389,7 +384,8 @@ void Bubble::SendEnergyToBucket(int k) {
                                     {0, 0, -1}, look::kEffectLayer, look::kFlashOrder);
   MakeEffect("pt_xixi", fly, {}, look::kEffectLayer, look::kFlashOrder);
   fly->SetActive(false);
-  eng::GameObject* bucket = (k >= 1 && k <= 4 && bucketObject) ? bucketObject(k) : nullptr;
+  eng::Ref<BoardContext> ctx = context();
+  eng::GameObject* bucket = (k >= 1 && k <= 4 && ctx) ? ctx->boardSeams.bucketObject(k) : nullptr;
   if (bucket) {
     burst->SetParent(bucket, true);
     fly->SetParent(bucket, true);
@@ -397,39 +393,40 @@ void Bubble::SendEnergyToBucket(int k) {
   orb->SetSkin("skill" + std::to_string(k));
   fly->SetLocalScale(1);
   eng::Ref<eng::GameObject> flyRef = fly;
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](eng::Ref<eng::GameObject> glow, int k) -> eng::Routine {
-    co_await eng::Wait(1);
-    if (!glow) co_return;
-    glow->SetActive(true);
-    const eng::Vec3 p = glow->localPosition();
-    // The curve first swings outwards, away from the bucket, then drops in from above.
-    const eng::Vec3 swing = p + eng::Vec3{p.x < 0 ? -1.0f : 1.0f, -2, 0};
-    eng::GameObject* g = glow.get();
-    eng::Tween::LocalPath(g, {p, swing, {0, 0.8f, 0}}, 1, eng::PathType::CatmullRom, 20)
-        .SetEase(eng::Ease::InSine)
-        .OnComplete([glow, k] {
-          if (bucketGainsCharge) bucketGainsCharge(k);
-          if (!glow) return;
-          if (auto* em = glow->GetComponent<eng::ParticleEmitter>()) em->Stop();
-          if (eng::GameObject* trail = glow->FindChild("pt_xixi"))
-            if (auto* em = trail->GetComponent<eng::ParticleEmitter>()) em->Stop();
-          eng::Destroy(glow.get(), 2);
-        });
-  }(flyRef, k));
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                    [](eng::Ref<eng::GameObject> glow, int k, eng::Ref<BoardContext> ctx) -> eng::Routine {
+                      co_await eng::Wait(1);
+                      if (!glow) co_return;
+                      glow->SetActive(true);
+                      const eng::Vec3 p = glow->localPosition();
+                      // The curve first swings outwards, away from the bucket, then drops in from above.
+                      const eng::Vec3 swing = p + eng::Vec3{p.x < 0 ? -1.0f : 1.0f, -2, 0};
+                      eng::GameObject* g = glow.get();
+                      eng::Tween::LocalPath(g, {p, swing, {0, 0.8f, 0}}, 1, eng::PathType::CatmullRom, 20)
+                          .SetEase(eng::Ease::InSine)
+                          .OnComplete([glow, k, ctx] {
+                            if (ctx) ctx->boardSeams.bucketCharged(k);
+                            if (!glow) return;
+                            if (auto* em = glow->GetComponent<eng::ParticleEmitter>()) em->Stop();
+                            if (eng::GameObject* trail = glow->FindChild("pt_xixi"))
+                              if (auto* em = trail->GetComponent<eng::ParticleEmitter>()) em->Stop();
+                            eng::Destroy(glow.get(), 2);
+                          });
+                    }(flyRef, k, ctx));
 }
 
 void Bubble::ChangeToRandom() {
   PlayEffect("fx_bianse", 1);
   changedThisTurn = true;
-  if (randomChangingKey) entry.key = randomChangingKey(entry.key);
+  if (BoardContext* c = context(); c && c->launcher) entry.key = c->launcher->DrawChangingKey(entry.key);
   kindNumber = Kinds().Type(entry.key);
   SyncCell();
   ShowPicture();
 }
 
 void Bubble::RedrawLauncherColour() {
-  if (attr::IsShotKind(Kinds().Attributes(entry.key)) || !randomLauncherKey) return;
-  entry.key = randomLauncherKey();
+  if (attr::IsShotKind(Kinds().Attributes(entry.key))) return;
+  entry.key = LauncherKey();
   kindNumber = Kinds().Type(entry.key);
   SyncCell();
   ShowPicture();
@@ -441,16 +438,6 @@ void Bubble::ShowMagicElfMarker() {
   magicElfMarker->SetLocalScale(0.64f);
 }
 
-void Bubble::DropMagicLight() {
-  if (!magicLightEffect) return;
-  Drop(magicLightEffect);
-  if (backdropDimmed && tintBackdrop) tintBackdrop(eng::Color(0.39215687f, 0.39215687f, 0.39215687f, 1));
-}
-
-void Bubble::UndimBackdrop() {
-  if (!backdropDimmed) return;
-  backdropDimmed = false;
-  if (tintBackdrop) tintBackdrop(eng::Color::White());
-}
+void Bubble::DropMagicLight() { Drop(magicLightEffect); }
 
 }  // namespace hexpop

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "board/board.h"
@@ -16,12 +17,6 @@
 
 namespace hexpop {
 namespace {
-
-int g_level = 0;
-std::vector<std::pair<std::string, GameScenePart>>& Parts() {
-  static std::vector<std::pair<std::string, GameScenePart>> parts;
-  return parts;
-}
 
 eng::Camera* BuildCamera(eng::GameObject* root) {
   auto* go = eng::GameObject::Create(game_scene::kCamera, root);
@@ -84,29 +79,33 @@ void ShowLoadError(eng::GameObject* root, int level, const std::string& error) {
   label->SetOutline(eng::Color::Hex(0x4A2A1E), 2);
 }
 
-void RunParts(eng::GameObject* root) {
-  // A copy: a part may add or remove parts for later builds.
-  const auto parts = Parts();
-  for (const auto& [name, part] : parts) {
+void RunParts(const GameSceneRecipe& recipe, eng::GameObject* root, BoardContext& ctx) {
+  for (const auto& [name, part] : recipe.parts) {
     try {
-      part(root);
+      part(root, ctx);
     } catch (const std::exception& e) {
       eng::Log::Error("game scene part \"" + name + "\" failed: " + e.what());
     }
   }
 }
 
-void BuildGameScene(eng::Scene&) {
+void BuildGameScene(const GameSceneRecipe& recipe) {
   LevelManager& lm = LevelManager::Get();
-  if (g_level != 0) lm.selectedLevel = g_level;
+  if (lm.sceneLevel != 0) lm.selectedLevel = lm.sceneLevel;
   const int level = lm.selectedLevel;
 
   auto* root = eng::GameObject::Create(game_scene::kRoot);
+  BoardContext* ctx = recipe.makeContext ? recipe.makeContext(root) : nullptr;
+  if (!ctx) {
+    // A board alone: no layer above it to answer.
+    ctx = root->AddComponent<BoardContext>();
+    ctx->boardSeams.ConnectRestToNothing();
+  }
   eng::Camera* cam = BuildCamera(root);
   BuildBoardContainers(root);
-  // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
-  Board::lowerBoard = level != kGalleryLevel && !GameSceneParts().empty();
   auto* board = root->AddComponent<Board>();
+  // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
+  board->lowerBoard = level != kGalleryLevel && !recipe.parts.empty();
   if (!board->Build()) {
     ShowLoadError(root, level, board->loadError);
     return;
@@ -116,38 +115,32 @@ void BuildGameScene(eng::Scene&) {
     FrameWholeBoard(cam, board);
     return;
   }
-  RunParts(root);
+  RunParts(recipe, root, *ctx);
 }
 
 }  // namespace
 
-void RegisterGameScene(eng::Engine& engine) {
-  engine.RegisterScene(kGameScene, BuildGameScene);
-  engine.RegisterScene(kGameSceneAlias, BuildGameScene);
+void RegisterGameScene(eng::Engine& engine, GameSceneRecipe recipe) {
+  auto shared = std::make_shared<GameSceneRecipe>(std::move(recipe));
+  engine.RegisterScene(kGameScene, [shared](eng::Scene&) { BuildGameScene(*shared); });
+  engine.RegisterScene(kGameSceneAlias, [shared](eng::Scene&) { BuildGameScene(*shared); });
 }
 
-void SetGameSceneLevel(int id) { g_level = id; }
-int GameSceneLevel() { return g_level; }
+void SetGameSceneLevel(int id) { LevelManager::Get().sceneLevel = id; }
+int GameSceneLevel() { return LevelManager::Get().sceneLevel; }
 
-void AddGameScenePart(std::string name, GameScenePart part) {
-  auto& parts = Parts();
-  for (auto& p : parts)
-    if (p.first == name) {
-      p.second = std::move(part);
-      return;
-    }
-  parts.emplace_back(std::move(name), std::move(part));
+BoardContext* GameSceneContext() {
+  eng::GameObject* root = eng::GameObject::Find(game_scene::kRoot);
+  return root ? root->GetComponent<BoardContext>() : nullptr;
 }
 
-void RemoveGameScenePart(const std::string& name) {
-  auto& parts = Parts();
-  parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == name; }), parts.end());
-}
-
-std::vector<std::string> GameSceneParts() {
-  std::vector<std::string> out;
-  for (const auto& p : Parts()) out.push_back(p.first);
-  return out;
+void TintBackdrop(BoardContext& ctx, eng::Color colour) {
+  // The background is the camera's child; the gallery and the error screen have one too.
+  eng::GameObject* cam = nullptr;
+  for (eng::GameObject* c : ctx.gameObject()->children())
+    if (c->name == game_scene::kCamera) cam = c;
+  eng::GameObject* bg = cam ? cam->FindChild(game_scene::kBackground) : nullptr;
+  if (auto* s = bg ? bg->GetComponent<eng::SpriteRenderer>() : nullptr) s->color = colour;
 }
 
 }  // namespace hexpop

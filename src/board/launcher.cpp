@@ -17,8 +17,6 @@
 
 namespace hexpop {
 
-Launcher* Launcher::Instance = nullptr;
-
 namespace {
 constexpr const char* kMarkerNames[3] = {"ready1", "ready2", "ready3"};
 constexpr double kSwapSoundInterval = 0.3;
@@ -95,19 +93,18 @@ std::string ChooseChangingKey(const LauncherColourInput& in, eng::Random& rng,
 // ---- the component ----
 
 Launcher::~Launcher() {
-  if (Instance == this) Instance = nullptr;
+  if (BoardContext* c = ctx_.Peek(); c && c->launcher == this) c->launcher = nullptr;
 }
 
 void Launcher::Awake() {
-  Instance = this;
+  if (BoardContext* c = context()) c->launcher = this;
   warned_ = false;
-  if (!Bubble::randomLauncherKey)
-    Bubble::randomLauncherKey = [] {
-      return Launcher::Instance ? Launcher::Instance->DrawLauncherKey() : std::string(kColourFamilies[0].keys[0]);
-    };
 }
 
-Board* Launcher::CurrentBoard() const { return Board::Instance; }
+Board* Launcher::CurrentBoard() const {
+  BoardContext* c = context();
+  return c ? c->board : nullptr;
+}
 
 void Launcher::Warn(const std::string& what) {
   if (warned_) return;
@@ -152,12 +149,9 @@ eng::GameObject* Launcher::NewInSlot(int slot, const std::string& key) {
   eng::GameObject* ball = NewLauncherObject(at);
   BubbleEntry data{key, -1, -1, 1, 0};
   ball->GetOrAddComponent<Bubble>()->InitData(data, true, false);
-  if (attachShot) attachShot(ball);
+  if (BoardContext* c = context()) c->boardSeams.attachShot(ball);
   Enable(ball, false, false);
-  if (showBubble)
-    showBubble(ball);
-  else
-    ShowBubblePicture(ball, key);
+  ShowBubblePicture(ball, key);
   return ball;
 }
 
@@ -195,7 +189,7 @@ void Launcher::FillSlots(bool /*unusedFlag*/, bool trimToShotsLeft) {
     return;
   }
 
-  if (lm.hooks.shotCounter) lm.hooks.shotCounter();
+  if (BoardContext* c = context()) c->boardSeams.shotsLeftChanged();
   board->launcherMoving = false;
   const std::string key1 = lm.presetShot1 != 0 ? RotatedColourKey(lm.presetShot1) : "";
   const std::string key2 = lm.presetShot2 != 0 ? RotatedColourKey(lm.presetShot2) : "";
@@ -302,7 +296,7 @@ void Launcher::SwapFront() {
     eng::Engine::Get().audio().PlaySound("b_change");
     lastSwapSound_ = now;
   }
-  if (onSwap) onSwap();
+  if (BoardContext* c = context()) c->boardSeams.swapped();
   if (frontSlot) {
     const Bubble* front = frontSlot->GetComponent<Bubble>();
     // Booster shots can't be swapped away.
@@ -369,18 +363,15 @@ void Launcher::LoadIceCopy(eng::GameObject* obj) {
   eng::GameObject* ball = NewLauncherObject(m ? m->position() : eng::Vec3{});
   Bubble* b = ball->GetOrAddComponent<Bubble>();
   b->InitData(src->entry, true, false);
-  if (attachShot) attachShot(ball);
+  if (BoardContext* c = context()) c->boardSeams.attachShot(ball);
   frontSlot = ball;
   Enable(ball, true, false);
   b->carriesIce = src->carriesIce;
   b->carriesWood = src->carriesWood;
   b->carriesFire = src->carriesFire;
   b->carriesLightning = src->carriesLightning;
-  if (showBubble)
-    showBubble(ball);
-  else
-    ShowBubblePicture(ball, b->entry.key);
-  if (showElementGlows) showElementGlows(ball);
+  ShowBubblePicture(ball, b->entry.key);
+  if (BoardContext* c = context()) c->boardSeams.boosterCopyLoaded(ball);
 }
 
 void Launcher::SwitchToThreeSlots() { eng::StartRoutine(this, WaitThenThreeSlots(this)); }
@@ -417,7 +408,8 @@ void Launcher::CollectLowBand() {
   Board* board = CurrentBoard();
   if (!board) return;
   const auto& palette = LevelManager::Get().palette;
-  const int low = BoardScroll::Instance ? BoardScroll::Instance->lowestRow : 0;
+  BoardContext* ctx = context();
+  const int low = ctx && ctx->scroll ? ctx->scroll->lowestRow : 0;
   for (int r = grid::kRows - 1; r >= std::max(0, low - 11); --r)
     for (int c = 0; c < grid::RowWidth(r); ++c) {
       const Bubble* b = board->BubbleInCell(r, c);
@@ -460,7 +452,6 @@ void Launcher::AfterResolution(bool toggleDoors) {
       if (kinds.Has(b->entry.key) && kinds.Attributes(b->entry.key) == attr::kColourChanging && !b->changedThisTurn) {
         b->ChangeTo(DrawChangingKey(b->entry.key), false);
         b->changedThisTurn = true;
-        if (showBubble) showBubble(b->gameObject());
       }
       if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(false, false);
       b->PickFillBucket();
@@ -476,10 +467,7 @@ void Launcher::AfterResolution(bool toggleDoors) {
     // Shot kinds keep their key; any other launcher bubble follows the board's colours.
     if (kinds.Has(b->entry.key) && attr::IsShotKind(kinds.Attributes(b->entry.key))) continue;
     b->ChangeTo(DrawLauncherKey(), false);
-    if (showBubble)
-      showBubble(slot->get());
-    else
-      ShowBubblePicture(slot->get(), b->entry.key);
+    ShowBubblePicture(slot->get(), b->entry.key);
   }
 }
 
@@ -493,7 +481,7 @@ void Launcher::ClearChangedMarks() {
 
 void Launcher::Update() {
   Board* board = CurrentBoard();
-  BoardScroll* scroll = BoardScroll::Instance;
+  BoardScroll* scroll = context() ? context()->scroll : nullptr;
   if (!board || !board->buildSettled) return;
   if (!board->openingScrollStarted && scroll) {
     board->openingScrollStarted = true;
@@ -506,7 +494,7 @@ void Launcher::Update() {
   if (board->launcherFilled || !scroll->scrollDone) return;
 
   board->launcherFilled = true;
-  if (openReadyPanel) openReadyPanel();
+  if (BoardContext* c = context()) c->boardSeams.openingScrolled();
   FillSlots(false, false);
   float y = -0.4f;
   if (eng::Camera* cam = eng::Camera::main()) {
@@ -522,7 +510,7 @@ void Launcher::Update() {
   } else {
     board->openingRunning = false;
   }
-  Board::openingDone = true;
+  board->openingDone = true;
 }
 
 void ShowBubblePicture(eng::GameObject* obj, const std::string& key) {

@@ -6,11 +6,13 @@
 // (scroll into view, then fill the launcher and slide the launcher area in).
 //
 // The flags other code waits on stay on the board owner (Board::launcherMoving,
-// launcherFilled, launcherSlots, lastLauncherKey, lastLauncherKeyRepeats); this component holds the slots.
+// launcherFilled, launcherSlots, lastLauncherKey, lastLauncherKeyRepeats); this component holds
+// the slots. It is the scene context's launcher (BoardContext::launcher).
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "board/board_context.h"
 #include "board/level_data.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -58,7 +60,6 @@ int PickByWeight(const std::vector<const ColourOnBoard*>& entries, eng::Random& 
 
 class Launcher : public eng::Component {
  public:
-  static Launcher* Instance;
   static constexpr float kSlotScale[3] = {1.0f, 0.8f, 0.6f};
   static constexpr float kSlotZ = -20;
 
@@ -97,12 +98,8 @@ class Launcher : public eng::Component {
   std::vector<ColourOnBoard> coloursOnBoard;
   std::vector<std::string> lowBand;
 
-  // Calls out; empty ones are skipped.
-  std::function<void(eng::GameObject*)> attachShot;  // gives a new launcher bubble its shot component
-  std::function<void(eng::GameObject*)> showBubble;  // redraws a bubble after its key changed
-  std::function<void()> onSwap;                      // the launcher character and the tutorial
-  std::function<void()> openReadyPanel;              // the "ready" banner of the opening
-  std::function<void(eng::GameObject*)> showElementGlows;
+  // The scene's context (null outside a game scene).
+  BoardContext* context() const { return ctx_.Get(this); }
 
  private:
   Board* CurrentBoard() const;
@@ -117,6 +114,7 @@ class Launcher : public eng::Component {
   void Warn(const std::string& what);
   static eng::Routine WaitThenThreeSlots(Launcher* self);
 
+  SceneContext<BoardContext> ctx_;
   bool warned_ = false;
   double lastSwapSound_ = -1;
 };

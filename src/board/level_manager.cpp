@@ -1,11 +1,13 @@
 #include "board/level_manager.h"
 
-#include "board/bubble_kinds.h"
-#include "board/level_check.h"
-
 #include <stdexcept>
 #include <utility>
 
+#include "board/board_context.h"
+#include "board/bubble_kinds.h"
+#include "board/level_check.h"
+#include "data/analytics.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -51,18 +53,17 @@ void LevelManager::Reset() {
   levelLoaded = false;
   lastLoadFailed = false;
   lastError.clear();
-  app = AppWideFlags{};
-  hooks = LevelHooks{};
+  run = RunFlags{};
+  sceneLevel = 0;
 }
 
 bool LevelManager::LoadLevelData(int id) {
   eng::Random& rng = eng::Random::Global();
   // Everything is built into copies and only handed over once the document read cleanly.
   LevelRecord next = *this;
-  AppWideFlags nextApp = app;
+  RunFlags nextRun = run;
   std::vector<std::pair<std::string, int>> storeWrites;
 
-  nextApp.rateUsOpen = false;
   next.bossLevelShots = 0;
   next.bossLevel = false;
   next.bossRewardPending = true;
@@ -95,7 +96,6 @@ bool LevelManager::LoadLevelData(int id) {
   next.presetShot1 = next.presetShot2 = next.presetShot3 = next.presetShot4 = 0;
   next.endBonusScore = 1000;
   next.firstShotFired = next.flyLevel = false;
-  nextApp.level3OpenPlay = false;
 
   LevelDocument doc;
   try {
@@ -121,7 +121,6 @@ bool LevelManager::LoadLevelData(int id) {
     lastLoadFailed = true;
     lastError = e.what();
     eng::Log::Error("level load failed: " + lastError);
-    if (hooks.loadFailed) hooks.loadFailed(lastError);
     return false;
   }
 
@@ -131,9 +130,9 @@ bool LevelManager::LoadLevelData(int id) {
   // Budget.
   next.shotsLeft = doc.shotBudget;
   if (next.challengeStage == 0)
-    nextApp.challengeShotPool = next.shotsLeft;
+    nextRun.challengeShotPool = next.shotsLeft;
   else if (IsChallengeStage(id))
-    next.shotsLeft = nextApp.challengeShotPool;  // later stages play on the pool's rest
+    next.shotsLeft = nextRun.challengeShotPool;  // later stages play on the pool's rest
   next.attemptsSinceWin += 1;
   if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.shotsLeft = stored;
   if (next.shotsLeft < 3) next.shotsLeft = 3;
@@ -167,22 +166,16 @@ bool LevelManager::LoadLevelData(int id) {
 
   // The level read cleanly: hand it over.
   static_cast<LevelRecord&>(*this) = std::move(next);
-  app = nextApp;
+  run = nextRun;
   lastLoadFailed = false;
   lastError.clear();
   for (const auto& [key, value] : storeWrites) StoreSetInt(key, value);
 
-  if (bossLevel && hooks.bossLevelStarts) hooks.bossLevelStarts();
-  if (hooks.analytics) hooks.analytics("UsedBoosters", "");
-  if (hooks.objectiveIcons) hooks.objectiveIcons(flyLevel);
-  if (hooks.objectiveRefresh) hooks.objectiveRefresh();
-  if (hooks.analytics) hooks.analytics("Enter", std::to_string(id));
+  analytics::Event("UsedBoosters");
+  analytics::Event("Enter", std::to_string(id));
   levelLoaded = true;
   goNextMap = quitToMap = firstInMap = restartRequested = lastWin = levelLost = false;
-  app.firstLoss = true;
-  if (hooks.analytics) hooks.analytics("LevelStart", std::to_string(id));
-  if (hooks.stopQueuedSounds) hooks.stopQueuedSounds();
-  if (hooks.starThresholds) hooks.starThresholds();
+  analytics::Event("LevelStart", std::to_string(id));
 
   lowShotsTipPending = true;
   FailureAssistance(rng);
@@ -253,28 +246,24 @@ void LevelManager::FailureAssistance(eng::Random& rng) {
   }
 }
 
-void LevelManager::SpendShot() {
+void LevelManager::SpendShot(BoardContext& ctx) {
   if (!firstShotFired) {
     firstShotFired = true;
-    if (hooks.analytics) hooks.analytics("LevelLog:StartLevel1Bubble:", std::to_string(loadedLevelId));
+    analytics::Event("LevelLog:StartLevel1Bubble:", std::to_string(loadedLevelId));
   }
   shotsLeft -= 1;
-  if (!hooks.shotCounter) return;
-  hooks.shotCounter();
-  if (hooks.levelWon && hooks.levelWon()) return;
+  ctx.boardSeams.shotsLeftChanged();
+  if (ctx.levelWon) return;
   shotsFired += 1;
   if (shotsLeft == 10 && lowShotsTipPending) {
     lowShotsTipPending = false;
-    if (hooks.playVoice) hooks.playVoice("b_remain_10_bubbles");
-    if (hooks.lowShotsTip) hooks.lowShotsTip();
+    if (eng::Engine::Exists()) eng::Engine::Get().audio().PlaySound("b_remain_10_bubbles");
+    ctx.boardSeams.lowShots();
   }
-  if (shotsLeft == 5 && hooks.sweat) hooks.sweat();
+  if (shotsLeft == 5) ctx.boardSeams.fiveShotsLeft();
 }
 
-bool LevelManager::CanFireShot() const {
-  if (hooks.levelWon && hooks.levelWon()) return false;
-  return shotsLeft > 0;
-}
+bool LevelManager::CanFireShot(const BoardContext& ctx) const { return !ctx.levelWon && shotsLeft > 0; }
 
 bool LevelManager::BucketHasBooster(int bucket) const {
   switch (bucket) {

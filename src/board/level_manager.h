@@ -51,32 +51,15 @@ struct LevelRecord {
   std::vector<int> challengeStages;  // the stages drawn for the running challenge
 };
 
-// Flags that belong to the application object; kept here until that object exists, and read
-// and written only through the level flow.
-struct AppWideFlags {
-  bool rateUsOpen = false;
-  bool level3OpenPlay = false;
-  bool firstLoss = false;
-  int challengeShotPool = 0;  // the challenge's shot pool
+// What the level flow keeps for the whole run, across levels and their loads.
+struct RunFlags {
+  int challengeShotPool = 0;    // the challenge's shot pool, shared by its stages
+  int challengeCarryScore = 0;  // the score a challenge stage hands to the next one
+  int lossStreak = 0;           // losses in a row on one level (the failure assistance reads it)
+  int lossStreakLevel = 0;      // the level of that streak
 };
 
-// Calls out of the load and the shot counter to screens that may not exist in a scene; an
-// empty function is skipped.
-struct LevelHooks {
-  std::function<void()> bossLevelStarts;
-  std::function<void(bool flyLevel)> objectiveIcons;
-  std::function<void()> objectiveRefresh;
-  std::function<void(std::string_view event, std::string_view arg)> analytics;
-  std::function<void()> stopQueuedSounds;
-  std::function<void()> starThresholds;
-  std::function<void()> shotCounter;  // the HUD exists when this is set
-  std::function<void(std::string_view voice)> playVoice;
-  std::function<void()> lowShotsTip;  // low-shots tip and the offer to buy shots
-  std::function<void()> sweat;
-  std::function<bool()> levelWon;
-  // A document failed to load: show the notice and go back to where the player came from.
-  std::function<void(const std::string& error)> loadFailed;
-};
+class BoardContext;
 
 class LevelManager : public LevelRecord {
  public:
@@ -98,13 +81,13 @@ class LevelManager : public LevelRecord {
 
   // Loads a level (-1: the selected one). On success the record holds the level and
   // levelLoaded is true. On failure nothing the record or the player owns changes, levelLoaded is
-  // false, lastLoadFailed is true and lastError names the document and key; the error is logged
-  // and handed to hooks.loadFailed. Returns whether the level loaded.
-  bool LoadLevelData(int loadedLevelId = -1);
-  // One shot leaves the launcher.
-  void SpendShot();
-  // True while shots are left and the level isn't won.
-  bool CanFireShot() const;
+  // false, lastLoadFailed is true and lastError names the document and key; the error is logged.
+  // Returns whether the level loaded.
+  bool LoadLevelData(int id = -1);
+  // One shot leaves the launcher of the scene `ctx` (whose play screen hears of it).
+  void SpendShot(BoardContext& ctx);
+  // True while shots are left and the level of the scene isn't won.
+  bool CanFireShot(const BoardContext& ctx) const;
   // True when bucket bucket (1..5) carries its booster this level.
   bool BucketHasBooster(int bucket) const;
 
@@ -114,8 +97,9 @@ class LevelManager : public LevelRecord {
   bool levelLoaded = false;
   bool lastLoadFailed = false;
   std::string lastError;
-  AppWideFlags app;
-  LevelHooks hooks;
+  RunFlags run;
+  // The level the game scene's next build loads; 0 leaves the selection alone (SetGameSceneLevel).
+  int sceneLevel = 0;
 
  private:
   void ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const;

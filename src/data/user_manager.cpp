@@ -42,7 +42,7 @@ void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
     // Stars go with the better score, even when there are fewer of them.
     SetKeyInt("DB_LevelStar_" + N(level), stars);
     SetKeyInt("DB_LevelScore_" + N(level), score);
-    if (stars > 0 && score > 100 && onReportScore) onReportScore(level, stars, score);
+    if (stars > 0 && score > 100) seams.resultImproved(level, stars, score);
   }
   if (level > highestLevelPassed) {
     ++passStreak;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_seams.h"
 #include "platform/random.h"
 #include "platform/singleton.h"
 
@@ -29,8 +30,8 @@ class UserManager : public eng::Singleton<UserManager> {
   // and clears them.
   bool newLevelOpened = false;
   bool movedToNextMap = false;
-  // Told about an improved result worth a leaderboard entry (stars > 0, score > 100).
-  std::function<void(int level, int stars, int score)> onReportScore;
+  // The calls the profile makes into the layers above it.
+  ProfileSeams seams;
 
   void LoadProgress();
   void SetLevelStarAndScore(int level, int stars, int score);

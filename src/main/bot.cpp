@@ -34,22 +34,19 @@
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
 #include "play/objective_tracker.h"
-#include "play/play_hooks.h"
 #include "play/play_screen.h"
+#include "play/play_seams.h"
+#include "results/game_context.h"
 #include "shot/elf_flight.h"
 #include "shot/shot.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop::bot {
 
-std::function<Outcome()> BotHooks::outcome;
-std::function<bool()> BotHooks::declineOffer;
-void BotHooks::Reset() {
-  outcome = nullptr;
-  declineOffer = nullptr;
-}
-
 namespace {
+
+// The game scene the bot plays, as the play layer sees it (null while there is none).
+PlayContext* Scene() { return dynamic_cast<PlayContext*>(GameSceneContext()); }
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kPi = 3.14159265358979f;
@@ -183,7 +180,8 @@ int Cover(const AimBoard& board, int rows, Occupied&& occupied, Counts&& counts)
 }  // namespace
 
 bool ReadBoard(const Board& board, AimBoard& out) {
-  const Launcher* launcher = Launcher::Instance;
+  const BoardContext* ctx = board.context();
+  const Launcher* launcher = ctx ? ctx->launcher : nullptr;
   if (!launcher || !launcher->frontSlot) return false;
   SnapshotBoard(board, out.snap);
   out.offsetStep = board.offsetStep;
@@ -360,13 +358,13 @@ struct Clock {
 };
 
 Shot* FrontShot() {
-  Launcher* l = Launcher::Instance;
+  Launcher* l = Scene() ? Scene()->launcher : nullptr;
   if (!l || !l->frontSlot) return nullptr;
   return l->frontSlot->GetComponent<Shot>();
 }
 
 int FrontColour(int slot) {
-  Launcher* l = Launcher::Instance;
+  Launcher* l = Scene() ? Scene()->launcher : nullptr;
   if (!l) return kEmpty;
   const eng::Ref<eng::GameObject>& obj = slot == 0 ? l->frontSlot : l->secondSlot;
   if (!obj) return kEmpty;
@@ -374,31 +372,35 @@ int FrontColour(int slot) {
   return b ? ColourOf(*b) : kEmpty;
 }
 
+// What the shot itself asks before it lets a finger fire.
 bool Gates() {
-  return !PlayGate::Ask(PlayGate::dialogOpen) && !PlayGate::Ask(PlayGate::hudDialogOpen) &&
-         !(ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) && !PlayGate::Ask(PlayGate::paused) &&
-         PlayGate::Ask(PlayGate::gameStarted, true) && !PlayGate::Ask(PlayGate::boosterBeingApplied) &&
-         !PlayGate::Ask(PlayGate::bossChanging) && PlayGate::Ask(PlayGate::tutorialAllowsShot, true);
+  PlayContext* ctx = Scene();
+  if (!ctx) return false;
+  ShotSeams& g = ctx->shotSeams;
+  return !g.panelOpen() && !g.screenDialogOpen() && !(ctx->elfFlight && ctx->elfFlight->Busy()) && !g.paused() &&
+         ctx->gameStarted && !g.boosterBeingApplied() && g.tutorialAllowsShot();
 }
 
 // Settled: no shot in the air, nothing popping or falling, no scroll and (with `launcher`) no
 // launcher bubble moving. With no shots left the launcher never finishes bringing one forward.
 bool Settled(bool launcher = true) {
-  const Board* board = Board::Instance;
+  PlayContext* ctx = Scene();
+  const Board* board = ctx ? ctx->board : nullptr;
   if (!board || board->openingRunning || !board->IsQuiet() || board->resolving || (launcher && board->launcherMoving))
     return false;
-  if (BoardScroll::Instance && !BoardScroll::Instance->scrollDone) return false;
+  if (ctx->scroll && !ctx->scroll->scrollDone) return false;
   const Shot* rb = FrontShot();
   return !(rb && rb->enabled() && rb->fired);
 }
 
 bool CanShoot() {
   const Shot* rb = FrontShot();
-  return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot() && eng::Camera::main();
+  return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot(*Scene()) &&
+         eng::Camera::main();
 }
 
 bool BoardEmpty() {
-  const Board* board = Board::Instance;
+  const Board* board = Scene() ? Scene()->board : nullptr;
   if (!board) return false;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
@@ -418,8 +420,9 @@ std::optional<eng::Vec2> SwapPoint() {
 // shortened to stay on the screen and below its top strip, where a shot is refused.
 std::optional<eng::Vec2> FingerPoint(float degrees, float reach) {
   eng::Camera* cam = eng::Camera::main();
-  if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return std::nullopt;
-  const eng::Vec3 p = Launcher::Instance->frontSlot->position();
+  Launcher* launcher = Scene() ? Scene()->launcher : nullptr;
+  if (!cam || !launcher || !launcher->frontSlot) return std::nullopt;
+  const eng::Vec3 p = launcher->frontSlot->position();
   const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
   const float rad = degrees * kPi / 180.0f;
   const eng::Vec2 d{std::cos(rad), std::sin(rad)};
@@ -451,7 +454,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
     if (LevelManager::IsChallengeStage(level)) {
       LevelManager::Get().challengeStage = 0;
       LevelManager::Get().challengeStages = {level - 10000};
-      ChallengeCarry::carriedScore = 0;
+      LevelManager::Get().run.challengeCarryScore = 0;
     }
     SetGameSceneLevel(level);
     engine.LoadSceneNow(kGameScene);
@@ -481,8 +484,9 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   };
   tick();
   for (; open && run.frames < cfg.frameCap; tick()) {
-    if (BotHooks::outcome) {
-      last = BotHooks::outcome();
+    const std::optional<Outcome> told = ReadOutcome();
+    if (told) {
+      last = *told;
       if ((last.decided || (last.ended && last.won)) && run.winScore < 0) run.winScore = last.score;
       if (last.ended) {
         run.won = last.won;
@@ -490,24 +494,23 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
       }
     }
     if (lm.lastLoadFailed) throw std::runtime_error("level " + std::to_string(level) + ": " + lm.lastError);
-    const Board* board = Board::Instance;
+    const Board* board = Scene() ? Scene()->board : nullptr;
     if (!board) continue;
     if (budgetSeen < 0 && !board->openingRunning) budgetSeen = lm.shotsLeft;
 
     switch (phase) {
       case Phase::Wait: {
-        if (!BotHooks::outcome && Settled(false) && BoardEmpty()) {
+        if (!told && Settled(false) && BoardEmpty()) {
           run.won = true;
           goto done;
         }
         if (!CanShoot()) {
-          if (!lm.CanFireShot() && Settled(false)) {
+          if (!lm.CanFireShot(*Scene()) && Settled(false)) {
             ++quiet;
-            if (BotHooks::outcome) {
+            if (told) {
               // Out of shots: the offer of more is up, and the bot says no. Shots left but none
               // allowed: the win sequence is running. Either way the play screen ends it.
-              if (lm.shotsLeft <= 0 && !declined && quiet >= 30 && BotHooks::declineOffer)
-                declined = BotHooks::declineOffer();
+              if (lm.shotsLeft <= 0 && !declined && quiet >= 30) declined = DeclineOffer();
               if (quiet >= kEndWaitFrames) goto done;
             } else if (quiet >= 30) {
               run.won = BoardEmpty();
@@ -598,7 +601,7 @@ done:
   if (phase == Phase::Fired)
     if (const Shot* rb = FrontShot(); rb && rb->fired) ++run.shots;
   run.budget = run.shots + std::max(0, lm.shotsLeft);
-  if (BotHooks::outcome) {
+  if (ReadOutcome()) {
     run.score = last.score;
     run.stars = last.stars;
     if (last.shots >= 0) run.shots = last.shots;
@@ -669,29 +672,28 @@ std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool
   return s.str();
 }
 
-// The play screen says when a level has ended and how; the bot declines the offer of more shots
-// the way a player who gives up would.
-void ConnectPlayScreen() {
-  if (!BotHooks::outcome)
-    BotHooks::outcome = [] {
-      Outcome o;
-      if (!ObjectiveTracker::action) return o;
-      const LevelResult r = ObjectiveTracker::action->Result();
-      o.ended = r.outcome != LevelOutcome::Playing;
-      o.won = r.outcome == LevelOutcome::Won;
-      o.decided = ObjectiveTracker::levelWon;
-      o.score = r.score;
-      o.stars = r.stars;
-      o.shots = r.shotsUsed;
-      o.budget = r.budget;
-      return o;
-    };
-  if (!BotHooks::declineOffer)
-    BotHooks::declineOffer = [] {
-      if (!PlayScreen::action || !PlayScreen::action->offerOpen()) return false;
-      PlayScreen::action->DeclineMoreShots();
-      return true;
-    };
+std::optional<Outcome> ReadOutcome() {
+  PlayContext* ctx = dynamic_cast<PlayContext*>(GameSceneContext());
+  if (!ctx || !dynamic_cast<GameContext*>(ctx)) return std::nullopt;
+  Outcome o;
+  if (!ctx->tracker) return o;
+  const LevelResult r = ctx->tracker->Result();
+  o.ended = r.outcome != LevelOutcome::Playing;
+  o.won = r.outcome == LevelOutcome::Won;
+  o.decided = ctx->levelWon;
+  o.score = r.score;
+  o.stars = r.stars;
+  o.shots = r.shotsUsed;
+  o.budget = r.budget;
+  return o;
+}
+
+bool DeclineOffer() {
+  PlayContext* ctx = dynamic_cast<PlayContext*>(GameSceneContext());
+  PlayScreen* screen = ctx ? ctx->screen : nullptr;
+  if (!screen || !screen->offerOpen()) return false;
+  screen->DeclineMoreShots();
+  return true;
 }
 
 // The tables a win or loss writes through (the title screen loads them in the game); once per run.
@@ -701,7 +703,6 @@ void EnsurePlayerTables() {
 }
 
 int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
-  ConnectPlayScreen();
   BotConfig cfg;
   cfg.first = opts.levelFirst;
   cfg.last = opts.levelLast;

@@ -4,13 +4,14 @@
 // a tap on the swap button), choosing each aim with the shot's own landing prediction on a
 // copy of the board. It never changes game state itself, so what it wins a player can win.
 //
-// The end of a level comes from BotHooks::outcome once the play screen is connected; until
-// then (and as a safety net) a level ends when the board is empty (won), when the shots have
-// run out and the board has settled (lost), or at the frame cap (lost, marked "capped").
+// The end of a level comes from the scene's objective tracker; in a scene without the play screen
+// (and as a safety net) a level ends when the board is empty (won), when the shots have run out
+// and the board has settled (lost), or at the frame cap (lost, marked "capped").
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,13 @@ struct Outcome {
   bool decided = false;  // won, with the win sequence (and its bonus) still to come
 };
 
-// What the bot asks of parts it doesn't own. Empty hooks fall back as described above.
-// Connects BotHooks to the play screen (ObjectiveTracker's result, the offer of more shots) where
-// they are not set; RunBot does it itself.
-void ConnectPlayScreen();
-
-struct BotHooks {
-  // The level's state; asked once a frame.
-  static std::function<Outcome()> outcome;
-  // The shots have run out and the board is quiet but the level hasn't ended: the offer of
-  // more shots is presumably open. Decline it the way a player would; return whether anything
-  // was done. Either way, a level that no shot may be fired in and that hasn't ended after
-  // kEndWaitFrames settled frames counts as lost.
-  static std::function<bool()> declineOffer;
-  static void Reset();
-};
+// The level's state as the scene's play screen tells it; nothing when the scene has none.
+std::optional<Outcome> ReadOutcome();
+// The shots have run out and the board is quiet but the level hasn't ended: the offer of more
+// shots is up. Declines it the way a player would; whether anything was done. Either way, a
+// level that no shot may be fired in and that hasn't ended after kEndWaitFrames settled frames
+// counts as lost.
+bool DeclineOffer();
 
 // A cell's colour as the group search sees it.
 inline constexpr int kEmpty = -2;

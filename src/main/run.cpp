@@ -6,12 +6,10 @@
 #include <string>
 
 #include "app/error_log.h"
-#include "app/gallery_scene.h"
-#include "app/player_data_hooks.h"
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
+#include "main/game_wiring.h"
 #include "main/services.h"
-#include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/offscreen.h"
@@ -21,10 +19,6 @@
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "play/play_screen.h"
-#include "results/result_flow.h"
-#include "shot/buckets.h"
-#include "shot/resolution.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
@@ -120,21 +114,6 @@ eng::SdlWindowOptions WindowOptions(const Options& opts) {
   wo.screenshot_dir = (data / "screenshots").string();
   wo.capture_dir = opts.capture_dir;
   return wo;
-}
-
-void RegisterScenes(eng::Engine& engine) {
-  RegisterGalleryScene(engine);
-  RegisterGameScene(engine);
-  AddGameScenePart("launcher", [](eng::GameObject* root) { AddShotAndLauncher(root); });
-  AddGameScenePart("resolution", [](eng::GameObject*) {
-    InstallResolveHooks();
-    BuildBuckets();
-  });
-  AddGameScenePart("hud", [](eng::GameObject* root) { BuildPlayScreen(root); });
-  RegisterResultFlows(engine);
-  RegisterAppScenes(engine);
-  RegisterMapScene(engine);
-  ConnectPlayerData();
 }
 
 int Run(const Options& opts) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "main/game_wiring.h"
 #include "main/options.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
@@ -6,8 +7,6 @@
 namespace hexpop {
 // Sets up the engine and its services from the options and runs the game; returns the exit code.
 int Run(const Options& opts);
-// Every scene the game and its developers can start by name, with the parts each scene gathers.
-void RegisterScenes(eng::Engine& engine);
 // The window the options ask for (size, full screen, where its pictures go).
 eng::SdlWindowOptions WindowOptions(const Options& opts);
 }  // namespace hexpop

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/ui_build.h"
+#include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
 
@@ -92,7 +94,7 @@ bool ClaimMapReward(int mapNumber, int index) {
       GrantReward(r.rewardId, r.count);
       if (GetKeyInt("DB_First_Reward", 0) == 0) SetKeyInt("DB_First_Reward", 1);
     }
-    CallHook(Hooks().analytics, "MapStarReward:Reward_" + std::to_string(mapNumber) + "_" + std::to_string(index));
+    analytics::Event("MapStarReward:Reward_" + std::to_string(mapNumber) + "_" + std::to_string(index));
     return true;
   }
   return false;
@@ -224,14 +226,14 @@ void MapOverviewPanel::InitUI() {
     dot->raycastTarget = false;
     dot->gameObject()->SetActive(false);
     BindButton(pic->gameObject(), [this, i] {
-      CallHook(Hooks().analytics, "ClickGoMap");
+      analytics::Event("ClickGoMap");
       MapUI* ui = MapUI::Instance();
       if (!ui || ui->mapIndex == i) return;
       UI::Instance().ClosePanel();
       ui->GoMap(i);
     });
     BindButton(gift->gameObject(), [n] {
-      CallHook(Hooks().analytics, "clickbtn:ClickMapRewardUIPanel:0");
+      analytics::Event("clickbtn:ClickMapRewardUIPanel:0");
       OpenMapRewards(n);
     });
     mapEntries.emplace_back(e->gameObject());

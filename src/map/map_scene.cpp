@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
@@ -12,12 +12,14 @@
 #include "app/ui_build.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
@@ -41,7 +43,7 @@ constexpr float kButtonSize = 84;
 // The path climbs from the bottom of the painting: the layer as high as it goes shows its start.
 constexpr Vec2 kPathStart{0, 1e6f};
 
-void Sound(std::string_view key) { CallHook(Hooks().playSound, key); }
+void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
 
 // Map texts stay on one line and shrink to fit.
 eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
 
@@ -80,8 +82,8 @@ void BoosterTile::ShowState() {
 void BoosterTile::OnPressed() {
   PlayPanel* p = PlayPanel::panel();
   if (p && p->heartFlying) return;
-  CallHook(Hooks().analytics, "clickbtn:ClickSelectSkill:" + std::to_string(kind));
-  CallHook(Hooks().playSound, "ButtonClick");
+  analytics::Event("clickbtn:ClickSelectSkill:" + std::to_string(kind));
+  eng::Engine::Get().audio().PlaySound("ButtonClick");
   if (!Unlocked()) return;
   // The lesson waits for its own tile.
   if (p && p->lessonTile > 0) {
@@ -163,7 +165,7 @@ void PlayPanel::OnResume() {
 }
 
 void PlayPanel::StartLevel(bool b) {
-  CallHook(Hooks().analytics, "clickbtn:OnStartBtn");
+  analytics::Event("clickbtn:OnStartBtn");
   if (lessonTile > 0) return;
   if (LivesForStart() < kLivesPerLevel) {
     OpenLivesShop();
@@ -206,7 +208,7 @@ void PlayPanel::StartLevel(bool b) {
 
 void PlayPanel::LeaveForLevel(bool b) {
   if (b && buttonHeart) buttonHeart->SetActive(true);
-  CallHook(Hooks().playSound, "ui_life_fly");
+  eng::Engine::Get().audio().PlaySound("ui_life_fly");
   if (Lives::UnlimitedSecondsLeft() <= 0)
     if (MapUI* ui = MapUI::Instance(); ui && ui->livesLabel)
       ui->livesLabel->text = std::to_string(std::max(0, Lives::Count() - 1));
@@ -229,7 +231,7 @@ void PlayPanel::OnExit() {
 }
 
 void PlayPanel::OnCloseButton() {
-  CallHook(Hooks().analytics, "clickbtn:playclose");
+  analytics::Event("clickbtn:playclose");
   enterLevelOnExit = false;
   BasePanel::OnCloseButton();
 }

@@ -45,6 +45,11 @@ class SeamBase {
   const std::string& offReason() const { return offReason_; }
   // Connects a call that does nothing and returns the result type's default.
   virtual void ConnectToNothing() = 0;
+  // The same, as the stand-in for a left-out feature; `reason` names it.
+  void OffToNothing(std::string reason) {
+    ConnectToNothing();
+    offReason_ = std::move(reason);
+  }
 
  protected:
   SeamBase(SeamSet& set, const char* name);

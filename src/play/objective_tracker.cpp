@@ -8,6 +8,7 @@
 #include "board/grid.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -22,11 +23,9 @@
 #include "play/girl_rules.h"
 #include "play/hud_math.h"
 #include "play/play_screen.h"
+#include "shot/buckets.h"
 
 namespace hexpop {
-
-ObjectiveTracker* ObjectiveTracker::action = nullptr;
-bool ObjectiveTracker::levelWon = false;
 
 namespace {
 
@@ -37,8 +36,21 @@ bool IsChallenge(int level) { return LevelManager::IsChallengeStage(level); }
 }  // namespace
 
 void ObjectiveTracker::Awake() {
-  action = this;
-  levelWon = false;
+  if (PlayContext* c = context()) {
+    c->tracker = this;
+    c->gameStarted = false;
+  }
+  WonFlag() = false;
+}
+
+bool& ObjectiveTracker::WonFlag() {
+  PlayContext* c = context();
+  return c ? c->levelWon : ownWon_;
+}
+
+PlayScreen* ObjectiveTracker::Screen() const {
+  PlayContext* c = context();
+  return c ? c->screen : nullptr;
 }
 
 void ObjectiveTracker::Start() {
@@ -48,7 +60,7 @@ void ObjectiveTracker::Start() {
 }
 
 void ObjectiveTracker::OnDestroy() {
-  if (action == this) action = nullptr;
+  if (PlayContext* c = context(); c && c->tracker == this) c->tracker = nullptr;
 }
 
 void ObjectiveTracker::RefreshObjective() {
@@ -58,8 +70,8 @@ void ObjectiveTracker::RefreshObjective() {
   // On a boss level the count is the boss's health.
   const bool boss = LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel;
   if (objectiveCountLabel)
-    objectiveCountLabel->SetText(boss && PlayScreen::action
-                                     ? std::to_string(std::max(0, PlayScreen::action->bossHp))
+    objectiveCountLabel->SetText(boss && Screen()
+                                     ? std::to_string(std::max(0, Screen()->bossHp))
                                      : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
   if (objectiveIcon)
     if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(objectiveType));
@@ -75,9 +87,9 @@ void ObjectiveTracker::Update() {
 
 eng::Routine ObjectiveTracker::Idle(ObjectiveTracker* self) {
   co_await eng::Wait(0.1);
-  while (!levelWon) {
+  while (!self->WonFlag()) {
     co_await eng::Wait(1.0);
-    if (levelWon) break;
+    if (self->WonFlag()) break;
     self->idleSeconds += 1;
     if (self->idleSeconds == self->idleSecondsToRest && LevelManager::Get().shotsLeft > 5)
       self->PlayGirlAnimation("to_static", true);
@@ -107,14 +119,14 @@ void ObjectiveTracker::FreeElf(eng::GameObject* obj, int attributes) {
     elvesFreed += 1;
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("CreateFlyBubbleObj  diaoluo err   ") + e.what());
-    levelWon = true;
+    WonFlag() = true;
   }
 }
 
 void ObjectiveTracker::FlyElfToObjective(eng::GameObject* elf) {
   objectiveFreed += 1;
-  if (objectiveFreed >= objectiveTarget && !levelWon) {
-    levelWon = true;
+  if (objectiveFreed >= objectiveTarget && !WonFlag()) {
+    WonFlag() = true;
     Sound().PlaySound("FireworkBurst");
     Sound().PlaySound("ui_game_complete");
   }
@@ -156,7 +168,7 @@ void ObjectiveTracker::CountObjectiveReached() {
   objectiveArrived += 1;
   const int shown = std::max(objectiveTarget, 0);
   if (objectiveCountLabel) objectiveCountLabel->SetText(std::to_string(objectiveArrived) + "/" + std::to_string(shown));
-  if (objectiveArrived >= objectiveTarget || objectiveFreed >= objectiveTarget || levelWon) {
+  if (objectiveArrived >= objectiveTarget || objectiveFreed >= objectiveTarget || WonFlag()) {
     if (objectiveCountLabel) objectiveCountLabel->SetText(std::to_string(shown) + "/" + std::to_string(shown));
     StartWinSequence();
   }
@@ -177,9 +189,9 @@ void ObjectiveTracker::FlyingElfExited() {
   // guarded on its own: it runs once, won or not.
   if (flyExitDone_) return;
   flyExitDone_ = true;
-  levelWon = true;
+  WonFlag() = true;
   StartWinSequence();
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   eng::GameObject* fly = board ? board->flyingElf.get() : nullptr;
   if (!fly || !elfFlightTarget) {
     FlyingElfReachedObjective(nullptr);
@@ -208,36 +220,34 @@ void ObjectiveTracker::StartWinSequence() {
   // sequence, its drop and its bonus must happen once.
   if (winSequenceDone_) return;
   winSequenceDone_ = true;
-  levelWon = true;
+  WonFlag() = true;
   PlayGirlAnimation("happy1", true);
   const int level = LevelManager::Get().selectedLevel;
-  auto drop = [] {
-    if (PlayHooks::winDrop)
-      PlayHooks::winDrop();
-    else if (action)
-      action->StartWinCheck();
+  const eng::Ref<ObjectiveTracker> self(this);
+  auto drop = [self] {
+    if (PlayContext* c = self ? self->context() : nullptr) StartWinDrop(*c);
   };
   if (IsChallenge(level)) {
     drop();
     return;
   }
-  if (PlayScreen* ui = PlayScreen::action) ui->ShowWinComboEffect();
+  if (PlayScreen* ui = Screen()) ui->ShowWinComboEffect();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
-  if (PlayHooks::winBanner)
-    PlayHooks::winBanner(drop);
+  if (PlayContext* c = context())
+    c->playSeams.winBanner(drop);
   else
     drop();
 }
 
 void ObjectiveTracker::StartWinCheck() {
-  if (!levelWon || winCheckStarted_) return;
+  if (!WonFlag() || winCheckStarted_) return;
   winCheckStarted_ = true;
   eng::StartRoutine(this, WinCheckRoutine(this));
 }
 
-bool ObjectiveTracker::BoardSettled() {
-  Board* b = Board::Instance;
+bool ObjectiveTracker::BoardSettled() const {
+  Board* b = context() ? context()->board : nullptr;
   if (!b) return true;
   const int removing = b->popContainer ? b->popContainer->childCount() : 0;
   const int falling = b->fallContainer ? b->fallContainer->childCount() : 0;
@@ -249,7 +259,7 @@ eng::Routine ObjectiveTracker::WinCheckRoutine(ObjectiveTracker* self) {
   self->settleChecks = 0;
   for (;;) {
     self->settleChecks += 1;
-    if (BoardSettled() || self->settleChecks > 10) break;
+    if (self->BoardSettled() || self->settleChecks > 10) break;
     co_await eng::Wait(0.01);
   }
   LevelManager& lm = LevelManager::Get();
@@ -257,25 +267,27 @@ eng::Routine ObjectiveTracker::WinCheckRoutine(ObjectiveTracker* self) {
   if (IsChallenge(level)) {
     co_await eng::Wait(1.5);
     lm.challengeStage += 1;
-    lm.app.challengeShotPool = lm.shotsLeft;
-    if (PlayScreen::action) ChallengeCarry::carriedScore = PlayScreen::action->score();
+    lm.run.challengeShotPool = lm.shotsLeft;
+    if (PlayScreen* ui = self->Screen()) lm.run.challengeCarryScore = ui->score();
     const bool more = lm.challengeStage < 4 && lm.challengeStage < static_cast<int>(lm.challengeStages.size());
     if (more) lm.selectedLevel = lm.challengeStages[static_cast<size_t>(lm.challengeStage)] + 10000;
     self->End(LevelOutcome::Won, more);
-    if (!more && PlayHooks::challengeWon) PlayHooks::challengeWon();
+    if (!more)
+      if (PlayContext* c = self->context()) c->playSeams.challengeWon();
     co_return;
   }
   if (level == 13 || level == 17 || level == 27) {
     const std::string key = "DB_iMaxGuide_" + std::to_string(level);
     const bool first = StoreGetInt(key) == 0;
     StoreSetInt(key, 1);
-    if (first && PlayHooks::boosterTip) {
-      eng::Ref<ObjectiveTracker> ref(self);
-      PlayHooks::boosterTip(level, [ref] {
-        if (ref) ref->FinishWin();
-      });
-      co_return;
-    }
+    if (first)
+      if (PlayContext* c = self->context()) {
+        eng::Ref<ObjectiveTracker> ref(self);
+        c->playSeams.boosterTip(level, [ref] {
+          if (ref) ref->FinishWin();
+        });
+        co_return;
+      }
   }
   self->FinishWin();
 }
@@ -290,11 +302,11 @@ void ObjectiveTracker::FinishWin() {
       int health = prefs.GetInt("iinitjiankang", 0) + 50;
       prefs.SetInt("iinitjiankang", health > 99 ? 100 : health);
       StoreSetInt("DB_NowHuangChong", 0);
-      if (PlayScreen::action) PlayScreen::action->BossReward();
+      if (PlayScreen* ui = Screen()) ui->BossReward();
       if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
     }
-  } else if (PlayHooks::winPresentation) {
-    PlayHooks::winPresentation();
+  } else if (PlayContext* c = context()) {
+    c->playSeams.winPresentation();
     return;
   }
   RecordWin();
@@ -325,10 +337,9 @@ void ObjectiveTracker::GrantWin() {
   UserManager::Instance().AddDailyTaskCount("PassLevel", 1);
   UserLevelManager::Instance().OnLevelWon(level);
   if (UserManager::Instance().UnlimitedSecondsLeft() <= 0) Lives::AddLives(1);
-  if (PlayHooks::analytics)
-    PlayHooks::analytics("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
+  analytics::Event("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
   SaveTaskCounters();
-  const int score = PlayScreen::action ? PlayScreen::action->score() : 0;
+  const int score = Screen() ? Screen()->score() : 0;
   if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
 }
 
@@ -343,13 +354,13 @@ void ObjectiveTracker::SaveTaskCounters() {
 }
 
 void ObjectiveTracker::LevelLost() {
-  if (outcome_ != LevelOutcome::Playing || levelWon) return;
+  if (outcome_ != LevelOutcome::Playing || WonFlag()) return;
   PlayGirlAnimation("cry", false);
   RecordLoss();
 }
 
 void ObjectiveTracker::RecordLoss() {
-  if (outcome_ != LevelOutcome::Playing || levelWon) return;
+  if (outcome_ != LevelOutcome::Playing || WonFlag()) return;
   LevelManager& lm = LevelManager::Get();
   lm.attemptsSinceWin += 1;
   UserLevelManager::Instance().OnLevelLost(lm.selectedLevel);
@@ -362,8 +373,8 @@ LevelResult ObjectiveTracker::Result() const {
   r.level = lm.selectedLevel;
   r.outcome = outcome_;
   r.shotsUsed = lm.shotsFired;
-  r.budget = startBudget_ + (PlayScreen::action ? PlayScreen::action->shotsGranted : 0);
-  r.score = PlayScreen::action ? PlayScreen::action->score() : 0;
+  r.budget = startBudget_ + (Screen() ? Screen()->shotsGranted : 0);
+  r.score = Screen() ? Screen()->score() : 0;
   r.stars = lm.starsEarned;
   return r;
 }
@@ -376,7 +387,7 @@ void ObjectiveTracker::End(LevelOutcome how, bool nextStage) {
   eng::Log::Info("level " + std::to_string(r.level) + (how == LevelOutcome::Won ? " won" : " lost") + ": " +
                  std::to_string(r.shotsUsed) + "/" + std::to_string(r.budget) + " shots, score " +
                  std::to_string(r.score) + ", " + std::to_string(r.stars) + " stars");
-  if (PlayHooks::levelEnded) PlayHooks::levelEnded(r);
+  if (PlayContext* c = context()) c->playSeams.levelEnded(r);
 }
 
 // ---- shot-changing bubbles ----
@@ -388,8 +399,10 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
   LevelManager& lm = LevelManager::Get();
   if (delta > 0) {
     lm.shotsLeft += delta;
-    if (PlayScreen::action) PlayScreen::action->shotsGranted += delta;
-    if (lm.shotsLeft > 10 && PlayScreen::action) PlayScreen::action->HideMoreShotsButton();
+    if (PlayScreen* ui = Screen()) {
+      ui->shotsGranted += delta;
+      if (lm.shotsLeft > 10) ui->HideMoreShotsButton();
+    }
   } else {
     lm.shotsLeft = std::max(0, lm.shotsLeft + delta);
   }
@@ -408,8 +421,10 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
     if (!ref) return;
     eng::GameObject* fx = PlayEffectAt("fx_prop3_addBubble", ref.get(), 0.5f);
     (void)fx;
-    if (Launcher::Instance) Launcher::Instance->FillSlots(true, delta < 0);
-    if (PlayScreen::action) PlayScreen::action->RefreshShotsLeft(true);
+    if (PlayContext* c = PlayContext::Of(ref.get())) {
+      if (c->launcher) c->launcher->FillSlots(true, delta < 0);
+      if (c->screen) c->screen->RefreshShotsLeft(true);
+    }
     eng::Destroy(ref.get());
   });
 }
@@ -420,7 +435,7 @@ void ObjectiveTracker::PlayVoice(const std::string& key) { Sound().PlaySound(key
 
 void ObjectiveTracker::PlayGirlAnimation(const std::string& animation, bool loop) {
   if (!girl) return;
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   const play::GirlChoice c = play::ChooseGirlAnimation(girl->CurrentName(0), animation, loop, board ? board->Combo : 0,
                                                        LevelManager::Get().shotsLeft);
   if (c.voice == "shoot") {
@@ -484,15 +499,15 @@ void ObjectiveTracker::GirlAfterShot(bool b) {
 void ObjectiveTracker::StartSweat() {
   if (sweat_ || !girl) return;
   sweat_ = eng::Ref<eng::GameObject>(MakeEffect("hanObj", girl->gameObject(), {0, 4, 0}, "Front", 30));
-  if (PlayScreen::action && PlayScreen::action->shotsLeftLabel)
-    eng::Tween::Scale(PlayScreen::action->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
+  if (Screen() && Screen()->shotsLeftLabel)
+    eng::Tween::Scale(Screen()->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
 void ObjectiveTracker::StopSweat() {
   if (sweat_) eng::Destroy(sweat_.get());
   sweat_ = {};
-  if (PlayScreen::action && PlayScreen::action->shotsLeftLabel) {
-    eng::GameObject* label = PlayScreen::action->shotsLeftLabel->gameObject();
+  if (Screen() && Screen()->shotsLeftLabel) {
+    eng::GameObject* label = Screen()->shotsLeftLabel->gameObject();
     eng::Tween::KillTweensOf(label);
     eng::Tween::Scale(label, 1.0f, 0.2f);
   }

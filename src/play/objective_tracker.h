@@ -9,7 +9,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-#include "play/play_hooks.h"
+#include "play/play_context.h"
 
 namespace eng {
 class SkeletonAnimation;
@@ -18,6 +18,8 @@ class Label;
 
 namespace hexpop {
 
+class PlayScreen;
+
 // The number of the level attempt (one per level start, stored with the life it cost) and the
 // last attempt whose win was granted.
 inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
@@ -25,13 +27,12 @@ inline constexpr const char* kWinGrantedKey = "DB_WinGrantedAttempt";
 
 class ObjectiveTracker : public eng::Component {
  public:
-  static ObjectiveTracker* action;  // the live tracker, or null outside the game scene
-  static bool levelWon;             // the level is won; no shot is counted or fired once it is set
-
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The scene's context (null outside a game scene).
+  PlayContext* context() const { return ctx_.Get(this); }
 
   // Objective display from the level record: target, icon kind, "0/N".
   void RefreshObjective();
@@ -76,7 +77,7 @@ class ObjectiveTracker : public eng::Component {
   void StopSweat();
   void PlayGirlAnimation(const std::string& animation, bool loop);
   // True when no bubble is still popping or falling.
-  static bool BoardSettled();
+  bool BoardSettled() const;
 
   LevelOutcome outcome() const { return outcome_; }
   // The result as it stands (the final one once outcome() is no longer Playing).
@@ -89,7 +90,6 @@ class ObjectiveTracker : public eng::Component {
   int objectiveType = 0;
   int popCount = 0;
   int bucketCatchCount = 0;
-  bool gameStarted = false;
   int idleSecondsToRest = 10;
   int idleSeconds = -15;
   int shootVoiceStep = 0;
@@ -121,6 +121,10 @@ class ObjectiveTracker : public eng::Component {
   bool winSequenceDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;
   eng::Ref<eng::GameObject> sweat_;
   int startBudget_ = 0;
+  bool ownWon_ = false;  // the won flag of a tracker outside a game scene
+  bool& WonFlag();
+  PlayScreen* Screen() const;
+  SceneContext<PlayContext> ctx_;
 };
 
 }  // namespace hexpop

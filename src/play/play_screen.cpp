@@ -10,6 +10,7 @@
 #include "board/game_scene.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -25,61 +26,12 @@
 #include "platform/ui/ui.h"
 #include "play/hud_math.h"
 #include "play/objective_tracker.h"
-#include "play/play_hooks.h"
+#include "play/play_seams.h"
 #include "shot/buckets.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 #include "shot/shot.h"
 
 namespace hexpop {
-
-PlayScreen* PlayScreen::action = nullptr;
-int ChallengeCarry::carriedScore = 0;
-
-std::function<void(const LevelResult&)> PlayHooks::levelEnded;
-std::function<void()> PlayHooks::winDrop;
-std::function<void(std::function<void(bool)>)> PlayHooks::rewardedVideo;
-std::function<void(int)> PlayHooks::boosterPressed;
-std::function<void(int)> PlayHooks::applyPreLevelBooster;
-std::function<void(int)> PlayHooks::spendBooster;
-std::function<int(int)> PlayHooks::boosterCount;
-std::function<void()> PlayHooks::openPause;
-std::function<void(int)> PlayHooks::buyBucket;
-std::function<void()> PlayHooks::bossReward;
-std::function<void(std::string_view, std::string_view)> PlayHooks::analytics;
-std::function<bool()> PlayHooks::acceptPress;
-std::function<std::string(std::string_view)> PlayHooks::text;
-std::function<void(std::function<void()>)> PlayHooks::winBanner;
-std::function<void()> PlayHooks::openOffer;
-std::function<bool()> PlayHooks::offerOpen;
-std::function<void()> PlayHooks::declineOffer;
-std::function<void()> PlayHooks::winPresentation;
-std::function<void(int, std::function<void()>)> PlayHooks::boosterTip;
-std::function<bool()> PlayHooks::dialogOpen;
-std::function<void()> PlayHooks::challengeWon;
-
-void PlayHooks::Reset() {
-  levelEnded = {};
-  winDrop = {};
-  rewardedVideo = {};
-  boosterPressed = {};
-  applyPreLevelBooster = {};
-  spendBooster = {};
-  boosterCount = {};
-  openPause = {};
-  buyBucket = {};
-  bossReward = {};
-  analytics = {};
-  acceptPress = {};
-  text = {};
-  winBanner = {};
-  openOffer = {};
-  offerOpen = {};
-  declineOffer = {};
-  winPresentation = {};
-  boosterTip = {};
-  dialogOpen = {};
-  challengeWon = {};
-}
 
 namespace {
 
@@ -91,12 +43,11 @@ constexpr const char* kFont = "English_GROBOLD_SDF";
 const Color kInk = Color::Hex(0x3A1E00);
 
 eng::Audio& Sound() { return eng::Engine::Get().audio(); }
-void ConnectResolution();
-void DisconnectResolution();
-std::string Localised(std::string_view key) { return PlayHooks::text ? PlayHooks::text(key) : HudText(key); }
-void Analytics(std::string_view e, std::string_view a) {
-  if (PlayHooks::analytics) PlayHooks::analytics(e, a);
+// A HUD text in the player's language (the built-in English outside a game scene).
+std::string Localised(const PlayContext* ctx, std::string_view key) {
+  return ctx ? ctx->playSeams.text(key) : HudText(key);
 }
+void Analytics(std::string_view e, std::string_view a) { analytics::Event(e, a); }
 
 eng::RectTransform* Rect(GameObject* o) { return o->GetComponent<eng::RectTransform>(); }
 
@@ -138,8 +89,9 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, Vec2 size, V
   auto* img = Pic(o, sprite, sliced);
   img->raycastTarget = true;
   auto* b = o->AddComponent<eng::Button>();
-  b->onClick = [fn = std::move(onClick)] {
-    if (PlayHooks::acceptPress && !PlayHooks::acceptPress()) return;
+  b->onClick = [fn = std::move(onClick), self = eng::Ref<GameObject>(o)] {
+    PlayContext* ctx = self ? PlayContext::Of(self.get()) : nullptr;
+    if (ctx && !ctx->playSeams.acceptPress()) return;
     fn();
   };
   return o;
@@ -175,7 +127,9 @@ std::string HudText(std::string_view key) {
 
 // ---- lifecycle ----
 
-void PlayScreen::Awake() { action = this; }
+void PlayScreen::Awake() {
+  if (PlayContext* c = context()) c->screen = this;
+}
 
 void PlayScreen::Start() { InitLevel(); }
 
@@ -197,24 +151,7 @@ void PlayScreen::BackKey() {
 }
 
 void PlayScreen::OnDestroy() {
-  if (action != this) return;
-  action = nullptr;
-  LevelHooks& h = LevelManager::Get().hooks;
-  h.shotCounter = {};
-  h.levelWon = {};
-  h.lowShotsTip = {};
-  h.sweat = {};
-  h.playVoice = {};
-  h.objectiveIcons = {};
-  h.objectiveRefresh = {};
-  h.starThresholds = {};
-  h.bossLevelStarts = {};
-  PlayGate::gameStarted = std::move(prevGameStarted_);
-  PlayGate::hudDialogOpen = std::move(prevHudDialogOpen_);
-  ShotHooks::onFire = std::move(prevOnFire_);
-  ShotHooks::onAimReady = std::move(prevOnAimReady_);
-  ShotHooks::onAimCancel = std::move(prevOnAimCancel_);
-  DisconnectResolution();
+  if (PlayContext* c = context(); c && c->screen == this) c->screen = nullptr;
 }
 
 void PlayScreen::InitLevel() {
@@ -237,7 +174,7 @@ void PlayScreen::InitLevel() {
   if (scoreBarFill) scoreBarFill->fillAmount = 0;
   if (LevelManager::IsChallengeStage(level)) {
     Show(scoreBar, false);
-    levelScore = ChallengeCarry::carriedScore;
+    levelScore = lm.run.challengeCarryScore;
   } else {
     levelScore = 0;
   }
@@ -251,9 +188,9 @@ void PlayScreen::InitLevel() {
   RefreshShotsLeft(false);
   RefreshBoosterCounts(100);
   Show(comboBanner, false);
-  if (comboLabel) comboLabel->SetText(Localised("ComboText"));
+  if (comboLabel) comboLabel->SetText(Localised(context(), "ComboText"));
   if (lowShotsTipLabel) lowShotsTipLabel->SetText("");
-  if (levelCaptionLabel) levelCaptionLabel->SetText(Localised("WinLevelText1"));
+  if (levelCaptionLabel) levelCaptionLabel->SetText(Localised(context(), "WinLevelText1"));
   if (levelNumberLabel)
     levelNumberLabel->SetText(std::to_string(LevelManager::IsChallengeStage(level) ? lm.challengeStage + 1 : level));
   if (level >= 21) {
@@ -360,7 +297,7 @@ void PlayScreen::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool 
 
 eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, int score, bool jitter) {
   for (;;) {
-    if (!ObjectiveTracker::levelWon) co_await eng::Wait(0.1);
+    if (!(self->context() && self->context()->levelWon)) co_await eng::Wait(0.1);
     const eng::LocalTime t = eng::LocalNow();
     const int now = t.minute * 100000 + t.second * 1000 + t.millisecond;
     int last = StoreGetInt("DB_ShowScoreLastTime");
@@ -371,7 +308,7 @@ eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, i
     if (static_cast<unsigned>(now - last) >= 300u) {
       StoreSetInt("DB_ShowScoreLastTime", now);
       Bubble* b = obj ? obj->GetComponent<Bubble>() : nullptr;
-      Board* board = Board::Instance;
+      Board* board = self->context() ? self->context()->board : nullptr;
       if (b && board)
         for (const Cell& c : Board::Neighbours(b->entry.row, b->entry.col))
           if (Bubble* n = board->BubbleInCell(c.row, c.col); n && n->entry.key == "HBoss" && n->entry.ringIndex == 0)
@@ -384,7 +321,7 @@ eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, i
 
 void PlayScreen::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
   if (PopupParent && comboBanner) {
-    std::string t = Localised("KillBubble" + std::to_string(iType));
+    std::string t = Localised(context(), "KillBubble" + std::to_string(iType));
     if (const size_t at = t.find("LEVELID"); at != std::string::npos) t.replace(at, 7, std::to_string(score));
     eng::Label* l = MakeLabel(comboBanner->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
                               Color::Hex(0xFFB21E), 5);
@@ -445,14 +382,12 @@ void PlayScreen::ComboEffect(bool on) {
     if (comboGlow) return;
     if (comboBanner) comboGlow = eng::Ref<GameObject>(MakeEffect("fx_combleObj", comboBanner.get(), {}, "UI", 0));
     if (backdrop) eng::Tween::Tint(backdrop, Color(0.5f, 0.5f, 0.5f, 1), 0.1f);
-    if (Bubble::tintBackdrop) Bubble::tintBackdrop(Color(0.5f, 0.5f, 0.5f, 1));
     return;
   }
   if (!comboGlow) return;
   eng::Destroy(comboGlow.get());
   comboGlow = {};
   if (backdrop) eng::Tween::Tint(backdrop, Color::White(), 0.05f);
-  if (Bubble::tintBackdrop) Bubble::tintBackdrop(Color::White());
 }
 
 void PlayScreen::ShowWinComboEffect() { ComboEffect(true); }
@@ -464,7 +399,8 @@ void PlayScreen::RefreshShotsLeft(bool /*binit*/) {
   if (lm.shotsLeft < 0) lm.shotsLeft = 0;
   if (shotsLeftLabel) {
     shotsLeftLabel->SetText(std::to_string(lm.shotsLeft));
-    shotsLeftLabel->gameObject()->SetActive(!(ObjectiveTracker::levelWon && lm.shotsLeft == 0));
+    const bool won = context() && context()->levelWon;
+    shotsLeftLabel->gameObject()->SetActive(!(won && lm.shotsLeft == 0));
     // Few shots: the number turns red.
     if (lm.shotsLeft <= 5)
       shotsLeftLabel->SetGradient(Color::Hex(0xFFD0C0), Color::Hex(0xFF4A3A));
@@ -479,7 +415,7 @@ void PlayScreen::ShowShotsLeftLabel() {
 }
 
 void PlayScreen::ShowLowShotsTip() {
-  if (lowShotsTipFirst && lowShotsTipLabel) lowShotsTipLabel->SetText(Localised("BubbleBuyTipText"));
+  if (lowShotsTipFirst && lowShotsTipLabel) lowShotsTipLabel->SetText(Localised(context(), "BubbleBuyTipText"));
   lowShotsTipFirst = false;
   if (!lowShotsTipBox) return;
   GameObject* tip = lowShotsTipBox.get();
@@ -515,9 +451,10 @@ void PlayScreen::GrantShots(int n) {
   lm.shotsLeft += n;
   lm.shotsBought = 0;
   shotsGranted += n;
-  if (ObjectiveTracker::action) ObjectiveTracker::action->StopSweat();
+  PlayContext* ctx = context();
+  if (ctx && ctx->tracker) ctx->tracker->StopSweat();
   RefreshShotsLeft(true);
-  if (Launcher* launcher = Launcher::Instance) {
+  if (Launcher* launcher = ctx ? ctx->launcher : nullptr) {
     // After the last shot the front slot still names the bubble that was fired; the new shots
     // need a fresh one there.
     for (eng::Ref<GameObject>* slot : {&launcher->frontSlot, &launcher->secondSlot, &launcher->thirdSlot})
@@ -536,22 +473,21 @@ void PlayScreen::OfferMoreShots() {
 eng::Routine PlayScreen::OfferRoutine(PlayScreen* self) {
   co_await eng::Wait(LevelManager::Get().flyLevel ? 1.1 : 0.6);
   self->offerPending_ = false;
-  if (ObjectiveTracker::levelWon || LevelManager::Get().shotsLeft > 0) co_return;
+  PlayContext* ctx = self->context();
+  if (!ctx || ctx->levelWon || LevelManager::Get().shotsLeft > 0) co_return;
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().selectedLevel));
   self->HideMoreShotsButton();
   self->RefreshShotsLeft(true);
-  if (PlayHooks::openOffer) {
-    PlayHooks::openOffer();
-    co_return;
-  }
-  // No offer to make: the shots are out and the level is lost.
-  if (ObjectiveTracker::action) ObjectiveTracker::action->LevelLost();
+  ctx->playSeams.openOffer();
 }
 
-bool PlayScreen::offerOpen() const { return PlayHooks::offerOpen && PlayHooks::offerOpen(); }
+bool PlayScreen::offerOpen() const {
+  PlayContext* ctx = context();
+  return ctx && ctx->playSeams.offerOpen();
+}
 
 void PlayScreen::DeclineMoreShots() {
-  if (offerOpen() && PlayHooks::declineOffer) PlayHooks::declineOffer();
+  if (offerOpen()) context()->playSeams.declineOffer();
 }
 
 // ---- boss ----
@@ -559,17 +495,19 @@ void PlayScreen::DeclineMoreShots() {
 void PlayScreen::HurtBoss(int damage) {
   bossHp -= damage;
   if (bossHpFill) bossHpFill->fillAmount = std::clamp(bossHp / 100.0f, 0.0f, 1.0f);
-  if (ObjectiveTracker::action) ObjectiveTracker::action->RefreshObjective();
+  PlayContext* ctx = context();
+  if (!ctx) return;
+  if (ctx->tracker) ctx->tracker->RefreshObjective();
   if (bossHp > 0) {
     Sound().PlaySound("sfx_snails_hit");
     return;
   }
-  ObjectiveTracker::levelWon = true;
-  if (ObjectiveTracker::action) ObjectiveTracker::action->StartWinSequence();
+  ctx->levelWon = true;
+  if (ctx->tracker) ctx->tracker->StartWinSequence();
 }
 
 void PlayScreen::BossReward() {
-  if (PlayHooks::bossReward) PlayHooks::bossReward();
+  if (PlayContext* ctx = context()) ctx->playSeams.bossReward();
 }
 
 // ---- banners ----
@@ -587,7 +525,7 @@ eng::Routine PlayScreen::ReadyRoutine(PlayScreen* self) {
   eng::Label* label = banner ? banner->GetComponentInChildren<eng::Label>() : nullptr;
   if (banner) {
     banner->SetActive(true);
-    if (label) label->SetText(Localised("ReadGoUI"));
+    if (label) label->SetText(Localised(self->context(), "ReadGoUI"));
     banner->SetLocalScale({0.2f, 0.2f, 1});
     eng::Tween::Scale(banner, 1.0f, 0.3f).SetEase(eng::Ease::OutBack);
   }
@@ -600,7 +538,7 @@ eng::Routine PlayScreen::ReadyRoutine(PlayScreen* self) {
     eng::Tween::Scale(banner, 0.0f, 0.2f).SetEase(eng::Ease::InBack).OnComplete([ref] { Show(ref, false); });
   }
   self->readyOpen_ = false;
-  if (ObjectiveTracker::action) ObjectiveTracker::action->gameStarted = true;
+  if (PlayContext* ctx = self->context()) ctx->gameStarted = true;
   self->ApplyPreLevelBoosters();
 }
 
@@ -616,12 +554,8 @@ void PlayScreen::ApplyPreLevelBoosters() {
     StoreSetInt(key, 0);
     UserLevelManager::Instance().CountBoosterUsed();
     if (level != kGift[i]) {
-      if (PlayHooks::spendBooster) {
-        PlayHooks::spendBooster(i);
-      } else {
-        const std::string count = "DB_Skill_Count_" + std::to_string(i);
-        StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
-      }
+      const std::string count = "DB_Skill_Count_" + std::to_string(i);
+      StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
     }
     *flags[i] = true;
   }
@@ -641,7 +575,7 @@ void PlayScreen::ApplyPreLevelBoosters() {
         eng::Tween::LocalMoveY(o, o->localPosition().y - 420, 0.6f).SetDelay(0.6f).SetEase(eng::Ease::InSine);
         eng::Destroy(o, 5);
       }
-      if (PlayHooks::applyPreLevelBooster) PlayHooks::applyPreLevelBooster(b);
+      if (PlayContext* ctx = context()) ctx->playSeams.applyPreLevelBooster(b);
     }).SetLink(gameObject());
     delay += 1.2f;
   }
@@ -651,29 +585,32 @@ void PlayScreen::RefreshBoosterCounts(int i) {
   for (int k = 0; k < 3; ++k) {
     const int kind = k + 4;
     if (i != 100 && i != kind) continue;
-    const int n = PlayHooks::boosterCount ? PlayHooks::boosterCount(kind) : 0;
+    const int n = context() ? context()->playSeams.boosterCount(kind) : 0;
     if (boosterCountLabels[static_cast<size_t>(k)])
       boosterCountLabels[static_cast<size_t>(k)]->SetText(n > 0 ? std::to_string(n) : "+");
   }
 }
 
 void PlayScreen::BuyBucket(int iType) {
-  if (AnyDialogOpen() || ObjectiveTracker::levelWon) return;
+  PlayContext* ctx = context();
+  if (!ctx || AnyDialogOpen() || ctx->levelWon) return;
   bucketAsked = iType;
-  if (PlayHooks::buyBucket) PlayHooks::buyBucket(iType);
+  ctx->playSeams.buyBucket(iType);
 }
 
 void PlayScreen::PressPause() {
-  if (!Board::openingDone && Board::Instance && Board::Instance->resolving) return;
-  if (AnyDialogOpen() || readyOpen_ || ObjectiveTracker::levelWon) return;
+  PlayContext* ctx = context();
+  if (!ctx) return;
+  if (ctx->board && !ctx->board->openingDone && ctx->board->resolving) return;
+  if (AnyDialogOpen() || readyOpen_ || ctx->levelWon) return;
   Sound().PlaySound("ButtonClick");
   if (pauseButton) eng::Tween::PunchScale(pauseButton.get(), {0.2f, 0.2f, 0}, 0.2f);
   LevelManager::Get().restartRequested = true;
   awaitingVideoReward = false;
-  if (PlayHooks::openPause) PlayHooks::openPause();
+  ctx->playSeams.openPause();
 }
 
-bool PlayScreen::AnyDialogOpen() const { return offerOpen() || (PlayHooks::dialogOpen && PlayHooks::dialogOpen()); }
+bool PlayScreen::AnyDialogOpen() const { return offerOpen() || (context() && context()->playSeams.dialogOpen()); }
 
 // ---- the build ----
 
@@ -762,20 +699,19 @@ void BuildTopBar(PlayScreen* ui, ObjectiveTracker* pass, GameObject* canvas) {
 }
 
 void BuildSideButtons(PlayScreen* ui, GameObject* canvas) {
-  ui->pauseButton = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 1}, {52, -190}, "Img/icon/btn_pause", [] {
-    if (PlayScreen::action) PlayScreen::action->PressPause();
+  const eng::Ref<PlayScreen> screen(ui);
+  ui->pauseButton = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 1}, {52, -190}, "Img/icon/btn_pause", [screen] {
+    if (screen) screen->PressPause();
   });
-  GameObject* buy = MakeButton("BuyBubbleBtnObj", canvas, {120, 104}, {1, 1}, {-80, -206}, "Img/hud/buy5", [] {
-    PlayScreen* ui = PlayScreen::action;
-    if (!ui || ObjectiveTracker::levelWon) return;
+  GameObject* buy = MakeButton("BuyBubbleBtnObj", canvas, {120, 104}, {1, 1}, {-80, -206}, "Img/hud/buy5", [screen] {
+    PlayContext* ctx = screen ? screen->context() : nullptr;
+    if (!ctx || ctx->levelWon) return;
     Analytics("clickAdd10left", "");
-    if (!PlayHooks::rewardedVideo) return;  // no video: nothing granted, the button stays
-    ui->awaitingVideoReward = true;
-    PlayHooks::rewardedVideo([](bool ok) {
-      PlayScreen* u = PlayScreen::action;
-      if (!ok || !u || !u->awaitingVideoReward) return;
-      u->GrantShots(PlayScreen::kMoreShots);
-      u->HideMoreShotsButton();
+    screen->awaitingVideoReward = true;
+    ctx->playSeams.rewardedVideo([screen](bool ok) {
+      if (!ok || !screen || !screen->awaitingVideoReward) return;
+      screen->GrantShots(PlayScreen::kMoreShots);
+      screen->HideMoreShotsButton();
     });
   });
   buy->SetActive(false);
@@ -795,10 +731,11 @@ void BuildSideButtons(PlayScreen* ui, GameObject* canvas) {
   for (int k = 0; k < 3; ++k) {
     const int kind = k + 4;
     GameObject* b = MakeButton("SkillObj" + std::to_string(kind), skills, {96, 96}, {0.5f, 0.5f},
-                               {0, 112.0f - 112.0f * static_cast<float>(k)}, "Img/hud/skill_slot", [kind] {
-                                 if (ObjectiveTracker::levelWon) return;
+                               {0, 112.0f - 112.0f * static_cast<float>(k)}, "Img/hud/skill_slot", [screen, kind] {
+                                 PlayContext* ctx = screen ? screen->context() : nullptr;
+                                 if (!ctx || ctx->levelWon) return;
                                  Sound().PlaySound("ButtonClick");
-                                 if (PlayHooks::boosterPressed) PlayHooks::boosterPressed(kind);
+                                 ctx->playSeams.boosterPressed(kind);
                                });
     GameObject* ic = Ui("icon", b, {70, 70}, {0.5f, 0.5f}, {0, 2});
     Pic(ic, "Img/icon/booster_" + std::to_string(kind));
@@ -833,96 +770,9 @@ void BuildCentre(PlayScreen* ui, GameObject* canvas) {
   ui->ReadyBanner = ready;
 }
 
-// The resolution reports scores, combos, elves, boss hits, shot changes and the end of the win
-// bonus here.
-void ConnectResolution() {
-  using R = ResolveHooks;
-  R::addLevelScore = [](int v) {
-    if (PlayScreen::action) PlayScreen::action->AddScore(v);
-  };
-  R::showScore = [](int v, eng::Vec3 at, bool bucket) {
-    if (PlayScreen::action) PlayScreen::action->ShowScorePopup(v, at, bucket, false);
-  };
-  R::showPraise = [](int type, eng::Vec3 at, int score) {
-    if (PlayScreen::action) PlayScreen::action->ShowPraise(type, at, score, false);
-  };
-  R::showCombo = [](int combo) {
-    if (PlayScreen::action) PlayScreen::action->ShowCombo(combo);
-  };
-  R::cutBossHp = [](int hp) {
-    if (PlayScreen::action) PlayScreen::action->HurtBoss(hp);
-  };
-  R::girlCue = [](std::string_view anim, bool flag) {
-    ObjectiveTracker* p = ObjectiveTracker::action;
-    if (!p) return;
-    if (anim == "fault")
-      p->GirlAfterShot(flag);
-    else if (anim == "happy")
-      p->GirlHappy(flag);
-    else if (anim == "lively")
-      p->GirlLively(flag);
-  };
-  R::levelWon = [] { return ObjectiveTracker::levelWon; };
-  R::countPop = [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->CountPop();
-  };
-  R::elfFreed = [](Bubble* b, int attributes) {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->FreeElf(b ? b->gameObject() : nullptr, attributes);
-  };
-  R::flyWinDecided = [] { ObjectiveTracker::levelWon = true; };
-  R::flyExitReached = [] {
-    ObjectiveTracker::levelWon = true;
-    if (ObjectiveTracker* p = ObjectiveTracker::action) {
-      p->StartWinSequence();
-      p->FlyingElfExited();
-    }
-  };
-  R::changeShots = [](Bubble* b, int delta) {
-    ObjectiveTracker* p = ObjectiveTracker::action;
-    if (!p) return;
-    if (delta > 0)
-      p->AddThreeShots(b ? b->gameObject() : nullptr);
-    else
-      p->TakeThreeShots(b ? b->gameObject() : nullptr);
-  };
-  R::winCheck = [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->StartWinCheck();
-  };
-  R::dialogOpen = [] { return PlayScreen::action && PlayScreen::action->AnyDialogOpen(); };
-  R::gameStarted = [] { return ObjectiveTracker::action && ObjectiveTracker::action->gameStarted; };
-  if (!PlayHooks::winDrop) PlayHooks::winDrop = [] { StartWinDrop(); };
-}
-
-void DisconnectResolution() {
-  using R = ResolveHooks;
-  R::addLevelScore = {};
-  R::showScore = {};
-  R::showPraise = {};
-  R::showCombo = {};
-  R::cutBossHp = {};
-  R::girlCue = {};
-  R::levelWon = {};
-  R::countPop = {};
-  R::elfFreed = {};
-  R::flyWinDecided = {};
-  R::flyExitReached = {};
-  R::changeShots = {};
-  R::winCheck = {};
-  R::dialogOpen = {};
-  R::gameStarted = {};
-}
-
-template <class F>
-std::function<void()> Chain(std::function<void()> before, F fn) {
-  return [before = std::move(before), fn] {
-    if (before) before();
-    fn();
-  };
-}
-
 }  // namespace
 
-PlayScreen* BuildPlayScreen(GameObject* root) {
+PlayScreen* BuildPlayScreen(GameObject* root, PlayContext& ctx) {
   GameObject* canvasObj = GameObject::Create("GameUI", root);
   auto* canvas = canvasObj->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 5;
@@ -955,7 +805,7 @@ PlayScreen* BuildPlayScreen(GameObject* root) {
       play::FitScreen(eng::Screen::width(), eng::Screen::height(), cam ? cam->orthographicSize : 6.4f, true);
   if (cam) cam->orthographicSize = fit.halfHeight;
   canvas->SetReferenceResolution({720, fit.referenceHeight});
-  if (Board::notchedScreen)
+  if (ctx.notchedScreen)
     for (const char* name :
          {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
       if (GameObject* o = canvasObj->FindChild(name))
@@ -969,56 +819,6 @@ PlayScreen* BuildPlayScreen(GameObject* root) {
     AddKeyInt(kLevelAttemptKey, 1);
   }
 
-  // The level record, the board, the launcher and the shot call the play screen from here on.
-  LevelHooks& h = LevelManager::Get().hooks;
-  h.shotCounter = [] {
-    if (PlayScreen::action) PlayScreen::action->RefreshShotsLeft(true);
-  };
-  h.levelWon = [] { return ObjectiveTracker::levelWon; };
-  h.playVoice = [](std::string_view v) { Sound().PlaySound(std::string(v)); };
-  h.lowShotsTip = [] {
-    if (!PlayScreen::action) return;
-    PlayScreen::action->ShowLowShotsTip();
-    PlayScreen::action->ShowMoreShotsButton();
-  };
-  h.sweat = [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->StartSweat();
-  };
-  h.objectiveRefresh = [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->RefreshObjective();
-  };
-  ui->prevGameStarted_ = PlayGate::gameStarted;
-  ui->prevHudDialogOpen_ = PlayGate::hudDialogOpen;
-  ui->prevOnFire_ = ShotHooks::onFire;
-  ui->prevOnAimReady_ = ShotHooks::onAimReady;
-  ui->prevOnAimCancel_ = ShotHooks::onAimCancel;
-  PlayGate::gameStarted = [] { return ObjectiveTracker::action && ObjectiveTracker::action->gameStarted; };
-  PlayGate::hudDialogOpen = [] { return PlayScreen::action && PlayScreen::action->AnyDialogOpen(); };
-  ShotHooks::onFire = Chain(ShotHooks::onFire, [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlFire();
-  });
-  ShotHooks::onAimReady = Chain(ShotHooks::onAimReady, [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlAim();
-  });
-  ShotHooks::onAimCancel = Chain(ShotHooks::onAimCancel, [] {
-    if (ObjectiveTracker::action) ObjectiveTracker::action->GirlAimCancelled();
-  });
-  ConnectResolution();
-  if (auto* board = root->GetComponent<Board>()) {
-    board->offerMoreShots = [] {
-      if (PlayScreen::action) PlayScreen::action->OfferMoreShots();
-    };
-    eng::Ref<GameObject> changes = pass->shotChangeBadges;
-    board->shotChangeAnimations = [changes] { return changes ? changes->childCount() : 0; };
-  }
-  if (auto* launcher = root->GetComponent<Launcher>()) {
-    launcher->openReadyPanel = [] {
-      if (PlayScreen::action) PlayScreen::action->OpenReadyBanner();
-    };
-    launcher->onSwap = Chain(launcher->onSwap, [] {
-      if (ObjectiveTracker::action) ObjectiveTracker::action->GirlSwap();
-    });
-  }
   return ui;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "play/play_context.h"
 
 namespace eng {
 class Image;
@@ -23,12 +24,12 @@ class Bubble;
 
 class PlayScreen : public eng::Component {
  public:
-  static PlayScreen* action;  // the live play screen, or null outside the game scene
-
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The scene's context (null outside a game scene).
+  PlayContext* context() const { return ctx_.Get(this); }
 
   // Scene start: the level's icons, bars, score, labels and counters.
   void InitLevel();
@@ -120,16 +121,13 @@ class PlayScreen : public eng::Component {
   static eng::Routine OfferRoutine(PlayScreen* self);
   static eng::Routine BossPopup(PlayScreen* self, eng::Ref<eng::GameObject> obj, int score, bool jitter);
   bool readyOpen_ = false, offerPending_ = false;
-  friend PlayScreen* BuildPlayScreen(eng::GameObject* root);
-  // The shot's hooks as they were before this screen took them, put back when it goes.
-  std::function<void()> prevOnFire_, prevOnAimReady_, prevOnAimCancel_;
-  std::function<bool()> prevGameStarted_, prevHudDialogOpen_;
+  SceneContext<PlayContext> ctx_;
 };
 
-// Builds the play screen under the scene's root: the HUD canvas with a PlayScreen, the objective
-// tracker with the launcher girl, and the hooks that connect them to the level record, the
-// board, the launcher and the shot. Call after the board and the launcher were added.
-PlayScreen* BuildPlayScreen(eng::GameObject* root);
+// Builds the play screen under the scene's root: the HUD canvas with a PlayScreen, and the
+// objective tracker with the launcher girl. Call after the board and the launcher were added;
+// ConnectToPlayScreen (play_wiring.h) connects what the lower layers tell them.
+PlayScreen* BuildPlayScreen(eng::GameObject* root, PlayContext& ctx);
 
 // The built-in English text of a HUD key (used when no localisation is connected).
 std::string HudText(std::string_view key);

@@ -3,8 +3,9 @@
 // the offer of more shots, the win presentation, the lose dialog, the pause dialog, the booster
 // tip of a few first wins and the challenge's two result dialogs.
 //
-// The play screen calls these through its PlayHooks; BuildResultFlows (the game scene part
-// "results", after "hud") builds the panel canvas and the presentation and connects the hooks.
+// The play screen calls these through its seams (play_seams.h), which ConnectToResults answers;
+// BuildResultFlows (the game scene part "results", after "hud") builds the panel canvas and the
+// presentation.
 // Every grant is made with its mark in one store transaction (GrantOnce), so a second press, a
 // dialog opened again or a restart after a kill never grants twice.
 #include <functional>
@@ -26,27 +27,19 @@ class Random;
 
 namespace hexpop {
 
-// Bookkeeping of the result flows kept in memory for the run (the map reads the restart flags;
-// the loss streak feeds the failure assistance).
-struct ResultState {
-  static inline int lossStreak = 0;       // losses in a row on one level
-  static inline int lossStreakLevel = 0;  // the level of that streak
-  static inline bool restartFlag2 = false, restartFlag3 = false, restartFlag4 = false, restartFlag5 = false,
-                     restartFlag6 = false;
-  // This build is the edition without the booster tip; tests of the other edition turn it on.
-  static inline bool boosterTipEdition = false;
-  // The shop a short diamond balance opens (empty: a notice stands in for it).
-  static inline std::function<void()> openDiamondShop;
-  static void Reset();
-};
+class GameContext;
 
-// Registers the panel templates and the game scene part "results".
+// Registers the panel templates and the preview scenes.
 void RegisterResultFlows(eng::Engine& engine);
 void RegisterResultPanels();
 // "results-win" and "results-lose": a level that goes straight to that screen (pictures).
 void RegisterResultPreviews(eng::Engine& engine);
-// The part itself: panel canvas, win presentation, the play screen's hooks.
-void BuildResultFlows(eng::GameObject* root);
+// The part itself: panel canvas and win presentation.
+void BuildResultFlows(eng::GameObject* root, GameContext& ctx);
+// The play screen's and the shot layer's calls that the result screens answer: the banners, the
+// offer, the presentation, the pause, the challenge's dialog, the booster tip (only in an
+// edition that has it), whether a dialog is up, and the play area making way at the end.
+void ConnectToResults(GameContext& ctx, bool boosterTipEdition);
 
 // A localised text (English), LEVELID replaced by `level` when given; the id when missing.
 std::string ResultText(std::string_view id, int level = -1);
@@ -59,11 +52,8 @@ class WinBannerPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/TipWinPanel";
   static constexpr float kShowSeconds = 1.3f;
-  static inline WinBannerPanel* panel = nullptr;
   // What runs when the banner has gone (the board's win drop).
-  static inline std::function<void()> whenGone;
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
+  std::function<void()> whenGone;
   void InitUI() override;
   void OnExit() override;
 
@@ -75,9 +65,6 @@ class FailBannerPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/TipFailPanel";
   static constexpr float kShowSeconds = 1.0f;
-  static inline FailBannerPanel* panel = nullptr;
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
   void InitUI() override;
   void OnExit() override;
 
@@ -89,15 +76,10 @@ class MoreShotsPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/NowBuyBubbleUIPanel";
   static constexpr int kShots = 5;
-  static inline MoreShotsPanel* panel = nullptr;
-  // The level still offers its one video continue (set as the play screen starts).
-  static inline bool videoOfferLeft = true;
 
   int shotsPrice = 0;
   bool bought = false;
 
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
   void InitUI() override;
   void OnUpdate() override;
   void OnResume() override { bought = false; }
@@ -121,9 +103,6 @@ class LosePanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/LosePanel";
   static constexpr float kRestartDelay = 1.0f;
-  static inline LosePanel* panel = nullptr;
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
   void InitUI() override;
   void OnExit() override;
   void OnRestartBtn();
@@ -140,12 +119,9 @@ class LosePanel : public BasePanel {
 class PausePanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/QuitUIPanel";
-  static inline PausePanel* panel = nullptr;
   bool canAnswer = true;
   bool musicEnabled = true, soundEnabled = true;
   bool leaving = false;
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
   void InitUI() override;
   void OnExit() override;
   void OnQuitOrRestart();  // quit, or restart when opened by the pause button
@@ -160,12 +136,9 @@ class PausePanel : public BasePanel {
 class BoosterTipPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/SkillTipPanel";
-  static inline BoosterTipPanel* panel = nullptr;
   // The level whose tip is shown and what runs after it.
-  static inline int level = 0;
-  static inline std::function<void()> then;
-  void Awake() override { panel = this; }
-  void OnDestroy() override;
+  int level = 0;
+  std::function<void()> then;
   void InitUI() override;
   void OnExit() override;
   // Grants the tip's booster the first time the tip of `level` closes; true when it granted.
@@ -178,7 +151,6 @@ class BoosterTipPanel : public BasePanel {
 // the other, and 1.5 s after the start the next button shows and the win is recorded.
 class WinPresentation : public eng::Component {
  public:
-  static inline WinPresentation* action = nullptr;
   static constexpr float kNextButtonDelay = 1.5f;
 
   void Awake() override;
@@ -222,18 +194,12 @@ class ChallengeResult : public eng::Component {
 
 class ChallengeWonDialog : public ChallengeResult {
  public:
-  static inline ChallengeWonDialog* action = nullptr;
-  void Awake() override { action = this; }
   void Start() override { BuildDialog(true); }
-  void OnDestroy() override;
 };
 
 class ChallengeLostDialog : public ChallengeResult {
  public:
-  static inline ChallengeLostDialog* action = nullptr;
-  void Awake() override { action = this; }
   void Start() override { BuildDialog(false); }
-  void OnDestroy() override;
 };
 
 // Opens a challenge result dialog on the scene's panel canvas.

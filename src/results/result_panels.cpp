@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "app/app_hooks.h"
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
@@ -10,6 +9,7 @@
 #include "board/game_scene.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -19,8 +19,9 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "play/objective_tracker.h"
-#include "play/play_hooks.h"
 #include "play/play_screen.h"
+#include "play/play_seams.h"
+#include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
 #include "shot/shot.h"
@@ -35,12 +36,7 @@ using eng::Vec2;
 
 namespace results {
 
-void Analytics(std::string_view event) {
-  if (PlayHooks::analytics)
-    PlayHooks::analytics(event, "");
-  else
-    CallHook(Hooks().analytics, event);
-}
+void Analytics(std::string_view event) { analytics::Event(event); }
 void PlaySound(const std::string& key) { eng::Engine::Get().audio().PlaySound(key); }
 void PlayMusic(const std::string& key) { eng::Engine::Get().audio().PlayMusic(key, 1, 0.5f); }
 
@@ -96,16 +92,7 @@ using namespace results;
 
 // ---- state, texts, numbers ----
 
-void ResultState::Reset() {
-  lossStreak = 0;
-  lossStreakLevel = 0;
-  restartFlag2 = restartFlag3 = restartFlag4 = restartFlag5 = restartFlag6 = false;
-  boosterTipEdition = false;
-  openDiamondShop = {};
-  MoreShotsPanel::videoOfferLeft = true;
-  WinBannerPanel::whenGone = {};
-  BoosterTipPanel::then = {};
-}
+GameContext* GameContext::Now() { return dynamic_cast<GameContext*>(GameSceneContext()); }
 
 std::string ResultText(std::string_view id, int level) {
   std::string out;
@@ -138,6 +125,14 @@ int MoreShotsPrice() {
 namespace {
 
 int Level() { return LevelManager::Get().selectedLevel; }
+PlayScreen* Screen() {
+  GameContext* c = GameContext::Now();
+  return c ? c->screen : nullptr;
+}
+ObjectiveTracker* Tracker() {
+  GameContext* c = GameContext::Now();
+  return c ? c->tracker : nullptr;
+}
 std::string LevelTag() { return std::to_string(Level()); }
 
 void LeaveToMap() {
@@ -166,10 +161,6 @@ void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3
 
 // ---- the win banner ----
 
-void WinBannerPanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
-
 void WinBannerPanel::InitUI() {
   SetText(gameObject(), "bg/TipWinUITitle_Text", ResultText("TipWinUITitle"));
   GameObject* fx = MakeEffect("fx_completeObj", gameObject()->parent(), {}, "UI", 0);
@@ -191,13 +182,9 @@ void WinBannerPanel::OnExit() {
 
 // ---- the fail banner ----
 
-void FailBannerPanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
-
 void FailBannerPanel::InitUI() {
   SetText(gameObject(), "bg/TipFailUITitle_Text", ResultText("TipFailUITitle"));
-  if (ObjectiveTracker* p = ObjectiveTracker::action) p->PlayGirlAnimation("cry", false);
+  if (ObjectiveTracker* p = Tracker()) p->PlayGirlAnimation("cry", false);
   eng::StartRoutine(this, CloseLater(this));
 }
 
@@ -209,10 +196,6 @@ eng::Routine FailBannerPanel::CloseLater(FailBannerPanel* self) {
 void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
 
 // ---- the offer of more shots ----
-
-void MoreShotsPanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
 
 void MoreShotsPanel::InitUI() {
   GameObject* root = gameObject();
@@ -226,7 +209,8 @@ void MoreShotsPanel::InitUI() {
   SetText(root, "bg/PayBubblead/PayBubbleadText", ResultText("BuybubbleText2"));
   SetText(root, "bg/BuyBubbleRemark_Text", ResultText("BuyBubbleRemark5"));
   if (payButton) payButton->SetActive(true);
-  if (videoButton) videoButton->SetActive(videoOfferLeft);
+  GameContext* ctx = GameContext::Now();
+  if (videoButton) videoButton->SetActive(ctx && ctx->videoOfferLeft);
   OnUpdate();
   PlaySound("ui_info_swoop");
 }
@@ -241,10 +225,7 @@ void MoreShotsPanel::OnPayDiamonds() {
   bought = true;
   if (GetKeyInt("DB_GOLD", 0) < shotsPrice) {
     // The offer waits under the shop and is usable again when it closes (OnResume).
-    if (ResultState::openDiamondShop)
-      ResultState::openDiamondShop();
-    else
-      ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    ShowNotice("Not enough diamonds. The diamond shop opens soon.");
     return;
   }
   Analytics("PayBuyBubble1");
@@ -254,28 +235,26 @@ void MoreShotsPanel::OnPayDiamonds() {
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
-  if (PlayScreen::action) PlayScreen::action->shotPurchases += 1;
+  if (PlayScreen* ui = Screen()) ui->shotPurchases += 1;
   OnCloseButton();
 }
 
 void MoreShotsPanel::OnWatchVideo() {
-  if (closing_ || !videoOfferLeft) return;
+  GameContext* ctx = GameContext::Now();
+  if (closing_ || !ctx || !ctx->videoOfferLeft) return;
   SetKeyInt("NowBuyBubbleUIPanel" + LevelTag(), 1);
   eng::Ref<MoreShotsPanel> self(this);
   auto reward = [self](bool ok) {
     if (ok && self) self->OnVideoReward();
   };
-  // Without a video service (the desktop), the reward follows at once.
-  if (PlayHooks::rewardedVideo)
-    PlayHooks::rewardedVideo(reward);
-  else
-    reward(true);
+  ctx->playSeams.rewardedVideo(reward);
 }
 
 void MoreShotsPanel::OnVideoReward() {
-  if (closing_ || !videoOfferLeft) return;
+  GameContext* ctx = GameContext::Now();
+  if (closing_ || !ctx || !ctx->videoOfferLeft) return;
   bought = true;
-  videoOfferLeft = false;
+  ctx->videoOfferLeft = false;
   Analytics("VideoAddFiveStep");
   AddShots();
   OnCloseButton();
@@ -283,12 +262,13 @@ void MoreShotsPanel::OnVideoReward() {
 
 void MoreShotsPanel::AddShots() {
   LevelManager& lm = LevelManager::Get();
-  PlayScreen* ui = PlayScreen::action;
+  GameContext* ctx = GameContext::Now();
+  PlayScreen* ui = ctx ? ctx->screen : nullptr;
   const bool none = lm.shotsLeft <= 0;
   Analytics(none ? "PayBuyBubble2" : "PayBuyBubble1");
   if (none) {
     // Both slots are loaded afresh: the front one still names the bubble that was fired.
-    if (Launcher* l = Launcher::Instance)
+    if (Launcher* l = ctx ? ctx->launcher : nullptr)
       for (eng::Ref<GameObject>* slot : {&l->frontSlot, &l->secondSlot}) {
         if (*slot) {
           auto* shot = (*slot)->GetComponent<Shot>();
@@ -319,10 +299,6 @@ void MoreShotsPanel::OnExit() {
 
 // ---- the lose dialog ----
 
-void LosePanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
-
 void LosePanel::InitUI() {
   LevelManager& lm = LevelManager::Get();
   const int level = Level();
@@ -335,17 +311,18 @@ void LosePanel::InitUI() {
   SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
   if (restartBtn) restartBtn->SetActive(false);
   if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
-  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(PlayScreen::action ? PlayScreen::action->score() : 0));
+  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(Screen() ? Screen()->score() : 0));
   lm.levelLost = true;
   PlayMusic("music_menu");
   PlaySound("ui_lose");
   LogLoss();
   for (size_t k = 0; k < stars.size(); ++k)
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
-  if (ObjectiveTracker* p = ObjectiveTracker::action) p->RecordLoss();
+  if (ObjectiveTracker* p = Tracker()) p->RecordLoss();
   // The streak the failure assistance reads: losses in a row of one level.
-  ResultState::lossStreak = ResultState::lossStreakLevel == level ? ResultState::lossStreak + 1 : 1;
-  ResultState::lossStreakLevel = level;
+  RunFlags& run = lm.run;
+  run.lossStreak = run.lossStreakLevel == level ? run.lossStreak + 1 : 1;
+  run.lossStreakLevel = level;
   UserManager::Instance().passStreak = 0;
   eng::StartRoutine(this, ShowRestart(this));
 }
@@ -380,14 +357,10 @@ void LosePanel::OnExit() { LeaveToMap(); }
 
 // ---- the pause dialog ----
 
-void PausePanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
-
 void PausePanel::InitUI() {
   leaving = false;
   GameObject* root = gameObject();
-  const bool inGame = PlayScreen::action != nullptr;
+  const bool inGame = Screen() != nullptr;
   const bool restart = LevelManager::Get().restartRequested;
   Analytics("LevelLog:quit:" + LevelTag());
   SetText(root, "bg/Button2/Button2Text", ResultText("QuitUIContinuebtn"));
@@ -430,21 +403,17 @@ void PausePanel::OnContinue() {
 void PausePanel::OnQuitOrRestart() {
   if (!canAnswer || leaving) return;
   LevelManager& lm = LevelManager::Get();
-  if (PlayScreen::action == nullptr) {
-    CallHook(Hooks().analytics, "clickbtn:exitgame");
+  if (Screen() == nullptr) {
+    Analytics("clickbtn:exitgame");
     eng::Engine::Get().RequestQuit();
     return;
   }
   Analytics("RestartLevel");
   if (lm.restartRequested) {
     Analytics("LevelLog:rstart:" + LevelTag());
-    ResultState::restartFlag2 = ResultState::restartFlag3 = ResultState::restartFlag4 = ResultState::restartFlag5 =
-        ResultState::restartFlag6 = true;
     lm.quitFromPausePanel = true;
   } else {
-    ResultState::restartFlag6 = ResultState::restartFlag3 = true;
     lm.quitFromPausePanel = true;
-    ResultState::restartFlag5 = ResultState::restartFlag2 = ResultState::restartFlag4 = false;
     lm.quitToMap = true;
   }
   LogLoss();
@@ -454,16 +423,12 @@ void PausePanel::OnQuitOrRestart() {
 
 void PausePanel::OnExit() {
   if (!leaving) return;
-  if (PlayScreen::action) Analytics("LevelLog:Exit:" + LevelTag());
+  if (Screen()) Analytics("LevelLog:Exit:" + LevelTag());
   Analytics("clickbtn:exitgame");
   LeaveToMap();
 }
 
 // ---- the booster tip ----
-
-void BoosterTipPanel::OnDestroy() {
-  if (panel == this) panel = nullptr;
-}
 
 int BoosterTipPanel::RewardId(int lv) {
   switch (lv) {
@@ -490,7 +455,7 @@ bool BoosterTipPanel::Reward(int lv, bool /*show*/) {
   if (id == 0) return false;
   return GrantOnce("DB_iMaxGuideReward_" + std::to_string(lv), [id] {
     GrantReward(id, 1);
-    CallHook(Hooks().analytics, "RewardAll:" + std::to_string(id) + "1:free:skillfree");
+    Analytics("RewardAll:" + std::to_string(id) + "1:free:skillfree");
   });
 }
 
@@ -614,19 +579,7 @@ void RegisterResultPanels() {
 
 // ---- the game scene part ----
 
-void BuildResultFlows(GameObject* root) {
-  (void)root;
-  // A scene of an earlier engine (tests, the bot's runs) may have ended without its destroy
-  // hooks; nothing of it may stand for this scene's screens.
-  WinBannerPanel::panel = nullptr;
-  FailBannerPanel::panel = nullptr;
-  MoreShotsPanel::panel = nullptr;
-  LosePanel::panel = nullptr;
-  PausePanel::panel = nullptr;
-  BoosterTipPanel::panel = nullptr;
-  WinPresentation::action = nullptr;
-  WinBannerPanel::whenGone = {};
-  BoosterTipPanel::then = {};
+void BuildResultFlows(GameObject*, GameContext& ctx) {
   // Panels draw above the play screen (canvas order 5) and the win presentation (8).
   MakePanelCanvas(10);
   GameObject* present = GameObject::Create("WinPanmove");
@@ -635,48 +588,59 @@ void BuildResultFlows(GameObject* root) {
   if (GameObject* hud = GameObject::Find("GameUI"))
     if (auto* c = hud->GetComponent<eng::Canvas>()) canvas->SetReferenceResolution(c->referenceResolution);
   present->AddComponent<WinPresentation>();
-  MoreShotsPanel::videoOfferLeft = true;
+  ctx.videoOfferLeft = true;
+}
 
-  PlayHooks::winBanner = [](std::function<void()> whenGone) {
-    WinBannerPanel::whenGone = std::move(whenGone);
-    if (!UI::Instance().OpenPanel(UIPanelType::WinBanner) || !WinBannerPanel::panel) {
+namespace {
+
+template <class T>
+T* Live(UIPanelType type) {
+  return UI::Exists() ? dynamic_cast<T*>(UI::Instance().LivePanel(type)) : nullptr;
+}
+
+}  // namespace
+
+void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
+  PlaySeams& play = ctx.playSeams;
+  play.winBanner = [](std::function<void()> whenGone) {
+    auto* banner = dynamic_cast<WinBannerPanel*>(UI::Instance().OpenPanel(UIPanelType::WinBanner));
+    if (!banner) {
       // No banner could open: the win must still go on.
-      auto next = std::move(WinBannerPanel::whenGone);
-      WinBannerPanel::whenGone = {};
-      if (next) next();
+      if (whenGone) whenGone();
+      return;
     }
+    banner->whenGone = std::move(whenGone);
   };
-  PlayHooks::openOffer = [] { UI::Instance().OpenPanel(UIPanelType::MoreShots); };
-  PlayHooks::offerOpen = [] { return MoreShotsPanel::panel != nullptr && !MoreShotsPanel::panel->exited(); };
-  PlayHooks::declineOffer = [] {
-    if (MoreShotsPanel* p = MoreShotsPanel::panel) p->OnCloseButton();
+  play.openOffer = [] { UI::Instance().OpenPanel(UIPanelType::MoreShots); };
+  play.offerOpen = [] { return Live<MoreShotsPanel>(UIPanelType::MoreShots) != nullptr; };
+  play.declineOffer = [] {
+    if (MoreShotsPanel* p = Live<MoreShotsPanel>(UIPanelType::MoreShots)) p->OnCloseButton();
   };
-  PlayHooks::winPresentation = [] {
-    if (WinPresentation::action)
-      WinPresentation::action->BeginPresentation();
-    else if (ObjectiveTracker::action)
-      ObjectiveTracker::action->RecordWin();
+  play.winPresentation = [&ctx] {
+    if (ctx.presentation)
+      ctx.presentation->BeginPresentation();
+    else if (ctx.tracker)
+      ctx.tracker->RecordWin();
   };
-  PlayHooks::openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
-  PlayHooks::dialogOpen = [] {
-    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) ||
-           (WinPresentation::action && WinPresentation::action->started());
+  play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
+  play.dialogOpen = [&ctx] {
+    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
   };
-  PlayHooks::challengeWon = [] { OpenChallengeResult(true); };
-  if (ResultState::boosterTipEdition)
-    PlayHooks::boosterTip = [](int level, std::function<void()> then) {
-      BoosterTipPanel::level = level;
-      BoosterTipPanel::then = std::move(then);
-      UI::Instance().OpenPanel(UIPanelType::BoosterTip);
+  play.challengeWon = [] { OpenChallengeResult(true); };
+  if (boosterTipEdition)
+    play.boosterTip = [](int level, std::function<void()> then) {
+      if (auto* tip = dynamic_cast<BoosterTipPanel*>(UI::Instance().OpenPanel(UIPanelType::BoosterTip))) {
+        tip->level = level;
+        tip->then = std::move(then);
+      } else if (then) {
+        then();
+      }
     };
-  else
-    PlayHooks::boosterTip = {};
 }
 
 void RegisterResultFlows(eng::Engine& engine) {
   RegisterResultPanels();
   RegisterResultPreviews(engine);
-  AddGameScenePart("results", [](GameObject* root) { BuildResultFlows(root); });
 }
 
 }  // namespace hexpop

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "play/objective_tracker.h"
 #include "play/play_screen.h"
+#include "results/game_context.h"
 #include "results/result_flow.h"
 
 namespace hexpop {
@@ -17,19 +18,19 @@ class ResultPreview : public eng::Component {
  public:
   explicit ResultPreview(Preview kind) : kind_(kind) {}
   void Update() override {
-    ObjectiveTracker* pass = ObjectiveTracker::action;
-    if (!pass || !pass->gameStarted || !PlayScreen::action) return;
+    GameContext* ctx = GameContext::Now();
+    if (!ctx || !ctx->tracker || !ctx->gameStarted || !ctx->screen) return;
     LevelManager& lm = LevelManager::Get();
     if (kind_ == Preview::Win) {
       lm.starsEarned = 3;
-      PlayScreen::action->AddScore(lm.threeStarScore + 120);
-      ObjectiveTracker::levelWon = true;
-      if (WinPresentation::action) WinPresentation::action->BeginPresentation();
+      ctx->screen->AddScore(lm.threeStarScore + 120);
+      ctx->levelWon = true;
+      if (ctx->presentation) ctx->presentation->BeginPresentation();
     } else {
       lm.starsEarned = 1;
-      PlayScreen::action->AddScore(lm.oneStarScore + 40);
+      ctx->screen->AddScore(lm.oneStarScore + 40);
       lm.shotsLeft = 0;
-      PlayScreen::action->RefreshShotsLeft(true);
+      ctx->screen->RefreshShotsLeft(true);
       UI::Instance().OpenPanel(UIPanelType::Lose);
     }
     eng::Destroy(gameObject());

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "app/app_hooks.h"
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
@@ -9,6 +8,7 @@
 #include "board/bubble_look.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "data/game_clock.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -19,6 +19,7 @@
 #include "platform/tween.h"
 #include "play/objective_tracker.h"
 #include "play/play_screen.h"
+#include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
 
@@ -69,10 +70,12 @@ void PopIn(GameObject* o) {
 
 }  // namespace
 
-void WinPresentation::Awake() { action = this; }
+void WinPresentation::Awake() {
+  if (GameContext* c = GameContext::Now()) c->presentation = this;
+}
 
 void WinPresentation::OnDestroy() {
-  if (action == this) action = nullptr;
+  if (GameContext* c = GameContext::Now(); c && c->presentation == this) c->presentation = nullptr;
 }
 
 void WinPresentation::Start() {
@@ -161,11 +164,13 @@ void WinPresentation::BeginPresentation() {
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
   const int stars = std::clamp(lm.starsEarned, 0, 3);
-  shownScore = PlayScreen::action ? PlayScreen::action->score() : 0;
+  GameContext* ctx = GameContext::Now();
+  PlayScreen* screen = ctx ? ctx->screen : nullptr;
+  shownScore = screen ? screen->score() : 0;
   // The win is granted as the presentation starts, with its coins, in one transaction: a run
   // killed while the stars land has its win, and a second start grants nothing.
   const int coins = WinCoins(stars);
-  if (ObjectiveTracker* p = ObjectiveTracker::action)
+  if (ObjectiveTracker* p = ctx ? ctx->tracker : nullptr)
     p->RecordWin([coins] {
       if (coins > 0) AddKeyInt("DB_GB", coins);
     });
@@ -177,7 +182,7 @@ void WinPresentation::BeginPresentation() {
     coinsLabel->SetText("+" + std::to_string(coins));
     coinsLabel->gameObject()->parent()->SetActive(true);
   }
-  if (PlayScreen::action) PlayScreen::action->gameObject()->SetActive(false);
+  if (screen) screen->gameObject()->SetActive(false);
   if (launcherGirl) launcherGirl->SetActive(false);
   eng::Ref<GameObject>* bgs[3] = {&backdrop1, &backdrop2, &backdrop3};
   for (int k = 0; k < 3; ++k)
@@ -316,7 +321,8 @@ void ChallengeResult::BuildDialog(bool won) {
   Caption(bg, "CountText", {80, 50}, 36, {220, 100})->SetText(std::to_string(std::max(0, kPerDay - today)) + "/2");
   if (won) {
     Caption(bg, "WinUILevelScoreText", {420, 50}, 32, {-40, 30})->SetText(ResultText("WinUILevelScoreText"));
-    Caption(bg, "ScoreText", {160, 50}, 36, {200, 30})->SetText(std::to_string(ChallengeCarry::carriedScore));
+    Caption(bg, "ScoreText", {160, 50}, 36, {200, 30})
+        ->SetText(std::to_string(LevelManager::Get().run.challengeCarryScore));
   }
   // One grant per challenge: the day's count names it.
   const auto rewards = Rewards(stages, won, eng::Engine::Get().random());
@@ -326,8 +332,8 @@ void ChallengeResult::BuildDialog(bool won) {
       [&] {
         for (auto [id, count] : rewards) {
           GrantReward(id, count);
-          CallHook(Hooks().analytics,
-                   "RewardAll:" + std::to_string(id) + std::to_string(count) + (won ? ":free:darewin" : ":def:def"));
+          analytics::Event("RewardAll:" + std::to_string(id) + std::to_string(count) +
+                           (won ? ":free:darewin" : ":def:def"));
         }
       },
       today);
@@ -364,10 +370,7 @@ void ChallengeResult::OnEnterButton() {
     return;
   }
   if (GetKeyInt("DB_GOLD", 0) < kPrice) {
-    if (ResultState::openDiamondShop)
-      ResultState::openDiamondShop();
-    else
-      ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    ShowNotice("Not enough diamonds. The diamond shop opens soon.");
     eng::Destroy(gameObject());
     return;
   }
@@ -385,16 +388,9 @@ void ChallengeResult::OnEnterButton() {
   lm.challengeStages = pool;
   lm.challengeStage = 0;
   lm.selectedLevel = 10000 + pool[0];
-  ChallengeCarry::carriedScore = 0;
+  LevelManager::Get().run.challengeCarryScore = 0;
   SetGameSceneLevel(lm.selectedLevel);
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);
-}
-
-void ChallengeWonDialog::OnDestroy() {
-  if (action == this) action = nullptr;
-}
-void ChallengeLostDialog::OnDestroy() {
-  if (action == this) action = nullptr;
 }
 
 ChallengeResult* OpenChallengeResult(bool won) {

@@ -63,18 +63,19 @@ void AimGuide::Cue(bool ready) {
     if (readyCued) return;
     readyCued = true;
     cancelCued = false;
-    if (ShotHooks::onAimReady) ShotHooks::onAimReady();
+    if (ShotContext* ctx = context()) ctx->shotSeams.aimReady();
   } else {
     if (cancelCued) return;
     cancelCued = true;
     readyCued = false;
-    if (ShotHooks::onAimCancel) ShotHooks::onAimCancel();
+    if (ShotContext* ctx = context()) ctx->shotSeams.aimCancelled();
   }
 }
 
 bool AimGuide::Collect() {
-  Board* board = Board::Instance;
-  const int low = BoardScroll::Instance ? BoardScroll::Instance->lowestRow : 0;
+  ShotContext* ctx = context();
+  Board* board = ctx->board;
+  const int low = ctx->scroll ? ctx->scroll->lowestRow : 0;
   const eng::Vec2 g = grid::CellPosition(0, 0);
   const eng::Vec3 s = board->CellMarker(0, 0)->position();
   snapshot.Reset({s.x - g.x, s.y - g.y});
@@ -116,19 +117,19 @@ void AimGuide::Update() {
     Cue(false);
     return;
   }
+  ShotContext* ctx = context();
+  if (!ctx) return;
   LevelManager& lm = LevelManager::Get();
-  if (PlayGate::Ask(PlayGate::dialogOpen) || (ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
-      !lm.CanFireShot())
-    return;
-  if (!in.GetPointer() || PlayGate::PointerOverUI()) return;
+  if (ctx->shotSeams.panelOpen() || (ctx->elfFlight && ctx->elfFlight->Busy()) || !lm.CanFireShot(*ctx)) return;
+  if (!in.GetPointer() || in.pointerOverUI()) return;
 
   const double now = eng::Time::time();
   if (lastDrawTime >= 0 && now - lastDrawTime < kRedrawEvery) return;
   lastDrawTime = now;
 
-  Board* board = Board::Instance;
-  BoardScroll* scroll = BoardScroll::Instance;
-  Launcher* launcher = Launcher::Instance;
+  Board* board = ctx->board;
+  BoardScroll* scroll = ctx->scroll;
+  Launcher* launcher = ctx->launcher;
   if (!board || !board->IsQuiet() || (scroll && !scroll->scrollDone) || !board->launcherFilled || !launcher ||
       !launcher->frontSlot)
     return;

@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "shot/landing.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -20,6 +21,8 @@ class AimGuide : public eng::Component {
 
   AimGuide() = default;
   explicit AimGuide(Variant v) : variant(v) {}
+  // The scene's context (null outside a game scene).
+  ShotContext* context() const { return ctx_.Get(this); }
 
   void Awake() override;
   void Update() override;
@@ -46,6 +49,7 @@ class AimGuide : public eng::Component {
   void Cue(bool ready);
   bool Collect();
   void SetDotPictures(int type);
+  SceneContext<ShotContext> ctx_;
 };
 
 }  // namespace hexpop

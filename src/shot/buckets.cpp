@@ -7,6 +7,7 @@
 #include "board/bubble.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
+#include "data/analytics.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -16,18 +17,13 @@
 #include "shot/falling_bubble.h"
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 
 namespace hexpop {
 
-namespace {
-Bucket* g_buckets[5] = {};
-}
-
-Bucket* BucketAt(int index) {
+Bucket* BucketAt(const ShotContext& ctx, int index) {
   if (index < 1 || index > 5) return nullptr;
-  eng::GameObject* o = eng::GameObject::Find("Bucket" + std::to_string(index));
-  return o ? o->GetComponent<Bucket>() : g_buckets[index - 1];
+  return ctx.buckets[static_cast<size_t>(index - 1)];
 }
 
 void Bucket::Start() { eng::StartRoutine(this, Begin(this)); }
@@ -45,7 +41,7 @@ eng::Routine Bucket::Begin(Bucket* self) {
 }
 
 void Bucket::CatchBubble(eng::Vec3 pos) {
-  PlayFXAt("rudai", pos, 1.2f);
+  if (ShotContext* ctx = context()) PlayFXAt(*ctx, "rudai", pos, 1.2f);
   ScoreEntry();
 }
 
@@ -61,13 +57,15 @@ void Bucket::ShowReady() {
 }
 
 void Bucket::ScoreEntry() {
+  ShotContext* ctx = context();
+  if (!ctx) return;
   const double now = eng::Time::time();
   if (now - lastSplashTime > 0.2) {
     lastSplashTime = now;
-    PlayFXAt("Rudai_fz", gameObject()->position(), 2.0f);
+    PlayFXAt(*ctx, "Rudai_fz", gameObject()->position(), 2.0f);
   }
-  const bool won = ResolveHooks::LevelWon();
-  const int m = BoardMultiplier();
+  const bool won = ctx->levelWon;
+  const int m = BoardMultiplier(ctx);
   int points;
   if (!won) {
     points = 100 * m;
@@ -79,8 +77,8 @@ void Bucket::ScoreEntry() {
   entries = SatAdd(entries, 1);
   charge = SatAdd(charge, points);
   if (!LevelManager::Get().bossLevel) {
-    AddLevelScore(points);
-    if (ResolveHooks::showScore) ResolveHooks::showScore(points, gameObject()->position(), true);
+    AddLevelScore(*ctx, points);
+    ctx->shotSeams.showScore(points, gameObject()->position(), true);
   }
   if (hasBooster && !won) {
     if (charge < fullCharge) {
@@ -89,7 +87,7 @@ void Bucket::ScoreEntry() {
             {gaugeFill->localPosition().x, static_cast<float>(charge) / kFullCharge * kGaugeTop, 0});
     } else {
       PlayCue("b_enter_buchet_1");
-      if (!readyGlow && ResolveHooks::tutorialBoosterReady) ResolveHooks::tutorialBoosterReady();
+      if (!readyGlow) ctx->shotSeams.tutorialBoosterReady();
       ShowReady();
     }
   }
@@ -98,23 +96,21 @@ void Bucket::ScoreEntry() {
 
 void Bucket::FillCharge() {
   charge = kFullCharge;
-  if (ResolveHooks::fireLoopStart) ResolveHooks::fireLoopStart();
+  if (ShotContext* ctx = context()) ctx->shotSeams.fireLoopStart();
   ShowReady();
 }
 
 void Bucket::SpendCharge() {
-  if (ResolveHooks::analytics) ResolveHooks::analytics("bucket:" + std::to_string(bucketNumber));
+  analytics::Event("bucket:" + std::to_string(bucketNumber));
   if (readyGlow) eng::Destroy(readyGlow.get());
   readyGlow = nullptr;
-  if (ResolveHooks::tutorialBoosterUsed) ResolveHooks::tutorialBoosterUsed();
+  if (ShotContext* ctx = context()) ctx->shotSeams.tutorialBoosterUsed();
   if (fingerHint) fingerHint->SetActive(false);
   if (tapArea)
     if (auto* area = tapArea->GetComponent<BucketTap>(); area && area->sparkle) area->sparkle->SetActive(false);
   if (gaugeFill) eng::Tween::LocalMoveY(gaugeFill.get(), 0, 1.0f);
   charge = 0;
 }
-
-int BucketTap::lastBucketAsked = 0;
 
 eng::GameObject* BucketTap::OwnAreaUnder(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
@@ -134,31 +130,28 @@ void BucketTap::Update() {
 }
 
 void BucketTap::Tap() {
-  Board* board = Board::Instance;
   Bucket* mt = bucket.get();
+  ShotContext* ctx = mt ? mt->context() : nullptr;
+  Board* board = ctx ? ctx->board : nullptr;
   if (!board || !mt) return;
   if (board->popContainer && board->popContainer->childCount() > 0) return;
   if (board->launcherMoving) return;
-  if (BoardScroll::Instance && !BoardScroll::Instance->scrollDone) return;
-  if (ResolveHooks::gameStarted && !ResolveHooks::gameStarted()) return;
-  if (!Launcher::Instance || !Launcher::Instance->frontSlot) return;
+  if (ctx->scroll && !ctx->scroll->scrollDone) return;
+  if (!ctx->gameStarted) return;
+  if (!ctx->launcher || !ctx->launcher->frontSlot) return;
   if (!mt->hasBooster) return;
+  ShotSeams& calls = ctx->shotSeams;
   if (!mt->charged()) {
-    const bool may = !ResolveHooks::canUseBooster || ResolveHooks::canUseBooster();
-    if (may && !(ResolveHooks::dialogOpen && ResolveHooks::dialogOpen())) {
-      lastBucketAsked = mt->bucketNumber;
-      if (!ResolveHooks::LevelWon() && ResolveHooks::openBucketPurchase)
-        ResolveHooks::openBucketPurchase(mt->bucketNumber);
-    }
+    if (calls.boosterUsable() && !calls.screenDialogOpen() && !ctx->levelWon)
+      calls.openBucketPurchase(mt->bucketNumber);
     return;
   }
-  if (ResolveHooks::canUseBucketBooster && !ResolveHooks::canUseBucketBooster(mt->bucketNumber)) return;
+  if (!calls.bucketBoosterUsable(mt->bucketNumber)) return;
   mt->SpendCharge();
-  if (ResolveHooks::analytics)
-    ResolveHooks::analytics("usegang:" + std::to_string(LevelManager::Get().selectedLevel) + ":" +
-                            std::to_string(mt->bucketNumber));
+  analytics::Event("usegang:" + std::to_string(LevelManager::Get().selectedLevel) + ":" +
+                   std::to_string(mt->bucketNumber));
   PlayCue("skill_use");
-  if (ResolveHooks::loadBucketBooster) ResolveHooks::loadBucketBooster(mt->bucketNumber);
+  calls.loadBucketBooster(mt->bucketNumber);
 }
 
 namespace {
@@ -176,7 +169,7 @@ eng::GameObject* StaticBox(const std::string& name, eng::GameObject* parent, eng
 
 }  // namespace
 
-void BuildBuckets(eng::GameObject* parent, float y) {
+void BuildBuckets(ShotContext& ctx, eng::GameObject* parent, float y) {
   if (!parent) {
     eng::Camera* cam = eng::Camera::main();
     parent = cam ? cam->gameObject() : nullptr;
@@ -199,7 +192,7 @@ void BuildBuckets(eng::GameObject* parent, float y) {
     picture->sortingOrder = -5;
     Bucket* mt = b->AddComponent<Bucket>();
     mt->bucketNumber = i;
-    g_buckets[i - 1] = mt;
+    ctx.buckets[static_cast<size_t>(i - 1)] = mt;
     // The entry is deep enough that no falling speed steps over it in one physics step, and its
     // top stays under the bucket's mouth: the launcher stands on the middle bucket, and a bonus
     // bubble thrown from it must fly up instead of counting as caught.
@@ -229,76 +222,75 @@ void BuildBuckets(eng::GameObject* parent, float y) {
 
 // ---- the won level ----
 
-int BonusThrow::bonusCount = 0;
-int BonusThrow::sweepIndex = 0;
-bool BonusThrow::sweepRising = true;
-bool BonusThrow::nextBonusReady = true;
-void BonusThrow::Reset() {
-  bonusCount = 0;
-  sweepIndex = 0;
-  sweepRising = true;
-  nextBonusReady = true;
-}
-
 namespace {
 
 eng::Routine BonusPop(eng::Ref<eng::GameObject> obj, int r) {
   co_await eng::Wait(r / 100.0);
   if (!obj) co_return;
+  ShotContext* ctx = ShotContext::Of(obj.get());
+  if (!ctx) co_return;
   LevelManager& lm = LevelManager::Get();
   const int value = lm.endBonusScore;
-  AddLevelScore(value);
-  if (ResolveHooks::showScore) ResolveHooks::showScore(value, obj->position(), false);
+  AddLevelScore(*ctx, value);
+  ctx->shotSeams.showScore(value, obj->position(), false);
   lm.endBonusScore = std::min(SatAdd(lm.endBonusScore, 1000), kShownScoreCap);
-  PlayFXAt("fx_end_pop_boom", obj->position(), 1.63f);
+  PlayFXAt(*ctx, "fx_end_pop_boom", obj->position(), 1.63f);
   co_await eng::Wait(0.03);
   if (!obj) co_return;
   obj->SetLocalScale(0.0f);
   eng::Destroy(obj.get(), 1.6f);
 }
 
-void Throw(eng::GameObject* obj) {
+void Throw(ShotContext& ctx, eng::GameObject* obj) {
   if (!obj) return;
   Bubble* b = obj->GetComponent<Bubble>();
   if (!b) return;
   // A launcher bubble's shot component must not fire it again.
   for (eng::Component* c : obj->GetComponents<eng::Component>())
     if (c != b && !dynamic_cast<eng::Collider2D*>(c) && !dynamic_cast<eng::Rigidbody2D*>(c)) c->SetEnabled(false);
-  ThrowBonusBubble(b, BonusThrow::sweepIndex, BonusThrow::bonusCount);
-  BonusThrow::sweepIndex = SatAdd(BonusThrow::sweepIndex, 2);
+  ThrowBonusBubble(b, ctx.bonus.sweepIndex, ctx.bonus.count);
+  ctx.bonus.sweepIndex = SatAdd(ctx.bonus.sweepIndex, 2);
 }
 
-eng::Vec3 FrontSlotPosition() {
-  if (Launcher::Instance && Launcher::Instance->markers[0]) return Launcher::Instance->markers[0]->position();
+eng::Vec3 FrontSlotPosition(const ShotContext& ctx) {
+  if (ctx.launcher && ctx.launcher->markers[0]) return ctx.launcher->markers[0]->position();
   if (eng::GameObject* o = eng::GameObject::Find("ready1")) return o->position();
   return {0, -4, -20};
 }
 
-eng::Routine MoveThenThrow(eng::Ref<eng::GameObject> obj, float t) {
-  if (!obj) co_return;
-  eng::Tween::Move(obj.get(), FrontSlotPosition(), t).SetEase(eng::Ease::Linear);
+eng::Routine MoveThenThrow(eng::Ref<BoardContext> ref, eng::Ref<eng::GameObject> obj, float t) {
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!obj || !ctx) co_return;
+  eng::Tween::Move(obj.get(), FrontSlotPosition(*ctx), t).SetEase(eng::Ease::Linear);
   co_await eng::Wait(t);
-  Throw(obj.get());
+  if (ref) Throw(*ctx, obj.get());
 }
 
-eng::Routine Arrive(eng::Ref<eng::GameObject> obj) {
+eng::Routine Arrive(eng::Ref<BoardContext> ref, eng::Ref<eng::GameObject> obj) {
   co_await eng::Wait(0.05);
-  BonusThrow::nextBonusReady = true;
-  int& idx = BonusThrow::sweepIndex;
-  if (idx > 4) BonusThrow::sweepRising = false;
-  if (idx < -4) BonusThrow::sweepRising = true;
-  const int step = BonusThrow::sweepRising ? 2 : -2;
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!ctx) co_return;
+  ShotContext::BonusThrow& bonus = ctx->bonus;
+  bonus.nextReady = true;
+  int& idx = bonus.sweepIndex;
+  if (idx > 4) bonus.sweepRising = false;
+  if (idx < -4) bonus.sweepRising = true;
+  const int step = bonus.sweepRising ? 2 : -2;
   if (obj) {
     Bubble* b = obj->GetComponent<Bubble>();
-    if (b) ThrowBonusBubble(b, idx, BonusThrow::bonusCount);
+    if (b) ThrowBonusBubble(b, idx, bonus.count);
   }
   idx = SatAdd(idx, step);
 }
 
-eng::Routine WinDrop() {
+eng::Routine BonusThrowRoutine(eng::Ref<BoardContext> ref);
+
+eng::Routine WinDrop(eng::Ref<BoardContext> ref) {
   co_await eng::Wait(0.1);
-  if (ResolveHooks::fireLoopStop) ResolveHooks::fireLoopStop();
-  Board* board = Board::Instance;
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!ctx) co_return;
+  ctx->shotSeams.fireLoopStop();
+  Board* board = ctx->board;
   if (board && board->bubbleContainer) {
     for (eng::GameObject* o : board->bubbleContainer->children()) {
       Bubble* b = o->GetComponent<Bubble>();
@@ -314,11 +306,11 @@ eng::Routine WinDrop() {
       eng::Destroy(o);
     }
   }
-  if (Resolution::Instance) {
-    Resolution::Instance->markLooseDue = true;
-    Resolution::Instance->MarkLoose(true);
+  if (Resolution* rc = ctx->resolution) {
+    rc->markLooseDue = true;
+    rc->MarkLoose(true);
   }
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine());
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine(ref));
 }
 
 }  // namespace
@@ -327,20 +319,27 @@ void StartBonusPop(Bubble* b, int r) {
   eng::StartRoutine(b->gameObject(), BonusPop(eng::Ref<eng::GameObject>(b->gameObject()), r));
 }
 
-void StartWinDrop() { eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), WinDrop()); }
+void StartWinDrop(ShotContext& ctx) {
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), WinDrop(eng::Ref<BoardContext>(&ctx)));
+}
 
-void ThrowNextBonusBubble() {
-  BonusThrow::nextBonusReady = false;
+void StartBonusThrow(ShotContext& ctx) {
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), BonusThrowRoutine(eng::Ref<BoardContext>(&ctx)));
+}
+
+void ThrowNextBonusBubble(ShotContext& ctx) {
+  ctx.bonus.nextReady = false;
   PlayCue("b_shoot");
   LevelManager& lm = LevelManager::Get();
-  lm.SpendShot();
-  Launcher* launcher = Launcher::Instance;
-  eng::Vec3 from = FrontSlotPosition();
+  lm.SpendShot(ctx);
+  Launcher* launcher = ctx.launcher;
+  eng::Vec3 from = FrontSlotPosition(ctx);
   if (launcher && launcher->markers[1]) from = launcher->markers[1]->position();
-  eng::GameObject* ball = launcher ? launcher->NewLauncherObject(from) : eng::GameObject::Create("Ball");
+  eng::GameObject* ball =
+      launcher ? launcher->NewLauncherObject(from) : eng::GameObject::Create("Ball", ctx.gameObject());
   if (!launcher) ball->SetPosition(from);
   BubbleEntry data;
-  data.key = DrawObjectChanceKey();
+  data.key = DrawObjectChanceKey(&ctx);
   data.row = data.col = -1;
   data.reserved = 1;
   data.ringIndex = 0;
@@ -349,28 +348,35 @@ void ThrowNextBonusBubble() {
       .Append(eng::Tween::Scale(ball, 0.7f, 0.01f))
       .Append(eng::Tween::Scale(ball, 1.0f, 0.01f))
       .SetLink(ball);
-  eng::Tween::Move(ball, FrontSlotPosition(), 0.05f).SetEase(eng::Ease::Linear);
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), Arrive(eng::Ref<eng::GameObject>(ball)));
+  eng::Tween::Move(ball, FrontSlotPosition(ctx), 0.05f).SetEase(eng::Ease::Linear);
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                    Arrive(eng::Ref<BoardContext>(&ctx), eng::Ref<eng::GameObject>(ball)));
 }
 
-eng::Routine BonusThrowRoutine() {
+namespace {
+
+eng::Routine BonusThrowRoutine(eng::Ref<BoardContext> ref) {
   co_await eng::Wait(0.1);
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!ctx) co_return;
   LevelManager& lm = LevelManager::Get();
-  BonusThrow::bonusCount = lm.shotsLeft;
-  BonusThrow::sweepIndex = -5;
-  BonusThrow::sweepRising = true;
-  BonusThrow::nextBonusReady = true;
+  ShotContext::BonusThrow& bonus = ctx->bonus;
+  bonus.count = lm.shotsLeft;
+  bonus.sweepIndex = -5;
+  bonus.sweepRising = true;
+  bonus.nextReady = true;
   if (lm.selectedLevel > 10000) {
-    if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+    ctx->shotSeams.winCheck();
     co_return;
   }
-  if (Launcher* l = Launcher::Instance) {
+  if (Launcher* l = ctx->launcher) {
     eng::Ref<eng::GameObject> r3 = l->thirdSlot, r2 = l->secondSlot, r1 = l->frontSlot;
     l->thirdSlot = l->secondSlot = l->frontSlot = nullptr;
-    if (r3) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r3, 0.2f));
-    if (r2) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(r2, 0.2f));
+    if (r3) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(ref, r3, 0.2f));
+    if (r2) eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), MoveThenThrow(ref, r2, 0.2f));
     if (r3 || r2) co_await eng::Wait(0);
-    if (r1) Throw(r1.get());
+    if (!ref) co_return;
+    if (r1) Throw(*ctx, r1.get());
   }
   PlayCue("FireworksShoot");
   bool first = true;
@@ -380,13 +386,16 @@ eng::Routine BonusThrowRoutine() {
       first = false;
     }
     if (lm.shotsLeft <= 0) {
-      if (ResolveHooks::winPanelIn) ResolveHooks::winPanelIn();
-      if (ResolveHooks::winCheck) ResolveHooks::winCheck();
+      ctx->shotSeams.bonusOver();
+      ctx->shotSeams.winCheck();
       co_return;
     }
-    if (BonusThrow::nextBonusReady) ThrowNextBonusBubble();
+    if (bonus.nextReady) ThrowNextBonusBubble(*ctx);
     co_await eng::Wait(0.001);
+    if (!ref) co_return;
   }
 }
+
+}  // namespace
 
 }  // namespace hexpop

@@ -7,6 +7,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -27,6 +28,8 @@ class Bucket : public eng::Component {
   // The charge is spent.
   void SpendCharge();
   bool charged() const { return charge >= fullCharge; }
+  // The scene's context (null outside a game scene).
+  ShotContext* context() const { return ctx_.Get(this); }
   // The gauge fill's local height.
   float fillY() const { return gaugeFill ? gaugeFill->localPosition().y : 0; }
 
@@ -43,6 +46,7 @@ class Bucket : public eng::Component {
  private:
   static eng::Routine Begin(Bucket* self);
   void ShowReady();
+  SceneContext<ShotContext> ctx_;
 };
 
 // The touch area of a bucket.
@@ -57,31 +61,23 @@ class BucketTap : public eng::Component {
   int bucketNumber = 1;
   eng::Ref<Bucket> bucket;
   eng::Ref<eng::GameObject> sparkle;
-  static int lastBucketAsked;  // the uncharged bucket the purchase panel was opened for
 };
 
 // Five buckets under `parent` (the main camera's object when null), entries at local height
-// `y`, spanning the board's width, with rims between them and walls at the sides. Sets up the
-// falling layers.
-void BuildBuckets(eng::GameObject* parent = nullptr, float y = -5.3f);
+// `y`, spanning the board's width, with rims between them and walls at the sides; they become the
+// scene's buckets (ShotContext::buckets). Sets up the falling layers.
+void BuildBuckets(ShotContext& ctx, eng::GameObject* parent = nullptr, float y = -5.3f);
 // Bucket 1..5 of the scene, or null.
-Bucket* BucketAt(int index);
+Bucket* BucketAt(const ShotContext& ctx, int index);
 
-// The win drop: every bubble left pops for 100, then the bonus throw.
-void StartWinDrop();
-// The bonus throw of the shots left (run by the win drop).
-eng::Routine BonusThrowRoutine();
+// The win drop: every bubble left pops for 100, then the bonus throw of the shots left.
+void StartWinDrop(ShotContext& ctx);
+// The bonus throw alone: the shots left thrown one by one (none on challenge and boss stages),
+// then the play area makes way for the win presentation (the win drop ends with it).
+void StartBonusThrow(ShotContext& ctx);
 // One more bonus bubble from the launcher.
-void ThrowNextBonusBubble();
+void ThrowNextBonusBubble(ShotContext& ctx);
 // The growing bonus of one thrown bubble, after r / 100 s.
 void StartBonusPop(Bubble* b, int r);
-
-struct BonusThrow {
-  static int bonusCount;
-  static int sweepIndex;
-  static bool sweepRising;  // true: the sweep goes up
-  static bool nextBonusReady;
-  static void Reset();
-};
 
 }  // namespace hexpop

@@ -7,21 +7,19 @@
 #include "platform/engine.h"
 #include "shot/elf_flight.h"
 #include "shot/resolution.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 
 namespace hexpop {
-
-bool Resolution::elfLineActive = false;
 
 namespace {
 
 ElfFlight* PathOf(Resolution* rc) {
-  if (ElfFlight::action) return ElfFlight::action;
+  if (ElfFlight* f = rc->context()->elfFlight) return f;
   return rc->gameObject()->GetOrAddComponent<ElfFlight>();
 }
 
-Bubble* Elf() {
-  Board* board = Board::Instance;
+Bubble* Elf(const ShotContext* ctx) {
+  Board* board = ctx ? ctx->board : nullptr;
   return board && board->flyingElf ? board->flyingElf->GetComponent<Bubble>() : nullptr;
 }
 
@@ -30,8 +28,8 @@ Bubble* Elf() {
 void Resolution::StartElfDriver() {
   if (!elfDriverPending) return;
   elfDriverPending = false;
-  if (!LevelManager::Get().flyLevel || !Elf()) return;
-  elfLineActive = true;
+  if (!LevelManager::Get().flyLevel || !Elf(context())) return;
+  context()->elfLineActive = true;
   PathOf(this);
   eng::StartRoutine(this, ElfDriver(this), "elf driver");
 }
@@ -40,30 +38,33 @@ eng::Routine Resolution::ElfDriver(Resolution* self) {
   co_await eng::Wait(0.1);
   for (;;) {
     self->PlanElfMove();
-    if (ElfFlight::pathPending && ElfFlight::action) ElfFlight::action->StartFlight();
+    if (ElfFlight* f = self->context()->elfFlight; f && f->pathPending) f->StartFlight();
     co_await eng::Wait(0.5);
   }
 }
 
 void Resolution::PlanElfMove() {
-  if (ResolveHooks::LevelWon() || !elfLineActive || !LevelManager::Get().flyLevel || ElfFlight::pathPending) return;
+  ShotContext* ctx = context();
+  if (ctx->levelWon || !ctx->elfLineActive || !LevelManager::Get().flyLevel ||
+      (ctx->elfFlight && ctx->elfFlight->pathPending))
+    return;
   ElfFlight* path = PathOf(this);
-  const bool unchanged = path->grid.RebuildFromBoard(Board::Instance);
+  const bool unchanged = path->grid.RebuildFromBoard(ctx->board);
   if (!firstElfPlan && unchanged) return;
   firstElfPlan = false;
   const Cell target = ElfTargetCell();
   if (target.row < 0) return;
-  Bubble* elf = Elf();
+  Bubble* elf = Elf(ctx);
   if (!elf) return;
   ++plans;
   path->SearchPath(elf->entry.row, elf->entry.col, target.row, target.col, false);
 }
 
 Cell Resolution::ElfTargetCell() {
-  Bubble* elf = Elf();
+  Bubble* elf = Elf(context());
   if (!elf) return {-1, -1};
   ElfFlight* path = PathOf(this);
-  if (!path->grid.built()) path->grid.RebuildFromBoard(Board::Instance);
+  if (!path->grid.built()) path->grid.RebuildFromBoard(context()->board);
   const int er = elf->entry.row, ec = elf->entry.col;
   Cell best{er, ec};
   // Middle first, so that the elf keeps away from the walls where bubbles bank in.

@@ -13,13 +13,9 @@
 #include "platform/random.h"
 #include "platform/skeleton.h"
 #include "platform/tween.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 
 namespace hexpop {
-
-ElfFlight* ElfFlight::action = nullptr;
-bool ElfFlight::pathPending = false;
-bool ElfFlight::elfFlying = false;
 
 // ---- node grid ----
 
@@ -62,14 +58,11 @@ void PathGrid::NeighbourNodes(const PathNode& n, std::vector<PathNode*>& out) {
 // ---- search ----
 
 ElfFlight::~ElfFlight() {
-  if (action == this) {
-    action = nullptr;
-    pathPending = elfFlying = false;
-  }
+  if (ShotContext* c = ctx_.Peek(); c && c->elfFlight == this) c->elfFlight = nullptr;
 }
 
 void ElfFlight::Awake() {
-  action = this;
+  if (ShotContext* c = context()) c->elfFlight = this;
   pathPending = elfFlying = false;
 }
 
@@ -139,7 +132,7 @@ bool ElfFlight::StorePath(PathNode* startNode, PathNode* endNode, bool reachOnly
 
   // The elf moves in its own container, so each cell's marker is taken into that container's
   // space; with no board the grid's own layout stands in.
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   eng::GameObject* layer = board ? board->flyingElfContainer.get() : nullptr;
   waypoints.clear();
   for (const Cell& c : path) {
@@ -163,13 +156,13 @@ bool ElfFlight::StorePath(PathNode* startNode, PathNode* endNode, bool reachOnly
 
 namespace {
 
-Bubble* Elf() {
-  Board* board = Board::Instance;
+Bubble* Elf(const ShotContext* ctx) {
+  Board* board = ctx ? ctx->board : nullptr;
   return board && board->flyingElf ? board->flyingElf->GetComponent<Bubble>() : nullptr;
 }
 
-void TellScroll(int row, int col) {
-  if (BoardScroll* scroll = BoardScroll::Instance) {
+void TellScroll(const ShotContext* ctx, int row, int col) {
+  if (BoardScroll* scroll = ctx ? ctx->scroll : nullptr) {
     scroll->flyingElfRow = row;
     scroll->flyingElfCol = col;
     scroll->FollowBoard();
@@ -179,14 +172,15 @@ void TellScroll(int row, int col) {
 }  // namespace
 
 void ElfFlight::StartFlight() {
-  if (!pathPending || elfFlying || ResolveHooks::LevelWon() || waypoints.empty()) return;
+  ShotContext* ctx = context();
+  if (!ctx || !pathPending || elfFlying || ctx->levelWon || waypoints.empty()) return;
   waypointIndex = 0;
   elfFlying = true;
   eng::StartRoutine(this, Fly(this), "elf flight");
 }
 
 eng::Routine ElfFlight::Fly(ElfFlight* self) {
-  Bubble* elf = Elf();
+  Bubble* elf = Elf(self->context());
   if (!elf) {
     // Nothing to fly: drop the plan so that the launcher is not held for ever.
     self->Arrive();
@@ -220,7 +214,7 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
   if (self->targetRow == 0) {
     // Nothing can stop a flight once it is under way, so the win is decided now; no shot may
     // be counted while the elf is still on its way out.
-    if (ResolveHooks::flyWinDecided) ResolveHooks::flyWinDecided();
+    if (ShotContext* c = self->context()) c->shotSeams.flyWinDecided();
   }
   const double start = eng::Time::time();
   const double total = n * kSecondsPerPoint;
@@ -229,7 +223,7 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
     co_await eng::Wait(0);
     if (!told && eng::Time::time() - start >= 0.5) {
       told = true;
-      TellScroll(self->targetRow, self->targetCol);
+      TellScroll(self->context(), self->targetRow, self->targetCol);
     }
   }
   // The tween may finish a frame after the clock says so; make sure the elf sits on its cell.
@@ -242,7 +236,7 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
 
 void ElfFlight::Update() {
   if (!elfFlying) return;
-  Bubble* elf = Elf();
+  Bubble* elf = Elf(context());
   if (!elf || !elf->flyingElfSkeleton || !leadCopy) return;
   // The picture turns to face the copy just ahead on the path: its up points along the flight.
   const eng::Vec3 a = elf->gameObject()->position(), b = leadCopy->position();
@@ -253,7 +247,7 @@ void ElfFlight::Update() {
 }
 
 void ElfFlight::Arrive() {
-  Bubble* elf = Elf();
+  Bubble* elf = Elf(context());
   if (elf) {
     elf->PlayFlyingElfLanding();
     if (elf->flyingElfSkeleton) elf->flyingElfSkeleton->SetLocalRotation(0);
@@ -261,16 +255,17 @@ void ElfFlight::Arrive() {
       elf->entry.row = targetRow;
       elf->entry.col = targetCol;
     }
-    TellScroll(targetRow, targetCol);
+    TellScroll(context(), targetRow, targetCol);
     const std::string voice = "vo_elf_save" + std::to_string(eng::Engine::Get().random().Range(1, 4));
     eng::Engine::Get().audio().PlaySound(voice);
   }
   ++flights;
   const bool exit = elf && targetRow == 0;
-  if (exit && ResolveHooks::flyExitReached) ResolveHooks::flyExitReached();
+  ShotContext* ctx = context();
+  if (exit && ctx) ctx->shotSeams.flyExitReached();
   elfFlying = false;
   // A won level keeps the plan standing: the launcher stays closed for good.
-  if (!exit && !ResolveHooks::LevelWon()) pathPending = false;
+  if (!exit && !(ctx && ctx->levelWon)) pathPending = false;
 }
 
 }  // namespace hexpop

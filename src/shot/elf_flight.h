@@ -17,6 +17,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -54,17 +55,18 @@ class PathGrid {
 
 class ElfFlight : public eng::Component {
  public:
-  static ElfFlight* action;
-  static bool pathPending;  // a path was found and the elf has not finished it
-  static bool elfFlying;    // the elf is flying
+  bool pathPending = false;  // a path was found and the elf has not finished it
+  bool elfFlying = false;    // the elf is flying
   // Aiming and firing wait while this holds.
-  static bool Busy() { return pathPending || elfFlying; }
+  bool Busy() const { return pathPending || elfFlying; }
   // Seconds of flight per waypoint: the leading copy is a hair faster so the elf can face it.
   static constexpr float kSecondsPerPoint = 0.11f, kLeadSecondsPerPoint = 0.1099f;
 
   ~ElfFlight() override;
   void Awake() override;
   void Update() override;
+  // The scene's context (null outside a game scene).
+  ShotContext* context() const { return ctx_.Get(this); }
 
   // Searches from (x, y) to (xx, yy). reachOnly: only tell whether the goal is reachable (true
   // when it is). Otherwise the path becomes the waypoints, pathPending is set and the answer is
@@ -92,6 +94,7 @@ class ElfFlight : public eng::Component {
   std::vector<PathNode*> open_, neighbours_;
   std::vector<int> closed_;
   int stamp_ = 0;
+  SceneContext<ShotContext> ctx_;
 };
 
 }  // namespace hexpop

@@ -8,7 +8,7 @@
 #include "platform/tween.h"
 #include "shot/buckets.h"
 #include "shot/pop_effects.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 
 namespace hexpop {
 
@@ -20,7 +20,7 @@ namespace {
 
 void SetUpBody(Bubble* b) {
   eng::GameObject* o = b->gameObject();
-  Board* board = Board::Instance;
+  Board* board = b->context() ? b->context()->board : nullptr;
   if (board && board->fallContainer) o->SetParent(board->fallContainer.get(), true);
   const eng::Vec3 p = o->position();
   o->SetPosition({p.x, p.y, fall::kZ});
@@ -82,7 +82,7 @@ void MakeBubbleFall(Bubble* b, bool flyLevel) {
 bool TakeOffBoard(Bubble* b) {
   if (!b || b->isRemoving) return false;
   b->isFalling = true;
-  Board* board = Board::Instance;
+  Board* board = b->context() ? b->context()->board : nullptr;
   // The cell's state names its bubble without a look at the cell's object.
   if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
     board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
@@ -93,7 +93,7 @@ void StartFall(Bubble* b, bool flyLevel) {
   eng::Tween::KillTweensOf(b->gameObject());
   ClearCloud(b);
   ClearWeb(b);
-  Board* board = Board::Instance;
+  Board* board = b->context() ? b->context()->board : nullptr;
   if (flyLevel) {
     eng::GameObject* o = b->gameObject();
     if (board && board->fallContainer) o->SetParent(board->fallContainer.get(), true);

@@ -8,6 +8,7 @@
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/level_manager.h"
+#include "data/user_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -15,44 +16,38 @@
 #include "platform/random.h"
 #include "platform/tween.h"
 #include "shot/resolution.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 
 namespace hexpop {
 
 namespace {
 
-int g_levelScore = 0;
-
-Board* CurrentBoard() { return Board::Instance; }
-
 bool HasCell(const Bubble* b) { return b->entry.row >= 0 && b->entry.col >= 0; }
 
-Bubble* At(int row, int col) {
-  Board* board = CurrentBoard();
-  return board ? board->BubbleInCell(row, col) : nullptr;
-}
+// The shot layer's context of a bubble's scene.
+ShotContext* ContextOf(const Bubble* b) { return dynamic_cast<ShotContext*>(b->context()); }
+
+Bubble* At(ShotContext& ctx, int row, int col) { return ctx.board ? ctx.board->BubbleInCell(row, col) : nullptr; }
 
 bool IsBoss(const Bubble* b) { return b->entry.key == keys::kBoss; }
 
 // Where effects that outlive their bubble put their pictures.
-eng::GameObject* FxParent() {
-  Board* board = CurrentBoard();
-  if (!board) return nullptr;
-  eng::GameObject* root = board->gameObject();
+eng::GameObject* FxParent(ShotContext& ctx) {
+  eng::GameObject* root = ctx.gameObject();
   if (eng::GameObject* fx = root->FindChild("-Fx")) return fx;
   return eng::GameObject::Create("-Fx", root);
 }
 
 eng::Vec3 CellPos(const Bubble* b) {
-  Board* board = CurrentBoard();
+  Board* board = b->context() ? b->context()->board : nullptr;
   if (!board || !grid::IsValidPos(b->entry.row, b->entry.col)) return {0, 0, 0};
   return board->CellMarker(b->entry.row, b->entry.col)->position();
 }
 
 void Hide(Bubble* b) { b->gameObject()->SetLocalScale(0.0f); }
 
-void SetScrollDelay(float t) {
-  if (BoardScroll::Instance) BoardScroll::Instance->returnDelay = t;
+void SetScrollDelay(ShotContext& ctx, float t) {
+  if (ctx.scroll) ctx.scroll->returnDelay = t;
 }
 
 // The boss first-hit rule of one area effect.
@@ -85,12 +80,10 @@ BubbleRemoval& RemovalOf(Bubble* b) {
   return *r;
 }
 
-int LevelScore() { return g_levelScore; }
-void AddLevelScore(int v) {
-  g_levelScore = SatAdd(g_levelScore, v);
-  if (ResolveHooks::addLevelScore) ResolveHooks::addLevelScore(v);
+void AddLevelScore(ShotContext& ctx, int v) {
+  ctx.levelScore = SatAdd(ctx.levelScore, v);
+  ctx.shotSeams.levelScoreAdded(v);
 }
-void ResetLevelScore() { g_levelScore = 0; }
 
 void AddBubbleScore(Bubble* b, int score) {
   if (!b) return;
@@ -99,12 +92,14 @@ void AddBubbleScore(Bubble* b, int score) {
   int v = r.winDropHundred ? 100 : score;
   v = std::min(v, kShownScoreCap);
   r.scored = SatAdd(r.scored, v);
-  AddLevelScore(v);
-  if (ResolveHooks::showScore) ResolveHooks::showScore(v, b->gameObject()->position(), false);
+  ShotContext* ctx = ContextOf(b);
+  if (!ctx) return;
+  AddLevelScore(*ctx, v);
+  ctx->shotSeams.showScore(v, b->gameObject()->position(), false);
 }
 
-void PlayFXAt(std::string_view name, eng::Vec3 at, float time) {
-  eng::GameObject* parent = FxParent();
+void PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time) {
+  eng::GameObject* parent = FxParent(ctx);
   eng::GameObject* fx = eng::GameObject::Create(std::string(name), parent);
   fx->SetPosition({at.x, at.y, -20});
   if (eng::ParticleEffects::Find(name)) fx->AddComponent<eng::ParticleEmitter>(name);
@@ -116,7 +111,7 @@ void PlayFX(Bubble* b, std::string_view name, float time, bool destroyBubble) {
   eng::Vec3 at = CellPos(b);
   // The lightning picture spans its row.
   if (name == "fx_zap_remove") at.x = 0;
-  PlayFXAt(name, at, time);
+  if (ShotContext* ctx = ContextOf(b)) PlayFXAt(*ctx, name, at, time);
   if (destroyBubble)
     eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
                       DelayedDestroy(eng::Ref<eng::GameObject>(b->gameObject()), time));
@@ -128,7 +123,7 @@ void ClearCloud(Bubble* b) {
   if (r.cloudCleared) return;
   b->overlay.clear();
   r.cloudCleared = true;
-  PlayFXAt("fx_cloud_remove", b->gameObject()->position(), 0.876f);
+  if (ShotContext* ctx = ContextOf(b)) PlayFXAt(*ctx, "fx_cloud_remove", b->gameObject()->position(), 0.876f);
 }
 
 void ClearWeb(Bubble* b) {
@@ -176,36 +171,36 @@ std::vector<std::pair<Cell, int>> WoodStrip(int row, int col) {
   return out;
 }
 
-void RemoveFireArea(int row, int col) {
+void RemoveFireArea(ShotContext& ctx, int row, int col) {
   PlayCue("b_fire");
   AreaTake take;
-  for (const Cell& c : grid::Neighbours(row, col)) take(At(c.row, c.col), &BubbleRemoval::byFire, 0.5f);
-  for (const Cell& c : RingTwo(row, col)) take(At(c.row, c.col), &BubbleRemoval::byFire, 0.7f);
+  for (const Cell& c : grid::Neighbours(row, col)) take(At(ctx, c.row, c.col), &BubbleRemoval::byFire, 0.5f);
+  for (const Cell& c : RingTwo(row, col)) take(At(ctx, c.row, c.col), &BubbleRemoval::byFire, 0.7f);
 }
 
-void RemoveLightningRow(int row, int col) {
+void RemoveLightningRow(ShotContext& ctx, int row, int col) {
   (void)col;
   PlayCue("b_lightning");
   AreaTake take;
   if (row < 0 || row >= grid::kRows) return;
-  for (int c = 0; c < grid::RowWidth(row); ++c) take(At(row, c), &BubbleRemoval::byLightning, 0.5f);
+  for (int c = 0; c < grid::RowWidth(row); ++c) take(At(ctx, row, c), &BubbleRemoval::byLightning, 0.5f);
 }
 
-void RemoveIceRing(int row, int col) {
+void RemoveIceRing(ShotContext& ctx, int row, int col) {
   PlayCue("b_bingshuang");
   AreaTake take;
   for (const Cell& c : grid::Neighbours(row, col)) {
-    Bubble* b = At(c.row, c.col);
+    Bubble* b = At(ctx, c.row, c.col);
     if (b && !b->inPoppingGroup) take(b, &BubbleRemoval::byIce, 0.7f);
   }
 }
 
-void RemoveWoodStrip(int row, int col) {
+void RemoveWoodStrip(ShotContext& ctx, int row, int col) {
   PlayCue("b_wood");
   bool bossLeft = true;  // one hit on the boss per strip
   for (const auto& [c, k] : WoodStrip(row, col)) {
     if (!grid::IsValidPos(c)) continue;
-    Bubble* b = At(c.row, c.col);
+    Bubble* b = At(ctx, c.row, c.col);
     if (!b || b->isRemoving) continue;
     RemovalOf(b).byWood = true;
     bool hitsBoss = false;
@@ -215,22 +210,22 @@ void RemoveWoodStrip(int row, int col) {
     }
     RemoveBubble(b, false, 0.2f * static_cast<float>(k), hitsBoss, true);
   }
-  if (Resolution::Instance) Resolution::Instance->markLooseDue = true;
+  if (ctx.resolution) ctx.resolution->markLooseDue = true;
 }
 
-void RemoveLaserRing(int row, int col) {
+void RemoveLaserRing(ShotContext& ctx, int row, int col) {
   PlayCue("sfx_laser");
   if (eng::Camera* cam = eng::Camera::main()) cam->Shake({0.1f, 0.3f, 0}, 0.6f, 55, 0);
   AreaTake take;
-  for (const Cell& c : grid::Neighbours(row, col)) take(At(c.row, c.col), &BubbleRemoval::byLaser, 0.2f);
+  for (const Cell& c : grid::Neighbours(row, col)) take(At(ctx, c.row, c.col), &BubbleRemoval::byLaser, 0.2f);
 }
 
-void RemoveBombRing(int row, int col) {
+void RemoveBombRing(ShotContext& ctx, int row, int col) {
   PlayCue("item_boom");
   AreaTake take;
-  const int m = BoardMultiplier();
+  const int m = BoardMultiplier(&ctx);
   for (const Cell& c : grid::Neighbours(row, col)) {
-    Bubble* b = At(c.row, c.col);
+    Bubble* b = At(ctx, c.row, c.col);
     if (!b || b->isRemoving) continue;
     if (!IsBoss(b)) {
       BubbleRemoval& r = RemovalOf(b);
@@ -242,18 +237,18 @@ void RemoveBombRing(int row, int col) {
   }
 }
 
-void RemoveTriple(int row, int col) {
+void RemoveTriple(ShotContext& ctx, int row, int col) {
   (void)col;
   AreaTake take;
   auto rowTake = [&](int r) {
-    for (int c = 0; c < grid::RowWidth(r); ++c) take(At(r, c), &BubbleRemoval::byTriple, 0.5f);
+    for (int c = 0; c < grid::RowWidth(r); ++c) take(At(ctx, r, c), &BubbleRemoval::byTriple, 0.5f);
   };
   for (int r = row; r <= row + 3 && r < grid::kRows; ++r) rowTake(r);
   for (int r = row - 1; r >= row - 3 && r >= 0; --r) rowTake(r);
 }
 
-void RemoveQuad(int row, int col, const eng::GameObject* self) {
-  Board* board = CurrentBoard();
+void RemoveQuad(ShotContext& ctx, int row, int col, const eng::GameObject* self) {
+  Board* board = ctx.board;
   if (!board || !board->bubbleContainer) return;
   int start = -1;
   float lowest = 0;
@@ -271,7 +266,7 @@ void RemoveQuad(int row, int col, const eng::GameObject* self) {
   for (int r = start; r >= row - 11; --r) {
     if (r < 0) break;
     for (int c = 0; c < grid::RowWidth(r); ++c) {
-      Bubble* b = At(r, c);
+      Bubble* b = At(ctx, r, c);
       if (!b || b->isRemoving) continue;
       b->popRing = k;
       take(b, &BubbleRemoval::byQuad, 0.5f);
@@ -282,7 +277,7 @@ void RemoveQuad(int row, int col, const eng::GameObject* self) {
 
 namespace {
 
-using AreaFn = void (*)(int, int);
+using AreaFn = void (*)(ShotContext&, int, int);
 
 struct ElementEffect {
   AreaFn fn;
@@ -294,51 +289,61 @@ constexpr ElementEffect kZapFx{RemoveLightningRow, "fx_zap_remove", fxtime::kLig
 constexpr ElementEffect kIceFx{RemoveIceRing, "fx_ice_remove", fxtime::kIce};
 constexpr ElementEffect kWoodFx{RemoveWoodStrip, "fx_wood_remove", fxtime::kWood};
 
-eng::Routine LaserAfterPicture(int row, int col) {
+eng::Routine LaserAfterPicture(eng::Ref<BoardContext> ref, int row, int col) {
   co_await eng::Wait(fxtime::kLaser);
-  RemoveLaserRing(row, col);
+  if (auto* ctx = dynamic_cast<ShotContext*>(ref.get())) RemoveLaserRing(*ctx, row, col);
 }
 
-eng::Routine SecondEffect(eng::Ref<eng::GameObject> obj, ElementEffect second, float after, int row, int col) {
+eng::Routine SecondEffect(eng::Ref<BoardContext> ref, eng::Ref<eng::GameObject> obj, ElementEffect second, float after,
+                          int row, int col) {
   co_await eng::Wait(after);
-  second.fn(row, col);
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!ctx) co_return;
+  second.fn(*ctx, row, col);
   if (obj) {
     if (Bubble* b = obj->GetComponent<Bubble>()) PlayFX(b, second.picture, second.time, true);
   } else {
-    PlayFXAt(second.picture, Board::Instance ? Board::Instance->CellMarker(row, col)->position() : eng::Vec3{},
+    PlayFXAt(*ctx, second.picture, ctx->board ? ctx->board->CellMarker(row, col)->position() : eng::Vec3{},
              second.time);
   }
 }
 
-void RunSingle(Bubble* b, const ElementEffect& s) {
-  SetScrollDelay(s.time);
+// A booster's use, on the profile's daily task counter.
+void CountBoosterUse(std::string_view task) { UserManager::Instance().AddDailyTaskCount(task, 1); }
+
+void RunSingle(ShotContext& ctx, Bubble* b, const ElementEffect& s) {
+  SetScrollDelay(ctx, s.time);
   Hide(b);
-  s.fn(b->entry.row, b->entry.col);
+  s.fn(ctx, b->entry.row, b->entry.col);
   PlayFX(b, s.picture, s.time, true);
 }
 
-void RunDouble(Bubble* b, const ElementEffect& first, const ElementEffect* second, float total) {
-  SetScrollDelay(total);
-  if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+void RunDouble(ShotContext& ctx, Bubble* b, const ElementEffect& first, const ElementEffect* second, float total) {
+  SetScrollDelay(ctx, total);
+  CountBoosterUse("Gang2Skill");
   Hide(b);
   const int row = b->entry.row, col = b->entry.col;
-  first.fn(row, col);
+  first.fn(ctx, row, col);
   PlayFX(b, first.picture, first.time, second == nullptr);
   if (second)
     eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
-                      SecondEffect(eng::Ref<eng::GameObject>(b->gameObject()), *second, first.time, row, col));
+                      SecondEffect(eng::Ref<BoardContext>(&ctx), eng::Ref<eng::GameObject>(b->gameObject()), *second,
+                                   first.time, row, col));
 }
 
 }  // namespace
 
 bool RunElementEffect(Bubble* b) {
+  ShotContext* ctxp = ContextOf(b);
+  if (!ctxp) return false;
+  ShotContext& ctx = *ctxp;
   const int a = AttrOf(b->entry.key);
   const int row = b->entry.row, col = b->entry.col;
   if (b->carriesBomb) {
     if (a != attr::kBomb) return false;
-    SetScrollDelay(fxtime::kBomb);
+    SetScrollDelay(ctx, fxtime::kBomb);
     Hide(b);
-    RemoveBombRing(row, col);
+    RemoveBombRing(ctx, row, col);
     PlayFX(b, "fx_bomb_remove", fxtime::kBomb, true);
     return true;
   }
@@ -347,18 +352,19 @@ bool RunElementEffect(Bubble* b) {
   if (n == 0 || n == 1) {
     const bool any = n == 0;
     if (a == attr::kFire && (any || F))
-      RunSingle(b, kFireFx);
+      RunSingle(ctx, b, kFireFx);
     else if (a == attr::kLightning && (any || L))
-      RunSingle(b, kZapFx);
+      RunSingle(ctx, b, kZapFx);
     else if (a == attr::kIce && (any || I))
-      RunSingle(b, kIceFx);
+      RunSingle(ctx, b, kIceFx);
     else if (a == attr::kWood && (any || W))
-      RunSingle(b, kWoodFx);
+      RunSingle(ctx, b, kWoodFx);
     else if (a == attr::kLaser && any) {
-      SetScrollDelay(fxtime::kLaser);
+      SetScrollDelay(ctx, fxtime::kLaser);
       Hide(b);
       PlayFX(b, "fx_fire_removejiguang", fxtime::kLaser, true);
-      eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), LaserAfterPicture(row, col));
+      eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                        LaserAfterPicture(eng::Ref<BoardContext>(&ctx), row, col));
     } else {
       return false;
     }
@@ -366,41 +372,39 @@ bool RunElementEffect(Bubble* b) {
   }
   if (n == 2) {
     if (F && W)
-      RunDouble(b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
+      RunDouble(ctx, b, kFireFx, &kWoodFx, fxtime::kFire + fxtime::kWood);
     else if (F && L)
-      RunDouble(b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
+      RunDouble(ctx, b, kFireFx, &kZapFx, fxtime::kFire + fxtime::kLightning);
     else if (W && L)
-      RunDouble(b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
+      RunDouble(ctx, b, kZapFx, &kWoodFx, fxtime::kLightning + fxtime::kWood);
     else if (W && I)
-      RunDouble(b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
+      RunDouble(ctx, b, kIceFx, &kWoodFx, fxtime::kIce + fxtime::kWood);
     else if (L && I)
-      RunDouble(b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
+      RunDouble(ctx, b, kIceFx, &kZapFx, fxtime::kIce + fxtime::kLightning);
     else
-      RunDouble(b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
+      RunDouble(ctx, b, kFireFx, nullptr, fxtime::kFire);  // fire + ice: fire alone
     return true;
   }
   BubbleRemoval& r = RemovalOf(b);
   if (n == 3) {
-    SetScrollDelay(fxtime::kTriple);
-    if (ResolveHooks::task) ResolveHooks::task("Gang2Skill", 1, false);
+    SetScrollDelay(ctx, fxtime::kTriple);
+    CountBoosterUse("Gang2Skill");
     PlayCue("skill_super_1", 0);
     Hide(b);
     PlayFX(b, "fx_3skill_bg", r.tripleBackdropTime, true);
     PlayFX(b, "fx_3skill_remove", 1.6f, true);
-    RemoveTriple(row, col);
+    RemoveTriple(ctx, row, col);
     return true;
   }
-  SetScrollDelay(fxtime::kQuad);
-  if (ResolveHooks::task) {
-    ResolveHooks::task("Gang2Skill", 1, false);
-    ResolveHooks::task("Gang4Skill", 1, false);
-    ResolveHooks::task("Skill4", 1, true);
-  }
+  SetScrollDelay(ctx, fxtime::kQuad);
+  CountBoosterUse("Gang2Skill");
+  CountBoosterUse("Gang4Skill");
+  UserManager::Instance().AddLifetimeTaskCount("Skill4", 1);
   PlayCue("skill_super_2", 0);
   Hide(b);
   PlayFX(b, "fx_4skill_remove", 7.0f, true);
-  PlayFXAt("fx_4skill_bg", b->gameObject()->position(), 4.06f);
-  RemoveQuad(row, col, b->gameObject());
+  PlayFXAt(ctx, "fx_4skill_bg", b->gameObject()->position(), 4.06f);
+  RemoveQuad(ctx, row, col, b->gameObject());
   return true;
 }
 
@@ -411,8 +415,10 @@ namespace {
 eng::Routine NormalPop(Bubble* b, BubbleRemoval& r, int score, float time) {
   AddBubbleScore(b, score);
   const int a = AttrOf(b->entry.key);
-  if (a == attr::kMinusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, -3);
-  if (a == attr::kPlusShots && ResolveHooks::changeShots) ResolveHooks::changeShots(b, 3);
+  if (ShotContext* ctx = ContextOf(b)) {
+    if (a == attr::kMinusShots) ctx->shotSeams.shotsChanged(b, -3);
+    if (a == attr::kPlusShots) ctx->shotSeams.shotsChanged(b, 3);
+  }
   if (time != 0 && !r.byLightning && !r.byWood && !r.byMagicElf && !r.byBomb) {
     eng::Destroy(b->gameObject());
     co_return;
@@ -462,12 +468,15 @@ eng::Routine GrowBack(eng::Ref<eng::GameObject> obj) {
 // The pop routine of one removed bubble; runs on the bubble, so it ends with it.
 eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
   co_await eng::Wait(time);
+  ShotContext* ctxp = ContextOf(b);
+  if (!ctxp) co_return;
+  ShotContext& ctx = *ctxp;
   BubbleRemoval& r = RemovalOf(b);
   r.popStarted = true;
   const std::string key = b->entry.key;
   if (key != keys::kGhost)
     for (const Cell& c : grid::Neighbours(b->entry.row, b->entry.col))
-      if (Bubble* n = At(c.row, c.col); n && !n->isRemoving) {
+      if (Bubble* n = At(ctx, c.row, c.col); n && !n->isRemoving) {
         ClearCloud(n);
         ClearWeb(n);
       }
@@ -477,10 +486,10 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
   }
   const float ringDelay = static_cast<float>(b->popRing) * 0.05f;
   eng::StartRoutine(b->gameObject(), ClearOwnOverlays(eng::Ref<eng::GameObject>(b->gameObject()), ringDelay - 0.02f));
-  if (ResolveHooks::countPop) ResolveHooks::countPop();
+  ctx.shotSeams.bubblePopped();
 
   RunElementEffect(b);
-  const int m = BoardMultiplier();
+  const int m = BoardMultiplier(&ctx);
   int score = r.SpecialCause() ? 250 * m : 10 * m;
   if (r.byTriple) {
     PlayFX(b, "fx_3skill_ball", r.tripleBallTime, false);
@@ -504,8 +513,8 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
     Hide(b);
     if (ringDelay > 0) co_await eng::Wait(ringDelay);
     if (b->entry.ringIndex == 0) {
-      if (ResolveHooks::elfFreed) ResolveHooks::elfFreed(b, a);
-      PlayFXAt(a == attr::kSmallElf ? "fx_elfin_remove" : "fx_bigElf_remove", CellPos(b), 1.5f);
+      ctx.shotSeams.elfFreed(b, a);
+      PlayFXAt(ctx, a == attr::kSmallElf ? "fx_elfin_remove" : "fx_bigElf_remove", CellPos(b), 1.5f);
     }
     eng::Destroy(b->gameObject());
     co_return;
@@ -522,7 +531,7 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
       co_return;
     }
   }
-  if (hurtsNeighbourBoss && ResolveHooks::cutBossHp && b->AdjacentBoss()) ResolveHooks::cutBossHp(2);
+  if (hurtsNeighbourBoss && b->AdjacentBoss()) ctx.shotSeams.bossHurt(2);
   if (t == kind::kBonus) score = 250 * m;
   Hide(b);
   if (ringDelay > 0) co_await eng::Wait(ringDelay);
@@ -533,11 +542,9 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
 
 namespace {
 
-PopBatch* g_popBatch = nullptr;
-
 // The object part of a pop.
 void StartPop(const PopBatch::Pop& p) {
-  Board* board = CurrentBoard();
+  Board* board = p.bubble->context() ? p.bubble->context()->board : nullptr;
   eng::GameObject* o = p.bubble->gameObject();
   if (p.toCell) o->SetPosition(CellPos(p.bubble));
   if (board && board->popContainer) o->SetParent(board->popContainer.get(), true);
@@ -547,14 +554,14 @@ void StartPop(const PopBatch::Pop& p) {
 
 }  // namespace
 
-PopBatch::PopBatch(size_t expected) : outer_(g_popBatch) {
+PopBatch::PopBatch(ShotContext& ctx, size_t expected) : ctx_(ctx), outer_(ctx.popBatch) {
   pops_.reserve(expected);
-  g_popBatch = this;
+  ctx.popBatch = this;
 }
 
 PopBatch::~PopBatch() {
   Flush();
-  g_popBatch = outer_;
+  ctx_.popBatch = outer_;
 }
 
 void PopBatch::Flush() {
@@ -565,13 +572,14 @@ void PopBatch::Flush() {
 
 void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
   if (!b || b->isRemoving) return;
-  Board* board = CurrentBoard();
+  ShotContext* ctx = ContextOf(b);
+  if (!ctx) return;
+  Board* board = ctx->board;
   if (IsBoss(b)) {
-    if (!ResolveHooks::LevelWon()) {
+    if (!ctx->levelWon) {
       if (hitsBoss) {
-        if (ResolveHooks::cutBossHp) ResolveHooks::cutBossHp(5);
-        if (ResolveHooks::bossAnim) ResolveHooks::bossAnim("hit");
-        if (ResolveHooks::showScore) ResolveHooks::showScore(5, b->gameObject()->position(), false);
+        ctx->shotSeams.bossHurt(5);
+        ctx->shotSeams.showScore(5, b->gameObject()->position(), false);
       }
       return;
     }
@@ -580,7 +588,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
   BubbleRemoval& r = RemovalOf(b);
   bool toCell = false;
   if (HasCell(b)) {
-    if (b->isFillBubble && !isFallBubble && ResolveHooks::playFill) ResolveHooks::playFill(b, b->shownFillBucket);
+    if (b->isFillBubble && !isFallBubble) ctx->shotSeams.fillPopped(b, b->shownFillBucket);
     if (b->overlay == "L") {
       b->overlay.clear();
       b->SyncCell();
@@ -599,10 +607,9 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
       b->overlay.clear();
       StartDots(b);
     }
-    if (b->energyBooster != 0 && !isFallBubble && ResolveHooks::energyFlight)
-      ResolveHooks::energyFlight(b, b->energyBooster);
+    if (b->energyBooster != 0 && !isFallBubble) ctx->shotSeams.energyReleased(b, b->energyBooster);
     if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !isFallBubble) {
-      if (g_popBatch)
+      if (ctx->popBatch)
         toCell = true;
       else
         b->gameObject()->SetPosition(CellPos(b));
@@ -613,7 +620,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
     if (!isFallBubble && MultiCell(b->entry.key)) {
       const auto ring = grid::Neighbours(b->entry.row, b->entry.col);
       for (const Cell& c : ring) {
-        Bubble* n = At(c.row, c.col);
+        Bubble* n = At(*ctx, c.row, c.col);
         if (!n || n->isRemoving) continue;
         if (b->entry.ringIndex == 0)
           RemoveBubble(n, false, 0, false, true);
@@ -627,11 +634,11 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
     b->SyncCell();
   }
   const bool pops = !isFallBubble && HasCell(b);
-  if (pops && g_popBatch) {
+  if (pops && ctx->popBatch) {
     // The cell's state names its bubble without a look at the cell's object.
     if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
       board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
-    g_popBatch->pops_.push_back({b, toCell, delay, hurtsNeighbourBoss});
+    ctx->popBatch->pops_.push_back({b, toCell, delay, hurtsNeighbourBoss});
     return;
   }
   if (board && board->popContainer) b->gameObject()->SetParent(board->popContainer.get(), true);
@@ -647,9 +654,11 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
 
 namespace {
 
-eng::Routine DotsRoutine(int sourceDown) {
+eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
   co_await eng::Wait(0.01);
-  Board* board = CurrentBoard();
+  auto* ctx = dynamic_cast<ShotContext*>(ref.get());
+  if (!ctx) co_return;
+  Board* board = ctx->board;
   if (!board || !board->bubbleContainer) co_return;
   eng::Random& rng = eng::Random::Global();
   int lowestRow = 0;
@@ -680,7 +689,7 @@ eng::Routine DotsRoutine(int sourceDown) {
     if (target) {
       Bubble* t = target->GetComponent<Bubble>();
       if (t && !t->isRemoving) {
-        PlayFXAt("fx_dost_remove", target->position(), 0.6f);
+        PlayFXAt(*ctx, "fx_dost_remove", target->position(), 0.6f);
         bool removed = false;
         if (t->overlay == "S") {
           ClearCloud(t);
@@ -695,18 +704,20 @@ eng::Routine DotsRoutine(int sourceDown) {
           RemoveBubble(t, false, 0, false, true);
           removed = true;
         }
-        if (removed && Resolution::Instance) Resolution::Instance->FallNow(false);
+        if (removed && ctx->resolution) ctx->resolution->FallNow(false);
       }
     }
   }
   co_await eng::Wait(2.0);
-  if (Resolution::Instance) Resolution::Instance->FallNow(false);
+  if (!ref) co_return;
+  if (ctx->resolution) ctx->resolution->FallNow(false);
 }
 
 }  // namespace
 
 void StartDots(Bubble* source) {
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(source->energyBooster));
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
+                    DotsRoutine(eng::Ref<BoardContext>(source->context()), source->energyBooster));
 }
 
 }  // namespace hexpop

@@ -13,6 +13,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -58,7 +59,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
 // so the later start changes nothing.
 class PopBatch {
  public:
-  explicit PopBatch(size_t expected = 0);
+  explicit PopBatch(ShotContext& ctx, size_t expected = 0);
   ~PopBatch();  // flushes what is left
   PopBatch(const PopBatch&) = delete;
   PopBatch& operator=(const PopBatch&) = delete;
@@ -72,6 +73,7 @@ class PopBatch {
   };
 
  private:
+  ShotContext& ctx_;
   std::vector<Pop> pops_;
   PopBatch* outer_;
   friend void RemoveBubble(Bubble*, bool, float, bool, bool);
@@ -80,16 +82,14 @@ class PopBatch {
 // Scores one bubble: nothing below 1, while its mayScore is off, or on a boss level; 100
 // after the win drop; capped at the shown maximum. Adds to the level tally.
 void AddBubbleScore(Bubble* b, int score);
-// The level's score as this layer counted it (saturating), and its reset at a level start.
-int LevelScore();
-void AddLevelScore(int v);
-void ResetLevelScore();
+// Adds to the level score the shot layer counts (ShotContext::levelScore, saturating).
+void AddLevelScore(ShotContext& ctx, int v);
 
 // The effect picture `name` at the bubble (a copy that goes after `time`); with destroyBubble
 // the bubble object goes with it.
 void PlayFX(Bubble* b, std::string_view name, float time, bool destroyBubble);
 // A picture at a world point, gone after `time`.
-void PlayFXAt(std::string_view name, eng::Vec3 at, float time);
+void PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time);
 void ClearCloud(Bubble* b);
 void ClearWeb(Bubble* b);
 
@@ -100,14 +100,14 @@ std::vector<std::pair<Cell, int>> WoodStrip(int row, int col);
 
 // The area effects around a cell. Each takes only bubbles not yet being removed, sets its cause,
 // and damages the boss at most once.
-void RemoveFireArea(int row, int col);
-void RemoveLightningRow(int row, int col);
-void RemoveIceRing(int row, int col);
-void RemoveWoodStrip(int row, int col);
-void RemoveLaserRing(int row, int col);
-void RemoveBombRing(int row, int col);
-void RemoveTriple(int row, int col);
-void RemoveQuad(int row, int col, const eng::GameObject* self);
+void RemoveFireArea(ShotContext& ctx, int row, int col);
+void RemoveLightningRow(ShotContext& ctx, int row, int col);
+void RemoveIceRing(ShotContext& ctx, int row, int col);
+void RemoveWoodStrip(ShotContext& ctx, int row, int col);
+void RemoveLaserRing(ShotContext& ctx, int row, int col);
+void RemoveBombRing(ShotContext& ctx, int row, int col);
+void RemoveTriple(ShotContext& ctx, int row, int col);
+void RemoveQuad(ShotContext& ctx, int row, int col, const eng::GameObject* self);
 
 // The dots overlay's effect: a dot flies from the source to a target in the lowest rows.
 void StartDots(Bubble* source);

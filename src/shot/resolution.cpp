@@ -15,16 +15,12 @@
 #include "platform/random.h"
 #include "shot/falling_bubble.h"
 #include "shot/pop_effects.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 #include "shot/shot.h"
 
 namespace hexpop {
 
-Resolution* Resolution::Instance = nullptr;
-
 namespace {
-
-Board* CurrentBoard() { return Board::Instance; }
 
 bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen; }
 bool Chained(const Bubble* b) { return b->overlay == "L"; }
@@ -34,13 +30,6 @@ bool Locked(const Bubble* b) { return b->overlay == "Suo"; }
 std::string ColourKey(int kindNumber) {
   static const char* const k[] = {"A", "B", "C", "D", "E"};
   return kindNumber >= 1 && kindNumber <= 5 ? k[kindNumber - 1] : "";
-}
-
-void Praise(int type, eng::Vec3 at, int score) {
-  if (ResolveHooks::showPraise) ResolveHooks::showPraise(type, at, score);
-}
-void GirlCue(std::string_view anim, bool flag) {
-  if (ResolveHooks::girlCue) ResolveHooks::girlCue(anim, flag);
 }
 
 // The valid neighbours of a cell, in the fixed order, without building a list.
@@ -71,13 +60,28 @@ float CameraY() {
 }  // namespace
 
 Resolution::~Resolution() {
-  if (Instance == this) Instance = nullptr;
+  if (ShotContext* c = ctx_.Peek(); c && c->resolution == this) c->resolution = nullptr;
 }
 
 void Resolution::Awake() {
-  Instance = this;
+  if (ShotContext* c = context()) {
+    c->resolution = this;
+    c->elfLineActive = false;
+  }
   elfDriverPending = firstElfPlan = true;
-  elfLineActive = false;
+}
+
+Board* Resolution::CurrentBoard() const {
+  ShotContext* c = context();
+  return c ? c->board : nullptr;
+}
+
+void Resolution::Praise(int type, eng::Vec3 at, int score) {
+  if (ShotContext* c = context()) c->shotSeams.showPraise(type, at, score);
+}
+
+void Resolution::GirlCue(std::string_view cue, bool flag) {
+  if (ShotContext* c = context()) c->shotSeams.girlCue(cue, flag);
 }
 
 int Resolution::NextStamp() const {
@@ -288,8 +292,8 @@ void Resolution::DoFall(bool toggleDoors) {
     MarkLoose(false);
   else
     fallDue = false;
-  if (Launcher::Instance) Launcher::Instance->AfterResolution(toggleDoors);
-  if (BoardScroll::Instance) BoardScroll::Instance->FollowBoard();
+  if (Launcher* l = context()->launcher) l->AfterResolution(toggleDoors);
+  if (BoardScroll* scroll = context()->scroll) scroll->FollowBoard();
 }
 
 void Resolution::FallNow(bool toggleDoors) { DoFall(toggleDoors); }
@@ -312,8 +316,9 @@ void Resolution::Update() {
 void Resolution::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, false, delay, false, true); }
 
 void Resolution::TrackScroll(float y, bool& moved, float& moveY) {
-  if (y - CameraY() <= 6 || !BoardScroll::Instance) return;
-  panDelay = std::max(panDelay, BoardScroll::Instance->PanTime(y));
+  BoardScroll* scroll = context() ? context()->scroll : nullptr;
+  if (y - CameraY() <= 6 || !scroll) return;
+  panDelay = std::max(panDelay, scroll->PanTime(y));
   moved = true;
   moveY = std::max(moveY, y);
 }
@@ -328,7 +333,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   panDelay = 0;
   bool camMove = false;
   float camY = -1e9f;
-  const int m = BoardMultiplier();
+  const int m = BoardMultiplier(context());
   const int shotRow = shot->entry.row, shotCol = shot->entry.col;
 
   // Booster shots go off themselves.
@@ -342,7 +347,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
       if (board->landedIceShots.size() <= at) board->landedIceShots.resize(at + 1);
       board->landedIceShots[at] = shot->gameObject();
       board->iceShotStage = SatAdd(board->iceShotStage, 1);
-      if (Launcher::Instance) Launcher::Instance->LoadIceCopy(shot->gameObject());
+      if (Launcher* l = context()->launcher) l->LoadIceCopy(shot->gameObject());
       markLooseDue = false;
       MarkLoose(true);
       return;
@@ -450,8 +455,9 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
         case attr::kDye: {
           const std::string& k = shot->entry.key;
           const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
-          n->DyeAround(plain ? k
-                             : (Launcher::Instance ? Launcher::Instance->DrawLauncherKey() : DrawObjectChanceKey()));
+          n->DyeAround(
+              plain ? k
+                    : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
           PlayCue("b_color_ball");
           RemovalOf(shot).bySpike = true;
           PopShot(shot, 0);
@@ -495,7 +501,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
       const int score = SatMul(g, 10 * m);
       const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
       Praise(g <= 16 ? 7 : 8, {x, -80, 0}, score);
-      if (!lm.bossLevel) AddLevelScore(score);
+      if (!lm.bossLevel) AddLevelScore(*context(), score);
       if (g >= 17) GirlCue("lively", true);
     }
     if (g <= 16) GirlCue("happy", true);
@@ -531,8 +537,8 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
       board->shotsWithoutPop = 0;
     }
   }
-  if (ResolveHooks::showCombo) ResolveHooks::showCombo(board->Combo);
-  if (Launcher::Instance) Launcher::Instance->ClearChangedMarks();
+  context()->shotSeams.showCombo(board->Combo);
+  if (Launcher* l = context()->launcher) l->ClearChangedMarks();
 
   // Mirrors take the colour of the group beside them.
   for (size_t i = 0; i < group.size(); ++i) {
@@ -556,24 +562,24 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   }
   {
     // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
-    PopBatch batch(members.size());
+    PopBatch batch(*context(), members.size());
     for (Bubble* b : members) RemoveBubble(b, false, 0, false, true);
     Timed pops{objectSeconds, logicSeconds};
     batch.Flush();
   }
 
-  if (camMove && BoardScroll::Instance)
-    BoardScroll::Instance->PanToEffect(camY);
+  if (camMove && context()->scroll)
+    context()->scroll->PanToEffect(camY);
   else
     markLooseDue = true;
 
   shotsResolved = SatAdd(shotsResolved, 1);
-  BoardScroll::spiderTurnDue = true;
+  context()->spiderTurnDue = true;
   eng::StartRoutine(this, BreakLooseChains(this));
 
   if (lm.bossLevel) {
     lm.bossLevelShots = SatAdd(lm.bossLevelShots, 1);
-    if (lm.bossLevelShots % 3 == 0 && !ResolveHooks::LevelWon()) {
+    if (lm.bossLevelShots % 3 == 0 && !context()->levelWon) {
       bossRenewing = true;
       eng::StartRoutine(this, RenewBoss(this));
     }
@@ -582,7 +588,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
 
 eng::Routine Resolution::BreakLooseChains(Resolution* self) {
   co_await eng::Wait(self->panDelay + 0.1);
-  Board* board = CurrentBoard();
+  Board* board = self->CurrentBoard();
   if (!board) co_return;
   auto live = [&](int r, int c) -> Bubble* {
     Bubble* b = board->BubbleInCell(r, c);
@@ -621,13 +627,13 @@ std::string BossFamilyKey(const std::string& key) {
   return key;
 }
 
-std::string DrawObjectChanceKey() {
+std::string DrawObjectChanceKey(const BoardContext* ctx) {
   const auto& chances = LevelManager::Get().palette;
   if (!chances.empty()) {
     const auto& e = chances[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(chances.size())))];
     if (!e.key.empty()) return e.key;
   }
-  if (Board* board = CurrentBoard(); board && board->bubbleContainer)
+  if (Board* board = ctx ? ctx->board : nullptr; board && board->bubbleContainer)
     for (eng::GameObject* o : board->bubbleContainer->children())
       if (const Bubble* b = o->GetComponent<Bubble>(); b && !b->isRemoving && b->kindNumber >= 1 && b->kindNumber <= 5)
         return ColourKey(b->kindNumber);
@@ -636,20 +642,12 @@ std::string DrawObjectChanceKey() {
 
 eng::Routine Resolution::RenewBoss(Resolution* self) {
   co_await eng::Wait(0.001);
-  Board* board = CurrentBoard();
+  Board* board = self->CurrentBoard();
   if (!board) co_return;
   while (!board->resolving) co_await eng::Wait(0.1);
   while (board->resolving) co_await eng::Wait(0.001);
   co_await eng::Wait(0.001);
   self->bossRenewing = true;
-  if (ResolveHooks::bossAnim) ResolveHooks::bossAnim("skill");
-  if (ResolveHooks::tintBackground) {
-    ResolveHooks::tintBackground({100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1});
-    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), [](double t) -> eng::Routine {
-      co_await eng::Wait(t);
-      if (ResolveHooks::tintBackground) ResolveHooks::tintBackground({1, 1, 1, 1});
-    }(1.5));
-  }
   PlayCue("sfx_snails_shield");
   LevelManager& lm = LevelManager::Get();
   for (const BubbleEntry& e : lm.bossBubbles) {
@@ -680,34 +678,15 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
 }
 
 void ResolveLandedShot(Bubble* landed, const std::string& key) {
-  Board* board = CurrentBoard();
-  if (!landed || !board) return;
-  if (!Resolution::Instance) board->gameObject()->AddComponent<Resolution>();
-  if (Resolution* rc = Resolution::Instance) rc->ResolveShot(landed, key);
+  ShotContext* ctx = landed ? dynamic_cast<ShotContext*>(landed->context()) : nullptr;
+  if (!ctx || !ctx->board) return;
+  if (!ctx->resolution) ctx->board->gameObject()->AddComponent<Resolution>();
+  if (Resolution* rc = ctx->resolution) rc->ResolveShot(landed, key);
 }
 
-void InstallResolveHooks() {
-  ShotHooks::resolveLanding = [](eng::GameObject* shot, const std::string& key) {
-    if (shot)
-      if (Bubble* b = shot->GetComponent<Bubble>()) ResolveLandedShot(b, key);
-  };
-  ShotHooks::removeBubble = [](Bubble* b, bool isFalling, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
-    RemoveBubble(b, isFalling, delay, hitsBoss, hurtsNeighbourBoss);
-  };
-  ShotHooks::addScore = [](Bubble* b, int score) { AddBubbleScore(b, score); };
-  // Elsewhere the resolution can wait for the first landing, but the flying elf's driver lives
-  // on it and must be there when the launcher is ready, before any shot.
-  if (Board* board = CurrentBoard(); board && LevelManager::Get().flyLevel && !Resolution::Instance)
-    board->gameObject()->AddComponent<Resolution>();
-  if (BoardScroll::Instance) {
-    BoardScroll::Instance->hooks.armFallCheck = [] {
-      if (Resolution::Instance) Resolution::Instance->markLooseDue = true;
-    };
-    BoardScroll::Instance->hooks.shotsResolved = [] {
-      return Resolution::Instance ? Resolution::Instance->shotsResolved : 0;
-    };
-    BoardScroll::Instance->hooks.flyLineActive = [] { return Resolution::elfLineActive; };
-  }
+void InstallResolution(ShotContext& ctx) {
+  ctx.resolves = true;
+  if (ctx.board && LevelManager::Get().flyLevel && !ctx.resolution) ctx.board->gameObject()->AddComponent<Resolution>();
 }
 
 }  // namespace hexpop

@@ -1,5 +1,5 @@
 #pragma once
-// The resolution of a landed shot, one per game scene (Resolution::Instance).
+// The resolution of a landed shot, one per game scene (ShotContext::resolution).
 //
 // Entry point: ResolveLandedShot(shot, key), which the shot's flight calls when the shot has
 // settled in its cell (key: the colour a magic elf shot took, else ""). It finds the
@@ -10,14 +10,15 @@
 // The board counts as quiet again when Board::WaitUntilQuiet clears resolving; the
 // launcher then lets the next shot go.
 //
-// InstallResolveHooks() connects the shot's hooks (ShotHooks) and the scroll's fall-check
-// arming to this resolution.
+// InstallResolution(ctx) makes it the scene's: landed shots are handed to it and pops go through
+// the pop effects.
 #include <string>
 #include <vector>
 
 #include "board/grid.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -26,11 +27,11 @@ class Board;
 
 class Resolution : public eng::Component {
  public:
-  static Resolution* Instance;
-
   ~Resolution() override;
   void Awake() override;
   void Update() override;
+  // The scene's context (null outside a game scene).
+  ShotContext* context() const { return ctx_.Get(this); }
 
   // The resolution of one landing.
   void ResolveShot(Bubble* shot, const std::string& magicElfColour);
@@ -60,8 +61,6 @@ class Resolution : public eng::Component {
   // below it and stopping at the first row with no reachable empty cell; within a row the cell
   // nearest the middle. {-1, -1} when there is none, or no elf.
   Cell ElfTargetCell();
-  // The fly level's line is active: the elf may search (set when its driver starts).
-  static bool elfLineActive;
   bool elfDriverPending = true, firstElfPlan = true;
   // Plans made (tests read it).
   int plans = 0;
@@ -95,16 +94,21 @@ class Resolution : public eng::Component {
   mutable int stamp_ = 0;
   int NextStamp() const;
   mutable std::vector<Cell> queue_;
+  Board* CurrentBoard() const;
+  void Praise(int type, eng::Vec3 at, int score);
+  void GirlCue(std::string_view cue, bool flag);
+  SceneContext<ShotContext> ctx_;
 };
 
 // The shot's hand-over: resolves one landed shot (see Resolution::ResolveShot).
 void ResolveLandedShot(Bubble* landed, const std::string& key = "");
-// Wires ShotHooks::resolveLanding, removeBubble and addScore, and the scroll's fall-check arming.
-void InstallResolveHooks();
+// Puts the resolution part into the scene of `ctx` (ShotContext::resolves); on a fly level the
+// resolution is made now, since the flying elf's driver lives on it and must run before any shot.
+void InstallResolution(ShotContext& ctx);
 
 // Draws that must not stall on an empty list: a key from the level's object chances, else a
 // colour on the board, else "A".
-std::string DrawObjectChanceKey();
+std::string DrawObjectChanceKey(const BoardContext* ctx);
 // A key of the same boss-renewal family as `key` (colours, the six, the four; others stay).
 std::string BossFamilyKey(const std::string& key);
 

@@ -16,38 +16,10 @@
 #include "platform/physics.h"
 #include "platform/tween.h"
 #include "shot/elf_flight.h"
+#include "shot/pop_effects.h"
+#include "shot/resolution.h"
 
 namespace hexpop {
-
-std::function<bool()> PlayGate::pointerOverUI, PlayGate::dialogOpen, PlayGate::hudDialogOpen, PlayGate::pathSearchBusy,
-    PlayGate::paused, PlayGate::gameStarted, PlayGate::boosterBeingApplied, PlayGate::bossChanging,
-    PlayGate::tutorialAllowsShot;
-
-bool PlayGate::PointerOverUI() {
-  if (pointerOverUI) return pointerOverUI();
-  return eng::Engine::Exists() && eng::Engine::Get().input().pointerOverUI();
-}
-
-void PlayGate::Reset() {
-  pointerOverUI = dialogOpen = hudDialogOpen = pathSearchBusy = paused = gameStarted = boosterBeingApplied =
-      bossChanging = tutorialAllowsShot = nullptr;
-}
-
-std::function<void(eng::GameObject*, const std::string&)> ShotHooks::resolveLanding;
-std::function<void(Bubble*, bool, float, bool, bool)> ShotHooks::removeBubble;
-std::function<void(Bubble*, int)> ShotHooks::addScore;
-std::function<void()> ShotHooks::onFire, ShotHooks::onAimReady, ShotHooks::onAimCancel;
-std::function<void(float)> ShotHooks::arrowLaunch;
-
-void ShotHooks::Reset() {
-  resolveLanding = nullptr;
-  removeBubble = nullptr;
-  addScore = nullptr;
-  onFire = onAimReady = onAimCancel = nullptr;
-  arrowLaunch = nullptr;
-}
-
-bool Shot::arrowMayHitBoss = true;
 
 namespace {
 
@@ -58,22 +30,31 @@ const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
 int AttrOf(const std::string& key) { return Kinds().Has(key) ? Kinds().Attributes(key) : 0; }
 int TypeOf(const std::string& key) { return Kinds().Has(key) ? Kinds().Type(key) : kind::kFirstNonColour; }
 
+// A bubble the shot passed through or popped. Without the resolution part in the scene it simply
+// leaves its cell and goes.
 void Remove(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
   if (!b) return;
-  if (ShotHooks::removeBubble) {
-    ShotHooks::removeBubble(b, isFallBubble, delay, hitsBoss, hurtsNeighbourBoss);
+  if (ShotContext* ctx = ShotContext::Of(b->gameObject()); ctx && ctx->resolves) {
+    RemoveBubble(b, isFallBubble, delay, hitsBoss, hurtsNeighbourBoss);
     return;
   }
   if (b->isRemoving) return;
   b->isRemoving = true;
   b->SyncCell();
-  Board* board = Board::Instance;
+  Board* board = b->context() ? b->context()->board : nullptr;
   if (board && board->ObjectInCell(b->entry.row, b->entry.col) == b->gameObject())
     board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
   eng::Destroy(b->gameObject(), delay);
 }
 
 eng::Vec2 Flat(eng::Vec3 v) { return {v.x, v.y}; }
+
+// The landed shot goes to the resolution, when the scene has one (key: the colour a magic elf
+// shot took, else "").
+void HandOver(ShotContext* ctx, eng::GameObject* shot, const std::string& key) {
+  if (!ctx || !ctx->resolves || !shot) return;
+  if (Bubble* b = shot->GetComponent<Bubble>()) ResolveLandedShot(b, key);
+}
 
 }  // namespace
 
@@ -110,7 +91,7 @@ void Shot::Start() {
   flightDone = flying = false;
   unusedFlightPoint = prevFlightPoint = flightPoint = {-1, -1};
   flightStopPoint = {-1, -1, 0};
-  arrowMayHitBoss = true;
+  if (ShotContext* ctx = context()) ctx->arrowMayHitBoss = true;
 }
 
 eng::GameObject* Shot::ObjectUnderPointer(eng::Vec2 screen) const {
@@ -130,30 +111,30 @@ eng::Vec3 Shot::AimAt(eng::Vec2 screen) const {
 
 void Shot::Update() {
   if (settled_) return;
-  if (PlayGate::Ask(PlayGate::dialogOpen) || (ElfFlight::Busy() || PlayGate::Ask(PlayGate::pathSearchBusy)) ||
-      PlayGate::Ask(PlayGate::paused))
-    return;
+  ShotContext* ctx = context();
+  if (!ctx) return;
+  ShotSeams& gates = ctx->shotSeams;
+  if (gates.panelOpen() || (ctx->elfFlight && ctx->elfFlight->Busy()) || gates.paused()) return;
   const eng::Input& in = eng::Engine::Get().input();
   const bool up = in.GetPointerUp();
   if (up && !fired) direction = AimAt(in.pointerPosition());
 
-  Board* board = Board::Instance;
-  if (PlayGate::Ask(PlayGate::hudDialogOpen) || !PlayGate::Ask(PlayGate::gameStarted, true) ||
-      PlayGate::Ask(PlayGate::boosterBeingApplied) || (board && board->openingRunning) ||
-      PlayGate::Ask(PlayGate::bossChanging))
+  Board* board = ctx->board;
+  if (gates.screenDialogOpen() || !ctx->gameStarted || gates.boosterBeingApplied() || (board && board->openingRunning))
     return;
 
-  if (!PlayGate::PointerOverUI()) {
+  if (!in.pointerOverUI()) {
     if (in.GetPointer() && !fired) direction = AimAt(in.pointerPosition());
-    if (BoardScroll::Instance && BoardScroll::Instance->hurried) scrollHurried = true;
-    if (!fired && up && LevelManager::Get().CanFireShot()) TryFire();
+    if (ctx->scroll && ctx->scroll->hurried) scrollHurried = true;
+    if (!fired && up && LevelManager::Get().CanFireShot(*ctx)) TryFire();
   }
   if (fired && FlightOver()) SettleInCell();
 }
 
 bool Shot::TryFire() {
-  Board* board = Board::Instance;
-  BoardScroll* scroll = BoardScroll::Instance;
+  ShotContext* ctx = context();
+  Board* board = ctx->board;
+  BoardScroll* scroll = ctx->scroll;
   if (board && (!board->IsQuiet() || board->resolving || board->launcherMoving)) return false;
   if (scroll && !scroll->scrollDone) return false;
   if (scrollHurried) {
@@ -162,10 +143,10 @@ bool Shot::TryFire() {
   }
   const eng::Vec2 pointer = eng::Engine::Get().input().pointerPosition();
   if (eng::GameObject* under = ObjectUnderPointer(pointer); under && under->GetComponent<SwapButton>()) {
-    if (Launcher::Instance) Launcher::Instance->SwapFront();
+    if (ctx->launcher) ctx->launcher->SwapFront();
     return false;
   }
-  if (!PlayGate::Ask(PlayGate::tutorialAllowsShot, true)) return false;
+  if (!ctx->shotSeams.tutorialAllowsShot()) return false;
   eng::GameObject* movepos = eng::GameObject::Find("movepos");
   if (movepos) movepos->SetPosition(gameObject()->position());
   direction = AimAt(pointer);
@@ -186,20 +167,10 @@ bool Shot::TryFire() {
   eng::Audio& audio = eng::Engine::Get().audio();
   if (a == attr::kArrow) {
     audio.PlaySound("skill_super_3");
-    if (ShotHooks::arrowLaunch) {
-      const eng::Vec2 from =
-          eng::Camera::main() ? eng::Camera::main()->WorldToScreenPoint(Flat(gameObject()->position())) : eng::Vec2{};
-      const float la = from.Length(), lb = pointer.Length();
-      float deg = 0;
-      if (la > 0 && lb > 0)
-        deg = std::acos(std::clamp((from.x * pointer.x + from.y * pointer.y) / (la * lb), -1.0f, 1.0f)) * 180.0f /
-              3.14159265f;
-      ShotHooks::arrowLaunch(deg);
-    }
   }
   // An ice booster shot is counted only once its stored shots are used up.
-  if (!IsIceBoosterShot() || (board && board->iceShotStage == 3)) LevelManager::Get().SpendShot();
-  if (ShotHooks::onFire) ShotHooks::onFire();
+  if (!IsIceBoosterShot() || (board && board->iceShotStage == 3)) LevelManager::Get().SpendShot(*ctx);
+  ctx->shotSeams.shotFired();
   audio.PlaySound("b_shoot");
   return true;
 }
@@ -210,7 +181,7 @@ bool Shot::IsIceBoosterShot() const {
 }
 
 void Shot::PredictAndStartFlight() {
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   const eng::Vec3 p = gameObject()->position();
   flightPoint = Flat(p);
   shot::BoardSnapshot snap;
@@ -243,17 +214,18 @@ eng::Routine Shot::BeginFlight(Shot* self) {
 
 bool Shot::FlightOver() const {
   if (flightDone) return true;
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   return board && board->CellMarker(0, 0)->position().y < flightStopPoint.y;
 }
 
 void Shot::FixedUpdate() {
+  ShotContext* ctx = context();
   if (flightDone) {
-    arrowMayHitBoss = true;
+    if (ctx) ctx->arrowMayHitBoss = true;
     return;
   }
   if (!flying) return;
-  Board* board = Board::Instance;
+  Board* board = ctx ? ctx->board : nullptr;
   const float offsetStep = board ? board->offsetStep : shot::kDefaultOffsetStep;
   ++flightSteps;
   prevUnfoldedPos = unfoldedPos;
@@ -295,7 +267,8 @@ void Shot::FixedUpdate() {
 void Shot::FlightContacts(eng::Vec2 f) {
   const Bubble* self = gameObject()->GetComponent<Bubble>();
   const bool arrow = self && AttrOf(self->entry.key) == attr::kArrow;
-  Board* board = Board::Instance;
+  ShotContext* ctx = context();
+  Board* board = ctx ? ctx->board : nullptr;
   for (const eng::Ref<eng::GameObject>& ref : boardObjects_) {
     eng::GameObject* o = ref.get();
     if (!o || o == gameObject()) continue;
@@ -306,10 +279,10 @@ void Shot::FlightContacts(eng::Vec2 f) {
       if (b->entry.key != keys::kBoss) {
         const int combo = board ? board->Combo : 0;
         const float factor = combo < 5 ? 1.0f : (combo <= 9 ? 1.5f : 2.0f);
-        if (ShotHooks::addScore) ShotHooks::addScore(b, static_cast<int>(250 * factor));
+        if (ctx && ctx->resolves) AddBubbleScore(b, static_cast<int>(250 * factor));
         Remove(b, false, 0, false, true);
-      } else if (arrowMayHitBoss) {
-        arrowMayHitBoss = false;
+      } else if (ctx && ctx->arrowMayHitBoss) {
+        ctx->arrowMayHitBoss = false;
         Remove(b, false, 0, true, true);
       } else {
         Remove(b, false, 0, false, true);
@@ -321,7 +294,7 @@ void Shot::FlightContacts(eng::Vec2 f) {
 }
 
 std::string Shot::ColourForMagicElf() {
-  Board* board = Board::Instance;
+  Board* board = context() ? context()->board : nullptr;
   if (!board || !board->bubbleContainer) return "";
   eng::GameObject* self = gameObject();
   int hr = hitRow, hc = hitCol;
@@ -361,17 +334,18 @@ std::string Shot::ColourForMagicElf() {
 bool Shot::SettleInCell() {
   if (settled_) return true;
   settled_ = true;
-  Board* board = Board::Instance;
+  ShotContext* ctx = context();
+  Board* board = ctx ? ctx->board : nullptr;
   eng::GameObject* shotObj = gameObject();
   if (board && board->bubbleContainer) shotObj->SetParent(board->bubbleContainer.get(), true);
   Bubble* self = shotObj->GetComponent<Bubble>();
   const int a = self ? AttrOf(self->entry.key) : 0;
 
   if (a == attr::kArrow) {
-    if (ShotHooks::resolveLanding) ShotHooks::resolveLanding(shotObj, "");
+    HandOver(ctx, shotObj, "");
     Remove(self, false, 0, false, true);
     SetEnabled(false);
-    if (Launcher::Instance) Launcher::Instance->AdvanceQueue();
+    if (ctx && ctx->launcher) ctx->launcher->AdvanceQueue();
     return true;
   }
   const std::string k = a == attr::kMagicElf ? ColourForMagicElf() : std::string();
@@ -395,17 +369,18 @@ bool Shot::SettleInCell() {
   eng::StartRoutine(shotObj, HandOverAndSettle(this, shotObj, row, col, o, k));
   // Until a resolution takes over (and moves the camera when its falls are done), the camera
   // follows the board as soon as the shot has landed.
-  if (!ShotHooks::resolveLanding && BoardScroll::Instance) BoardScroll::Instance->FollowBoard();
+  if (ctx && !ctx->resolves && ctx->scroll) ctx->scroll->FollowBoard();
   const bool iceHolds = IsIceBoosterShot() && board && board->iceShotStage > 0 && board->iceShotStage < 4;
-  if (!iceHolds && Launcher::Instance) Launcher::Instance->AdvanceQueue();
+  if (!iceHolds && ctx && ctx->launcher) ctx->launcher->AdvanceQueue();
   return true;
 }
 
 eng::Routine Shot::HandOverAndSettle(Shot*, eng::Ref<eng::GameObject> shotRef, int row, int col, eng::Vec3 o,
                                      std::string key) {
-  if (ShotHooks::resolveLanding) ShotHooks::resolveLanding(shotRef.get(), key);
+  ShotContext* ctx = ShotContext::Of(shotRef.get());
+  HandOver(ctx, shotRef.get(), key);
   eng::GameObject* shotObj = shotRef.get();
-  Board* board = Board::Instance;
+  Board* board = ctx ? ctx->board : nullptr;
   if (!shotObj || !board || !grid::IsValidPos(row, col)) co_return;
   const Bubble* b = shotObj->GetComponent<Bubble>();
   if (!b || b->isFalling || !key.empty()) co_return;
@@ -425,7 +400,8 @@ eng::Routine Shot::HandOverAndSettle(Shot*, eng::Ref<eng::GameObject> shotRef, i
 
 void PushNeighbour(eng::GameObject* shotObj, eng::GameObject* neighbour, float elasticity, float outSeconds,
                    float backSeconds) {
-  Board* board = Board::Instance;
+  BoardContext* ctx = BoardContext::Of(neighbour);
+  Board* board = ctx ? ctx->board : nullptr;
   if (!shotObj || !neighbour || !board) return;
   const Bubble* b = neighbour->GetComponent<Bubble>();
   if (!b || b->isFalling || b->isRemoving || !grid::IsValidPos(b->entry.row, b->entry.col)) return;

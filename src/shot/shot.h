@@ -4,7 +4,6 @@
 // (where it touches the board and which cell it takes), flies visibly along the same folded
 // line one step per physics step, and settles into the predicted cell. Mouse, touch and
 // scripted input all arrive as the engine's one pointer.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "shot/landing.h"
+#include "shot/shot_context.h"
 
 namespace hexpop {
 
@@ -22,43 +22,6 @@ class Board;
 // Marks the swap button's collider: a tap on it swaps launcher bubbles instead of shooting.
 class SwapButton : public eng::Component {};
 
-// The questions play input asks of screens that are built elsewhere (HUD, panels, tutorial,
-// pause, the flying elf's path search). An empty hook answers the harmless way: nothing is
-// open, the level has started, shooting is allowed.
-struct PlayGate {
-  // The pointer is over a UI element. Empty: the engine's input flag, which the UI toolkit sets
-  // each frame (false until it does). Ask through PointerOverUI().
-  static std::function<bool()> pointerOverUI;
-  static std::function<bool()> dialogOpen;  // a panel other than the small tutorial panel, or an older dialog
-  static std::function<bool()> hudDialogOpen;
-  static std::function<bool()> pathSearchBusy;
-  static std::function<bool()> paused;
-  static std::function<bool()> gameStarted;  // empty: started
-  static std::function<bool()> boosterBeingApplied;
-  static std::function<bool()> bossChanging;
-  static std::function<bool()> tutorialAllowsShot;  // empty: allowed
-  static bool PointerOverUI();
-  // Back to all empty (tests).
-  static void Reset();
-  static bool Ask(const std::function<bool()>& f, bool otherwise = false) { return f ? f() : otherwise; }
-};
-
-// Calls out of the shot and the guide; empty ones are skipped (removal has a plain default).
-struct ShotHooks {
-  // The resolution of a landed shot (key: the colour a magic elf shot took, else ""). While it
-  // is empty the landed bubble simply stays and the camera follows the board at once.
-  static std::function<void(eng::GameObject* shot, const std::string& key)> resolveLanding;
-  // Removes a bubble the shot passed through or popped. Default: out of its cell and destroyed.
-  static std::function<void(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss)>
-      removeBubble;
-  static std::function<void(Bubble* b, int score)> addScore;
-  static std::function<void()> onFire;                    // the launcher character and the tutorial
-  static std::function<void(float degrees)> arrowLaunch;  // the arrow's launch effect
-  static std::function<void()> onAimReady;                // guide cues to the launcher character
-  static std::function<void()> onAimCancel;
-  static void Reset();
-};
-
 // The board as the shot's searches see it: every bubble under the board container that has a
 // bubble component, in container order, and the occupancy of every cell. objects (optional)
 // receives the bubble objects in the same order.
@@ -67,10 +30,11 @@ void SnapshotBoard(const Board& board, shot::BoardSnapshot& out,
 
 class Shot : public LauncherShot {
  public:
-  static bool arrowMayHitBoss;                // the arrow has not yet hit the boss during this flight
   static constexpr float kFlightStep = 0.4f;  // per physics step: 20 units a second at 50 Hz
 
   Shot();
+  // The scene's context (null outside a game scene).
+  ShotContext* context() const { return ctx_.Get(this); }
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
@@ -106,6 +70,7 @@ class Shot : public LauncherShot {
   std::vector<eng::Ref<eng::GameObject>> boardObjects_;
   int flightLimit_ = 0;
   bool settled_ = false;
+  SceneContext<ShotContext> ctx_;
 };
 
 // Pushes a neighbour away from the landed shot and back.

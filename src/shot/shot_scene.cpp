@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/board_scroll.h"
+#include "board/game_scene.h"
 #include "board/launcher.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -30,7 +31,7 @@ eng::GameObject* Child(eng::GameObject* parent, const char* name, eng::Vec3 loca
 }
 }  // namespace
 
-AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot) {
+AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot, ShotContext& ctx) {
   BuildBoardContainers(gameRoot);
 
   eng::Camera* cam = eng::Camera::main();
@@ -78,7 +79,6 @@ AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot) {
   Launcher* launcher = gameRoot->GetOrAddComponent<Launcher>();
   for (int i = 0; i < 3; ++i) launcher->markers[i] = markers[i];
   launcher->launcherArea = area;
-  launcher->attachShot = [](eng::GameObject* ball) { ball->GetOrAddComponent<Shot>(); };
 
   eng::GameObject* lineParent = eng::GameObject::Find("LineParent");
   eng::GameObject* lineObj = Child(lineParent ? lineParent : gameRoot, "DrawLine", {});
@@ -92,14 +92,17 @@ AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot) {
     line->startMarker = markers[0];
     line->HideDots();
   }
+  ctx.guide = line;
   return line;
 }
 
 namespace {
 std::optional<eng::Vec2> AimPoint(float degrees) {
   eng::Camera* cam = eng::Camera::main();
-  if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return std::nullopt;
-  const eng::Vec3 p = Launcher::Instance->frontSlot->position();
+  BoardContext* ctx = GameSceneContext();
+  Launcher* launcher = ctx ? ctx->launcher : nullptr;
+  if (!cam || !launcher || !launcher->frontSlot) return std::nullopt;
+  const eng::Vec3 p = launcher->frontSlot->position();
   const eng::Vec2 from = cam->WorldToScreenPoint({p.x, p.y});
   const float rad = degrees * 3.14159265f / 180.0f;
   const eng::Vec2 d{std::cos(rad), std::sin(rad)};

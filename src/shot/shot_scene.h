@@ -5,6 +5,7 @@
 namespace hexpop {
 
 class AimGuide;
+class ShotContext;
 
 // Call once while building the game scene, with the scene's root object (the one that holds,
 // or will hold, the Board). It adds, where they are missing:
@@ -15,12 +16,12 @@ class AimGuide;
 //   the launcher picture and the swap button (both with a collider and a SwapButton: a
 //   tap on either swaps the launcher bubbles);
 // - the "movepos" marker, the board scroll (BoardScroll) and the launcher (Launcher) on the
-//   root, the launcher giving each new launcher bubble its shot component (Shot);
+//   root (each new launcher bubble gets its Shot through the board seam attachShot);
 // - the aim guide (AimGuide) under "LineParent" when the scene has one, else under the root,
 //   with its 30 dots and its landing marker.
 // Nothing here waits for the board: the launcher's opening starts once Board has built
 // the board (buildSettled). Returns the guide.
-AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot);
+AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot, ShotContext& ctx);
 
 // Scripted aiming for screenshots, the bot and tests, through the engine's one pointer: the
 // screen point at `degrees` (0 right, 90 straight up) from the front launcher bubble, kept on

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_hooks.h"
 #include "app/app_state.h"
+#include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/error_log.h"

@@ -209,14 +209,6 @@ TEST_F(Panels, NoticeShowsTheTextItWasGiven) {
   auto* n = static_cast<hexpop::NoticePanel*>(UI::Instance().TopPanel());
   ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
   EXPECT_EQ(n->shownText(), "Saved.");
-  Settle();
-  UI::Instance().ClosePanel(true, false);
-  hexpop::Hooks().noticeText = [](int type) { return "notice #" + std::to_string(type); };
-  hexpop::Notice().noticeType = 3;
-  Settle();
-  UI::Instance().OpenPanel(UIPanelType::NoticePanel);
-  Frames(1);
-  EXPECT_EQ(static_cast<hexpop::NoticePanel*>(UI::Instance().TopPanel())->shownText(), "notice #3");
 }
 
 TEST(PanelTable, ShippedTableNamesEveryPanelType) {

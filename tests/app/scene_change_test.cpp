@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "data/user_manager.h"
 #include "platform/log.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(SceneChange, GardenAndBossLevelChangesEndOnTheMap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OnTheMap m;
-    store::SetInt("DB_iNowPassLevelID", c.storedCurrent);
+    hexpop::UserManager::Instance().highestLevelPassed = c.storedCurrent;
     hexpop::LevelManager::Get().selectedLevel = c.selected;
     SceneManager::Instance().targetScene = c.from;
     SceneManager::Instance().ChangeScene(c.target);
@@ -132,7 +133,7 @@ TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
 
 TEST(SceneChange, MapPlayButtonEntersTheCurrentLevel) {
   OnTheMap m;
-  store::SetInt("DB_iNowPassLevelID", 4);
+  hexpop::UserManager::Instance().highestLevelPassed = 4;
   ASSERT_TRUE(hexpop::MapPlaceholder::Instance()->interactive);
   hexpop::MapPlaceholder::Instance()->Play();
   EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 4);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/panel_stack.h"
-#include "app/player_data_hooks.h"
 #include "app_fixture.h"
 #include "data/data_manager.h"
 #include "platform/clock.h"
@@ -186,7 +185,9 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   GameRun run(save.path());
   hexpop::Readiness::Register("PayManager", [] { return false; });
   std::vector<std::string> events;
-  hexpop::Hooks().analytics = [&](std::string_view e) { events.emplace_back(e); };
+  const int hook = eng::Log::AddHook([&](eng::LogLevel, const std::string& m, const std::string&) {
+    if (m.rfind("analytics: ", 0) == 0) events.push_back(m.substr(11));
+  });
   run.Start();
   run.Frames(3);
   hexpop::TitleScreen::action()->OnStartButton();
@@ -194,6 +195,7 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
   EXPECT_TRUE(hexpop::ButtonPress::PressesAccepted()) << "the press lock was taken";
   EXPECT_EQ(store::GetInt("DB_InitFistLoginAd1"), 0);
+  eng::Log::RemoveHook(hook);
 }
 
 TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
@@ -349,14 +351,13 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
 
 namespace {
 
-// With the player-data layer connected: every table loads during start-up, the profile is
-// prepared, and the map's current level is the profile's.
-TEST(StartUpWithPlayerData, TablesLoadAndTheProfileDecidesTheLevel) {
+// Every table loads during start-up, the profile is prepared, and the map's current level is
+// the profile's.
+TEST(StartUpWithTheData, TablesLoadAndTheProfileDecidesTheLevel) {
   testing_support::TempDir save;
   apptest::GameRun run(save.path());
   run.store->SetInt("168DB_FirstLoginGame", 1);
   run.store->SetInt("168DB_iNowPassLevelID", 37);
-  hexpop::ConnectPlayerData();
   eng::Log::ResetCounts();
   run.Start();
   ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));

@@ -27,6 +27,7 @@ class Spawner : public ::testing::Test {
     lm.Reset();
     lm.selectedLevel = 7;
     root = eng::GameObject::Create("GameScene");
+    ctx = &test::BoardLayerAlone(root);
     BuildBoardContainers(root);
   }
   void TearDown() override {
@@ -43,6 +44,7 @@ class Spawner : public ::testing::Test {
   test::ScratchDir dir;
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
+  BoardContext* ctx = nullptr;
 };
 
 TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
@@ -55,7 +57,7 @@ TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
   auto* spawner = root->AddComponent<Board>();
   engine.Tick(1.0 / 60);  // Start builds the board
   ASSERT_EQ(spawner->loadError, "");
-  EXPECT_EQ(Board::Instance, spawner);
+  EXPECT_EQ(ctx->board, spawner);
 
   EXPECT_EQ(Children("-Box"), 150 * 11) << "a marker for every column of every row";
   EXPECT_EQ(spawner->lastMarkerRow, 149);
@@ -104,18 +106,15 @@ TEST_F(Spawner, AFailedLoadLeavesTheBoardEmptyAndSaysWhy) {
   EXPECT_EQ(spawner->ObjectInCell(0, 2), nullptr);
 }
 
-TEST_F(Spawner, StartSpendsALifeAndNotchedScreensLowerTheBoard) {
+TEST_F(Spawner, TheShotCounterIsToldOnceAndNotchedScreensLowerTheBoard) {
   Put(test::ValidLevel());
   auto* spawner = root->AddComponent<Board>();
-  int lives = 0, counter = 0;
-  spawner->spendLife = [&] { ++lives; };
-  lm.hooks.shotCounter = [&] { ++counter; };
-  Board::notchedScreen = true;
+  int counter = 0;
+  ctx->boardSeams.shotsLeftChanged = [&] { ++counter; };
+  ctx->notchedScreen = true;
   ASSERT_TRUE(spawner->Build());
-  Board::notchedScreen = false;
   engine.Tick(1.0 / 60);
-  EXPECT_EQ(lives, 1) << "once, also after Start";
-  EXPECT_EQ(counter, 1);
+  EXPECT_EQ(counter, 1) << "once, also after Start";
   for (const char* c : {"-Ball", "-Box", "-Fall", "-Remove", "-BallFly"})
     EXPECT_EQ(eng::GameObject::Find(c)->localPosition(), (eng::Vec3{0, -0.65f, 0})) << c;
   EXPECT_EQ(eng::GameObject::Find("-ReadyBubble")->localPosition(), (eng::Vec3{0, 0, 0}));
@@ -129,8 +128,8 @@ TEST_F(Spawner, WaitsForAQuietBoard) {
   auto* spawner = root->AddComponent<Board>();
   engine.Tick(1.0 / 60);
   int offers = 0, changing = 0;
-  spawner->offerMoreShots = [&] { ++offers; };
-  spawner->shotChangeAnimations = [&] { return changing; };
+  ctx->boardSeams.outOfShots = [&] { ++offers; };
+  ctx->boardSeams.shotChangeAnimations = [&] { return changing; };
 
   eng::GameObject* popping = eng::GameObject::Create("pop", eng::GameObject::Find("-Remove"));
   changing = 1;

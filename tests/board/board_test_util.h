@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board_context.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 
 namespace hexpop::test {
@@ -75,6 +77,14 @@ inline nlohmann::json ValidLevel() {
   d["kvsub"] = nlohmann::json::array();
   d["down"] = nlohmann::json::array();
   return d;
+}
+
+// The board layer alone on `root`: its context, with the seams into the layers above answered
+// by nothing, on purpose (what the shipped game connects is the wiring test's business).
+inline BoardContext& BoardLayerAlone(eng::GameObject* root) {
+  auto* ctx = root->AddComponent<BoardContext>();
+  ctx->boardSeams.ConnectRestToNothing();
+  return *ctx;
 }
 
 }  // namespace hexpop::test

@@ -7,7 +7,9 @@
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/bubble_look.h"
+#include "board/launcher.h"
 #include "board/level_manager.h"
+#include "board_test_util.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/resources.h"
@@ -27,17 +29,13 @@ class Look : public ::testing::Test {
     eng::SkeletonAnimation::ClearCache();
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
+    root = eng::GameObject::Create("GameScene");
+    ctx = &test::BoardLayerAlone(root);
   }
-  void TearDown() override {
-    Bubble::randomLauncherKey = nullptr;
-    Bubble::randomChangingKey = nullptr;
-    Bubble::bucketObject = nullptr;
-    Bubble::bucketGainsCharge = nullptr;
-    lm.Reset();
-  }
+  void TearDown() override { lm.Reset(); }
 
   Bubble* Make(const std::string& key, int i = 0, eng::Vec3 at = {}) {
-    auto* go = eng::GameObject::Create("Ball");
+    auto* go = eng::GameObject::Create("Ball", root);
     go->SetPosition(at);
     auto* b = go->AddComponent<Bubble>();
     b->InitData({key, 3, 3, 0, i}, false, lm.bossLevel);
@@ -53,6 +51,8 @@ class Look : public ::testing::Test {
 
   eng::Engine engine;
   LevelManager& lm = LevelManager::Get();
+  eng::GameObject* root = nullptr;
+  BoardContext* ctx = nullptr;
 };
 
 TEST_F(Look, EveryPictureTheTableNamesIsGenerated) {
@@ -240,11 +240,13 @@ TEST_F(Look, ChangesEndInTheRightLook) {
 }
 
 TEST_F(Look, RandomRecoloursShowTheNewColour) {
-  Bubble::randomChangingKey = [](const std::string& from) { return from == "A1" ? std::string("C1") : from; };
-  Bubble::randomLauncherKey = [] { return std::string("D"); };
+  // The launcher draws from the level's palette when the board has no colours.
+  root->AddComponent<Launcher>();
+  lm.palette = {{"D", 1}};
   Bubble* changing = Make("A1");
   changing->ChangeToRandom();
-  EXPECT_EQ(Picture(changing)->picture(), "Img/bubble/bubble_8");
+  EXPECT_EQ(changing->entry.key, "D1");
+  EXPECT_EQ(Picture(changing)->picture(), BubblePicture(BubbleKinds::Shared().Img("D1")));
   EXPECT_TRUE(changing->gameObject()->FindChild("fx_bianse"));
   Run(1.05);
   EXPECT_FALSE(changing->gameObject()->FindChild("fx_bianse")) << "the flash lasts a second";
@@ -320,9 +322,9 @@ TEST_F(Look, FillShowsTheChosenBucket) {
 TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
   auto* bucket = eng::GameObject::Create("bucket2");
   bucket->SetPosition({-2, -5, 0});
-  Bubble::bucketObject = [bucket](int k) { return k == 2 ? bucket : nullptr; };
+  ctx->boardSeams.bucketObject = [bucket](int k) { return k == 2 ? bucket : nullptr; };
   std::vector<int> charged;
-  Bubble::bucketGainsCharge = [&](int k) { charged.push_back(k); };
+  ctx->boardSeams.bucketCharged = [&](int k) { charged.push_back(k); };
   Bubble* b = Make("A", 0, {1, 2, 0});
   b->InitEnergy({"MF2", 3, 3, 0, 0});
   b->SendEnergyToBucket(2);

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
+#include "board/launcher.h"
 #include "board/level_manager.h"
 #include "board_test_util.h"
 #include "platform/engine.h"
@@ -26,10 +27,7 @@ class BubbleTest : public ::testing::Test {
     lm.Reset();
     lm.selectedLevel = 7;
   }
-  void TearDown() override {
-    Bubble::randomLauncherKey = nullptr;
-    lm.Reset();
-  }
+  void TearDown() override { lm.Reset(); }
   // Rows 0..6 of plain "B", with the given entries on top; returns the board owner.
   Board* BuildBoard(const std::vector<json>& extra, json bucketBoosters = nullptr) {
     json d = test::ValidLevel();
@@ -44,6 +42,7 @@ class BubbleTest : public ::testing::Test {
     dir.Write("Data/level/Level_7.json", d.dump());
     engine.resources().ClearCache();
     eng::GameObject* root = eng::GameObject::Create("GameScene");
+    test::BoardLayerAlone(root);
     BuildBoardContainers(root);
     auto* s = root->AddComponent<Board>();
     EXPECT_TRUE(s->Build()) << s->loadError;
@@ -165,11 +164,13 @@ TEST_F(BubbleTest, DyeReachesTheRingAndTheStraightCellsBeyond) {
 
 TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
   Board* s = BuildBoard({Entry("RS", 4, 4)});
-  Bubble::randomLauncherKey = [] { return std::string("D"); };
+  // The launcher draws a colour of the board: all one colour but the dyed bubble.
+  s->gameObject()->AddComponent<Launcher>();
+  const std::string plain = s->BubbleInCell(6, 0)->entry.key;
   s->BubbleInCell(4, 4)->DyeAround("A1");
   Run(0.75);
-  EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, "D");
-  EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, "D");
+  EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, plain);
+  EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, plain);
 }
 
 TEST_F(BubbleTest, DoorsStartClosedOrOpenAndToggle) {

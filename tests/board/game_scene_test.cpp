@@ -22,6 +22,9 @@ using namespace hexpop;
 
 namespace {
 
+// The context of a layer above the board's, which the plain scene does not make.
+class OtherContext : public BoardContext {};
+
 class GameScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,7 +36,6 @@ class GameScene : public ::testing::Test {
     RegisterGameScene(engine);
   }
   void TearDown() override {
-    for (const std::string& p : GameSceneParts()) RemoveGameScenePart(p);
     SetGameSceneLevel(0);
     lm.Reset();
   }
@@ -51,18 +53,22 @@ class GameScene : public ::testing::Test {
 
 TEST_F(GameScene, LevelOneShowsItsBoardAcrossTheView) {
   std::vector<std::string> ran;
-  AddGameScenePart("first", [&](eng::GameObject* root) {
-    EXPECT_EQ(root->name, "GameScene");
-    EXPECT_TRUE(Board::Instance) << "parts run after the board";
-    ran.push_back("first");
-  });
-  AddGameScenePart("broken", [&](eng::GameObject*) { throw std::runtime_error("no launcher art"); });
-  AddGameScenePart("second", [&](eng::GameObject*) { ran.push_back("second"); });
-  AddGameScenePart("first", [&](eng::GameObject*) { ran.push_back("first again"); });
+  GameSceneRecipe recipe;
+  recipe.parts.push_back({"first", [&](eng::GameObject* root, BoardContext& ctx) {
+                            EXPECT_EQ(root->name, "GameScene");
+                            EXPECT_EQ(&ctx, GameSceneContext());
+                            EXPECT_TRUE(ctx.board) << "parts run after the board";
+                            ran.push_back("first");
+                          }});
+  recipe.parts.push_back({"broken", [](eng::GameObject*, BoardContext&) { throw std::runtime_error("no art"); }});
+  // A part for a layer whose context this scene lacks is refused by name.
+  recipe.Add<OtherContext>("other", [&](eng::GameObject*, OtherContext&) { ran.push_back("other"); });
+  recipe.parts.push_back({"second", [&](eng::GameObject*, BoardContext&) { ran.push_back("second"); }});
+  RegisterGameScene(engine, std::move(recipe));
   eng::Log::ResetCounts();
   Load(1);
-  EXPECT_EQ(ran, (std::vector<std::string>{"first again", "second"})) << "replaced in place; a failing part is skipped";
-  EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 1) << "only the failing part's line";
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"})) << "a failing part is skipped";
+  EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 2) << "only the two failing parts' lines";
 
   eng::Camera* cam = engine.mainCamera();
   ASSERT_TRUE(cam);
@@ -85,15 +91,16 @@ TEST_F(GameScene, LevelOneShowsItsBoardAcrossTheView) {
 TEST_F(GameScene, BossLevelShowsTheBossVariant) {
   Load(80000);
   EXPECT_EQ(lm.loadedLevelId, 80001) << "the first visit plays the first variant";
-  ASSERT_TRUE(Board::Instance);
-  ASSERT_TRUE(Board::Instance->bossCreature);
+  ASSERT_TRUE(GameSceneContext() && GameSceneContext()->board);
+  const Board* board = GameSceneContext()->board;
+  ASSERT_TRUE(board->bossCreature);
   int bosses = 0;
   for (eng::GameObject* ball : Balls()->children()) {
     auto* b = ball->GetComponent<Bubble>();
     if (b->entry.key != keys::kBoss || b->hidden()) continue;
     ++bosses;
     EXPECT_TRUE(b->showsBoss);
-    EXPECT_EQ(b->bossSkeleton.get(), Board::Instance->bossCreature.get());
+    EXPECT_EQ(b->bossSkeleton.get(), board->bossCreature.get());
     auto* sk = b->bossSkeleton->GetComponent<eng::SkeletonAnimation>();
     EXPECT_EQ(sk->CurrentName(), "idle");
     EXPECT_TRUE(sk->IsLooping()) << "the boss idles for ever on its level";
@@ -106,7 +113,9 @@ TEST_F(GameScene, BrokenDocumentShowsItsErrorInsteadOfABoard) {
   d["bubble"][1]["y"] = "11";  // column 11 of an even row
   dir.Write("Data/level/Level_5.json", d.dump());
   bool partRan = false;
-  AddGameScenePart("launcher", [&](eng::GameObject*) { partRan = true; });
+  GameSceneRecipe recipe;
+  recipe.parts.push_back({"launcher", [&](eng::GameObject*, BoardContext&) { partRan = true; }});
+  RegisterGameScene(engine, std::move(recipe));
   Load(5);
   eng::GameObject* label = eng::GameObject::Find(game_scene::kErrorLabel);
   ASSERT_TRUE(label);

@@ -9,7 +9,9 @@
 #include "board/bubble_kinds.h"
 #include "board/level_manager.h"
 #include "board_test_util.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 
 using namespace hexpop;
@@ -116,7 +118,7 @@ TEST_F(Loader, BudgetRules) {
     Stored("DB_Level9") = c.stored;
     ASSERT_TRUE(lm.LoadLevelData(9)) << lm.lastError;
     EXPECT_EQ(lm.shotsLeft, c.shots) << "BallNumber " << c.shotBudget << ", stored " << c.stored;
-    EXPECT_EQ(lm.app.challengeShotPool, c.shotBudget) << "outside a challenge the pool follows the document";
+    EXPECT_EQ(lm.run.challengeShotPool, c.shotBudget) << "outside a challenge the pool follows the document";
   }
 }
 
@@ -127,24 +129,18 @@ TEST_F(Loader, FlyLevelNeedsOneFlyingEntry) {
   EXPECT_FALSE(lm.flyLevel);
   d["kvsub"].push_back(Entry("KV", 3, 4));
   Put(10, d);
-  bool flyIcons = false;
-  lm.hooks.objectiveIcons = [&](bool fly) { flyIcons = fly; };
   ASSERT_TRUE(lm.LoadLevelData(10));
   EXPECT_TRUE(lm.flyLevel);
-  EXPECT_TRUE(flyIcons);
 }
 
 TEST_F(Loader, FirstBossLevelIsTheFirstVariantThenAnyOfTen) {
   json d = test::ValidLevel();
   d["bubble"].push_back(Entry("F", 1, 2));
   for (int k = 1; k <= 10; ++k) Put(80000 + k, d);
-  bool bossHud = false;
-  lm.hooks.bossLevelStarts = [&] { bossHud = true; };
   lm.selectedLevel = 80000;
   ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
   EXPECT_EQ(lm.selectedLevel, 80001);
   EXPECT_TRUE(lm.bossLevel);
-  EXPECT_TRUE(bossHud);
   EXPECT_EQ(Stored("DB_FirstInHuangchong"), 1);
   EXPECT_EQ(lm.bossBubbles, lm.bubbles) << "the boss board is kept for its renewal";
 
@@ -187,8 +183,8 @@ TEST_F(Loader, ChallengeStagesDrawBucketsAndShareThePool) {
   EXPECT_LT(counts[0], counts[4]);
   EXPECT_GT(counts[0], 0);
 
-  EXPECT_EQ(lm.app.challengeShotPool, 60);
-  lm.app.challengeShotPool = 17;  // what the earlier stages left
+  EXPECT_EQ(lm.run.challengeShotPool, 60);
+  lm.run.challengeShotPool = 17;  // what the earlier stages left
   lm.challengeStage = 2;
   ASSERT_TRUE(lm.LoadLevelData(10005));
   EXPECT_EQ(lm.shotsLeft, 17);
@@ -281,15 +277,12 @@ TEST_F(Loader, FailingLoadKeepsTheRecordAndThePlayersData) {
       c.breakIt(d);
       for (int id : c.id >= 80000 ? std::vector<int>{80001} : std::vector<int>{c.id}) Put(id, d);
     }
-    std::string shown;
-    lm.hooks.loadFailed = [&](const std::string& e) { shown = e; };
     lm.selectedLevel = 12;
     EXPECT_FALSE(lm.LoadLevelData(c.id));
     EXPECT_FALSE(lm.levelLoaded);
     EXPECT_TRUE(lm.lastLoadFailed);
     EXPECT_NE(lm.lastError.find(c.mentions), std::string::npos) << lm.lastError;
     EXPECT_NE(lm.lastError.find("Data/level/Level_"), std::string::npos) << "names the document: " << lm.lastError;
-    EXPECT_EQ(shown, lm.lastError);
     EXPECT_EQ(lm.bubbles, before);
     EXPECT_EQ(lm.attemptsSinceWin, failures);
     EXPECT_EQ(lm.selectedLevel, 12);
@@ -306,34 +299,39 @@ TEST_F(Loader, ShotCountingAndTheWarnings) {
   d["BallNumber"] = 12;
   Put(20, d);
   ASSERT_TRUE(lm.LoadLevelData(20));
+  BoardContext& ctx = test::BoardLayerAlone(eng::GameObject::Create("GameScene"));
   std::vector<std::string> calls;
-  bool won = false;
-  lm.hooks.shotCounter = [&] { calls.push_back("counter"); };
-  lm.hooks.analytics = [&](std::string_view e, std::string_view a) {
-    calls.push_back(std::string(e) + std::string(a));
+  const int hook = eng::Log::AddHook([&](eng::LogLevel, const std::string& m, const std::string&) {
+    if (m.rfind("analytics: ", 0) == 0) calls.push_back(m.substr(11));
+  });
+  ctx.boardSeams.shotsLeftChanged = [&] { calls.push_back("counter"); };
+  ctx.boardSeams.lowShots = [&] { calls.push_back("tip"); };
+  ctx.boardSeams.fiveShotsLeft = [&] { calls.push_back("sweat"); };
+  auto voiced = [&] {
+    const auto& played = engine.audio().played();
+    return std::count_if(played.begin(), played.end(),
+                         [](const eng::PlayedSound& p) { return p.key == "b_remain_10_bubbles"; });
   };
-  lm.hooks.playVoice = [&](std::string_view v) { calls.push_back(std::string(v)); };
-  lm.hooks.lowShotsTip = [&] { calls.push_back("tip"); };
-  lm.hooks.sweat = [&] { calls.push_back("sweat"); };
-  lm.hooks.levelWon = [&] { return won; };
 
-  lm.SpendShot();
-  EXPECT_EQ(calls, (std::vector<std::string>{"LevelLog:StartLevel1Bubble:20", "counter"}));
+  lm.SpendShot(ctx);
+  EXPECT_EQ(calls, (std::vector<std::string>{"LevelLog:StartLevel1Bubble: 20", "counter"}));
   calls.clear();
-  lm.SpendShot();  // 10 left
-  EXPECT_EQ(calls, (std::vector<std::string>{"counter", "b_remain_10_bubbles", "tip"}));
-  for (int n = 0; n < 5; ++n) lm.SpendShot();  // 5 left
+  lm.SpendShot(ctx);  // 10 left
+  EXPECT_EQ(calls, (std::vector<std::string>{"counter", "tip"}));
+  EXPECT_EQ(voiced(), 1);
+  for (int n = 0; n < 5; ++n) lm.SpendShot(ctx);  // 5 left
   EXPECT_EQ(calls.back(), "sweat");
   EXPECT_EQ(lm.shotsFired, 7);
-  EXPECT_TRUE(lm.CanFireShot());
-  won = true;
-  lm.SpendShot();
+  EXPECT_TRUE(lm.CanFireShot(ctx));
+  ctx.levelWon = true;
+  lm.SpendShot(ctx);
   EXPECT_EQ(lm.shotsFired, 7) << "shots after the win don't count";
   EXPECT_EQ(lm.shotsLeft, 4);
-  EXPECT_FALSE(lm.CanFireShot()) << "no aiming once the level is won";
-  won = false;
-  for (int n = 0; n < 4; ++n) lm.SpendShot();
-  EXPECT_FALSE(lm.CanFireShot());
+  EXPECT_FALSE(lm.CanFireShot(ctx)) << "no aiming once the level is won";
+  ctx.levelWon = false;
+  for (int n = 0; n < 4; ++n) lm.SpendShot(ctx);
+  EXPECT_FALSE(lm.CanFireShot(ctx));
+  eng::Log::RemoveHook(hook);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tip"), 1) << "the ten-shots warning is given once";
 }
 

@@ -25,6 +25,8 @@ inline void ResetSingletons() {
   hexpop::DataManager::ResetForTests();
   hexpop::NetDay::ResetForTests();
   hexpop::RawStore::ResetForTests();
+  // The player's data alone: nothing above it listens to its results.
+  hexpop::UserManager::Instance().seams.ConnectRestToNothing();
 }
 
 class DataFixture : public ::testing::Test {

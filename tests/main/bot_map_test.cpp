@@ -35,11 +35,7 @@ class BotFromMap : public ::testing::Test {
     ResetMapSceneForNewRun();
     SetGameSceneLevel(0);  // an earlier test's level would override the title screen's level 1
   }
-  void TearDown() override {
-    PlayGate::Reset();
-    BotHooks::Reset();
-    ResetAppState();
-  }
+  void TearDown() override { ResetAppState(); }
   Options FromMap(int first, int last) {
     Options o;
     o.bot = true;

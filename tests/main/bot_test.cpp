@@ -17,6 +17,7 @@
 #include "main/run.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/ui/ui.h"
 #include "shot/shot.h"
 #include "test_support/temp_dir.h"
 
@@ -225,11 +226,7 @@ TEST(BotAim, PopsBesideTheBossBeatBiggerPopsAwayFromIt) {
 // Level 1 of the shipped data, played through the real scene.
 class BotRun : public ::testing::Test {
  protected:
-  void TearDown() override {
-    PlayGate::Reset();
-    BotHooks::Reset();
-    LevelManager::Get().Reset();
-  }
+  void TearDown() override { LevelManager::Get().Reset(); }
 };
 
 TEST_F(BotRun, LevelOneEndsWithinTheCapAndRepeatsForASeed) {
@@ -254,30 +251,31 @@ TEST_F(BotRun, LevelOneEndsWithinTheCapAndRepeatsForASeed) {
   EXPECT_EQ(b.frames, a.frames);
   EXPECT_EQ(b.shots, a.shots);
   EXPECT_EQ(b.won, a.won);
-
-  // The play screen's word decides, once it is connected.
-  BotHooks::outcome = [] { return Outcome{true, true, 4520, 2, 3, 30}; };
-  const LevelRun c = play();
-  EXPECT_TRUE(c.won);
-  EXPECT_EQ(FormatRun(c, false).substr(0, 40), "level 1: won shots 3/30 score 4520 stars");
 }
 
 TEST_F(BotRun, AShotRefusedUnderAButtonIsFiredFartherAlongTheLine) {
-  // A wide button around the launcher swallows every press within 350 px of it, which is
-  // where the game's own scripted aim puts the finger.
-  PlayGate::pointerOverUI = [] {
-    eng::Camera* cam = eng::Camera::main();
-    if (!cam || !Launcher::Instance || !Launcher::Instance->frontSlot) return false;
-    const eng::Vec3 p = Launcher::Instance->frontSlot->position();
-    const eng::Vec2 at = cam->WorldToScreenPoint({p.x, p.y});
-    return (eng::Engine::Get().input().pointerPosition() - at).Length() < 350;
-  };
+  // A wide panel over the launcher, kept across the scene change, swallows every press within
+  // about 350 px of the front bubble, which is where the game's own scripted aim puts the finger.
   eng::Engine engine;
   RegisterScenes(engine);
-  ConnectPlayScreen();
+  eng::GameObject* canvas = eng::GameObject::Create("WideButtonCanvas");
+  canvas->AddComponent<eng::Canvas>();
+  eng::DontDestroyOnLoad(canvas);
+  eng::GameObject* wide = eng::CreateUiObject("WideButton", canvas, {700, 700});
+  wide->AddComponent<eng::Image>();
+  auto* rt = wide->GetComponent<eng::RectTransform>();
+  rt->SetAnchor({0.5f, 0});
+  rt->SetAnchoredPosition({0, 210});
   BotConfig cfg;
   cfg.frameCap = 20000;
+  int framesOverIt = 0;
+  cfg.frame = [&] {
+    engine.Tick(1.0 / 60);
+    framesOverIt += engine.input().pointerOverUI() && engine.input().GetPointer();
+    return true;
+  };
   const LevelRun r = PlayLevel(engine, 1, cfg);
+  EXPECT_GT(framesOverIt, 0) << "the panel took presses";
   EXPECT_FALSE(r.capped);
   EXPECT_GT(r.shots, 0);
   EXPECT_TRUE(r.won || r.shots == r.budget) << "the shots kept being fired until the level ended";

@@ -38,6 +38,8 @@ class MapFixture : public ::testing::Test {
     hexpop::ResetMapSceneForNewRun();
     engine = std::make_unique<eng::Engine>();
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
+    // The map alone: nothing above the player's data listens to its results.
+    hexpop::UserManager::Instance().seams.ConnectRestToNothing();
     hexpop::RegisterAppScenes(*engine);
     hexpop::RegisterMapScene(*engine);
     hexpop::RegisterGameScene(*engine);

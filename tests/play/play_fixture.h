@@ -10,36 +10,55 @@
 #include "platform/skeleton.h"
 #include "platform/ui/ui.h"
 #include "play/objective_tracker.h"
-#include "play/play_hooks.h"
+#include "play/play_context.h"
 #include "play/play_screen.h"
+#include "play/play_wiring.h"
 #include "shot/buckets.h"
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 #include "shot/shot_fixture.h"
 #include "test_support/temp_dir.h"
 
 namespace hexpop::test {
 
+// The shot layer and the play screen on `root`, connected to each other as in the game; the seams
+// into the result screens and the features above answered by nothing, on purpose, but for what
+// a level needs to end: the texts (the play screen's own English, as this edition has it), the
+// tutorial and the press lock (every shot and press may go), the win banner (gone at once) and
+// the win presentation (the win is recorded at once, as when the scene has none).
+inline PlayContext& PlayLayerAlone(eng::GameObject* root) {
+  auto* ctx = root->AddComponent<PlayContext>();
+  ConnectToShotLayer(*ctx);
+  ConnectToPlayScreen(*ctx);
+  ctx->shotSeams.tutorialAllowsShot = [] { return true; };
+  ctx->playSeams.text = [](std::string_view key) { return HudText(key); };
+  ctx->playSeams.acceptPress = [] { return true; };
+  ctx->playSeams.winBanner = [](const std::function<void()>& gone) { gone(); };
+  ctx->playSeams.winPresentation = [ctx] {
+    if (ctx->tracker) ctx->tracker->RecordWin();
+  };
+  for (eng::SeamSet* set : ctx->SeamSets()) set->ConnectRestToNothing();
+  return *ctx;
+}
+
 class PlayScene : public ShotScene {
  protected:
   void SetUp() override {
     ShotScene::SetUp();
-    PlayHooks::Reset();
-    ResolveHooks::Reset();
-    BonusThrow::Reset();
-    ResetLevelScore();
-    ChallengeCarry::carriedScore = 0;
     ResetProfile();
     engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
-    PlayHooks::levelEnded = [this](const LevelResult& r) {
+  }
+  ShotContext& MakeContext(eng::GameObject* sceneRoot) override {
+    PlayContext& c = PlayLayerAlone(sceneRoot);
+    play = &c;
+    c.playSeams.levelEnded = [this](const LevelResult& r) {
       ends += 1;
       result = r;
     };
+    return c;
   }
   void TearDown() override {
-    PlayHooks::Reset();
-    ResolveHooks::Reset();
     ShotScene::TearDown();
     ResetProfile();
   }
@@ -47,6 +66,7 @@ class PlayScene : public ShotScene {
     UserManager::ResetForTests();
     UserLevelManager::ResetForTests();
     RawStore::ResetForTests();
+    UserManager::Instance().seams.ConnectRestToNothing();
   }
 
   // A level of three full rows with `elves` elf bubbles in row 3, the given budget and target.
@@ -65,19 +85,19 @@ class PlayScene : public ShotScene {
   // Builds the scene with the play screen and runs it until the ready banner has closed.
   // withResolution: shots are resolved (pops, falls, buckets, the win drop) as in the game.
   void Start(bool withResolution = false) {
-    guide = AddShotAndLauncher(root);
+    guide = AddShotAndLauncher(root, *ctx);
     if (withResolution) {
-      InstallResolveHooks();
-      BuildBuckets();
+      InstallResolution(*ctx);
+      BuildBuckets(*ctx);
     }
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
-    ui = BuildPlayScreen(root);
-    for (int i = 0; i < 3000 && !(pass() && pass()->gameStarted); ++i) Frames(1);
-    ASSERT_TRUE(pass() && pass()->gameStarted) << "the ready banner closed";
+    ui = BuildPlayScreen(root, *play);
+    for (int i = 0; i < 3000 && !(pass() && ctx->gameStarted); ++i) Frames(1);
+    ASSERT_TRUE(pass() && ctx->gameStarted) << "the ready banner closed";
     for (int i = 0; i < 100 && spawner->launcherMoving; ++i) Frames(1);
   }
-  ObjectiveTracker* pass() const { return ObjectiveTracker::action; }
+  ObjectiveTracker* pass() const { return play->tracker; }
 
   // Fires the front bubble straight up and waits for it to land.
   // Taps until the shot leaves (the launcher may still be refilling or the camera settling).
@@ -109,12 +129,12 @@ class PlayScene : public ShotScene {
   // An offer of more shots that stands until it is refused (the result screens' own is built
   // above the play library).
   void ConnectOffer() {
-    PlayHooks::openOffer = [this] {
+    play->playSeams.openOffer = [this] {
       ++offers;
       offerUp = true;
     };
-    PlayHooks::offerOpen = [this] { return offerUp; };
-    PlayHooks::declineOffer = [this] {
+    play->playSeams.offerOpen = [this] { return offerUp; };
+    play->playSeams.declineOffer = [this] {
       offerUp = false;
       if (pass()) pass()->LevelLost();
     };
@@ -128,6 +148,7 @@ class PlayScene : public ShotScene {
   static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
 
   testing_support::TempDir save;
+  PlayContext* play = nullptr;
   PlayScreen* ui = nullptr;
   int ends = 0;
   LevelResult result;

@@ -36,7 +36,7 @@ TEST_P(Effects, EachKindReactsAndScores) {
   Settle();
   Run(2.0);
   EXPECT_EQ(OnBoard(), c.left);
-  EXPECT_EQ(LevelScore(), c.score);
+  EXPECT_EQ(ctx->levelScore, c.score);
   if (c.sound) {
     EXPECT_GE(Played(c.sound), 1) << c.sound;
   }
@@ -121,7 +121,7 @@ TEST_F(ResolveBoard, BombShotScoresEachBubbleOnceAndItself) {
   EXPECT_FALSE(Occupied(0, 5));
   EXPECT_FALSE(Occupied(0, 6));
   EXPECT_EQ(OnBoard(), 9);
-  EXPECT_EQ(LevelScore(), 2 * 250 + 10) << "250 each before the pop, nothing again at it";
+  EXPECT_EQ(ctx->levelScore, 2 * 250 + 10) << "250 each before the pop, nothing again at it";
   EXPECT_GE(Played("item_boom"), 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ResolveBoard, TwoEffectsReachingOneBubbleTakeAndScoreItOnce) {
   std::vector<Put> board = With(With(Rows(0, 1, "C"), {"L", 1, 5}), {"M", 1, 3});
   Build(board);
   int shown = 0, sum = 0;
-  ResolveHooks::showScore = [&](int v, eng::Vec3, bool) {
+  ctx->shotSeams.showScore = [&](int v, eng::Vec3, bool) {
     ++shown;
     sum += v;
   };
@@ -152,9 +152,9 @@ TEST_F(ResolveBoard, TwoEffectsReachingOneBubbleTakeAndScoreItOnce) {
   Run(2.0);
   const int removed = 21 - OnBoard();
   for (int c = 0; c < 10; ++c) EXPECT_FALSE(Occupied(1, c)) << "the lightning row";
-  EXPECT_EQ(LevelScore(), 250 * removed + 10);
+  EXPECT_EQ(ctx->levelScore, 250 * removed + 10);
   EXPECT_EQ(shown, removed + 1) << "one score per bubble";
-  EXPECT_EQ(sum, LevelScore());
+  EXPECT_EQ(sum, ctx->levelScore);
 }
 
 TEST_F(ResolveBoard, FireNextToTheBossHurtsItOnce) {
@@ -171,7 +171,7 @@ TEST_F(ResolveBoard, FireNextToTheBossHurtsItOnce) {
          {"C", 0, 6},
          {"L", 0, 7}});
   int hits = 0;
-  ResolveHooks::cutBossHp = [&](int hp) { hits += hp == 5; };
+  ctx->shotSeams.bossHurt = [&](int hp) { hits += hp == 5; };
   Land("B", 0, 8);
   Settle();
   Run(1.0);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResolveBoard, ShownScoresAreCappedAndTheWinDropCountsAHundred) {
   Build(Rows(0, 0, "C"));
   std::vector<int> shown;
-  ResolveHooks::showScore = [&](int v, eng::Vec3, bool) { shown.push_back(v); };
+  ctx->shotSeams.showScore = [&](int v, eng::Vec3, bool) { shown.push_back(v); };
   Bubble* a = spawner->BubbleInCell(0, 0);
   AddBubbleScore(a, 20000);
   RemovalOf(a).winDropHundred = true;
@@ -239,7 +239,7 @@ TEST_F(ResolveBoard, ShownScoresAreCappedAndTheWinDropCountsAHundred) {
   AddBubbleScore(a, 750);
   AddBubbleScore(spawner->BubbleInCell(0, 1), 0);
   EXPECT_EQ(shown, (std::vector<int>{9999, 100}));
-  EXPECT_EQ(LevelScore(), 10099);
+  EXPECT_EQ(ctx->levelScore, 10099);
 }
 
 TEST_F(ResolveBoard, LargeBubblePopsWhole) {
@@ -280,7 +280,7 @@ class ShotTakenByANeighbour : public ResolveBoard, public ::testing::WithParamIn
 TEST_P(ShotTakenByANeighbour, TheGroupStillPopsAndCounts) {
   const ShotTakenCase& c = GetParam();
   std::vector<int> texts;
-  ResolveHooks::showPraise = [&](int type, eng::Vec3, int) { texts.push_back(type); };
+  ctx->shotSeams.showPraise = [&](int type, eng::Vec3, int) { texts.push_back(type); };
   std::vector<Put> board;
   for (int col = 0; col < c.size - 1; ++col) board.push_back({c.key, 0, col});
   board.push_back({c.neighbour, 0, c.size});

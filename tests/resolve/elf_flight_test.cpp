@@ -107,12 +107,12 @@ TEST_F(Search, PathsRunThroughOpenCellsOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(c.open);
-    ElfFlight::pathPending = false;
+    fp->pathPending = false;
     EXPECT_EQ(fp->SearchPath(c.start.row, c.start.col, c.goal.row, c.goal.col, true), !c.want.empty());
-    EXPECT_FALSE(ElfFlight::pathPending) << "a test search stores nothing";
+    EXPECT_FALSE(fp->pathPending) << "a test search stores nothing";
     fp->pathCells.clear();
     EXPECT_FALSE(fp->SearchPath(c.start.row, c.start.col, c.goal.row, c.goal.col, false));
-    EXPECT_EQ(ElfFlight::pathPending, !c.want.empty());
+    EXPECT_EQ(fp->pathPending, !c.want.empty());
     if (c.want.empty()) continue;
     EXPECT_EQ(fp->pathCells, c.want);
     EXPECT_EQ(fp->waypointCount, static_cast<int>(c.want.size()));
@@ -156,7 +156,7 @@ TEST_F(Search, NotAFlyLevelNeverSearches) {
   LevelManager::Get().flyLevel = false;
   EXPECT_FALSE(fp->SearchPath(4, 5, 3, 5, true));
   EXPECT_FALSE(fp->SearchPath(4, 5, 3, 5, false));
-  EXPECT_FALSE(ElfFlight::pathPending);
+  EXPECT_FALSE(fp->pathPending);
   EXPECT_TRUE(fp->pathCells.empty());
 }
 
@@ -177,10 +177,6 @@ TEST_F(Search, RebuildReportsWhetherAnyCellChanged) {
 
 class Elf : public test::ResolveBoard {
  protected:
-  void TearDown() override {
-    Resolution::elfLineActive = false;
-    ResolveBoard::TearDown();
-  }
   // Rows 0..last full but for the holes, the extra bubbles, and the elf (never in the table).
   void BuildFly(int last, const CellSet& holes, Cell elf, const std::vector<Put>& extra = {}) {
     std::vector<Put> bubbles;
@@ -200,7 +196,9 @@ class Elf : public test::ResolveBoard {
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     ASSERT_TRUE(lm.flyLevel);
-    rc = root->AddComponent<Resolution>();
+    InstallResolution(*ctx);
+    rc = ctx->resolution;
+    ASSERT_NE(rc, nullptr) << "a fly level's resolution is there before any shot";
     Frames(2);
   }
   static std::vector<Put> Row(int r, std::initializer_list<int> except = {}) {
@@ -209,24 +207,17 @@ class Elf : public test::ResolveBoard {
       if (std::find(except.begin(), except.end(), c) == except.end()) v.push_back({"A", r, c});
     return v;
   }
-  // A new scene for the next board.
-  void Fresh() {
-    eng::DestroyImmediate(root);
-    root = eng::GameObject::Create("GameScene");
-    BuildBoardContainers(root);
-    spawner = nullptr;
-    rc = nullptr;
-  }
   Bubble* elf() const { return spawner->flyingElf->GetComponent<Bubble>(); }
   Cell ElfCell() const { return {elf()->entry.row, elf()->entry.col}; }
   // Starts the driver as the launcher's readiness does, and counts the win calls.
   void Go() {
-    ResolveHooks::levelWon = [this] { return decided > 0; };
-    ResolveHooks::flyWinDecided = [this] {
+    // As the objective tracker does: the level is won once the elf is on its way out.
+    ctx->shotSeams.flyWinDecided = [this] {
       ++decided;
-      flightsAtDecision = ElfFlight::action ? ElfFlight::action->flights : -1;
+      ctx->levelWon = true;
+      flightsAtDecision = flight() ? flight()->flights : -1;
     };
-    ResolveHooks::flyExitReached = [this] { ++exits; };
+    ctx->shotSeams.flyExitReached = [this] { ++exits; };
     spawner->launcherFilled = true;
   }
   bool RunUntil(const std::function<bool()>& done, double limit = 10) {
@@ -236,6 +227,8 @@ class Elf : public test::ResolveBoard {
     }
     return done();
   }
+  ElfFlight* flight() const { return ctx->elfFlight; }
+  bool Busy() const { return flight() && flight()->Busy(); }
   int decided = 0, exits = 0, flightsAtDecision = -1;
 };
 
@@ -282,7 +275,7 @@ TEST_F(Elf, TheTargetIsTheHighestRowReachedClimbingFromTheRowBelow) {
     BuildFly(c.last, c.holes, {6, 5}, c.extra);
     if (HasFatalFailure()) return;
     EXPECT_EQ(rc->ElfTargetCell(), c.want);
-    Fresh();
+    NewScene();
   }
 }
 
@@ -291,13 +284,14 @@ const CellSet kChannel{{5, 5}, {4, 5}, {3, 5}, {2, 6}, {1, 6}, {0, 6}};
 TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   BuildFly(5, kChannel, {6, 5});
   Go();
-  ASSERT_TRUE(RunUntil([] { return ElfFlight::pathPending; }, 1)) << "planned soon after the launcher is ready";
-  EXPECT_TRUE(ElfFlight::Busy()) << "the launcher waits from the plan on";
+  ASSERT_TRUE(RunUntil([this] { return flight() && flight()->pathPending; }, 1))
+      << "planned soon after the launcher is ready";
+  EXPECT_TRUE(Busy()) << "the launcher waits from the plan on";
   // In the air the elf faces where it is going: its up along the way it moves.
   const eng::Vec3 from = spawner->flyingElf->position();
   ASSERT_TRUE(RunUntil([&] {
     const eng::Vec3 p = spawner->flyingElf->position();
-    return ElfFlight::elfFlying && std::hypot(p.x - from.x, p.y - from.y) > 0.3f;
+    return flight()->elfFlying && std::hypot(p.x - from.x, p.y - from.y) > 0.3f;
   }));
   const eng::Vec3 p0 = spawner->flyingElf->position();
   Frames(1);
@@ -305,13 +299,13 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   const float heading = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180 / 3.14159265f - 90;
   const float facing = elf()->flyingElfSkeleton->rotation();
   EXPECT_NEAR(std::remainder(facing - heading, 360.0f), 0, 25) << "facing " << facing << ", heading " << heading;
-  ASSERT_TRUE(RunUntil([this] { return ElfFlight::action->flights == 1; }));
+  ASSERT_TRUE(RunUntil([this] { return flight()->flights == 1; }));
   EXPECT_FLOAT_EQ(elf()->flyingElfSkeleton->rotation(), 0) << "upright again at rest";
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(flightsAtDecision, 0) << "decided when the flight started, not at its end";
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(ElfCell(), Cell({0, 6}));
-  const ElfFlight& fp = *ElfFlight::action;
+  const ElfFlight& fp = *flight();
   EXPECT_EQ(fp.pathCells.front(), Cell({5, 5}));
   Cell at{6, 5};
   for (const Cell& step : fp.pathCells) {
@@ -324,29 +318,29 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   EXPECT_NEAR(there.y, cell.y, 1e-3f);
   // Won: the plan stands so the launcher stays closed, and nothing is planned or flown again.
   Run(3);
-  EXPECT_TRUE(ElfFlight::pathPending);
-  EXPECT_FALSE(ElfFlight::elfFlying);
+  EXPECT_TRUE(flight()->pathPending);
+  EXPECT_FALSE(flight()->elfFlying);
   EXPECT_EQ(rc->plans, 1);
-  EXPECT_EQ(ElfFlight::action->flights, 1);
+  EXPECT_EQ(flight()->flights, 1);
   EXPECT_EQ(exits, 1);
 }
 
 TEST_F(Elf, AMoveShortOfTheTopFreesTheLauncherAndWaitsForTheBoardToChange) {
   BuildFly(5, {{5, 3}, {5, 7}}, {6, 5});
   Go();
-  ASSERT_TRUE(RunUntil([] { return ElfFlight::action && ElfFlight::action->flights == 1; }));
+  ASSERT_TRUE(RunUntil([this] { return flight() && flight()->flights == 1; }));
   EXPECT_EQ(ElfCell(), Cell({5, 3}));
-  EXPECT_FALSE(ElfFlight::Busy());
+  EXPECT_FALSE(Busy());
   EXPECT_EQ(decided + exits, 0);
   // Nothing changed: no new search however long the board stands.
   Run(2);
   EXPECT_EQ(rc->plans, 1);
-  EXPECT_EQ(ElfFlight::action->flights, 1);
+  EXPECT_EQ(flight()->flights, 1);
   // A bubble above it goes: the elf climbs into the hole.
   eng::GameObject* gone = spawner->ObjectInCell(4, 3);
   spawner->SetBubbleAt(4, 3, nullptr);
   eng::Destroy(gone);
-  ASSERT_TRUE(RunUntil([] { return ElfFlight::action->flights == 2; }));
+  ASSERT_TRUE(RunUntil([this] { return flight()->flights == 2; }));
   EXPECT_EQ(rc->plans, 2);
   EXPECT_EQ(ElfCell(), Cell({4, 3}));
   EXPECT_EQ(decided + exits, 0);
@@ -358,8 +352,8 @@ TEST_F(Elf, ALevelWithoutAFlyingElfNeverPlans) {
   Go();
   Run(2);
   EXPECT_EQ(rc->plans, 0);
-  EXPECT_FALSE(ElfFlight::Busy());
-  EXPECT_FALSE(Resolution::elfLineActive);
+  EXPECT_FALSE(Busy());
+  EXPECT_FALSE(ctx->elfLineActive);
   EXPECT_EQ(rc->ElfTargetCell(), Cell({-1, -1}));
 }
 

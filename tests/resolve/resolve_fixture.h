@@ -22,8 +22,9 @@
 #include "shot/falling_bubble.h"
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
-#include "shot/resolve_hooks.h"
+#include "shot/shared_rules.h"
 #include "shot/shot.h"
+#include "test_support/layer_context.h"
 
 namespace hexpop::test {
 
@@ -49,23 +50,27 @@ class ResolveBoard : public ::testing::Test {
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
     lm.selectedLevel = kResolveLevel;
-    ResolveHooks::Reset();
-    ShotHooks::Reset();
-    ResetLevelScore();
     ResetCueGuards();
-    BonusThrow::Reset();
     eng::Physics2D::ResetSettings();
     root = eng::GameObject::Create("GameScene");
+    ctx = &ShotLayerAlone(root);
     BuildBoardContainers(root);
   }
   void TearDown() override {
     lm.Reset();
     BubbleKinds::SetShared(nullptr);
-    ResolveHooks::Reset();
-    ShotHooks::Reset();
     eng::Physics2D::ResetSettings();
   }
 
+  // A fresh scene for the next case of a table.
+  void NewScene() {
+    eng::DestroyImmediate(root);
+    root = eng::GameObject::Create("GameScene");
+    ctx = &ShotLayerAlone(root);
+    BuildBoardContainers(root);
+    spawner = nullptr;
+    rc = nullptr;
+  }
   static nlohmann::json Entries(const std::vector<Put>& puts) {
     nlohmann::json v = nlohmann::json::array();
     for (const Put& p : puts) v.push_back(Entry(p.key, p.row, p.col, p.i));
@@ -88,6 +93,7 @@ class ResolveBoard : public ::testing::Test {
     engine.resources().ClearCache();
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
+    InstallResolution(*ctx);
     rc = root->AddComponent<Resolution>();
     Frames(2);
   }
@@ -141,6 +147,7 @@ class ResolveBoard : public ::testing::Test {
   ScratchDir dir;
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
+  ShotContext* ctx = nullptr;
   Board* spawner = nullptr;
   Resolution* rc = nullptr;
 };

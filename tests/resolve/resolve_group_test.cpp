@@ -28,7 +28,7 @@ TEST_P(Groups, PopWhatMatchesAndScoreIt) {
   EXPECT_EQ(rc->lastGroupSize, c.group);
   Settle();
   EXPECT_EQ(OnBoard(), c.left);
-  EXPECT_EQ(LevelScore(), c.score);
+  EXPECT_EQ(ctx->levelScore, c.score);
   EXPECT_EQ(spawner->Combo, c.group > 0 ? 1 : 0);
   EXPECT_EQ(spawner->shotsWithoutPop, c.group > 0 ? 0 : 1);
   EXPECT_EQ(Played("b_hit_no_match"), c.group > 0 ? 0 : 1);
@@ -71,7 +71,7 @@ TEST_P(Multiplier, ThreePopsScoreTenTimesM) {
   Settle();
   EXPECT_EQ(spawner->Combo, GetParam().comboAfterShot);
   EXPECT_EQ(RemovalMultiplier(spawner->Combo), GetParam().multiplier);
-  EXPECT_EQ(LevelScore(), 3 * 10 * GetParam().multiplier);
+  EXPECT_EQ(ctx->levelScore, 3 * 10 * GetParam().multiplier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolve, Multiplier,
@@ -182,9 +182,7 @@ TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
     Land("A", 0, 2);
     EXPECT_EQ(rc->lastGroupSize, c.group);
     Settle();
-    eng::DestroyImmediate(root);
-    root = eng::GameObject::Create("GameScene");
-    BuildBoardContainers(root);
+    NewScene();
   }
 }
 
@@ -204,7 +202,7 @@ TEST_F(ResolveBoard, PoppingTheHangingPointLetsItsChainFallAndLeavesTheComboAlon
 
 TEST_F(ResolveBoard, AnElfThatLosesItsHoldIsFreedNotDropped) {
   int freed = 0;
-  ResolveHooks::elfFreed = [&](Bubble*, int a) { freed += a == attr::kSmallElf; };
+  ctx->shotSeams.elfFreed = [&](Bubble*, int a) { freed += a == attr::kSmallElf; };
   Build({{"A", 0, 0}, {"A", 0, 1}, {"BJ", 1, 0}, {"D", 0, 8}});
   Land("A", 0, 2);
   Settle();
@@ -230,7 +228,7 @@ TEST_F(ResolveBoard, AChainWithoutALockBreaksAfterTheShotAndTheBubbleStays) {
   ASSERT_TRUE(Occupied(0, 8));
   EXPECT_EQ(spawner->BubbleInCell(0, 8)->overlay, "") << "freed, not popped";
   EXPECT_EQ(spawner->BubbleInCell(0, 5)->overlay, "L") << "a chain leading to a lock holds";
-  EXPECT_EQ(LevelScore(), 30);
+  EXPECT_EQ(ctx->levelScore, 30);
 }
 
 TEST_F(ResolveBoard, MirrorTakesTheGroupsColour) {
@@ -259,7 +257,7 @@ TEST_F(ResolveBoard, MagicElfWithAColourTakesThatColourInTheLowRows) {
   EXPECT_FALSE(Occupied(0, 5));
   EXPECT_FALSE(Occupied(0, 7));
   EXPECT_TRUE(Occupied(0, 0));
-  EXPECT_EQ(LevelScore(), 4 * 250) << "250 through the shot and 250 through each chosen bubble";
+  EXPECT_EQ(ctx->levelScore, 4 * 250) << "250 through the shot and 250 through each chosen bubble";
 }
 
 TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedShots) {
@@ -286,7 +284,7 @@ TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedSh
   EXPECT_FALSE(Occupied(1, 5));
   EXPECT_FALSE(Occupied(1, 7));
   EXPECT_EQ(Played("sfx_snails_shield"), 1);
-  EXPECT_EQ(LevelScore(), 0) << "boss levels score nothing per bubble";
+  EXPECT_EQ(ctx->levelScore, 0) << "boss levels score nothing per bubble";
 }
 
 TEST_F(ResolveBoard, NoBossRenewalAfterAWinningShot) {
@@ -294,7 +292,7 @@ TEST_F(ResolveBoard, NoBossRenewalAfterAWinningShot) {
   lm.bossLevel = true;
   lm.bossBubbles = lm.bubbles;
   lm.bossLevelShots = 2;
-  ResolveHooks::levelWon = [] { return true; };
+  ctx->levelWon = true;
   Land("B", 1, 5);
   EXPECT_FALSE(rc->bossRenewing);
 }

@@ -22,40 +22,35 @@ std::string LevelKey(const char* prefix) { return prefix + std::to_string(test::
 TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   StartResults(20, 2);
   EXPECT_EQ(Lives::Count(), 4) << "the level took its life as it started";
-  ui->AddScore(150);  // one star
-  int drops = 0;
-  PlayHooks::winDrop = [&] {
-    ++drops;
-    pass()->StartWinCheck();
-  };
+  auto dropped = [&] { return spawner->bubbleContainer->childCount() == 0; };
   pass()->FreeElf(spawner->ObjectInCell(0, 0), 1);
   pass()->FreeElf(spawner->ObjectInCell(0, 1), 1);
   ASSERT_TRUE(WaitTop(UIPanelType::WinBanner));
   Seconds(1.2);
   EXPECT_EQ(Top(), UIPanelType::WinBanner) << "the banner stands 1.3 s";
-  EXPECT_EQ(drops, 0) << "the drop waits for the banner";
-  EXPECT_TRUE(PlayGate::Ask(PlayGate::hudDialogOpen));
-  for (int i = 0; i < 200 && drops == 0; ++i) Frames(1);
-  EXPECT_EQ(drops, 1);
+  EXPECT_FALSE(dropped()) << "the drop waits for the banner";
+  EXPECT_TRUE(ctx->shotSeams.screenDialogOpen());
+  for (int i = 0; i < 200 && !dropped(); ++i) Frames(1);
+  EXPECT_TRUE(dropped());
   EXPECT_EQ(Top(), UIPanelType::NONE);
   RunUntilEnded();
-  ASSERT_NE(WinPresentation::action, nullptr);
-  EXPECT_TRUE(WinPresentation::action->started());
+  ASSERT_NE(game->presentation, nullptr);
+  EXPECT_TRUE(game->presentation->started());
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(result.outcome, LevelOutcome::Won);
   EXPECT_EQ(Lives::Count(), 5) << "a win gives the life back";
-  EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
-  EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), 1);
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(result.stars));
+  EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), result.stars);
   EXPECT_TRUE(UserManager::Instance().newLevelOpened) << "the map unlocks the next level";
   // Asked again (a second trigger, a second start of the presentation): nothing more.
-  WinPresentation::action->BeginPresentation();
+  game->presentation->BeginPresentation();
   EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
-  EXPECT_EQ(Stored("DB_GB"), WinCoins(1));
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(result.stars));
   EXPECT_EQ(Lives::Count(), 5);
   EXPECT_EQ(ends, 1);
   // Killed between the grant and the next button: the disk holds the grant with its mark.
   eng::SqlitePrefs disk(save.path());
-  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(1));
+  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(result.stars));
   EXPECT_EQ(disk.GetInt(StoredName(kWinGrantedKey), -1), disk.GetInt(StoredName(kLevelAttemptKey), -2));
 }
 
@@ -70,8 +65,8 @@ TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   const StarCase c = GetParam();
   StartResults(20, 2);
   lm.starsEarned = c.stars;
-  ObjectiveTracker::levelWon = true;
-  WinPresentation* w = WinPresentation::action;
+  ctx->levelWon = true;
+  WinPresentation* w = game->presentation;
   ASSERT_NE(w, nullptr);
   w->BeginPresentation();
   Seconds(1.4);
@@ -94,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Results, WinStars,
 
 TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
   StartResults(20, 2);
-  WinPresentation* w = WinPresentation::action;
+  WinPresentation* w = game->presentation;
   w->BeginPresentation();
   Click(w->ButtonNext.get());
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::None) << "not shown yet";
@@ -136,7 +131,7 @@ TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
   EXPECT_TRUE(lm.levelLost);
   EXPECT_EQ(Stored(LevelKey("UserLevelGamelose")), 1);
   EXPECT_EQ(Lives::Count(), 4) << "a loss keeps the life spent";
-  LosePanel* lose = LosePanel::panel;
+  LosePanel* lose = Live<LosePanel>(UIPanelType::Lose);
   ASSERT_NE(lose, nullptr);
   EXPECT_EQ(lose->stars.size(), 3u);
   EXPECT_TRUE(lose->stars[0]->activeSelf());
@@ -169,8 +164,8 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   StartResults(3, 2);
   SetKeyInt("DB_GOLD", 500);
   RunOutOfShots();
-  EXPECT_EQ(MoreShotsPanel::panel->shotsPrice, 60) << "SystemConfig BuyBubble1";
-  EXPECT_EQ(MoreShotsPanel::panel->balanceLabel->text, "500");
+  EXPECT_EQ(Live<MoreShotsPanel>(UIPanelType::MoreShots)->shotsPrice, 60) << "SystemConfig BuyBubble1";
+  EXPECT_EQ(Live<MoreShotsPanel>(UIPanelType::MoreShots)->balanceLabel->text, "500");
   const eng::Vec2 pay = Centre(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
   Tap(pay);
   Frames(3);
@@ -181,8 +176,8 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   EXPECT_EQ(ui->shotPurchases, 1);
   EXPECT_FALSE(ui->offerOpen());
   EXPECT_EQ(Top(), UIPanelType::NONE) << "play goes on, no fail banner";
-  EXPECT_TRUE(Launcher::Instance->frontSlot);
-  EXPECT_TRUE(Launcher::Instance->secondSlot);
+  EXPECT_TRUE(ctx->launcher->frontSlot);
+  EXPECT_TRUE(ctx->launcher->secondSlot);
   Shoot();
   EXPECT_EQ(lm.shotsLeft, 4);
   EXPECT_EQ(ends, 0);
@@ -191,31 +186,25 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
 TEST_F(Results, BuyingWhileShotsAreLeftAddsFiveAndKeepsTheLauncher) {
   StartResults(8, 2);
   Shoot();
-  eng::GameObject* front = Launcher::Instance->frontSlot.get();
+  eng::GameObject* front = ctx->launcher->frontSlot.get();
   MoreShotsPanel::AddShots();
   EXPECT_EQ(lm.shotsLeft, 12);
-  EXPECT_EQ(Launcher::Instance->frontSlot.get(), front);
+  EXPECT_EQ(ctx->launcher->frontSlot.get(), front);
 }
 
 TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
   StartResults(3, 2);
   SetKeyInt("DB_GOLD", 59);
-  int shops = 0;
-  ResultState::openDiamondShop = [&] {
-    ++shops;
-    ShowNotice("shop");
-  };
   RunOutOfShots();
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
-  EXPECT_EQ(shops, 1);
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_TRUE(MoreShotsPanel::panel->bought);
+  EXPECT_TRUE(Live<MoreShotsPanel>(UIPanelType::MoreShots)->bought);
   EXPECT_EQ(Stored("DB_GOLD"), 59);
   EXPECT_EQ(lm.shotsLeft, 0);
   UI::Instance().ClosePanel();
   ASSERT_TRUE(WaitTop(UIPanelType::MoreShots, 30));
   Seconds(0.5);
-  EXPECT_FALSE(MoreShotsPanel::panel->bought) << "resumed, the offer can be closed to lose";
+  EXPECT_FALSE(Live<MoreShotsPanel>(UIPanelType::MoreShots)->bought) << "resumed, the offer can be closed to lose";
   EXPECT_EQ(ends, 0);
 }
 
@@ -223,7 +212,7 @@ TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
 TEST_F(Results, TheVideoContinueIsOfferedOncePerLevel) {
   StartResults(3, 2);
   int videos = 0;
-  PlayHooks::rewardedVideo = [&](std::function<void(bool)> done) {
+  game->playSeams.rewardedVideo = [&](std::function<void(bool)> done) {
     ++videos;
     done(true);
   };
@@ -243,7 +232,7 @@ TEST_F(Results, TheVideoContinueIsOfferedOncePerLevel) {
 
 TEST_F(Results, AVideoThatNeverRewardsLeavesTheOfferOpen) {
   StartResults(3, 2);
-  PlayHooks::rewardedVideo = [](std::function<void(bool)>) {};
+  game->playSeams.rewardedVideo = [](std::function<void(bool)>) {};
   RunOutOfShots();
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubblead"));
   Seconds(0.5);
@@ -261,8 +250,8 @@ TEST_F(Results, LossStreakCountsLossesOfOneLevelInARow) {
     lm.selectedLevel = l.level;
     UI::Instance().OpenPanel(UIPanelType::Lose);
     Frames(3);
-    EXPECT_EQ(ResultState::lossStreak, l.streak) << "level " << l.level;
-    EXPECT_EQ(ResultState::lossStreakLevel, l.level);
+    EXPECT_EQ(lm.run.lossStreak, l.streak) << "level " << l.level;
+    EXPECT_EQ(lm.run.lossStreakLevel, l.level);
     UI::Instance().ClosePanel(false);
     SceneManager::Instance().targetScene = SceneKind::None;
     Frames(1);
@@ -280,7 +269,7 @@ class Pause : public test::ResultScene, public testing::WithParamInterface<Pause
 TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   const PauseCase c = GetParam();
   StartResults(20, 2);
-  for (int i = 0; i < 100 && !Board::openingDone; ++i) Frames(1);
+  for (int i = 0; i < 100 && !spawner->openingDone; ++i) Frames(1);
   if (c.fromPauseButton) {
     ui->PressPause();
   } else {
@@ -291,13 +280,11 @@ TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   Seconds(0.4);
   EXPECT_EQ(FindLabelText("QuitUIPanel", "bg/Button1/Button1Text"),
             ResultText(c.fromPauseButton ? "QuitUIRestart2" : "QuitUIQuitbtn"));
-  EXPECT_TRUE(PlayGate::Ask(PlayGate::hudDialogOpen)) << "no shot under the dialog";
+  EXPECT_TRUE(ctx->shotSeams.screenDialogOpen()) << "no shot under the dialog";
   Click(Child("QuitUIPanel", "bg/Button1"));
   for (int i = 0; i < 30 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   EXPECT_TRUE(lm.quitFromPausePanel);
-  EXPECT_TRUE(ResultState::restartFlag3);
-  EXPECT_EQ(ResultState::restartFlag2, c.fromPauseButton);
   EXPECT_EQ(lm.quitToMap, c.exitFlag);
   EXPECT_EQ(ends, 0) << "a quit is no result";
 }
@@ -305,18 +292,18 @@ INSTANTIATE_TEST_SUITE_P(Results, Pause, testing::Values(PauseCase{true, false},
 
 TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
   StartResults(20, 2);
-  for (int i = 0; i < 100 && !Board::openingDone; ++i) Frames(1);
+  for (int i = 0; i < 100 && !spawner->openingDone; ++i) Frames(1);
   ui->PressPause();
   ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   EXPECT_TRUE(lm.restartRequested);
   Seconds(0.4);
-  PausePanel* q = PausePanel::panel;
+  PausePanel* q = Live<PausePanel>(UIPanelType::PauseDialog);
   q->OnContinue();
   q->OnContinue();
   Seconds(0.5);
   EXPECT_FALSE(lm.restartRequested);
   EXPECT_EQ(Top(), UIPanelType::NONE);
-  EXPECT_FALSE(PlayGate::Ask(PlayGate::hudDialogOpen));
+  EXPECT_FALSE(ctx->shotSeams.screenDialogOpen());
   // The music switch writes through to the store and the player.
   ui->PressPause();
   ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
@@ -330,26 +317,25 @@ TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
 // ---- the booster tip ----
 
 TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
-  ResultState::boosterTipEdition = true;
   lm.selectedLevel = 13;
   PlayLevelAs(13);
   Start();
-  BuildResultFlows(root);
+  ConnectToResults(*game, true);  // the edition with the tip
+  BuildResultFlows(root, *game);
   Frames(2);
-  ObjectiveTracker::levelWon = true;
+  ctx->levelWon = true;
   pass()->StartWinCheck();
   ASSERT_TRUE(WaitTop(UIPanelType::BoosterTip, 60));
   EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
   Seconds(0.4);
   Click(Child("SkillTipPanel", "bg/OkBtn"));
-  for (int i = 0; i < 60 && !(WinPresentation::action && WinPresentation::action->started()); ++i) Frames(1);
-  EXPECT_TRUE(WinPresentation::action->started()) << "the win goes on after the tip";
+  for (int i = 0; i < 60 && !(game->presentation && game->presentation->started()); ++i) Frames(1);
+  EXPECT_TRUE(game->presentation->started()) << "the win goes on after the tip";
   EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
   EXPECT_EQ(Stored("DB_iMaxGuideReward_13"), 1);
   // Shown again (a replay, a second close): nothing more.
   EXPECT_FALSE(BoosterTipPanel::Reward(13, true));
-  BoosterTipPanel::level = 13;
-  UI::Instance().OpenPanel(UIPanelType::BoosterTip);
+  dynamic_cast<BoosterTipPanel*>(UI::Instance().OpenPanel(UIPanelType::BoosterTip))->level = 13;
   Seconds(0.4);
   UI::Instance().ClosePanel(false);
   Frames(2);
@@ -360,12 +346,12 @@ TEST_F(Results, ThisEditionGoesStraightToThePresentationOnLevel13) {
   PlayLevelAs(13);
   lm.selectedLevel = 13;
   Start();
-  BuildResultFlows(root);
+  BuildResultFlows(root, *game);
   Frames(2);
-  ObjectiveTracker::levelWon = true;
+  ctx->levelWon = true;
   pass()->StartWinCheck();
-  for (int i = 0; i < 60 && !WinPresentation::action->started(); ++i) Frames(1);
-  EXPECT_TRUE(WinPresentation::action->started());
+  for (int i = 0; i < 60 && !game->presentation->started(); ++i) Frames(1);
+  EXPECT_TRUE(game->presentation->started());
   EXPECT_EQ(Top(), UIPanelType::NONE);
   EXPECT_EQ(Stored("DB_iMaxGuide_13"), 1);
   EXPECT_EQ(Stored("DB_Skill_Count_1"), -1);

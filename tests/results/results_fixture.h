@@ -13,16 +13,31 @@
 #include "app/scene_flow.h"
 #include "data/data_manager.h"
 #include "data/lives.h"
+#include "main/game_wiring.h"
 #include "play/play_fixture.h"
+#include "results/game_context.h"
 #include "results/result_flow.h"
 
 namespace hexpop::test {
 
+// The game scene's context connected as the shipped game connects it; the test watches the ends
+// of levels after the game's own listener.
 class ResultScene : public PlayScene {
  protected:
+  ShotContext& MakeContext(eng::GameObject* sceneRoot) override {
+    auto* c = sceneRoot->AddComponent<GameContext>();
+    ConnectGameScene(*c);
+    game = c;
+    play = c;
+    c->playSeams.levelEnded = [this, shipped = c->playSeams.levelEnded.function()](const LevelResult& r) {
+      if (shipped) shipped(r);
+      ends += 1;
+      result = r;
+    };
+    return *c;
+  }
   void SetUp() override {
     ResetAppState();
-    ResultState::Reset();
     PlayScene::SetUp();
     RegisterAppScenes(engine);
     SceneManager::Instance().RegisterKnownScenes();
@@ -33,7 +48,6 @@ class ResultScene : public PlayScene {
   }
   void TearDown() override {
     PlayScene::TearDown();
-    ResultState::Reset();
     ResetAppState();
   }
 
@@ -41,8 +55,13 @@ class ResultScene : public PlayScene {
   void StartResults(int shots, int elves = 2) {
     PlayLevel(shots, elves);
     Start();
-    BuildResultFlows(root);
+    BuildResultFlows(root, *game);
     Frames(2);
+  }
+  // The panel of that type while it is open, or null.
+  template <class T>
+  static T* Live(UIPanelType type) {
+    return dynamic_cast<T*>(UI::Instance().LivePanel(type));
   }
   void Seconds(double s) { Frames(static_cast<int>(s / 0.02 + 0.5)); }
   UIPanelType Top() const { return UI::Instance().GetTopPanelType(); }
@@ -89,6 +108,8 @@ class ResultScene : public PlayScene {
     engine.resources().ClearCache();
     lm.selectedLevel = id;
   }
+
+  GameContext* game = nullptr;
 };
 
 }  // namespace hexpop::test

@@ -16,7 +16,6 @@ namespace {
 class Scroll : public test::ShotScene {
  protected:
   eng::GameObject* Cam() const { return eng::Camera::main()->gameObject(); }
-  BoardScroll& scroll() const { return *BoardScroll::Instance; }
   static float RowY(int row) { return grid::CellPosition(row, 0).y; }
   // A column of bubbles hanging from the top down to `low`.
   static json Column(int low) {
@@ -43,12 +42,7 @@ TEST_F(Scroll, TheCameraFollowsTheLowestBubble) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lowest);
-    if (spawner) {
-      eng::DestroyImmediate(root);
-      lm.Reset();
-      lm.selectedLevel = test::kLevel;
-      root = eng::GameObject::Create("GameScene");
-    }
+    if (spawner) NewScene();
     Level(Column(c.lowest));
     Begin(false);
     Frames(2);  // the opening asks for the move
@@ -100,7 +94,8 @@ TEST_F(Scroll, HoldingThePauseButtonDoesNotHurryIt) {
 TEST_F(Scroll, TheFlyingObjectsLineAndAnEmptyFlyLevel) {
   Level(Column(20), 20, nullptr, json::array({Entry("KV", 8, 4)}));
   Begin(false);
-  scroll().hooks.flyLineActive = [] { return true; };
+  ctx->elfLineActive = true;
+  scroll().followsFlyingElf = true;
   scroll().flyingElfRow = 8;
   scroll().flyingElfCol = 4;
   scroll().ScrollToLowestRow(false);
@@ -123,7 +118,7 @@ TEST_F(Scroll, AnEffectFarAboveIsShownAndTheCameraComesBack) {
   Begin();
   const float target = scroll().targetY;
   int armed = 0;
-  scroll().hooks.armFallCheck = [&] { ++armed; };
+  ctx->boardSeams.panReturned = [&] { ++armed; };
   scroll().PanToEffect(target + 8);  // t = target + 4 < 0.64
   EXPECT_FALSE(scroll().scrollDone);
   Frames(static_cast<int>(4 / 10.0 / 0.02) + 3);
@@ -143,23 +138,24 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
                             Entry("A", 0, 5), Entry("F", 0, 6)});
   Level(board);
   Begin(false);
-  std::map<Bubble*, int> webs;
-  int attacks = 0;
-  scroll().hooks.sendThread = [&](Bubble* spider, Bubble*) { ++webs[spider]; };
-  scroll().hooks.spiderAttack = [&](Bubble*) { ++attacks; };
+  auto webbed = [&] {
+    int n = 0;
+    for (int c = 2; c <= 5; ++c) n += spawner->BubbleInCell(0, c)->hasWeb;
+    return n;
+  };
   int shots = 2;
-  scroll().hooks.shotsResolved = [&] { return shots; };
-  BoardScroll::spiderTurnDue = true;
+  ctx->boardSeams.shotsResolved = [&] { return shots; };
+  ctx->spiderTurnDue = true;
   scroll().SpiderTurn();
-  EXPECT_EQ(attacks, 0) << "not on the second shot";
+  EXPECT_EQ(webbed(), 0) << "not on the second shot";
   shots = 3;
   scroll().SpiderTurn();
-  EXPECT_EQ(webs[spawner->BubbleInCell(0, 0)], 3);
-  EXPECT_EQ(webs[spawner->BubbleInCell(0, 1)], 1);
-  EXPECT_EQ(attacks, 2);
-  EXPECT_FALSE(BoardScroll::spiderTurnDue);
+  EXPECT_EQ(webbed(), 4) << "the first spider webs three, the second the one left";
+  EXPECT_FALSE(spawner->BubbleInCell(0, 6)->hasWeb) << "F is no plain bubble";
+  EXPECT_FALSE(ctx->spiderTurnDue);
+  for (int c = 2; c <= 5; ++c) spawner->BubbleInCell(0, c)->hasWeb = false;
   scroll().SpiderTurn();
-  EXPECT_EQ(attacks, 2) << "once per shot";
+  EXPECT_EQ(webbed(), 0) << "once per shot";
 }
 
 TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
@@ -183,12 +179,7 @@ TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
   } cases[] = {{16, true}, {2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elfRow);
-    if (spawner) {
-      eng::DestroyImmediate(root);
-      lm.Reset();
-      lm.selectedLevel = test::kLevel;
-      root = eng::GameObject::Create("GameScene");
-    }
+    if (spawner) NewScene();
     json board = Column(20);
     board[static_cast<size_t>(c.elfRow)]["key"] = "AJ";
     Level(board);

@@ -131,7 +131,7 @@ TEST_F(Queue, LauncherColoursFollowTheLowestRows) {
   for (auto& e : Rows(19, 30, "B")) board.push_back(e);
   Level(board);
   Begin();
-  EXPECT_EQ(BoardScroll::Instance->lowestRow, 30);
+  EXPECT_EQ(scroll().lowestRow, 30);
   EXPECT_EQ(KeyOf(Front()), spawner->BubbleInCell(30, 0)->entry.key) << "the band's colour";
   EXPECT_EQ(KeyOf(launcher().secondSlot.get()), spawner->BubbleInCell(0, 0)->entry.key)
       << "a repeat is replaced by the board's other colour";

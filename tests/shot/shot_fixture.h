@@ -18,8 +18,10 @@
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "shot/aim_guide.h"
+#include "shot/resolution.h"
 #include "shot/shot.h"
 #include "shot/shot_scene.h"
+#include "test_support/layer_context.h"
 
 namespace hexpop::test {
 
@@ -32,16 +34,23 @@ class ShotScene : public ::testing::Test {
     BubbleKinds::SetShared(nullptr);
     lm.Reset();
     lm.selectedLevel = kLevel;
-    PlayGate::Reset();
-    ShotHooks::Reset();
-    BoardScroll::spiderTurnDue = false;
     root = eng::GameObject::Create("GameScene");
+    ctx = &MakeContext(root);
+  }
+  // The scene's context: the shot layer's alone; a fixture of a layer above makes its own.
+  virtual ShotContext& MakeContext(eng::GameObject* sceneRoot) { return ShotLayerAlone(sceneRoot); }
+  // A fresh scene for the next case of a table.
+  void NewScene() {
+    eng::DestroyImmediate(root);
+    lm.Reset();
+    lm.selectedLevel = kLevel;
+    root = eng::GameObject::Create("GameScene");
+    ctx = &MakeContext(root);
+    spawner = nullptr;
   }
   void TearDown() override {
     lm.Reset();
     BubbleKinds::SetShared(nullptr);
-    PlayGate::Reset();
-    ShotHooks::Reset();
   }
 
   // A level whose board is the given entries.
@@ -65,7 +74,7 @@ class ShotScene : public ::testing::Test {
 
   // Builds the board and runs the opening until the launcher area is in place.
   void Begin(bool runOpening = true) {
-    guide = AddShotAndLauncher(root);
+    guide = AddShotAndLauncher(root, *ctx);
     spawner = root->AddComponent<Board>();
     ASSERT_TRUE(spawner->Build()) << spawner->loadError;
     if (!runOpening) return;
@@ -76,7 +85,8 @@ class ShotScene : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Tick(0.02);
   }
   eng::Vec2 Screen(eng::Vec3 world) const { return eng::Camera::main()->WorldToScreenPoint({world.x, world.y}); }
-  Launcher& launcher() const { return *Launcher::Instance; }
+  Launcher& launcher() const { return *ctx->launcher; }
+  BoardScroll& scroll() const { return *ctx->scroll; }
   eng::GameObject* Front() const { return launcher().frontSlot.get(); }
   Shot* FrontShot() const { return Front() ? Front()->GetComponent<Shot>() : nullptr; }
   // The screen point 250 px from the front bubble in this direction.
@@ -109,6 +119,7 @@ class ShotScene : public ::testing::Test {
   ScratchDir dir;
   LevelManager& lm = LevelManager::Get();
   eng::GameObject* root = nullptr;
+  ShotContext* ctx = nullptr;
   Board* spawner = nullptr;
   AimGuide* guide = nullptr;
 };

@@ -28,10 +28,9 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   Begin();
   eng::GameObject* arrow = Front();
   Make(arrow, "JZ");
+  InstallResolution(*ctx);
   std::vector<int> scores;
-  ShotHooks::addScore = [&](Bubble*, int s) { scores.push_back(s); };
-  eng::GameObject* handed = nullptr;
-  ShotHooks::resolveLanding = [&](eng::GameObject* s, const std::string&) { handed = s; };
+  ctx->shotSeams.showScore = [&](int s, eng::Vec3, bool) { scores.push_back(s); };
   const eng::Ref<eng::GameObject> ref(arrow);
   Shot* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
@@ -40,12 +39,11 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   EXPECT_EQ(rb->hitRow, 0) << "it flies on to the top of the view";
   ASSERT_TRUE(FlyUntilLanded(rb));
   Frames(2);
-  EXPECT_EQ(handed, arrow);
   EXPECT_FALSE(ref) << "the arrow is gone";
   for (int r = 0; r <= 3; ++r)
     EXPECT_EQ(spawner->ObjectInCell(r, 5 - (r % 2)), nullptr) << "row " << r << " on the path";
-  EXPECT_GE(scores.size(), 4u);
-  EXPECT_TRUE(std::all_of(scores.begin(), scores.end(), [](int s) { return s == 250; }));
+  // Each bubble the arrow meets is worth 250 (its pop then scores as any pop does).
+  EXPECT_GE(std::count(scores.begin(), scores.end(), 250), 4);
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (eng::GameObject* o = spawner->ObjectInCell(r, c)) {
@@ -58,14 +56,17 @@ TEST_F(Kinds, TheMagicElfHandsTheColourItTouchedToTheResolution) {
   Begin();
   eng::GameObject* elf = Front();
   Make(elf, "JL");
-  std::string key = "unset";
-  ShotHooks::resolveLanding = [&](eng::GameObject*, const std::string& k) { key = k; };
+  InstallResolution(*ctx);
   Shot* rb = FrontShot();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(rb));
   ASSERT_GE(rb->hitRow, 0);
-  EXPECT_EQ(key, KeyOf(spawner->ObjectInCell(rb->hitRow, rb->hitCol)));
-  EXPECT_EQ(spawner->ObjectInCell(rb->row, rb->col), elf);
+  int left = 0;
+  for (int r = 0; r <= 1; ++r)
+    for (int c = 0; c < grid::RowWidth(r); ++c)
+      if (const Bubble* b = spawner->BubbleInCell(r, c)) left += b->entry.key == "B" && !b->isRemoving;
+  EXPECT_EQ(left, 0) << "every bubble of the colour it touched goes";
+  EXPECT_TRUE(elf->GetComponent<Bubble>()->isRemoving);
 }
 
 TEST_F(Kinds, LauncherColoursThatLeftTheBoardAreReplacedButShotKindsStay) {

@@ -93,12 +93,7 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (spawner) {
-      eng::DestroyImmediate(root);
-      lm.Reset();
-      lm.selectedLevel = test::kLevel;
-      root = eng::GameObject::Create("GameScene");
-    }
+    if (spawner) NewScene();
     Level(c.board);
     Begin();
     eng::GameObject* shotObj = Front();
@@ -121,17 +116,12 @@ TEST_F(ShotFlight, TheFlightEndsInThePredictedCellAtTheTopAndInTheEdgeGap) {
 TEST_F(ShotFlight, TheResolutionIsHandedTheLandedShot) {
   Level(Rows(0, 1));
   Begin();
-  eng::GameObject* handed = nullptr;
-  std::string key = "unset";
-  ShotHooks::resolveLanding = [&](eng::GameObject* s, const std::string& k) {
-    handed = s;
-    key = k;
-  };
+  InstallResolution(*ctx);
   eng::GameObject* shotObj = Front();
   Tap(AimPoint({0.1f, 1}));
   ASSERT_TRUE(FlyUntilLanded(shotObj->GetComponent<Shot>()));
-  EXPECT_EQ(handed, shotObj);
-  EXPECT_EQ(key, "");
+  ASSERT_NE(ctx->resolution, nullptr) << "made for the first landing";
+  EXPECT_EQ(ctx->resolution->shotsResolved, 1);
   const auto& played = engine.audio().played();
   EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const eng::PlayedSound& p) { return p.key == "b_shoot"; }));
 }
@@ -153,6 +143,7 @@ TEST_F(ShotFlight, PassThroughBubblesOnTheWayArePopped) {
 TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
   Level(Rows(0, 1));
   Begin();
+  ElfFlight* flight = root->AddComponent<ElfFlight>();
   eng::GameObject* blocker = nullptr;
   struct Case {
     const char* what;
@@ -166,24 +157,26 @@ TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
       // (already hurried, so the held finger doesn't end the move at once)
       {"the camera is moving",
        [&] {
-         BoardScroll::Instance->scrollDone = false;
-         BoardScroll::Instance->hurried = true;
+         scroll().scrollDone = false;
+         scroll().hurried = true;
        },
        [&] {
-         BoardScroll::Instance->scrollDone = true;
-         BoardScroll::Instance->hurried = false;
+         scroll().scrollDone = true;
+         scroll().hurried = false;
        }},
-      {"the pointer is over the UI", [] { PlayGate::pointerOverUI = [] { return true; }; },
-       [] { PlayGate::pointerOverUI = nullptr; }},
-      {"a dialog is open", [] { PlayGate::dialogOpen = [] { return true; }; }, [] { PlayGate::dialogOpen = nullptr; }},
+      {"the pointer is over the UI", [&] { engine.input().SetPointerOverUI(true); },
+       [&] { engine.input().SetPointerOverUI(false); }},
+      {"a panel is open", [&] { ctx->shotSeams.panelOpen = [] { return true; }; },
+       [&] { ctx->shotSeams.panelOpen = [] { return false; }; }},
+      {"the game is paused", [&] { ctx->shotSeams.paused = [] { return true; }; },
+       [&] { ctx->shotSeams.paused = [] { return false; }; }},
       // A shot landing while the elf flies could close the cells it is flying through.
-      {"the flying elf has a path pending", [] { ElfFlight::pathPending = true; },
-       [] { ElfFlight::pathPending = false; }},
-      {"the flying elf is in the air", [] { ElfFlight::elfFlying = true; }, [] { ElfFlight::elfFlying = false; }},
-      {"a booster is being applied", [] { PlayGate::boosterBeingApplied = [] { return true; }; },
-       [] { PlayGate::boosterBeingApplied = nullptr; }},
-      {"the tutorial forbids shooting", [] { PlayGate::tutorialAllowsShot = [] { return false; }; },
-       [] { PlayGate::tutorialAllowsShot = nullptr; }},
+      {"the flying elf has a path pending", [&] { flight->pathPending = true; }, [&] { flight->pathPending = false; }},
+      {"the flying elf is in the air", [&] { flight->elfFlying = true; }, [&] { flight->elfFlying = false; }},
+      {"a booster is being applied", [&] { ctx->shotSeams.boosterBeingApplied = [] { return true; }; },
+       [&] { ctx->shotSeams.boosterBeingApplied = [] { return false; }; }},
+      {"the tutorial forbids shooting", [&] { ctx->shotSeams.tutorialAllowsShot = [] { return false; }; },
+       [&] { ctx->shotSeams.tutorialAllowsShot = [] { return true; }; }},
       {"no shots left", [&] { lm.shotsLeft = 0; }, [&] { lm.shotsLeft = 20; }},
       {"the game is paused", [] { eng::Time::SetTimeScale(0); }, [] { eng::Time::SetTimeScale(1); }},
   };
@@ -284,7 +277,7 @@ TEST_F(ShotFlight, ABoosterShotInFrontIsNotSwappedAway) {
   eng::GameObject* a = Front();
   a->GetComponent<Bubble>()->carriesFire = true;
   int told = 0;
-  launcher().onSwap = [&] { ++told; };
+  ctx->boardSeams.swapped = [&] { ++told; };
   launcher().SwapFront();
   EXPECT_EQ(told, 1) << "the character still reacts";
   EXPECT_EQ(Front(), a);
@@ -299,12 +292,13 @@ TEST_F(ShotFlight, TheGuideWaitsWhileTheFlyingElfPlansOrFlies) {
     for (auto& p : guide->dotObjects) n += p->GetComponent<eng::SpriteRenderer>()->enabled() ? 1 : 0;
     return n;
   };
-  for (bool* flag : {&ElfFlight::pathPending, &ElfFlight::elfFlying}) {
+  ElfFlight* flight = root->AddComponent<ElfFlight>();
+  for (bool* flag : {&flight->pathPending, &flight->elfFlying}) {
     *flag = true;
     const eng::Vec2 at = AimPoint({0.3f, 1});
     Press(at);
     Frames(3);
-    EXPECT_EQ(shown(), 0) << (flag == &ElfFlight::pathPending ? "planned" : "flying");
+    EXPECT_EQ(shown(), 0) << (flag == &flight->pathPending ? "planned" : "flying");
     *flag = false;
     Frames(3);
     EXPECT_GT(shown(), 0) << "drawn once the elf is done, the finger still down";
@@ -321,8 +315,8 @@ TEST_F(ShotFlight, TheGuideFollowsTheShotsPathAndStopsAtTheFirstBubble) {
   Level(Rows(0, 3));
   Begin();
   int ready = 0, cancel = 0;
-  ShotHooks::onAimReady = [&] { ++ready; };
-  ShotHooks::onAimCancel = [&] { ++cancel; };
+  ctx->shotSeams.aimReady = [&] { ++ready; };
+  ctx->shotSeams.aimCancelled = [&] { ++cancel; };
   const eng::Vec2 at = AimPoint({0.3f, 1});
   const shot::Landing want = Expect(at);
   Press(at);

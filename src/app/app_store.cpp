@@ -1,4 +1,4 @@
-#include "app/app_hooks.h"
+#include "app/app_store.h"
 
 #include "data/store.h"
 #include "platform/clock.h"
@@ -6,11 +6,6 @@
 #include "platform/prefs.h"
 
 namespace hexpop {
-
-AppHooks& Hooks() {
-  static AppHooks hooks;
-  return hooks;
-}
 
 // The application frame's view of the one store of the data layer.
 namespace store {

@@ -1,0 +1,49 @@
+#include "app/edition.h"
+
+#include "app/notice_panel.h"
+#include "data/data_manager.h"
+#include "platform/log.h"
+
+namespace hexpop {
+
+const std::vector<FeatureInfo>& Features() {
+  static const std::vector<FeatureInfo> features = {
+      {Feature::InPlayBoosters, "boosters in play", "NotInThisVersion_Boosters", false},
+      {Feature::BucketBoosters, "bucket boosters", "NotInThisVersion_BucketBoosters", false},
+      {Feature::EnergyAndFill, "energy and fill bubbles", "NotInThisVersion_EnergyAndFill", false},
+      {Feature::RewardedVideos, "rewarded videos", "NotInThisVersion_Videos", false},
+      {Feature::BossReward, "the boss reward", "NotInThisVersion_BossReward", false},
+      {Feature::Texts, "texts in the player's language", "NotInThisVersion_Texts", false},
+      {Feature::SoundAndMusic, "sound and music", "NotInThisVersion_Sound", false},
+      {Feature::Tutorial, "the tutorial", "NotInThisVersion_Tutorial", false},
+      {Feature::Shop, "the shop", "NotInThisVersion_Shop", false},
+      {Feature::LivesShop, "the lives shop", "NotInThisVersion_LivesShop", false},
+      {Feature::BoosterShop, "the booster shop", "NotInThisVersion_BoosterShop", false},
+      {Feature::RedemptionCodes, "redemption codes", "NotInThisVersion_Codes", false},
+      {Feature::Leaderboards, "leaderboards", "NotInThisVersion_Leaderboards", true},
+      {Feature::BoosterTip, "the booster tip of levels 13, 17 and 27", "NotInThisVersion_BoosterTip", true},
+  };
+  return features;
+}
+
+const FeatureInfo& InfoOf(Feature f) {
+  for (const FeatureInfo& i : Features())
+    if (i.feature == f) return i;
+  return Features().front();
+}
+
+std::string NotInThisVersionText(Feature f) {
+  const FeatureInfo& info = InfoOf(f);
+  if (const std::string* t = DataManager::Instance().textTable.TryGet(info.textId, "English"); t && !t->empty())
+    return *t;
+  if (const std::string* t = DataManager::Instance().textTable.TryGet("NotInThisVersion", "English"); t && !t->empty())
+    return *t;
+  return "This is not in this version of the game yet.";
+}
+
+void NotInThisVersion(Feature f) {
+  eng::Log::Info(std::string("not in this version: ") + InfoOf(f).name);
+  ShowNotice(NotInThisVersionText(f));
+}
+
+}  // namespace hexpop

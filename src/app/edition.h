@@ -1,0 +1,45 @@
+#pragma once
+// What this edition of the game leaves out, in one list, and the one notice a player meets where
+// a left-out feature would be. Every seam connected to a stand-in names its feature here
+// (src/main/game_wiring.cpp), and so does every button that leads to one.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hexpop {
+
+enum class Feature {
+  InPlayBoosters,   // the bomb, arrow and wand buttons and the pre-level boosters taking effect
+  BucketBoosters,   // loading a charged bucket's booster, buying a bucket's charge
+  EnergyAndFill,    // energy bubbles and fill bubbles charging their buckets
+  RewardedVideos,   // videos that reward shots or lives
+  BossReward,       // the garden's reward draw after a won boss level
+  Texts,            // the play screen's texts in the player's language
+  SoundAndMusic,    // the fire loop of a charged bucket, and the rest of the sound design
+  Tutorial,         // the lessons' hand, arrows and shot limits
+  Shop,             // diamonds and coins for money, the props and packs
+  LivesShop,        // lives for diamonds
+  BoosterShop,      // boosters for diamonds or coins on the spot
+  RedemptionCodes,  // codes that grant goods
+  Leaderboards,     // the social network's rankings
+  BoosterTip,       // the booster gift after the first win of levels 13, 17 and 27
+};
+
+struct FeatureInfo {
+  Feature feature;
+  const char* name;    // as the list and the log call it
+  const char* textId;  // the notice a player sees ("Language" table)
+  // True for a switch this edition makes on purpose (it stays off); false for a feature a
+  // later version brings.
+  bool editionSwitch;
+};
+
+const std::vector<FeatureInfo>& Features();
+const FeatureInfo& InfoOf(Feature f);
+
+// The translated "not in this version" notice for a feature, over whatever is on screen.
+void NotInThisVersion(Feature f);
+// The notice's text in the player's language (English until the language choice exists).
+std::string NotInThisVersionText(Feature f);
+
+}  // namespace hexpop

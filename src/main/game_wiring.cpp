@@ -1,0 +1,166 @@
+#include "main/game_wiring.h"
+
+#include <functional>
+#include <string>
+
+#include "app/edition.h"
+#include "app/gallery_scene.h"
+#include "app/scene_flow.h"
+#include "data/user_manager.h"
+#include "map/map_scene.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "play/play_screen.h"
+#include "play/play_wiring.h"
+#include "results/game_context.h"
+#include "results/result_flow.h"
+#include "shot/buckets.h"
+#include "shot/resolution.h"
+#include "shot/shot_scene.h"
+#include "shot/shot_wiring.h"
+
+namespace hexpop {
+
+namespace {
+
+// This edition has no booster tip after the first wins of levels 13, 17 and 27.
+constexpr bool kBoosterTipEdition = false;
+
+// One entry of the list: the seam, the feature it stands in for, and how it stands in when
+// doing nothing and answering the result type's default (false, 0, "") is not how play goes on
+// without the feature.
+struct LeftOut {
+  OffSeam off;
+  std::function<void(GameContext& ctx, const std::string& why)> standIn;
+};
+
+// The seams of a game scene that stand in for a left-out feature.
+const std::vector<LeftOut>& LeftOutSeams() {
+  using F = Feature;
+  static const std::vector<LeftOut> list = {
+      {{"board.boosterCopyLoaded", F::InPlayBoosters}, nullptr},
+      {{"shot.boosterBeingApplied", F::InPlayBoosters}, nullptr},
+      {{"play.boosterPressed", F::InPlayBoosters}, nullptr},
+      {{"play.boosterCount", F::InPlayBoosters}, nullptr},
+      {{"play.applyPreLevelBooster", F::InPlayBoosters}, nullptr},
+      // Without bucket boosters a bucket's tap is still a tap: it may go on to what it does.
+      {{"shot.boosterUsable", F::BucketBoosters},
+       [](GameContext& c, const std::string& why) { c.shotSeams.boosterUsable.Off(why, [] { return true; }); }},
+      {{"shot.bucketBoosterUsable", F::BucketBoosters},
+       [](GameContext& c, const std::string& why) {
+         c.shotSeams.bucketBoosterUsable.Off(why, [](int) { return true; });
+       }},
+      {{"shot.loadBucketBooster", F::BucketBoosters}, nullptr},
+      {{"shot.openBucketPurchase", F::BucketBoosters}, nullptr},
+      {{"play.buyBucket", F::BucketBoosters}, nullptr},
+      {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
+      {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
+      {{"play.rewardedVideo", F::RewardedVideos},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.rewardedVideo.Off(why, [](const std::function<void(bool)>& done) {
+           if (done) done(true);
+         });
+       }},
+      {{"play.bossReward", F::BossReward}, nullptr},
+      // The play screen's own English.
+      {{"play.text", F::Texts},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.text.Off(why, [](std::string_view key) { return HudText(key); });
+       }},
+      {{"shot.fireLoopStart", F::SoundAndMusic}, nullptr},
+      {{"shot.fireLoopStop", F::SoundAndMusic}, nullptr},
+      // Without the lessons every shot may go.
+      {{"shot.tutorialAllowsShot", F::Tutorial},
+       [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
+      {{"shot.tutorialBoosterReady", F::Tutorial}, nullptr},
+      {{"shot.tutorialBoosterUsed", F::Tutorial}, nullptr},
+      // Without the tip the win goes on at once.
+      {{"play.boosterTip", F::BoosterTip},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.boosterTip.Off(why, [](int, const std::function<void()>& then) {
+           if (then) then();
+         });
+       }},
+  };
+  return list;
+}
+
+// The seam of a context by its full name ("set.name"), or null.
+eng::SeamBase* FindSeam(GameContext& ctx, std::string_view fullName) {
+  const size_t dot = fullName.find('.');
+  if (dot == std::string_view::npos) return nullptr;
+  for (eng::SeamSet* set : ctx.SeamSets())
+    if (fullName.substr(0, dot) == set->name()) return set->Find(fullName.substr(dot + 1));
+  return nullptr;
+}
+
+GameContext* MakeGameContext(eng::GameObject* root) {
+  auto* ctx = root->AddComponent<GameContext>();
+  ConnectGameScene(*ctx);
+  return ctx;
+}
+
+}  // namespace
+
+const std::vector<OffSeam>& OffSeams() {
+  static const std::vector<OffSeam> list = [] {
+    std::vector<OffSeam> v;
+    for (const LeftOut& l : LeftOutSeams()) v.push_back(l.off);
+    v.push_back({"profile.resultImproved", Feature::Leaderboards});
+    return v;
+  }();
+  return list;
+}
+
+void ConnectGameScene(GameContext& ctx) {
+  ConnectToShotLayer(ctx);
+  ConnectToPlayScreen(ctx);
+  ConnectToResults(ctx, kBoosterTipEdition);
+  for (const LeftOut& l : LeftOutSeams()) {
+    if (kBoosterTipEdition && l.off.feature == Feature::BoosterTip) continue;
+    const std::string why = InfoOf(l.off.feature).name;
+    if (l.standIn)
+      l.standIn(ctx, why);
+    else if (eng::SeamBase* seam = FindSeam(ctx, l.off.seam))
+      seam->OffToNothing(why);
+    else
+      eng::Log::Error(std::string("wiring: the list names a seam the game scene lacks: ") + l.off.seam);
+  }
+
+  // Answered by the application frame.
+  ctx.shotSeams.panelOpen = [] { return false; };
+  ctx.shotSeams.paused = [] { return false; };
+  ctx.shotSeams.bonusOver = [] {};
+  ctx.playSeams.acceptPress = [] { return true; };
+  // Whoever watches a run (the bot) chains onto the end of a level; the result screens take
+  // their own cues.
+  ctx.playSeams.levelEnded = [](const LevelResult&) {};
+}
+
+void ConnectRunSeams() {
+  UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
+}
+
+GameSceneRecipe ShippedGameScene() {
+  GameSceneRecipe recipe;
+  recipe.makeContext = [](eng::GameObject* root) -> BoardContext* { return MakeGameContext(root); };
+  recipe.Add<ShotContext>("launcher", [](eng::GameObject* root, ShotContext& ctx) { AddShotAndLauncher(root, ctx); });
+  recipe.Add<ShotContext>("resolution", [](eng::GameObject*, ShotContext& ctx) {
+    InstallResolution(ctx);
+    BuildBuckets(ctx);
+  });
+  recipe.Add<PlayContext>("hud", [](eng::GameObject* root, PlayContext& ctx) { BuildPlayScreen(root, ctx); });
+  recipe.Add<GameContext>("results", [](eng::GameObject* root, GameContext& ctx) { BuildResultFlows(root, ctx); });
+  return recipe;
+}
+
+void RegisterScenes(eng::Engine& engine) {
+  RegisterGalleryScene(engine);
+  RegisterGameScene(engine, ShippedGameScene());
+  RegisterResultFlows(engine);
+  RegisterAppScenes(engine);
+  RegisterMapScene(engine);
+  ConnectRunSeams();
+}
+
+}  // namespace hexpop

@@ -1,0 +1,71 @@
+#pragma once
+// Everything the play screen and the objective tracker need from the layers above them: the
+// result screens, the shared press lock, the texts, and features this edition may leave out.
+// src/main/game_wiring.cpp is where the shipped game connects each one.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/seam.h"
+
+namespace hexpop {
+
+enum class LevelOutcome { Playing, Won, Lost };
+
+// The end of one level, as the bot and the result screens read it.
+struct LevelResult {
+  int level = 0;
+  LevelOutcome outcome = LevelOutcome::Playing;
+  int shotsUsed = 0;  // shots counted while the level wasn't won
+  int budget = 0;     // the level's shots plus any granted during play
+  int score = 0;
+  int stars = 0;                    // the stars that count for the result
+  bool nextChallengeStage = false;  // a won challenge stage that chains another one
+};
+
+struct PlaySeams : eng::SeamSet {
+  PlaySeams() : SeamSet("play") {}
+
+  // ---- the level's end ----
+  // The level has ended: won after its win check, or lost when the offer was declined.
+  eng::Seam<void(const LevelResult& result)> levelEnded{*this, "levelEnded"};
+  // The win banner; it calls whenGone once it has closed, which starts the win drop.
+  eng::Seam<void(std::function<void()> whenGone)> winBanner{*this, "winBanner"};
+  // The offer of more shots, whether it is up, and its refusal (the back key, the bot).
+  eng::Seam<void()> openOffer{*this, "openOffer"};
+  eng::Seam<bool()> offerOpen{*this, "offerOpen"};
+  eng::Seam<void()> declineOffer{*this, "declineOffer"};
+  // The win presentation of a map level; it records the win (ObjectiveTracker::RecordWin).
+  eng::Seam<void()> winPresentation{*this, "winPresentation"};
+  // The booster tip of a first win of levels 13, 17 and 27; `then` goes on with the win. An
+  // edition without the tip calls `then` at once.
+  eng::Seam<void(int level, std::function<void()> then)> boosterTip{*this, "boosterTip"};
+  // The fourth challenge stage was won: the challenge's result dialog.
+  eng::Seam<void()> challengeWon{*this, "challengeWon"};
+  // A won boss level: the garden's reward draw and the way back to it.
+  eng::Seam<void()> bossReward{*this, "bossReward"};
+  // A result dialog is up (no shot, no pause under it).
+  eng::Seam<bool()> dialogOpen{*this, "dialogOpen"};
+  // The pause dialog.
+  eng::Seam<void()> openPause{*this, "openPause"};
+
+  // ---- the buttons ----
+  // The shared press lock: whether a press is accepted now (and, if so, the lock starts).
+  eng::Seam<bool()> acceptPress{*this, "acceptPress"};
+  // A rewarded video for more shots; done(true) when its reward arrives.
+  eng::Seam<void(std::function<void(bool rewarded)> done)> rewardedVideo{*this, "rewardedVideo"};
+  // An in-play booster button (kind 4, 5 or 6) was pressed, and the counts they show.
+  eng::Seam<void(int kind)> boosterPressed{*this, "boosterPressed"};
+  eng::Seam<int(int kind)> boosterCount{*this, "boosterCount"};
+  // A pre-level booster chosen on the map takes effect (0 fill the buckets, 1 long aim line,
+  // 2 three launcher slots, 3 bomb shot).
+  eng::Seam<void(int booster)> applyPreLevelBooster{*this, "applyPreLevelBooster"};
+  // The bucket purchase panel.
+  eng::Seam<void(int bucket)> buyBucket{*this, "buyBucket"};
+
+  // ---- texts ----
+  // The play screen's text of a key in the player's language.
+  eng::Seam<std::string(std::string_view key)> text{*this, "text"};
+};
+
+}  // namespace hexpop

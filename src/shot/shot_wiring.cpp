@@ -1,0 +1,29 @@
+#include "shot/shot_wiring.h"
+
+#include "board/bubble_kinds.h"
+#include "shot/buckets.h"
+#include "shot/resolution.h"
+#include "shot/shot.h"
+#include "shot/shot_context.h"
+
+namespace hexpop {
+
+void ConnectToShotLayer(ShotContext& ctx) {
+  BoardSeams& board = ctx.boardSeams;
+  board.attachShot = [](eng::GameObject* bubble) { bubble->GetOrAddComponent<Shot>(); };
+  board.panReturned = [&ctx] {
+    if (ctx.resolution) ctx.resolution->markLooseDue = true;
+  };
+  board.shotsResolved = [&ctx] { return ctx.resolution ? ctx.resolution->shotsResolved : 0; };
+  // An energy bubble's booster k (1..4) belongs to one of the buckets that carry a booster.
+  board.bucketObject = [&ctx](int k) -> eng::GameObject* {
+    Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr;
+    return b ? b->gameObject() : nullptr;
+  };
+  board.bucketCharged = [&ctx](int k) {
+    if (Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr)
+      b->ScoreEntry();
+  };
+}
+
+}  // namespace hexpop

@@ -1,0 +1,104 @@
+// The shipped wiring: a game scene built through the same registration the executable uses has
+// every seam connected, and the only stand-ins are the listed ones, each under the feature it
+// stands in for.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/edition.h"
+#include "board/game_scene.h"
+#include "data/data_manager.h"
+#include "data/user_manager.h"
+#include "main/game_wiring.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/seam.h"
+#include "results/game_context.h"
+
+using namespace hexpop;
+
+namespace {
+
+// Full names of the seams of these sets: unconnected ones, and the stand-ins with their reason.
+struct SeamReport {
+  std::vector<std::string> unconnected;
+  std::map<std::string, std::string> off;
+};
+SeamReport Report(const std::vector<eng::SeamSet*>& sets) {
+  SeamReport r;
+  for (const eng::SeamSet* set : sets)
+    for (const eng::SeamBase* seam : set->seams()) {
+      if (!seam->connected()) r.unconnected.push_back(seam->FullName());
+      if (seam->off()) r.off[seam->FullName()] = seam->offReason();
+    }
+  return r;
+}
+
+struct LevelCase {
+  int level;
+  const char* what;
+};
+
+TEST(GameWiring, EverySeamOfAGameSceneIsConnectedAndOnlyTheListedOnesStandIn) {
+  std::map<std::string, std::string> listed;
+  for (const OffSeam& o : OffSeams()) {
+    EXPECT_TRUE(listed.emplace(o.seam, InfoOf(o.feature).name).second) << o.seam << " is listed twice";
+  }
+  const LevelCase levels[] = {{1, "the first level"},
+                              {36, "a fly level"},
+                              {80000, "a boss level"},
+                              {10001, "a challenge stage"},
+                              {9999, "the gallery sheet"}};
+  for (const LevelCase& c : levels) {
+    SCOPED_TRACE(c.what);
+    eng::Engine engine;
+    engine.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+    RegisterScenes(engine);
+    SetGameSceneLevel(c.level);
+    engine.LoadSceneNow(kGameScene);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0 / 60);
+    auto* ctx = dynamic_cast<GameContext*>(GameSceneContext());
+    ASSERT_NE(ctx, nullptr) << "the shipped game scene has the whole game's context";
+    ASSERT_NE(ctx->board, nullptr);
+
+    std::vector<eng::SeamSet*> sets = ctx->SeamSets();
+    sets.push_back(&UserManager::Instance().seams);
+    const SeamReport r = Report(sets);
+    EXPECT_EQ(r.unconnected, std::vector<std::string>{}) << "every seam is connected";
+    for (const auto& [seam, reason] : r.off) {
+      const auto it = listed.find(seam);
+      if (it == listed.end()) {
+        ADD_FAILURE() << seam << " stands in for \"" << reason << "\" but is not on the list";
+        continue;
+      }
+      EXPECT_EQ(reason, it->second) << seam;
+    }
+    for (const auto& [seam, feature] : listed)
+      EXPECT_TRUE(r.off.count(seam)) << seam << " is listed as standing in for " << feature << ", but is wired";
+    SetGameSceneLevel(0);
+  }
+}
+
+// Every left-out feature, whether a later version brings it or the edition leaves it out on
+// purpose, has a notice of its own in the text table.
+TEST(GameWiring, EveryLeftOutFeatureHasItsOwnNotice) {
+  eng::Engine engine;
+  engine.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+  engine.resources().SetRoots({HEXPOP_SOURCE_ASSETS});
+  DataManager::ResetForTests();
+  ASSERT_TRUE(DataManager::Instance().LoadAllTables());
+  std::set<std::string> names, texts;
+  for (const FeatureInfo& f : Features()) {
+    EXPECT_TRUE(names.insert(f.name).second) << f.name;
+    const std::string* own = DataManager::Instance().textTable.TryGet(f.textId, "English");
+    ASSERT_TRUE(own) << f.textId << " is not in the text table";
+    EXPECT_EQ(NotInThisVersionText(f.feature), *own) << f.name;
+    EXPECT_TRUE(texts.insert(*own).second) << f.name << " shares its text";
+  }
+  DataManager::ResetForTests();
+}
+
+}  // namespace
