@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
   xvfb xauth
+  clang-format  # the House.Formatted test
   python3  # the upload test's local HTTP server
 )
 

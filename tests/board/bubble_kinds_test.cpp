@@ -70,11 +70,21 @@ TEST_F(Kinds, ColourShiftStaysInTheFamily) {
     const char* shifted;
   };
   const Case cases[] = {
-      {"A1", 2, "C1"},   {"E", 1, "A"},         {"JD", 4, "JC"}, {"C1", 2, "E1"},   {"E", 0, "E"}, {"AB", 3, "AE"},
-      {"AA", 0, "AA"},   {"BJ", 4, "AJ"},       {"C", 3, "A"},   {"AIR", 3, "AIR"},  // not a colour, whatever its
-                                                                                     // picture
-      {"ODD", 2, "ODD"},  // a colour outside every family keeps its key
-      {"F", 1, "F"},     {"HBoss", 4, "HBoss"},
+      {"A1", 2, "C1"},
+      {"E", 1, "A"},
+      {"JD", 4, "JC"},
+      {"C1", 2, "E1"},
+      {"E", 0, "E"},
+      {"AB", 3, "AE"},
+      {"AA", 0, "AA"},
+      {"BJ", 4, "AJ"},
+      {"C", 3, "A"},
+      {"F", 1, "F"},
+      {"HBoss", 4, "HBoss"},
+      // not a colour, whatever its picture
+      {"AIR", 3, "AIR"},
+      // a colour outside every family keeps its key
+      {"ODD", 2, "ODD"},
   };
   for (const Case& c : cases) EXPECT_EQ(kinds.ShiftColour(c.key, c.k), c.shifted) << c.key << " + " << c.k;
   for (int k = 0; k < 5; ++k) EXPECT_EQ(kinds.ShiftColour("ODD", k), "ODD");
