@@ -36,6 +36,9 @@ class GameScene : public ::testing::Test {
     for (const std::string& p : GameSceneParts()) RemoveGameScenePart(p);
     SetGameSceneLevel(0);
     lm.Reset();
+    // BuildGameScene sets this static for the scene's board and nothing clears it: left set, it
+    // lowers the board of every later test that builds one (Spawner, Bubble) by 0.65.
+    BubbleSpawner::bLowerBoard = false;
   }
   void Load(int level) {
     SetGameSceneLevel(level);
