@@ -17,7 +17,7 @@ void BM_EngineFrame_2000Objects(benchmark::State& state) {
   eng::Engine e;
   auto* root = eng::GameObject::Create("root");
   for (int i = 0; i < 2000; ++i) {
-    auto* o = eng::GameObject::Create("o" + std::to_string(i), root);
+    auto* o = eng::GameObject::Create('o' + std::to_string(i), root);
     o->SetLocalPosition({static_cast<float>(i % 40) * 0.2f, static_cast<float>(i / 40) * 0.2f, 0});
     o->AddComponent<Spinner>();
     // Each also breathes in and out for ever, the way idle bubbles and buttons do.

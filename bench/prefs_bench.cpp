@@ -29,7 +29,7 @@ void BM_PrefsCommit_200Writes(benchmark::State& state) {
         switch (i % 3) {
           case 0: prefs.SetInt(keys[i], frame * 7 + i); break;
           case 1: prefs.SetFloat(keys[i], static_cast<float>(frame) * 0.5f + static_cast<float>(i)); break;
-          default: prefs.SetString(keys[i], "s" + std::to_string(frame + i)); break;
+          default: prefs.SetString(keys[i], 's' + std::to_string(frame + i)); break;
         }
       }
       prefs.Commit();

@@ -12,7 +12,7 @@ void BM_Tweens_2000Active(benchmark::State& state) {
   eng::Engine e;
   auto* root = eng::GameObject::Create("root");
   for (int i = 0; i < 2000; ++i) {
-    auto* o = eng::GameObject::Create("b" + std::to_string(i), root);
+    auto* o = eng::GameObject::Create('b' + std::to_string(i), root);
     const eng::Vec3 from{static_cast<float>(i % 40) * 0.2f, static_cast<float>(i / 40) * 0.2f, 0};
     o->SetLocalPosition(from);
     // Long enough never to finish while measured.

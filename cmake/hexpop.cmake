@@ -2,14 +2,13 @@
 
 function(hexpop_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  if(HEXPOP_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-  endif()
 endfunction()
 
+# The sanitizers reach every target of the tree (libraries, tests, tools and benchmarks alike),
+# so they are set once here for the whole directory tree, not per target. Undefined behaviour
+# stops the program as a memory error does, so a test that meets it fails.
 if(HEXPOP_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -155,7 +155,7 @@ void StarRewardPanel::Refresh() {
         Sliced(list.get(), "Reward" + std::to_string(r.index), "Img/ui/panel_inner", {500, 130}, {0, y}, 40);
     y -= 150;
     AddImage(row->gameObject(), "Icon", RewardIcon(r.rewardId), {96, 96}, {-185, 0})->raycastTarget = false;
-    Text(row->gameObject(), "Count", "x" + std::to_string(r.count), {110, 44}, 32, {-92, 0});
+    Text(row->gameObject(), "Count", 'x' + std::to_string(r.count), {110, 44}, 32, {-92, 0});
     AddImage(row->gameObject(), "Star", "Img/icon/star", {48, 48}, {-14, 0})->raycastTarget = false;
     Text(row->gameObject(), "Need", std::to_string(r.stars), {64, 44}, 32, {36, 0});
     const bool taken = GetKeyInt(Flag(map, r.index), 0) == 1;

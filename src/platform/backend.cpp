@@ -5,6 +5,8 @@
 namespace eng {
 
 int RunLoop(Engine& e, Backend& b, int max_frames) {
+  Backend* const before = e.backend();
+  e.SetBackend(&b);
   int frames = 0;
   while (max_frames < 0 || frames < max_frames) {
     b.PumpEvents(e);
@@ -16,6 +18,7 @@ int RunLoop(Engine& e, Backend& b, int max_frames) {
     if (e.quitRequested()) break;
   }
   e.SendQuit();
+  e.SetBackend(before);
   return frames;
 }
 

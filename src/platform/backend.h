@@ -17,10 +17,16 @@ class Backend {
   // Waits for the next frame's slot (vsync or frame pacing); headless returns at once.
   virtual void EndFrame() {}
   virtual bool quitRequested() const { return false; }
+  // Typed text (and the platform's text composition or on-screen keyboard) on or off, while an
+  // input field has the focus. The UI reaches this through Engine::backend(), never the
+  // windowing library itself.
+  virtual void StartTextInput() = 0;
+  virtual void StopTextInput() = 0;
 };
 
 // Runs frames until the engine or back end asks to quit, or max_frames frames have run (< 0:
 // no limit). Sends the application quit event at the end. Returns the number of frames run.
+// For the run, `b` is the engine's back end (Engine::backend()); the one before is put back after.
 int RunLoop(Engine& e, Backend& b, int max_frames = -1);
 
 }  // namespace eng

@@ -23,6 +23,7 @@
 namespace eng {
 
 class Audio;
+class Backend;
 class Camera;
 class Host;
 class HttpClient;
@@ -165,6 +166,10 @@ class Engine {
   void SetHttp(std::unique_ptr<HttpClient> h);
   Host* host() { return host_.get(); }
   void SetHost(std::unique_ptr<Host> h);
+  // The back end showing this engine's frames (not owned): set by RunLoop for its run, and by a
+  // window back end for as long as it exists. Null when the engine is ticked by hand with none.
+  Backend* backend() const { return backend_; }
+  void SetBackend(Backend* b) { backend_ = b; }
 
   // The main camera (the last enabled Camera tagged as main, else the first camera).
   Camera* mainCamera() const;
@@ -253,6 +258,7 @@ class Engine {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Host> host_;
+  Backend* backend_ = nullptr;
   std::vector<Camera*> cameras_;
   int screen_w_ = 720, screen_h_ = 1280;
   bool quit_requested_ = false;

@@ -317,16 +317,18 @@ int PhysicsWorld::touchingPairCount() const { return static_cast<int>(impl_->tou
 
 namespace {
 
-// Sets the shape of a collider at the object's current scale.
-void ShapeFor(const Collider2D* c, Vec2 scale, float radius, Vec2 size, b2CircleShape* circle, b2PolygonShape* box) {
+// Sets a collider's Box2D shape (a circle or a box, the kind made for it) at the object's
+// current scale. The shape's own type decides which, so a shape is never taken for the other.
+void ShapeFor(const Collider2D* c, Vec2 scale, float radius, Vec2 size, b2Shape* shape) {
   Vec2 off{c->offset().x * scale.x, c->offset().y * scale.y};
-  if (c->shape() == Collider2D::Shape::Circle) {
+  if (shape->GetType() == b2Shape::e_circle) {
+    auto* circle = static_cast<b2CircleShape*>(shape);
     circle->m_p = B(off);
     circle->m_radius = std::max(radius * std::max(scale.x, scale.y), 1e-3f);
   } else {
     float hx = std::max(size.x * scale.x * 0.5f, 0.005f);
     float hy = std::max(size.y * scale.y * 0.5f, 0.005f);
-    box->SetAsBox(hx, hy, B(off), 0);
+    static_cast<b2PolygonShape*>(shape)->SetAsBox(hx, hy, B(off), 0);
   }
 }
 
@@ -383,9 +385,10 @@ void PhysicsWorld::AddCollider(Collider2D* c) {
   }
   b2CircleShape circle;
   b2PolygonShape box;
-  ShapeFor(c, scale, c->radius_, c->size_, &circle, &box);
+  b2Shape* shape = c->shape() == Collider2D::Shape::Circle ? static_cast<b2Shape*>(&circle) : &box;
+  ShapeFor(c, scale, c->radius_, c->size_, shape);
   b2FixtureDef fd;
-  fd.shape = c->shape() == Collider2D::Shape::Circle ? static_cast<b2Shape*>(&circle) : &box;
+  fd.shape = shape;
   fd.friction = c->material_.friction;
   fd.restitution = c->material_.bounciness;
   fd.density = c->is_trigger_ ? 0.0f : 1.0f;
@@ -519,11 +522,7 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, Leave leave) {
 
 void PhysicsWorld::ColliderShapeChanged(Collider2D* c) {
   if (!c->inWorld()) return;
-  b2Shape* shape = c->fixture_->GetShape();
-  if (shape->GetType() == b2Shape::e_circle)
-    ShapeFor(c, c->synced_scale_, c->radius_, c->size_, static_cast<b2CircleShape*>(shape), nullptr);
-  else
-    ShapeFor(c, c->synced_scale_, c->radius_, c->size_, nullptr, static_cast<b2PolygonShape*>(shape));
+  ShapeFor(c, c->synced_scale_, c->radius_, c->size_, c->fixture_->GetShape());
   b2Body* body = c->fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
   impl_->BodyChanged(body);

@@ -20,7 +20,7 @@ std::vector<std::string_view> SplitFields(std::string_view line, char sep) {
   }
 }
 
-std::string Q(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Q(std::string_view s) { return '"' + std::string(s) + '"'; }
 
 }  // namespace
 

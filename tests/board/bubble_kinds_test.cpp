@@ -79,11 +79,12 @@ TEST_F(Kinds, ColourShiftStaysInTheFamily) {
       {"AA", 0, "AA"},
       {"BJ", 4, "AJ"},
       {"C", 3, "A"},
-      {"AIR", 3, "AIR"},  // not a colour, whatever its
-                          // picture
-      {"ODD", 2, "ODD"},  // a colour outside every family keeps its key
       {"F", 1, "F"},
       {"HBoss", 4, "HBoss"},
+      // not a colour, whatever its picture
+      {"AIR", 3, "AIR"},
+      // a colour outside every family keeps its key
+      {"ODD", 2, "ODD"},
   };
   for (const Case& c : cases) EXPECT_EQ(kinds.ShiftColour(c.key, c.k), c.shifted) << c.key << " + " << c.k;
   for (int k = 0; k < 5; ++k) EXPECT_EQ(kinds.ShiftColour("ODD", k), "ODD");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
 
 using namespace eng;
 
@@ -37,6 +38,22 @@ class EngineTest : public ::testing::Test {
   void Frame(double dt = 1.0 / 60) { e.Tick(dt); }
   Engine e;
 };
+
+// RunLoop lends the engine its back end for the run (what the UI asks for typed text through),
+// and puts back the one it had.
+TEST_F(EngineTest, RunLoopIsTheEnginesBackEndForTheRun) {
+  struct Seen : Component {
+    std::vector<Backend*> backends;
+    void Update() override { backends.push_back(Engine::Get().backend()); }
+  };
+  auto* seen = GameObject::Create("seen")->AddComponent<Seen>();
+  HeadlessBackend outer, run;
+  e.SetBackend(&outer);
+  EXPECT_EQ(RunLoop(e, run, 2), 2);
+  EXPECT_EQ(seen->backends, (std::vector<Backend*>{&run, &run}));
+  EXPECT_EQ(e.backend(), &outer);
+  e.SetBackend(nullptr);
+}
 
 TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameWithChildren) {
   auto* parent = GameObject::Create("-Remove");

@@ -77,13 +77,19 @@ TEST(Objective, IconByType) {
 
 TEST(Girl, AnimationChoiceTable) {
   using Q = std::vector<GirlStep>;
+  // `now` is a literal rather than a GirlStep: for a std::string member of this table, GCC 12
+  // at -O3 warns falsely that it may be used uninitialized (-Wmaybe-uninitialized).
+  struct Step {
+    const char* name = "";
+    bool loop = false;
+  };
   struct Case {
     const char* current;
     const char* request;
     bool loop;
     int combo, shots;
     bool set;
-    GirlStep now;
+    Step now;
     Q queued;
     const char* voice;
   } cases[] = {
@@ -113,7 +119,7 @@ TEST(Girl, AnimationChoiceTable) {
     const std::string what = std::string(c.current) + " <- " + c.request;
     EXPECT_EQ(g.set, c.set) << what;
     if (c.set) {
-      EXPECT_EQ(g.now, c.now) << what;
+      EXPECT_EQ(g.now, (GirlStep{c.now.name, c.now.loop})) << what;
     }
     EXPECT_EQ(g.queued, c.queued) << what;
     EXPECT_EQ(g.voice, c.voice) << what;

@@ -4,6 +4,7 @@
 
 #include "platform/headless/offscreen.h"
 #include "render_fixture.h"
+#include "test_support/temp_dir.h"
 
 using namespace eng;
 using namespace rendertest;
@@ -129,10 +130,10 @@ TEST(Screenshot, WritesAPngOrNamesTheFileItCouldNotWrite) {
   std::string error;
   EXPECT_FALSE(SavePng(*d, "/nonexistent-folder/x.png", &error));
   EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
-  const auto file = std::filesystem::temp_directory_path() / "hexpop-render-shot.png";
+  const testing_support::TempDir dir;  // a folder of its own: runs of the suite side by side don't meet
+  const auto file = dir.path() / "shot.png";
   ASSERT_TRUE(SavePng(*d, file.string(), &error)) << error;
   EXPECT_GT(std::filesystem::file_size(file), 0u);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -146,6 +146,18 @@ TEST_F(SdlBackendTest, FocusPausesOnceAndClosingQuits) {
   EXPECT_EQ(app->quits, 1);
 }
 
+// The window is the engine's back end for as long as it exists (the bot's window runs its frames
+// by hand, without RunLoop), so a focused input field reaches SDL's text input through it.
+TEST_F(SdlBackendTest, IsTheEnginesBackEndWhileItExistsAndTurnsTextInputOnAndOff) {
+  EXPECT_EQ(e.backend(), backend.get());
+  backend->StartTextInput();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  backend->StopTextInput();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  backend.reset();
+  EXPECT_EQ(e.backend(), nullptr);
+}
+
 TEST_F(SdlBackendTest, RendersTheCanvasLetterboxedIntoTheWindow) {
   RegisterWorldPass();
   SDL_SetWindowSize(backend->window(), 800, 800);

@@ -17,10 +17,18 @@ std::vector<Put> With(std::vector<Put> board, const Put& p) {
   return board;
 }
 
+// The shot's key is a literal rather than a Put's std::string: for a std::string member of the
+// cases built inside testing::Values, GCC 12 at -O3 warns falsely that it may be used
+// uninitialized (-Wmaybe-uninitialized).
+struct Shot {
+  const char* key;
+  int row, col;
+};
+
 struct EffectCase {
   const char* name;
   std::vector<Put> board;
-  Put shot;
+  Shot shot;
   int left;
   int score;
   const char* sound;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_backend.h"
 #include "ui_fixture.h"
 
 using namespace eng;
@@ -269,6 +270,36 @@ TEST_F(WidgetTest, InputFieldTakesTypedCodeWithinItsRules) {
   EXPECT_EQ(ended, "9ab1cX");
   EXPECT_EQ(f->textLabel->text, "9ab1cX");
   EXPECT_FALSE(ph->activeSelf());
+}
+
+// The field asks the engine's back end for typed text while it has the focus, and for no more
+// once it loses it or its object is switched off.
+TEST_F(WidgetTest, InputFieldTurnsTheBackEndsTextInputOnOnlyWhileFocused) {
+  struct Recorder : HeadlessBackend {
+    std::vector<bool> calls;  // true: start, false: stop
+    void StartTextInput() override { calls.push_back(true); }
+    void StopTextInput() override { calls.push_back(false); }
+  } backend;
+  e.SetBackend(&backend);
+  GameObject* go = Box("Code", kAt, {400, 80});
+  auto* f = go->AddComponent<InputField>();
+  f->textLabel = CreateUiObject("Text", go, {380, 70})->AddComponent<Label>();
+  Frame();
+  EXPECT_TRUE(backend.calls.empty());
+  Down(kAt);
+  Up(kAt);
+  ASSERT_TRUE(f->isFocused());
+  EXPECT_EQ(backend.calls, std::vector<bool>{true});
+  EventSystem::QueueEditKey(EventSystem::EditKey::Enter);
+  Frame();
+  EXPECT_FALSE(f->isFocused());
+  EXPECT_EQ(backend.calls, (std::vector<bool>{true, false}));
+  Down(kAt);
+  Up(kAt);
+  ASSERT_TRUE(f->isFocused());
+  go->SetActive(false);
+  EXPECT_EQ(backend.calls, (std::vector<bool>{true, false, true, false})) << "switched off while focused";
+  e.SetBackend(nullptr);
 }
 
 class ImageTest : public test::UiTest {

@@ -10,6 +10,9 @@ class HeadlessBackend : public Backend {
   void PumpEvents(Engine&) override {}
   double FrameDelta() override { return dt_; }
   void Render(Engine&) override {}
+  // No keyboard to open and no window to type into: text arrives only as queued events.
+  void StartTextInput() override {}
+  void StopTextInput() override {}
 
  private:
   double dt_;

@@ -133,15 +133,20 @@ SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (SDL_IsGameController(i))
         if (SDL_GameController* pad = SDL_GameControllerOpen(i)) pads_.push_back(pad);
+  e.SetBackend(this);
 }
 
 SdlBackend::~SdlBackend() {
+  if (Engine::Exists() && Engine::Get().backend() == this) Engine::Get().SetBackend(nullptr);
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   device_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(video_flags_);
 }
+
+void SdlBackend::StartTextInput() { SDL_StartTextInput(); }
+void SdlBackend::StopTextInput() { SDL_StopTextInput(); }
 
 Vec2 SdlBackend::WindowToCanvas(Vec2 p) const {
   int ww = 0, wh = 0;

@@ -38,7 +38,8 @@ struct SdlWindowOptions {
 class SdlBackend : public Backend {
  public:
   // Opens the window and its renderer (accelerated, else software). Throws std::runtime_error
-  // with SDL's reason when there is no display or no renderer at all.
+  // with SDL's reason when there is no display or no renderer at all. While it exists, the
+  // window is the engine's back end (Engine::backend()), also when its frames are run by hand.
   SdlBackend(Engine& e, const SdlWindowOptions& options = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -49,6 +50,9 @@ class SdlBackend : public Backend {
   void Render(Engine& e) override;
   void EndFrame() override;
   bool quitRequested() const override { return quit_; }
+  // SDL's text input events (and the IME or on-screen keyboard where there is one).
+  void StartTextInput() override;
+  void StopTextInput() override;
 
   // One event, as PumpEvents hands them over (tests push their own).
   void HandleEvent(Engine& e, const SDL_Event& ev);

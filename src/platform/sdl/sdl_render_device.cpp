@@ -144,14 +144,14 @@ SdlRenderDevice::Decoded SdlRenderDevice::Decode(const std::filesystem::path& fi
   Decoded d;
   SDL_Surface* loaded = IMG_Load(file.string().c_str());
   if (!loaded) {
-    d.error = "(" + file.string() + ") could not be read: " + IMG_GetError();
+    d.error = '(' + file.string() + ") could not be read: " + IMG_GetError();
     return d;
   }
   d.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
   d.full = SDL_ConvertSurfaceFormat(loaded, kTextureFormat, 0);
   SDL_FreeSurface(loaded);
   if (!d.full) {
-    d.error = "(" + file.string() + ") could not be converted: " + SDL_GetError();
+    d.error = '(' + file.string() + ") could not be converted: " + SDL_GetError();
     return d;
   }
   d.half = HalfSize(d.full);

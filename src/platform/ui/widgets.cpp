@@ -1,10 +1,9 @@
 #include "platform/ui/widgets.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/label.h"
@@ -437,12 +436,14 @@ bool Allowed(InputField::ContentType t, char32_t c) {
   return false;
 }
 
+// Through the engine's back end, when it has one (a window types; headless has no keyboard).
 void TextInput(bool on) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  Backend* b = Engine::Exists() ? Engine::Get().backend() : nullptr;
+  if (!b) return;
   if (on)
-    SDL_StartTextInput();
+    b->StartTextInput();
   else
-    SDL_StopTextInput();
+    b->StopTextInput();
 }
 
 }  // namespace
