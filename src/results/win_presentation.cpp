@@ -179,7 +179,7 @@ void WinPresentation::BeginPresentation() {
   if (levelCaption) levelCaption->SetText(ResultText("WinLevelText"));
   if (levelNumberLabel) levelNumberLabel->SetText(std::to_string(level));
   if (coinsLabel && coins > 0) {
-    coinsLabel->SetText("+" + std::to_string(coins));
+    coinsLabel->SetText('+' + std::to_string(coins));
     coinsLabel->gameObject()->parent()->SetActive(true);
   }
   if (screen) screen->gameObject()->SetActive(false);
