@@ -17,7 +17,7 @@ using eng::Vec3;
 
 // The lock is tied to the engine that took it: a fresh engine (a new run, a test) starts open.
 struct PressLock {
-  const eng::Engine* engine = nullptr;
+  uint64_t engine = 0;  // Engine::serial()
   double until = 0;
 };
 PressLock g_lock;
@@ -105,12 +105,12 @@ class WobbleButton : public eng::Component, public eng::PointerReceiver {
 }  // namespace
 
 bool ButtonPress::PressesAccepted() {
-  if (!eng::Engine::Exists() || g_lock.engine != &eng::Engine::Get()) return true;
+  if (!eng::Engine::Exists() || g_lock.engine != eng::Engine::Get().serial()) return true;
   return Now() >= g_lock.until;
 }
 
 void ButtonPress::TakePress(GameObject* obj) {
-  g_lock = {&eng::Engine::Get(), Now() + kLockSeconds};
+  g_lock = {eng::Engine::Get().serial(), Now() + kLockSeconds};
   if (!obj) return;
   eng::Tween::KillTweensOf(obj);
   Sequence s = Together(obj, {{ScaleXY(0.7f, 0.7f), 0.1f},

@@ -2,6 +2,7 @@
 
 #include "app/notice_panel.h"
 #include "data/data_manager.h"
+#include "data/store.h"
 #include "platform/log.h"
 
 namespace hexpop {
@@ -33,17 +34,18 @@ const FeatureInfo& InfoOf(Feature f) {
 }
 
 std::string NotInThisVersionText(Feature f) {
-  const FeatureInfo& info = InfoOf(f);
-  if (const std::string* t = DataManager::Instance().textTable.TryGet(info.textId, "English"); t && !t->empty())
-    return *t;
-  if (const std::string* t = DataManager::Instance().textTable.TryGet("NotInThisVersion", "English"); t && !t->empty())
-    return *t;
+  const eng::TextTable& texts = DataManager::Instance().textTable;
+  // The player's stored language when one was chosen, else English.
+  std::string language = GetKeyString("DB_Language");
+  if (language.empty() || !texts.TryGet(InfoOf(f).textId, language)) language = "English";
+  for (const char* id : {InfoOf(f).textId, "NotInThisVersion"})
+    if (const std::string* t = texts.TryGet(id, language); t && !t->empty()) return *t;
   return "This is not in this version of the game yet.";
 }
 
-void NotInThisVersion(Feature f) {
+void NotInThisVersion(Feature f, std::function<void()> then) {
   eng::Log::Info(std::string("not in this version: ") + InfoOf(f).name);
-  ShowNotice(NotInThisVersionText(f));
+  ShowNotice(NotInThisVersionText(f), std::move(then));
 }
 
 }  // namespace hexpop

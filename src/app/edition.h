@@ -2,6 +2,7 @@
 // What this edition of the game leaves out, in one list, and the one notice a player meets where
 // a left-out feature would be. Every seam connected to a stand-in names its feature here
 // (src/main/game_wiring.cpp), and so does every button that leads to one.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,9 @@ struct FeatureInfo {
 const std::vector<FeatureInfo>& Features();
 const FeatureInfo& InfoOf(Feature f);
 
-// The translated "not in this version" notice for a feature, over whatever is on screen.
-void NotInThisVersion(Feature f);
+// The translated "not in this version" notice for a feature, over whatever is on screen; `then`
+// runs once the player has closed it.
+void NotInThisVersion(Feature f, std::function<void()> then = nullptr);
 // The notice's text in the player's language (English until the language choice exists).
 std::string NotInThisVersionText(Feature f);
 

@@ -11,17 +11,24 @@ NoticeState& Notice() {
   return state;
 }
 
-void ShowNotice(const std::string& text) {
+void ShowNotice(const std::string& text, std::function<void()> then) {
   Notice().text = text;
+  Notice().then = std::move(then);
   UI::Instance().OpenPanel(UIPanelType::NoticePanel);
 }
 
 void NoticePanel::InitUI() {
   NoticeState& n = Notice();
   shown_ = n.text;
+  then_ = std::move(n.then);
   n.text.clear();
+  n.then = nullptr;
   if (eng::GameObject* label = gameObject()->FindChild("bg/NoticeText"))
     if (auto* l = label->GetComponent<eng::Label>()) l->text = shown_;
+}
+
+void NoticePanel::OnExit() {
+  if (auto then = std::move(then_)) then();
 }
 
 namespace {

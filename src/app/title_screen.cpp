@@ -3,6 +3,7 @@
 #include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/ui_build.h"
@@ -108,8 +109,7 @@ void TitleScreen::Update() {
   if (eng::Engine::Get().input().GetPointerDown()) {
     if (++redeemPresses > kRedeemCodePresses) {
       redeemPresses = 0;
-      // The redemption panel comes later; until then the gesture says so.
-      ShowNotice("Redemption codes are not available yet.");
+      NotInThisVersion(Feature::RedemptionCodes);
     }
   }
 }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/panel_stack.h"
 #include "board/board.h"
 #include "board/board_scroll.h"
 #include "board/bubble.h"
@@ -38,6 +39,7 @@
 #include "play/play_seams.h"
 #include "results/game_context.h"
 #include "shot/elf_flight.h"
+#include "shot/resolution.h"
 #include "shot/shot.h"
 #include "shot/shot_scene.h"
 
@@ -378,7 +380,7 @@ bool Gates() {
   if (!ctx) return false;
   ShotSeams& g = ctx->shotSeams;
   return !g.panelOpen() && !g.screenDialogOpen() && !(ctx->elfFlight && ctx->elfFlight->Busy()) && !g.paused() &&
-         ctx->gameStarted && !g.boosterBeingApplied() && g.tutorialAllowsShot();
+         ctx->gameStarted && !g.boosterBeingApplied() && !BossRenewing(*ctx) && g.tutorialAllowsShot();
 }
 
 // Settled: no shot in the air, nothing popping or falling, no scroll and (with `launcher`) no
@@ -500,6 +502,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
 
     switch (phase) {
       case Phase::Wait: {
+        if (CloseNotice()) break;
         if (!told && Settled(false) && BoardEmpty()) {
           run.won = true;
           goto done;
@@ -686,6 +689,12 @@ std::optional<Outcome> ReadOutcome() {
   o.shots = r.shotsUsed;
   o.budget = r.budget;
   return o;
+}
+
+bool CloseNotice() {
+  if (!UI::Exists() || UI::Instance().GetTopPanelType() != UIPanelType::NoticePanel) return false;
+  if (BasePanel* notice = UI::Instance().TopPanel()) notice->OnCloseButton();
+  return true;
 }
 
 bool DeclineOffer() {

@@ -48,6 +48,9 @@ std::optional<Outcome> ReadOutcome();
 // level that no shot may be fired in and that hasn't ended after kEndWaitFrames settled frames
 // counts as lost.
 bool DeclineOffer();
+// A notice is over the board (a tap on a bucket says its booster is not in this version): closes
+// it with its button, as a player would; whether there was one.
+bool CloseNotice();
 
 // A cell's colour as the group search sees it.
 inline constexpr int kEmpty = -2;

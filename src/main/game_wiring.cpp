@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "app/button_press.h"
 #include "app/edition.h"
 #include "app/gallery_scene.h"
+#include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/user_manager.h"
 #include "map/map_scene.h"
@@ -40,28 +42,50 @@ const std::vector<LeftOut>& LeftOutSeams() {
   static const std::vector<LeftOut> list = {
       {{"board.boosterCopyLoaded", F::InPlayBoosters}, nullptr},
       {{"shot.boosterBeingApplied", F::InPlayBoosters}, nullptr},
-      {{"play.boosterPressed", F::InPlayBoosters}, nullptr},
+      {{"play.boosterPressed", F::InPlayBoosters},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.boosterPressed.Off(why, [](int) { NotInThisVersion(Feature::InPlayBoosters); });
+       }},
       {{"play.boosterCount", F::InPlayBoosters}, nullptr},
       {{"play.applyPreLevelBooster", F::InPlayBoosters}, nullptr},
-      // Without bucket boosters a bucket's tap is still a tap: it may go on to what it does.
+      // A tap on an uncharged bucket goes on to the purchase, which says it is not here yet.
       {{"shot.boosterUsable", F::BucketBoosters},
        [](GameContext& c, const std::string& why) { c.shotSeams.boosterUsable.Off(why, [] { return true; }); }},
+      // A tap on a charged bucket says the booster is not here yet, and the charge stays.
       {{"shot.bucketBoosterUsable", F::BucketBoosters},
        [](GameContext& c, const std::string& why) {
-         c.shotSeams.bucketBoosterUsable.Off(why, [](int) { return true; });
+         c.shotSeams.bucketBoosterUsable.Off(why, [](int) {
+           NotInThisVersion(Feature::BucketBoosters);
+           return false;
+         });
        }},
       {{"shot.loadBucketBooster", F::BucketBoosters}, nullptr},
-      {{"shot.openBucketPurchase", F::BucketBoosters}, nullptr},
-      {{"play.buyBucket", F::BucketBoosters}, nullptr},
+      {{"shot.openBucketPurchase", F::BucketBoosters},
+       [](GameContext& c, const std::string& why) {
+         c.shotSeams.openBucketPurchase.Off(why, [](int) { NotInThisVersion(Feature::BucketBoosters); });
+       }},
+      {{"play.buyBucket", F::BucketBoosters},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.buyBucket.Off(why, [](int) { NotInThisVersion(Feature::BucketBoosters); });
+       }},
       {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
       {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
+      // No video, so no reward: the notice, and the offer stays as it was.
       {{"play.rewardedVideo", F::RewardedVideos},
        [](GameContext& c, const std::string& why) {
          c.playSeams.rewardedVideo.Off(why, [](const std::function<void(bool)>& done) {
-           if (done) done(true);
+           NotInThisVersion(Feature::RewardedVideos, [done] {
+             if (done) done(false);
+           });
          });
        }},
-      {{"play.bossReward", F::BossReward}, nullptr},
+      // A won boss level still leads back to the map, after the notice.
+      {{"play.bossReward", F::BossReward},
+       [](GameContext& c, const std::string& why) {
+         c.playSeams.bossReward.Off(why, [] {
+           NotInThisVersion(Feature::BossReward, [] { SceneManager::Instance().ChangeScene(SceneKind::MapScene); });
+         });
+       }},
       // The play screen's own English.
       {{"play.text", F::Texts},
        [](GameContext& c, const std::string& why) {
@@ -127,14 +151,13 @@ void ConnectGameScene(GameContext& ctx) {
       eng::Log::Error(std::string("wiring: the list names a seam the game scene lacks: ") + l.off.seam);
   }
 
-  // Answered by the application frame.
-  ctx.shotSeams.panelOpen = [] { return false; };
-  ctx.shotSeams.paused = [] { return false; };
-  ctx.shotSeams.bonusOver = [] {};
-  ctx.playSeams.acceptPress = [] { return true; };
-  // Whoever watches a run (the bot) chains onto the end of a level; the result screens take
-  // their own cues.
-  ctx.playSeams.levelEnded = [](const LevelResult&) {};
+  // Answered by the application frame: the panel stack and the shared press lock.
+  ctx.shotSeams.panelOpen = [] {
+    // The small tutorial hint is the one panel under which play goes on.
+    return UI::Exists() && UI::Instance().TopPanel() && UI::Instance().GetTopPanelType() != UIPanelType::GuideMinPanel;
+  };
+  ctx.shotSeams.paused = [] { return UI::Exists() && UI::Instance().LivePanel(UIPanelType::PauseDialog); };
+  ctx.playSeams.acceptPress = [] { return ButtonPress::TryPress(nullptr); };
 }
 
 void ConnectRunSeams() {

@@ -6,6 +6,7 @@
 
 #include "app/app_store.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
@@ -88,7 +89,7 @@ bool MapInputBlocked() {
   return false;
 }
 
-void OpenLivesShop() { ShowNotice("Out of lives! One comes back every 30 minutes. The lives shop opens soon."); }
+void OpenLivesShop() { NotInThisVersion(Feature::LivesShop); }
 
 void GrantReward(int rewardId, int count) {
   if (count <= 0) return;
@@ -844,10 +845,10 @@ void BuildMapScene(eng::Scene&) {
     if (!MapInputBlocked()) OpenLivesShop();
   });
   OnTap(topCenter, [] {
-    if (!MapInputBlocked()) ShowNotice("The shop opens soon.");
+    if (!MapInputBlocked()) NotInThisVersion(Feature::Shop);
   });
   OnTap(topRight, [] {
-    if (!MapInputBlocked()) ShowNotice("The shop opens soon.");
+    if (!MapInputBlocked()) NotInThisVersion(Feature::Shop);
   });
 
   // Map name ribbon under the bar.

@@ -4,6 +4,7 @@
 
 #include "app/app_store.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -94,7 +95,7 @@ void BoosterTile::OnPressed() {
     if (p->guideHand) p->guideHand->SetActive(false);
   }
   if (Count() < 1) {
-    ShowNotice("You have no such booster yet. The booster shop opens soon.");
+    NotInThisVersion(Feature::BoosterShop);
     return;
   }
   SetSelected(!selected);

@@ -66,6 +66,8 @@ int Screen::height() { return Engine::Get().screenHeight(); }
 Engine::Engine() {
   if (g_engine) throw std::logic_error("only one Engine may exist at a time");
   g_engine = this;
+  static uint64_t engines = 0;
+  serial_ = ++engines;
   active_ = std::make_unique<Scene>("Untitled");
   kept_ = std::make_unique<Scene>("DontDestroyOnLoad");
   tweens_ = std::make_unique<TweenManager>();

@@ -6,6 +6,7 @@
 //   fixed steps at 50 Hz from accumulated scaled time (Start flush, FixedUpdate, physics, overlap
 //   events, routines waiting for the step) -> Start flush -> Update -> routines -> tweens ->
 //   LateUpdate -> deferred destroys -> preference commit.  Rendering is the back end's, after Tick.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -104,6 +105,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // This engine among all the engines of the process (1, 2, ...): state kept beside the engine
+  // tells a new run from the old one by it, not by the engine's address, which may be reused.
+  uint64_t serial() const { return serial_; }
+
   // The engine the game talks to (one at a time; tests make a fresh one per case).
   static Engine& Get();
   static bool Exists();
@@ -198,6 +203,7 @@ class Engine {
   std::vector<Camera*>& cameras() { return cameras_; }
 
  private:
+  uint64_t serial_ = 0;
   void SwitchScene(const std::string& name);
   void FlushStarts();
   void RunFixedStep();

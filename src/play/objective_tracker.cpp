@@ -368,6 +368,7 @@ void ObjectiveTracker::RecordLoss() {
 }
 
 LevelResult ObjectiveTracker::Result() const {
+  if (outcome_ != LevelOutcome::Playing) return final_;
   const LevelManager& lm = LevelManager::Get();
   LevelResult r;
   r.level = lm.selectedLevel;
@@ -381,13 +382,14 @@ LevelResult ObjectiveTracker::Result() const {
 
 void ObjectiveTracker::End(LevelOutcome how, bool nextStage) {
   if (outcome_ != LevelOutcome::Playing) return;
+  final_ = Result();
+  final_.outcome = how;
+  final_.nextChallengeStage = nextStage;
   outcome_ = how;
-  LevelResult r = Result();
-  r.nextChallengeStage = nextStage;
+  const LevelResult& r = final_;
   eng::Log::Info("level " + std::to_string(r.level) + (how == LevelOutcome::Won ? " won" : " lost") + ": " +
                  std::to_string(r.shotsUsed) + "/" + std::to_string(r.budget) + " shots, score " +
                  std::to_string(r.score) + ", " + std::to_string(r.stars) + " stars");
-  if (PlayContext* c = context()) c->playSeams.levelEnded(r);
 }
 
 // ---- shot-changing bubbles ----

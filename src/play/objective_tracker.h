@@ -80,7 +80,8 @@ class ObjectiveTracker : public eng::Component {
   bool BoardSettled() const;
 
   LevelOutcome outcome() const { return outcome_; }
-  // The result as it stands (the final one once outcome() is no longer Playing).
+  // The result as it stands, or as it was when the level ended (bonus pops still in the air add
+  // to the screen's score, not to the result).
   LevelResult Result() const;
   bool winSequenceStarted() const { return winSequenceDone_; }
 
@@ -118,6 +119,7 @@ class ObjectiveTracker : public eng::Component {
   static eng::Routine WinCheckRoutine(ObjectiveTracker* self);
 
   LevelOutcome outcome_ = LevelOutcome::Playing;
+  LevelResult final_;  // the result as the level ended
   bool winSequenceDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;
   eng::Ref<eng::GameObject> sweat_;
   int startBudget_ = 0;

@@ -12,7 +12,7 @@ namespace hexpop {
 
 enum class LevelOutcome { Playing, Won, Lost };
 
-// The end of one level, as the bot and the result screens read it.
+// The end of one level, as the bot and the tests read it (ObjectiveTracker::Result).
 struct LevelResult {
   int level = 0;
   LevelOutcome outcome = LevelOutcome::Playing;
@@ -27,8 +27,6 @@ struct PlaySeams : eng::SeamSet {
   PlaySeams() : SeamSet("play") {}
 
   // ---- the level's end ----
-  // The level has ended: won after its win check, or lost when the offer was declined.
-  eng::Seam<void(const LevelResult& result)> levelEnded{*this, "levelEnded"};
   // The win banner; it calls whenGone once it has closed, which starts the win drop.
   eng::Seam<void(std::function<void()> whenGone)> winBanner{*this, "winBanner"};
   // The offer of more shots, whether it is up, and its refusal (the back key, the bot).

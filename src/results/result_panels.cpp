@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -225,7 +226,7 @@ void MoreShotsPanel::OnPayDiamonds() {
   bought = true;
   if (GetKeyInt("DB_GOLD", 0) < shotsPrice) {
     // The offer waits under the shop and is usable again when it closes (OnResume).
-    ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    NotInThisVersion(Feature::Shop);
     return;
   }
   Analytics("PayBuyBubble1");
@@ -627,6 +628,10 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
     return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
   };
   play.challengeWon = [] { OpenChallengeResult(true); };
+  // The bonus throw is over: the play area goes down to make way for the presentation.
+  ctx.shotSeams.bonusOver = [&ctx] {
+    if (ctx.presentation) ctx.presentation->LowerPlayArea();
+  };
   if (boosterTipEdition)
     play.boosterTip = [](int level, std::function<void()> then) {
       if (auto* tip = dynamic_cast<BoosterTipPanel*>(UI::Instance().OpenPanel(UIPanelType::BoosterTip))) {

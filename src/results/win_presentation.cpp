@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -370,7 +371,7 @@ void ChallengeResult::OnEnterButton() {
     return;
   }
   if (GetKeyInt("DB_GOLD", 0) < kPrice) {
-    ShowNotice("Not enough diamonds. The diamond shop opens soon.");
+    NotInThisVersion(Feature::Shop);
     eng::Destroy(gameObject());
     return;
   }

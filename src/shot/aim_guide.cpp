@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "shot/elf_flight.h"
+#include "shot/resolution.h"
 #include "shot/shot.h"
 
 namespace hexpop {
@@ -120,7 +121,9 @@ void AimGuide::Update() {
   ShotContext* ctx = context();
   if (!ctx) return;
   LevelManager& lm = LevelManager::Get();
-  if (ctx->shotSeams.panelOpen() || (ctx->elfFlight && ctx->elfFlight->Busy()) || !lm.CanFireShot(*ctx)) return;
+  if (ctx->shotSeams.panelOpen() || (ctx->elfFlight && ctx->elfFlight->Busy()) || !lm.CanFireShot(*ctx) ||
+      BossRenewing(*ctx))
+    return;
   if (!in.GetPointer() || in.pointerOverUI()) return;
 
   const double now = eng::Time::time();

@@ -18,6 +18,7 @@
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
 #include "shot/shared_rules.h"
+#include "shot/shot.h"
 
 namespace hexpop {
 
@@ -115,18 +116,25 @@ void Bucket::SpendCharge() {
 eng::GameObject* BucketTap::OwnAreaUnder(eng::Vec2 screen) const {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return nullptr;
+  eng::GameObject* own = nullptr;
   for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll(cam->ScreenToWorldPoint(screen))) {
     eng::GameObject* o = c->gameObject();
-    if (const BucketTap* a = o->GetComponent<BucketTap>(); a && a->bucketNumber == bucketNumber) return o;
+    // The launcher's swap controls stand over the middle buckets: a press on them is theirs.
+    if (o->GetComponent<SwapButton>()) return nullptr;
+    if (const BucketTap* a = o->GetComponent<BucketTap>(); a && a->bucketNumber == bucketNumber) own = o;
   }
-  return nullptr;
+  return own;
 }
 
 void BucketTap::Update() {
   eng::Input& in = eng::Engine::Get().input();
+  if (in.GetPointerDown()) pressedHere_ = OwnAreaUnder(in.pointerPosition()) != nullptr;
   if (!in.GetPointerUp()) return;
-  if (!OwnAreaUnder(in.pointerPosition())) return;
-  Tap();
+  // A finger that came down elsewhere was aiming: its release over the bucket fires the shot and
+  // leaves the bucket alone.
+  const bool tapped = pressedHere_ && OwnAreaUnder(in.pointerPosition());
+  pressedHere_ = false;
+  if (tapped) Tap();
 }
 
 void BucketTap::Tap() {

@@ -55,12 +55,15 @@ class BucketTap : public eng::Component {
   void Update() override;
   // The object under a screen point that carries this area's marker, or null.
   eng::GameObject* OwnAreaUnder(eng::Vec2 screen) const;
-  // What a release over the area does (also for scripted taps).
+  // What a tap on the area (down and up on it) does; also for scripted taps.
   void Tap();
 
   int bucketNumber = 1;
   eng::Ref<Bucket> bucket;
   eng::Ref<eng::GameObject> sparkle;
+
+ private:
+  bool pressedHere_ = false;  // the finger came down on this area
 };
 
 // Five buckets under `parent` (the main camera's object when null), entries at local height

@@ -677,6 +677,8 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
   self->bossRenewing = false;
 }
 
+bool BossRenewing(const ShotContext& ctx) { return ctx.resolution && ctx.resolution->bossRenewing; }
+
 void ResolveLandedShot(Bubble* landed, const std::string& key) {
   ShotContext* ctx = landed ? dynamic_cast<ShotContext*>(landed->context()) : nullptr;
   if (!ctx || !ctx->board) return;

@@ -106,6 +106,10 @@ void ResolveLandedShot(Bubble* landed, const std::string& key = "");
 // resolution is made now, since the flying elf's driver lives on it and must run before any shot.
 void InstallResolution(ShotContext& ctx);
 
+// The boss is renewing the board around it (every third shot of a boss level): no shot leaves and
+// the guide waits until it is done.
+bool BossRenewing(const ShotContext& ctx);
+
 // Draws that must not stall on an empty list: a key from the level's object chances, else a
 // colour on the board, else "A".
 std::string DrawObjectChanceKey(const BoardContext* ctx);

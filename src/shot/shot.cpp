@@ -120,7 +120,8 @@ void Shot::Update() {
   if (up && !fired) direction = AimAt(in.pointerPosition());
 
   Board* board = ctx->board;
-  if (gates.screenDialogOpen() || !ctx->gameStarted || gates.boosterBeingApplied() || (board && board->openingRunning))
+  if (gates.screenDialogOpen() || !ctx->gameStarted || gates.boosterBeingApplied() ||
+      (board && board->openingRunning) || BossRenewing(*ctx))
     return;
 
   if (!in.pointerOverUI()) {

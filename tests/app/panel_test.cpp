@@ -211,6 +211,21 @@ TEST_F(Panels, NoticeShowsTheTextItWasGiven) {
   EXPECT_EQ(n->shownText(), "Saved.");
 }
 
+TEST_F(Panels, WhatFollowsANoticeRunsOnceItHasClosed) {
+  int after = 0;
+  hexpop::ShowNotice("Not yet.", [&] { ++after; });
+  Settle();
+  EXPECT_EQ(after, 0);
+  UI::Instance().TopPanel()->OnCloseButton();
+  Settle();
+  EXPECT_EQ(after, 1);
+  hexpop::ShowNotice("Another.");
+  Settle();
+  UI::Instance().TopPanel()->OnCloseButton();
+  Settle();
+  EXPECT_EQ(after, 1) << "the next notice has nothing to run";
+}
+
 TEST(PanelTable, ShippedTableNamesEveryPanelType) {
   const auto infos = hexpop::ParsePanelTypeTable(
       testing_support::ReadAll(std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "Data/UIPanelType.json"), "UIPanelType");
@@ -281,6 +296,22 @@ TEST_F(PressLock, HeldForHalfASecondOfRealTime) {
   Frames(50);
   EXPECT_TRUE(ButtonPress::PressesAccepted());
   eng::Time::SetTimeScale(1);
+}
+
+// A lock taken in one run never holds the presses of the next, whatever its clock says, even with
+// the new engine where the old one was.
+TEST(PressLockAcrossRuns, ANewEngineStartsOpen) {
+  using hexpop::ButtonPress;
+  apptest::FreshRun();
+  auto first = std::make_unique<eng::Engine>();
+  for (int i = 0; i < 100; ++i) first->Tick(0.01);
+  ASSERT_TRUE(ButtonPress::TryPress(nullptr));
+  first.reset();
+  auto second = std::make_unique<eng::Engine>();
+  for (int i = 0; i < 150; ++i) {
+    EXPECT_TRUE(ButtonPress::PressesAccepted()) << "frame " << i;
+    second->Tick(0.01);
+  }
 }
 
 TEST_F(PressLock, PressAnimationEndsAtRestingScale) {

@@ -52,10 +52,6 @@ class PlayScene : public ShotScene {
   ShotContext& MakeContext(eng::GameObject* sceneRoot) override {
     PlayContext& c = PlayLayerAlone(sceneRoot);
     play = &c;
-    c.playSeams.levelEnded = [this](const LevelResult& r) {
-      ends += 1;
-      result = r;
-    };
     return c;
   }
   void TearDown() override {
@@ -124,7 +120,7 @@ class PlayScene : public ShotScene {
     for (int i = 0; i < 200 && spawner->resolving; ++i) Frames(1);
   }
   void RunUntilEnded(int n = 2000) {
-    for (int i = 0; i < n && ends == 0; ++i) Frames(1);
+    for (int i = 0; i < n && !Ended(); ++i) Frames(1);
   }
   // An offer of more shots that stands until it is refused (the result screens' own is built
   // above the play library).
@@ -150,8 +146,9 @@ class PlayScene : public ShotScene {
   testing_support::TempDir save;
   PlayContext* play = nullptr;
   PlayScreen* ui = nullptr;
-  int ends = 0;
-  LevelResult result;
+  // The level has ended, and how.
+  bool Ended() const { return pass() && pass()->outcome() != LevelOutcome::Playing; }
+  LevelResult result() const { return pass() ? pass()->Result() : LevelResult{}; }
   int offers = 0;
   bool offerUp = false;
 };

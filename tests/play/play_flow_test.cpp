@@ -138,16 +138,16 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   RunUntilEnded();
   Frames(300);
   EXPECT_EQ(spawner->bubbleContainer->childCount(), 0) << "the win drop popped the board";
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
-  EXPECT_EQ(result.level, test::kLevel);
-  EXPECT_EQ(result.shotsUsed, 1);
-  EXPECT_EQ(result.budget, 20);
-  EXPECT_GE(result.stars, 1);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
+  EXPECT_EQ(result().level, test::kLevel);
+  EXPECT_EQ(result().shotsUsed, 1);
+  EXPECT_EQ(result().budget, 20);
+  EXPECT_GE(result().stars, 1);
   EXPECT_EQ(lm.shotsLeft, 0) << "the shots left were thrown as the bonus, and not counted";
   EXPECT_EQ(pass()->girl->CurrentName(0), "happy1");
-  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), result.stars);
-  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result.score);
+  EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), result().stars);
+  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result().score);
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
 }
 
@@ -158,8 +158,8 @@ TEST_F(Play, FlyExitWinsOnce) {
   pass()->FlyingElfExited();
   EXPECT_TRUE(ctx->levelWon);
   RunUntilEnded();
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
   EXPECT_EQ(pass()->objectiveCountLabel->text, "1/1");
 }
 
@@ -170,13 +170,13 @@ TEST_F(Play, TheElfsArrivalRunsTheExitAfterItsTakeOffDecidedTheWin) {
   Start();
   ctx->shotSeams.flyWinDecided();
   EXPECT_TRUE(ctx->levelWon);
-  EXPECT_EQ(ends, 0) << "no win sequence before the elf is out";
+  EXPECT_FALSE(Ended()) << "no win sequence before the elf is out";
   const eng::Ref<eng::GameObject> elf = spawner->flyingElf;
   ctx->shotSeams.flyExitReached();
   ctx->shotSeams.flyExitReached();
   RunUntilEnded();
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
   EXPECT_EQ(pass()->objectiveCountLabel->text, "1/1");
   EXPECT_FALSE(elf) << "the elf flew off to the objective and is gone";
 }
@@ -191,8 +191,8 @@ TEST_F(Play, BossHealthToZeroWins) {
   ui->HurtBoss(40);
   EXPECT_TRUE(ctx->levelWon);
   RunUntilEnded();
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
 }
 
 // Out of shots on a quiet board: the offer opens and holds the shots back; refusing it loses
@@ -208,14 +208,14 @@ TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   ASSERT_TRUE(WaitOffer(60));
   EXPECT_TRUE(ui->offerOpen());
   EXPECT_TRUE(ctx->shotSeams.screenDialogOpen());
-  EXPECT_EQ(ends, 0);
+  EXPECT_FALSE(Ended());
   ui->DeclineMoreShots();
   EXPECT_FALSE(ui->offerOpen());
   Frames(2);
   EXPECT_EQ(offers, 1);
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
-  EXPECT_EQ(result.shotsUsed, 3);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
+  EXPECT_EQ(result().shotsUsed, 3);
   EXPECT_EQ(Stored("UserLevelGamelose" + std::to_string(test::kLevel)), 1);
   EXPECT_EQ(pass()->girl->CurrentName(0), "cry");
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
@@ -237,8 +237,8 @@ TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
   ASSERT_TRUE(WaitOffer(60));
   engine.input().QueueKey(eng::Key::Back, true);
   Frames(2);
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
   EXPECT_EQ(pauses, 1);
 }
 
@@ -395,9 +395,9 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   ui->HurtBoss(1000);
   EXPECT_EQ(banners, 0) << "a challenge stage has no banner";
   RunUntilEnded();
-  ASSERT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
-  EXPECT_EQ(result.nextChallengeStage, c.next);
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
+  EXPECT_EQ(result().nextChallengeStage, c.next);
   EXPECT_EQ(lm.challengeStage, c.challengeStage + 1);
   EXPECT_EQ(lm.selectedLevel, c.nextLevel);
   EXPECT_EQ(lm.run.challengeShotPool, 7);
@@ -426,17 +426,17 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   EXPECT_GT(ui->score(), 0);
   RunUntilEnded(6000);
   Frames(200);
-  ASSERT_EQ(ends, 1);
+  ASSERT_TRUE(Ended());
   EXPECT_EQ(spawner->bubbleContainer->childCount(), 0) << "the board dropped";
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
-  EXPECT_EQ(result.shotsUsed, 1);
-  EXPECT_EQ(result.budget, 12);
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
+  EXPECT_EQ(result().shotsUsed, 1);
+  EXPECT_EQ(result().budget, 12);
   EXPECT_EQ(pass()->objectiveCountLabel->text, "2/2");
   // The score is recorded at the win check; bonus throws still in the air add to the display.
-  EXPECT_LE(result.score, ui->score());
-  EXPECT_GT(result.score, 0);
+  EXPECT_LE(result().score, ui->score());
+  EXPECT_GT(result().score, 0);
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
-  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result.score);
+  EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result().score);
   EXPECT_EQ(Stored("DB_LevelStar_" + std::to_string(test::kLevel)), lm.starsEarned);
 }
 

@@ -3,11 +3,13 @@
 // and the booster tip. What they grant is granted once.
 #include "results_fixture.h"
 
+#include "app/edition.h"
 #include "board/launcher.h"
 #include "data/game_clock.h"
 #include "data/store.h"
 #include "platform/audio.h"
 #include "platform/ui/ui.h"
+#include "shot/buckets.h"
 
 using namespace hexpop;
 
@@ -36,21 +38,24 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   RunUntilEnded();
   ASSERT_NE(game->presentation, nullptr);
   EXPECT_TRUE(game->presentation->started());
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Won);
+  Seconds(1.1);
+  ASSERT_TRUE(game->presentation->playArea);
+  EXPECT_NEAR(game->presentation->playArea->position().y, -8.8f, 1e-3f) << "the play area made way after the bonus";
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
   EXPECT_EQ(Lives::Count(), 5) << "a win gives the life back";
-  EXPECT_EQ(Stored("DB_GB"), WinCoins(result.stars));
-  EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), result.stars);
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(result().stars));
+  EXPECT_EQ(Stored(LevelKey("DB_LevelStar_")), result().stars);
   EXPECT_TRUE(UserManager::Instance().newLevelOpened) << "the map unlocks the next level";
   // Asked again (a second trigger, a second start of the presentation): nothing more.
   game->presentation->BeginPresentation();
   EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
-  EXPECT_EQ(Stored("DB_GB"), WinCoins(result.stars));
+  EXPECT_EQ(Stored("DB_GB"), WinCoins(result().stars));
   EXPECT_EQ(Lives::Count(), 5);
-  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(Ended());
   // Killed between the grant and the next button: the disk holds the grant with its mark.
   eng::SqlitePrefs disk(save.path());
-  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(result.stars));
+  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(result().stars));
   EXPECT_EQ(disk.GetInt(StoredName(kWinGrantedKey), -1), disk.GetInt(StoredName(kLevelAttemptKey), -2));
 }
 
@@ -108,6 +113,33 @@ TEST_F(Results, TheNextButtonChangesToTheMapOnceHoweverOftenItIsPressed) {
   EXPECT_EQ(changes, 1);
 }
 
+// A panel over the board and the pause dialog hold the shot, as the shipped game connects them.
+TEST_F(Results, APanelOverTheBoardOrThePauseHoldsTheShot) {
+  StartResults(20, 2);
+  for (int i = 0; i < 100 && spawner->openingDone == false; ++i) Frames(1);
+  auto refused = [&] {
+    const int before = lm.shotsLeft;
+    Tap(AimPoint({0.05f, 1}));
+    Frames(3);
+    return lm.shotsLeft == before;
+  };
+  ShowNotice("a notice");
+  Frames(2);
+  EXPECT_TRUE(ctx->shotSeams.panelOpen());
+  EXPECT_TRUE(refused()) << "under a notice";
+  UI::Instance().ClosePanel(false);
+  Frames(2);
+  UI::Instance().OpenPanel(UIPanelType::PauseDialog);
+  Frames(2);
+  EXPECT_TRUE(ctx->shotSeams.paused());
+  EXPECT_TRUE(refused()) << "under the pause dialog";
+  UI::Instance().ClosePanel(false);
+  Seconds(0.5);
+  EXPECT_FALSE(ctx->shotSeams.panelOpen());
+  EXPECT_FALSE(ctx->shotSeams.paused());
+  Shoot();
+}
+
 // ---- out of shots ----
 
 TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
@@ -116,18 +148,18 @@ TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
   RunOutOfShots();
   EXPECT_TRUE(ui->offerOpen());
   EXPECT_TRUE(Child("NowBuyBubbleUIPanel", "bg/PayBubble")->activeSelf());
-  EXPECT_EQ(ends, 0);
+  EXPECT_FALSE(Ended());
   Click(Child("NowBuyBubbleUIPanel", "bg/CloseButton"));
   ASSERT_TRUE(WaitTop(UIPanelType::FailBanner, 30));
   Frames(2);
   EXPECT_EQ(pass()->girl->CurrentName(0), "cry");
-  EXPECT_EQ(ends, 0);
+  EXPECT_FALSE(Ended());
   Seconds(0.9);
   EXPECT_EQ(Top(), UIPanelType::FailBanner);
   ASSERT_TRUE(WaitTop(UIPanelType::Lose, 30));
   Frames(2);
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
   EXPECT_TRUE(lm.levelLost);
   EXPECT_EQ(Stored(LevelKey("UserLevelGamelose")), 1);
   EXPECT_EQ(Lives::Count(), 4) << "a loss keeps the life spent";
@@ -154,8 +186,8 @@ TEST_F(Results, TheBotsRefusalTakesTheSamePath) {
   ui->DeclineMoreShots();
   ASSERT_TRUE(WaitTop(UIPanelType::Lose, 200));
   Frames(2);
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
 }
 
 // Buying with diamonds when none is left reloads both launcher slots; a double press within the
@@ -180,7 +212,7 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   EXPECT_TRUE(ctx->launcher->secondSlot);
   Shoot();
   EXPECT_EQ(lm.shotsLeft, 4);
-  EXPECT_EQ(ends, 0);
+  EXPECT_FALSE(Ended());
 }
 
 TEST_F(Results, BuyingWhileShotsAreLeftAddsFiveAndKeepsTheLauncher) {
@@ -205,7 +237,7 @@ TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
   ASSERT_TRUE(WaitTop(UIPanelType::MoreShots, 30));
   Seconds(0.5);
   EXPECT_FALSE(Live<MoreShotsPanel>(UIPanelType::MoreShots)->bought) << "resumed, the offer can be closed to lose";
-  EXPECT_EQ(ends, 0);
+  EXPECT_FALSE(Ended());
 }
 
 // The video continue is offered once per level: after it was used the next offer hides it.
@@ -286,7 +318,7 @@ TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   EXPECT_TRUE(lm.quitFromPausePanel);
   EXPECT_EQ(lm.quitToMap, c.exitFlag);
-  EXPECT_EQ(ends, 0) << "a quit is no result";
+  EXPECT_FALSE(Ended()) << "a quit is no result";
 }
 INSTANTIATE_TEST_SUITE_P(Results, Pause, testing::Values(PauseCase{true, false}, PauseCase{false, true}));
 
@@ -416,6 +448,75 @@ TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
       EXPECT_LE(got[i].first, last ? 9 : 7);
     }
   }
+}
+
+// ---- what this version leaves out ----
+
+// The notice a press meets where a left-out feature would be, in the shipped game's wiring (read
+// once the panel is up: its text is set as it starts).
+std::string NoticeText() {
+  auto* n = dynamic_cast<NoticePanel*>(UI::Instance().TopPanel());
+  return n ? n->shownText() : std::string("<no notice>");
+}
+
+TEST_F(Results, ABoosterButtonOrTheMoreShotsVideoSaysItIsNotInThisVersion) {
+  StartResults(20, 2);
+  PassLock();
+  Click(ui->boosterButtons[0].get());
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
+  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
+  UI::Instance().ClosePanel(false);
+  PassLock();
+  // The +5 button, shown at ten shots left: no video, so no shots.
+  while (lm.shotsLeft > 10) Shoot();
+  ASSERT_TRUE(ui->moreShotsButton && ui->moreShotsButton->activeSelf());
+  PassLock();
+  Click(ui->moreShotsButton.get());
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
+  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::RewardedVideos));
+  UI::Instance().TopPanel()->OnCloseButton();
+  Seconds(0.5);
+  EXPECT_EQ(lm.shotsLeft, 10) << "nothing granted";
+}
+
+TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
+  PlayLevel(20, 2);
+  Start(true);
+  BuildResultFlows(root, *game);
+  Frames(2);
+  Bucket* bucket = nullptr;
+  for (int i = 1; i <= 5 && !bucket; ++i)
+    if (Bucket* b = BucketAt(*ctx, i); b && b->hasBooster) bucket = b;
+  ASSERT_NE(bucket, nullptr) << "the level has a booster bucket";
+  auto* tap = bucket->tapArea->GetComponent<BucketTap>();
+  tap->Tap();
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30)) << "uncharged: the purchase that is not here yet";
+  Frames(2);
+  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BucketBoosters));
+  UI::Instance().ClosePanel(false);
+  Seconds(0.5);
+  bucket->FillCharge();
+  tap->Tap();
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
+  EXPECT_TRUE(bucket->charged()) << "the charge stays for when the booster comes";
+}
+
+TEST_F(Results, AWonBossLevelLeadsBackToTheMapAfterItsNotice) {
+  StartResults(20, 2);
+  lm.selectedLevel = 80001;
+  lm.bossLevel = true;
+  lm.bossRewardPending = true;
+  ctx->levelWon = true;
+  pass()->StartWinCheck();
+  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 200));
+  Frames(2);
+  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BossReward));
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
+  EXPECT_NE(SceneManager::Instance().targetScene, SceneKind::MapScene) << "the notice first";
+  UI::Instance().TopPanel()->OnCloseButton();
+  for (int i = 0; i < 60 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@
 
 namespace hexpop::test {
 
-// The game scene's context connected as the shipped game connects it; the test watches the ends
-// of levels after the game's own listener.
+// The game scene's context connected as the shipped game connects it.
 class ResultScene : public PlayScene {
  protected:
   ShotContext& MakeContext(eng::GameObject* sceneRoot) override {
@@ -29,11 +28,6 @@ class ResultScene : public PlayScene {
     ConnectGameScene(*c);
     game = c;
     play = c;
-    c->playSeams.levelEnded = [this, shipped = c->playSeams.levelEnded.function()](const LevelResult& r) {
-      if (shipped) shipped(r);
-      ends += 1;
-      result = r;
-    };
     return *c;
   }
   void SetUp() override {

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/audio.h"
+#include "platform/physics.h"
 #include "platform/sprite.h"
+#include "shot/buckets.h"
 #include "shot/elf_flight.h"
 #include "shot_fixture.h"
 
@@ -144,6 +146,7 @@ TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
   Level(Rows(0, 1));
   Begin();
   ElfFlight* flight = root->AddComponent<ElfFlight>();
+  Resolution* renewal = root->AddComponent<Resolution>();
   eng::GameObject* blocker = nullptr;
   struct Case {
     const char* what;
@@ -177,6 +180,7 @@ TEST_F(ShotFlight, NoShotWhileSomethingIsBusyOrOpen) {
        [&] { ctx->shotSeams.boosterBeingApplied = [] { return false; }; }},
       {"the tutorial forbids shooting", [&] { ctx->shotSeams.tutorialAllowsShot = [] { return false; }; },
        [&] { ctx->shotSeams.tutorialAllowsShot = [] { return true; }; }},
+      {"the boss is renewing the board", [&] { renewal->bossRenewing = true; }, [&] { renewal->bossRenewing = false; }},
       {"no shots left", [&] { lm.shotsLeft = 0; }, [&] { lm.shotsLeft = 20; }},
       {"the game is paused", [] { eng::Time::SetTimeScale(0); }, [] { eng::Time::SetTimeScale(1); }},
   };
@@ -363,6 +367,47 @@ TEST_F(ShotFlight, TheAimExtensionShowsTheLandingCell) {
   Release(at);
   Frames(1);
   EXPECT_FALSE(guide->landingMarker->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The buckets lie under the launcher: a finger that aims and lets go over one fires the shot and
+// leaves the bucket alone, and a tap on the swap button, which stands over a bucket, swaps.
+TEST_F(ShotFlight, ABucketIsTappedOnlyByAFingerThatCameDownOnIt) {
+  Level(Rows(0, 1));  // bucket 2 carries a booster
+  Begin();
+  BuildBuckets(*ctx);
+  Frames(10);
+  int asked = 0, swaps = 0;
+  ctx->shotSeams.boosterUsable = [] { return true; };
+  ctx->shotSeams.openBucketPurchase = [&](int) { ++asked; };
+  ctx->boardSeams.swapped = [&] { ++swaps; };
+  Bucket* bucket = BucketAt(*ctx, 2);
+  ASSERT_TRUE(bucket && bucket->hasBooster);
+  const eng::Vec2 on = Screen(bucket->tapArea->position());
+
+  Press(AimPoint({0.2f, 1}));
+  engine.input().QueuePointerMove(on);
+  Frames(1);
+  Release(on);
+  EXPECT_EQ(asked, 0) << "an aim that ends over the bucket";
+  for (int i = 0; i < 300 && (spawner->launcherMoving || !spawner->IsQuiet()); ++i) Frames(1);
+  Tap(on);
+  EXPECT_EQ(asked, 1) << "a tap on the bucket";
+
+  eng::GameObject* swap = eng::GameObject::Find("ChangeBtn");
+  ASSERT_NE(swap, nullptr);
+  const eng::Vec3 at = swap->position();
+  bool overBucket = false;
+  for (eng::Collider2D* c : eng::Physics2D::OverlapPointAll({at.x, at.y}))
+    overBucket = overBucket || c->gameObject()->GetComponent<BucketTap>();
+  ASSERT_TRUE(overBucket) << "the swap button stands over a bucket's area";
+  Frames(30);
+  Tap(Screen(at));
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(asked, 1) << "the swap button's tap is the swap's";
 }
 
 }  // namespace
