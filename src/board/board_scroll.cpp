@@ -203,15 +203,14 @@ void BoardScroll::SpiderTurn() {
     }
   }
   eng::Random& rng = eng::Random::Global();
-  for ([[maybe_unused]] Bubble* spider : spiders) {
+  for (Bubble* spider : spiders) {
     const int n = std::min<int>(3, static_cast<int>(targets.size()));
     for (int k = 0; k < n; ++k) {
       const int j = rng.Range(0, static_cast<int>(targets.size()) - 1);
-      Bubble* target = targets[static_cast<size_t>(j)];
-      target->hasWeb = true;
-      target->SyncCell();
+      spider->SendSpiderThread(targets[static_cast<size_t>(j)]);
       targets.erase(targets.begin() + j);
     }
+    spider->PlaySpiderPose(spider->spiderSkeleton.get(), "attack");
   }
 }
 

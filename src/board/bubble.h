@@ -53,7 +53,8 @@ class Bubble : public eng::Component {
   void AddWeb();
   // Spider idle: plays animation once, then picks "static", "pose1" or "pose2" at every end.
   void PlaySpiderPose(eng::GameObject* obj, const std::string& animation);
-  // A spider thread from this bubble to target; the target gets a web when it arrives.
+  // A spider thread from this bubble to target; the target gets its web when it arrives, unless
+  // it is gone or going by then.
   void SendSpiderThread(Bubble* target);
   // Creature animations: on a boss level "idle" loops and the rest play once before it; on
   // other levels every animation plays once and "elf_shake" follows, again and again.

@@ -190,7 +190,11 @@ void Bubble::SendSpiderThread(Bubble* target) {
   // The thread finishes its way even if its target goes meanwhile; only the web needs it.
   eng::Tween::Move(thread, to, d / 5).OnComplete([thread, t] {
     eng::Engine::Get().audio().PlaySound("b_spider_web_attach");
-    if (t) t->AddWeb();
+    if (t && !t->isRemoving && !t->isFalling && !t->hasWeb) {
+      t->hasWeb = true;
+      t->SyncCell();
+      t->AddWeb();
+    }
     eng::Destroy(thread);
   });
 }

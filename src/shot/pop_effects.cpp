@@ -98,12 +98,13 @@ void AddBubbleScore(Bubble* b, int score) {
   ctx->shotSeams.showScore(v, b->gameObject()->position(), false);
 }
 
-void PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time) {
+eng::GameObject* PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time) {
   eng::GameObject* parent = FxParent(ctx);
   eng::GameObject* fx = eng::GameObject::Create(std::string(name), parent);
   fx->SetPosition({at.x, at.y, -20});
   if (eng::ParticleEffects::Find(name)) fx->AddComponent<eng::ParticleEmitter>(name);
   eng::Destroy(fx, time);
+  return fx;
 }
 
 void PlayFX(Bubble* b, std::string_view name, float time, bool destroyBubble) {

@@ -89,7 +89,7 @@ void AddLevelScore(ShotContext& ctx, int v);
 // the bubble object goes with it.
 void PlayFX(Bubble* b, std::string_view name, float time, bool destroyBubble);
 // A picture at a world point, gone after `time`.
-void PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time);
+eng::GameObject* PlayFXAt(ShotContext& ctx, std::string_view name, eng::Vec3 at, float time);
 void ClearCloud(Bubble* b);
 void ClearWeb(Bubble* b);
 

@@ -7,12 +7,14 @@
 #include "board/board_scroll.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
+#include "board/game_scene.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/tween.h"
 #include "shot/falling_bubble.h"
 #include "shot/pop_effects.h"
 #include "shot/shared_rules.h"
@@ -648,6 +650,20 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
   while (board->resolving) co_await eng::Wait(0.001);
   co_await eng::Wait(0.001);
   self->bossRenewing = true;
+  // The boss casts its spell: it plays "skill" and the backdrop dims for a moment.
+  if (board->bubbleContainer && board->bossCreature)
+    for (eng::GameObject* o : board->bubbleContainer->children())
+      if (Bubble* b = o->GetComponent<Bubble>(); b && b->bossSkeleton.get() == board->bossCreature.get()) {
+        b->PlayBossSkill();
+        break;
+      }
+  if (ShotContext* ctx = self->context()) {
+    TintBackdrop(*ctx, eng::Color(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1));
+    eng::Ref<BoardContext> ref(ctx);
+    eng::Tween::DelayedCall(1.5f, [ref] {
+      if (ref) TintBackdrop(*ref, eng::Color::White());
+    });
+  }
   PlayCue("sfx_snails_shield");
   LevelManager& lm = LevelManager::Get();
   for (const BubbleEntry& e : lm.bossBubbles) {

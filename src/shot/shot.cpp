@@ -56,6 +56,20 @@ void HandOver(ShotContext* ctx, eng::GameObject* shot, const std::string& key) {
   if (Bubble* b = shot->GetComponent<Bubble>()) ResolveLandedShot(b, key);
 }
 
+// The arrow's launch burst at the shot, turned by the angle between the shot's and the finger's
+// screen points as seen from the screen's corner.
+void LaunchArrowEffect(ShotContext& ctx, eng::Vec3 at, eng::Vec2 pointer) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const eng::Vec2 from = cam->WorldToScreenPoint({at.x, at.y});
+  const float la = from.Length(), lb = pointer.Length();
+  float degrees = 0;
+  if (la > 0 && lb > 0)
+    degrees = std::acos(std::clamp((from.x * pointer.x + from.y * pointer.y) / (la * lb), -1.0f, 1.0f)) * 180.0f /
+              3.14159265f;
+  if (eng::GameObject* fx = PlayFXAt(ctx, "addfx_mofajian_remove", at, 1.0f)) fx->SetRotation(degrees);
+}
+
 }  // namespace
 
 void SnapshotBoard(const Board& board, shot::BoardSnapshot& out, std::vector<eng::Ref<eng::GameObject>>* objects) {
@@ -168,6 +182,7 @@ bool Shot::TryFire() {
   eng::Audio& audio = eng::Engine::Get().audio();
   if (a == attr::kArrow) {
     audio.PlaySound("skill_super_3");
+    LaunchArrowEffect(*ctx, gameObject()->position(), pointer);
   }
   // An ice booster shot is counted only once its stored shots are used up.
   if (!IsIceBoosterShot() || (board && board->iceShotStage == 3)) LevelManager::Get().SpendShot(*ctx);

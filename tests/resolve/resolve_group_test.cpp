@@ -2,6 +2,8 @@
 // multiplier, what falls and what a hanging point or the top row keeps.
 #include <functional>
 
+#include "board/game_scene.h"
+#include "platform/sprite.h"
 #include "resolve/resolve_fixture.h"
 
 using namespace hexpop;
@@ -268,6 +270,10 @@ TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedSh
   lm.bossLevel = true;
   lm.bossBubbles = lm.bubbles;
   for (eng::GameObject* o : spawner->bubbleContainer->children()) o->GetComponent<Bubble>()->onBossLevel = true;
+  // The play background, as the game scene has it under its camera.
+  eng::GameObject* cam = eng::GameObject::Create(game_scene::kCamera, root);
+  auto* backdrop = eng::GameObject::Create(game_scene::kBackground, cam)
+                       ->AddComponent<eng::SpriteRenderer>("Img/game/bg", eng::Vec2{720, 1280});
 
   Land("B", 1, 2);  // pops (1,0), (1,1) and itself
   Settle();
@@ -278,8 +284,11 @@ TEST_F(ResolveBoard, BossRenewalEveryThirdShotRestoresTheLayoutAndClearsLandedSh
   Land("D", 1, 7);
   EXPECT_TRUE(rc->bossRenewing) << "no shot while the boss renews";
   Settle();
+  EXPECT_LT(backdrop->color.r, 0.5f) << "the backdrop dims while the boss casts";
   Run(1.0);
   EXPECT_FALSE(rc->bossRenewing);
+  Run(0.6);
+  EXPECT_FLOAT_EQ(backdrop->color.r, 1.0f) << "and comes back after 1.5 s";
   for (const BubbleEntry& e : lm.bossBubbles) EXPECT_TRUE(Occupied(e.row, e.col)) << e.row << "," << e.col;
   EXPECT_FALSE(Occupied(1, 5));
   EXPECT_FALSE(Occupied(1, 7));

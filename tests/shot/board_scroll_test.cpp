@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/physics.h"
+#include "platform/skeleton.h"
 
 #include "shot_fixture.h"
 
@@ -150,11 +151,17 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
   EXPECT_EQ(webbed(), 0) << "not on the second shot";
   shots = 3;
   scroll().SpiderTurn();
+  EXPECT_EQ(webbed(), 0) << "the threads are on their way";
+  for (Bubble* spider : {spawner->BubbleInCell(0, 0), spawner->BubbleInCell(0, 1)})
+    EXPECT_EQ(spider->spiderSkeleton->GetComponent<eng::SkeletonAnimation>()->CurrentName(0), "attack");
+  Frames(150);
   EXPECT_EQ(webbed(), 4) << "the first spider webs three, the second the one left";
+  for (int c = 2; c <= 5; ++c) EXPECT_TRUE(spawner->BubbleInCell(0, c)->webEffect) << "the web shows";
   EXPECT_FALSE(spawner->BubbleInCell(0, 6)->hasWeb) << "F is no plain bubble";
   EXPECT_FALSE(ctx->spiderTurnDue);
   for (int c = 2; c <= 5; ++c) spawner->BubbleInCell(0, c)->hasWeb = false;
   scroll().SpiderTurn();
+  Frames(150);
   EXPECT_EQ(webbed(), 0) << "once per shot";
 }
 

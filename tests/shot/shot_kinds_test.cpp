@@ -35,6 +35,7 @@ TEST_F(Kinds, TheMagicArrowPopsWhatItFliesThroughAndTakesNoCell) {
   Shot* rb = FrontShot();
   Tap(AimPoint({0.0f, 1}));
   ASSERT_TRUE(rb->fired);
+  EXPECT_TRUE(eng::GameObject::Find("addfx_mofajian_remove")) << "its launch burst";
   EXPECT_TRUE(rb->landing.arrowStop);
   EXPECT_EQ(rb->hitRow, 0) << "it flies on to the top of the view";
   ASSERT_TRUE(FlyUntilLanded(rb));
