@@ -306,7 +306,7 @@ eng::Routine WinDrop(eng::Ref<BoardContext> ref) {
       BubbleRemoval& r = RemovalOf(b);
       r.winDropHundred = true;
       r.byWinDrop = true;
-      RemoveBubble(b, false, 0, false, true);
+      RemoveBubble(b);
     }
     for (eng::GameObject* o : board->bubbleContainer->children()) {
       if (const Bubble* b = o->GetComponent<Bubble>(); b && board->ObjectInCell(b->entry.row, b->entry.col) == o)

@@ -67,7 +67,7 @@ void BubbleFall::Contact(eng::GameObject* other) {
     entered = true;
     if (bucket) bucket->CatchBubble(gameObject()->position());
     if (b)
-      RemoveBubble(b, true, 0, false, true);
+      RemoveBubble(b, {.fallen = true});
     else
       eng::Destroy(gameObject());
   } else if (other->layer == fall::kRimLayer) {

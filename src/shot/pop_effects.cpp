@@ -61,7 +61,7 @@ struct AreaTake {
       hitsBoss = true;
       first = false;
     }
-    RemoveBubble(b, false, delay, hitsBoss, true);
+    RemoveBubble(b, {.delay = delay, .hitsBoss = hitsBoss});
   }
 };
 
@@ -209,7 +209,7 @@ void RemoveWoodStrip(ShotContext& ctx, int row, int col) {
       hitsBoss = true;
       bossLeft = false;
     }
-    RemoveBubble(b, false, 0.2f * static_cast<float>(k), hitsBoss, true);
+    RemoveBubble(b, {.delay = 0.2f * static_cast<float>(k), .hitsBoss = hitsBoss});
   }
   if (ctx.resolution) ctx.resolution->markLooseDue = true;
 }
@@ -571,14 +571,14 @@ void PopBatch::Flush() {
   pops_.clear();
 }
 
-void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
+void RemoveBubble(Bubble* b, Removal how) {
   if (!b || b->isRemoving) return;
   ShotContext* ctx = ContextOf(b);
   if (!ctx) return;
   Board* board = ctx->board;
   if (IsBoss(b)) {
     if (!ctx->levelWon) {
-      if (hitsBoss) {
+      if (how.hitsBoss) {
         ctx->shotSeams.bossHurt(5);
         ctx->shotSeams.showScore(5, b->gameObject()->position(), false);
       }
@@ -589,13 +589,13 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
   BubbleRemoval& r = RemovalOf(b);
   bool toCell = false;
   if (HasCell(b)) {
-    if (b->isFillBubble && !isFallBubble) ctx->shotSeams.fillPopped(b, b->shownFillBucket);
+    if (b->isFillBubble && !how.fallen) ctx->shotSeams.fillPopped(b, b->shownFillBucket);
     if (b->overlay == "L") {
       b->overlay.clear();
       b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
-      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->carriesLaser || b->carriesBomb || r.byArrow ||
+      const bool goesAnyway = how.fallen || b->ElementCount() > 0 || b->carriesLaser || b->carriesBomb || r.byArrow ||
                               r.bySpike || r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf ||
                               r.byIce || r.byFire || r.byBomb;
       if (!goesAnyway) return;
@@ -604,12 +604,12 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
       b->overlay.clear();
       PlayFX(b, "fx_suo_1_remove", 1.0f, false);
     }
-    if (b->overlay == "YunDian" && !isFallBubble) {
+    if (b->overlay == "YunDian" && !how.fallen) {
       b->overlay.clear();
       StartDots(b);
     }
-    if (b->energyBooster != 0 && !isFallBubble) ctx->shotSeams.energyReleased(b, b->energyBooster);
-    if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !isFallBubble) {
+    if (b->energyBooster != 0 && !how.fallen) ctx->shotSeams.energyReleased(b, b->energyBooster);
+    if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !how.fallen) {
       if (ctx->popBatch)
         toCell = true;
       else
@@ -618,15 +618,15 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
     b->isRemoving = true;
     b->SyncCell();
     // A falling part of a large bubble no longer owns the cells around its old place.
-    if (!isFallBubble && MultiCell(b->entry.key)) {
+    if (!how.fallen && MultiCell(b->entry.key)) {
       const auto ring = grid::Neighbours(b->entry.row, b->entry.col);
       for (const Cell& c : ring) {
         Bubble* n = At(*ctx, c.row, c.col);
         if (!n || n->isRemoving) continue;
         if (b->entry.ringIndex == 0)
-          RemoveBubble(n, false, 0, false, true);
+          RemoveBubble(n);
         else if (n->entry.ringIndex == 0 && n->entry.key == b->entry.key)
-          RemoveBubble(n, false, 0, false, true);
+          RemoveBubble(n);
       }
     }
   }
@@ -634,12 +634,12 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
     b->isRemoving = true;
     b->SyncCell();
   }
-  const bool pops = !isFallBubble && HasCell(b);
+  const bool pops = !how.fallen && HasCell(b);
   if (pops && ctx->popBatch) {
     // The cell's state names its bubble without a look at the cell's object.
     if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
       board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
-    ctx->popBatch->pops_.push_back({b, toCell, delay, hurtsNeighbourBoss});
+    ctx->popBatch->pops_.push_back({b, toCell, how.delay, how.hurtsNeighbourBoss});
     return;
   }
   if (board && board->popContainer) b->gameObject()->SetParent(board->popContainer.get(), true);
@@ -647,7 +647,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
     if (board && board->BubbleInCell(b->entry.row, b->entry.col) == b)
       board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
     if (auto* rb = b->gameObject()->GetComponent<eng::Rigidbody2D>()) eng::Destroy(rb);
-    eng::StartRoutine(b->gameObject(), PopRoutine(b, delay, hurtsNeighbourBoss));
+    eng::StartRoutine(b->gameObject(), PopRoutine(b, how.delay, how.hurtsNeighbourBoss));
     return;
   }
   eng::Destroy(b->gameObject());
@@ -694,7 +694,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
         bool removed = false;
         if (t->overlay == "S") {
           ClearCloud(t);
-          RemoveBubble(t, false, 0, false, true);
+          RemoveBubble(t);
           removed = true;
         } else if (t->overlay == "Suo") {
           t->overlay.clear();
@@ -702,7 +702,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
         } else if (t->overlay == "Men" || t->overlay == "Men1") {
           t->SetDoor(false, false);
         } else {
-          RemoveBubble(t, false, 0, false, true);
+          RemoveBubble(t);
           removed = true;
         }
         if (removed && ctx->resolution) ctx->resolution->FallNow(false);

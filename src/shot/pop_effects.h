@@ -46,10 +46,15 @@ inline constexpr float kFire = 1.52f, kLightning = 0.733f, kIce = 1.44f, kWood =
 inline constexpr float kTriple = 2.1f, kQuad = 2.5f;
 }  // namespace fxtime
 
-// Starts the removal of a bubble (see the top of this file). isFallBubble: it is falling and
-// goes at once (a bucket took it). hitsBoss: the call may damage the boss. hurtsNeighbourBoss: the pop
-// may hurt a boss next to it.
-void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss);
+// How a bubble leaves the board; the default is a plain pop.
+struct Removal {
+  float delay = 0;                 // seconds before it pops
+  bool fallen = false;             // it fell and a bucket took it: it goes at once
+  bool hitsBoss = false;           // this call may damage the boss (a booster's hit)
+  bool hurtsNeighbourBoss = true;  // the pop may hurt a boss next to it
+};
+// Starts the removal of a bubble (see the top of this file).
+void RemoveBubble(Bubble* b, Removal how = {});
 
 // While one is open, the pops RemoveBubble starts do their board part at once (cell emptied,
 // isRemoving set, a large bubble's ring taken along) and their object part (placed on its cell,
@@ -76,7 +81,7 @@ class PopBatch {
   ShotContext& ctx_;
   std::vector<Pop> pops_;
   PopBatch* outer_;
-  friend void RemoveBubble(Bubble*, bool, float, bool, bool);
+  friend void RemoveBubble(Bubble*, Removal);
 };
 
 // Scores one bubble: nothing below 1, while its mayScore is off, or on a boss level; 100

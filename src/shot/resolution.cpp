@@ -239,7 +239,7 @@ void Resolution::MarkLoose(bool fallAfter) {
     // A pop of one may already have taken another (a large bubble's parts go together).
     const Board::CellState& st = board->cellStates()[static_cast<size_t>(grid::Index(c.row, c.col))];
     if (st.bubble && (st.flags & Board::kDown)) {
-      RemoveBubble(st.bubble, false, 0, false, true);
+      RemoveBubble(st.bubble);
       popped = true;
     }
   }
@@ -278,7 +278,7 @@ void Resolution::DoFall(bool toggleDoors) {
     if (!st.bubble) continue;
     Bubble* b = st.bubble;
     if (st.flags & Board::kDown) {
-      RemoveBubble(b, false, 0, false, true);
+      RemoveBubble(b);
       popped = true;
     } else if (TakeOffBoard(b)) {
       falling.push_back(b);
@@ -315,208 +315,233 @@ void Resolution::Update() {
   }
 }
 
-void Resolution::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, false, delay, false, true); }
+void Resolution::PopShot(Bubble* shot, float delay) { RemoveBubble(shot, {.delay = delay}); }
 
-void Resolution::TrackScroll(float y, bool& moved, float& moveY) {
+void Resolution::TrackScroll(Landing& l, float y) {
   BoardScroll* scroll = context() ? context()->scroll : nullptr;
   if (y - CameraY() <= 6 || !scroll) return;
   panDelay = std::max(panDelay, scroll->PanTime(y));
-  moved = true;
-  moveY = std::max(moveY, y);
+  l.cameraPans = true;
+  l.panToY = std::max(l.panToY, y);
 }
+
+// ---- one landing, step by step ----
 
 void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   Board* board = CurrentBoard();
   if (!shot || !board) return;
   Timed timed{logicSeconds, objectSeconds};
-  LevelManager& lm = LevelManager::Get();
   board->resolving = true;
   eng::StartRoutine(board, board->WaitUntilQuiet());
   panDelay = 0;
-  bool camMove = false;
-  float camY = -1e9f;
-  const int m = BoardMultiplier(context());
-  const int shotRow = shot->entry.row, shotCol = shot->entry.col;
+  Landing l{shot, *board, BoardMultiplier(context()), shot->entry.row, shot->entry.col};
 
-  // Booster shots go off themselves.
-  const bool booster = shot->carriesFire || shot->carriesWood || shot->carriesLightning || shot->carriesIce ||
-                       shot->carriesLaser || shot->carriesBomb;
-  if (booster) {
-    TrackScroll(shot->gameObject()->position().y, camMove, camY);
-    const bool iceCollects = shot->carriesIce && shot->ElementCount() <= 2 && board->iceShotStage >= 1;
-    if (iceCollects && board->iceShotStage <= 2) {
-      const size_t at = static_cast<size_t>(board->iceShotStage - 1);
-      if (board->landedIceShots.size() <= at) board->landedIceShots.resize(at + 1);
-      board->landedIceShots[at] = shot->gameObject();
-      board->iceShotStage = SatAdd(board->iceShotStage, 1);
-      if (Launcher* l = context()->launcher) l->LoadIceCopy(shot->gameObject());
-      markLooseDue = false;
-      MarkLoose(true);
-      return;
-    }
-    if (iceCollects) {
-      float hy = shot->gameObject()->position().y;
-      for (auto& r : board->landedIceShots)
-        if (r) hy = std::max(hy, r->position().y);
-      panDelay = 0;
-      TrackScroll(hy, camMove, camY);
-      for (auto& r : board->landedIceShots)
-        if (r)
-          if (Bubble* b = r->GetComponent<Bubble>()) PopShot(b, panDelay);
-      for (auto& r : board->landedIceShots) r = nullptr;
-      board->iceShotStage = 0;
-    }
-    PopShot(shot, panDelay);
+  if (l.booster() && !SetOffBoosterShot(l)) return;
+  if (AttrOf(shot->entry.key) == attr::kMagicElf) TakeColourWithMagicElf(l, magicElfColour);
+  GatherGroup(l);
+  l.highestEffectY = shot->gameObject()->position().y;
+  if (grid::IsValidPos(l.row, l.col))
+    for (const Cell& c : grid::Neighbours(l.row, l.col)) ReactNeighbour(l, c);
+  GiveFeedback(l);
+  PraiseRescue(l);
+  KeepComboStreak(l);
+  RecolourMirrors(l);
+  PopGroup(l);
+  FinishLanding(l);
+}
+
+bool Resolution::Landing::booster() const {
+  return shot->carriesFire || shot->carriesWood || shot->carriesLightning || shot->carriesIce || shot->carriesLaser ||
+         shot->carriesBomb;
+}
+
+bool Resolution::SetOffBoosterShot(Landing& l) {
+  Bubble* shot = l.shot;
+  Board& board = l.board;
+  TrackScroll(l, shot->gameObject()->position().y);
+  // An ice shot of one or two elements is kept until the third has landed, then all go together.
+  const bool iceCollects = shot->carriesIce && shot->ElementCount() <= 2 && board.iceShotStage >= 1;
+  if (iceCollects && board.iceShotStage <= 2) {
+    const size_t at = static_cast<size_t>(board.iceShotStage - 1);
+    if (board.landedIceShots.size() <= at) board.landedIceShots.resize(at + 1);
+    board.landedIceShots[at] = shot->gameObject();
+    board.iceShotStage = SatAdd(board.iceShotStage, 1);
+    if (Launcher* launcher = context()->launcher) launcher->LoadIceCopy(shot->gameObject());
+    markLooseDue = false;
+    MarkLoose(true);
+    return false;
   }
+  if (iceCollects) {
+    float highest = shot->gameObject()->position().y;
+    for (auto& r : board.landedIceShots)
+      if (r) highest = std::max(highest, r->position().y);
+    panDelay = 0;
+    TrackScroll(l, highest);
+    for (auto& r : board.landedIceShots)
+      if (r)
+        if (Bubble* b = r->GetComponent<Bubble>()) PopShot(b, panDelay);
+    for (auto& r : board.landedIceShots) r = nullptr;
+    board.iceShotStage = 0;
+  }
+  PopShot(shot, panDelay);
+  return true;
+}
 
-  // The magic elf takes one colour in the lowest rows.
-  if (AttrOf(shot->entry.key) == attr::kMagicElf) {
-    if (!magicElfColour.empty() && board->bubbleContainer) {
-      int maxRow = 0;
-      for (eng::GameObject* o : board->bubbleContainer->children())
-        if (const Bubble* b = o->GetComponent<Bubble>()) maxRow = std::max(maxRow, b->entry.row);
-      const int want = TypeOf(magicElfColour);
-      for (eng::GameObject* o : board->bubbleContainer->children()) {
-        Bubble* b = o->GetComponent<Bubble>();
-        if (!b) continue;
-        if (b != shot && !b->isRemoving && b->kindNumber == want && b->entry.row > maxRow - 12 && !ClosedDoor(b)) {
-          PlayFX(b, "fx_mofa_elf_select", 1.0f, false);
-          for (Bubble* s : {shot, b}) {
-            BubbleRemoval& r = RemovalOf(s);
-            r.mayScore = true;
-            AddBubbleScore(s, 250 * m);
-            r.mayScore = false;
-          }
-          PopShot(shot, 0.05f);
-          RemovalOf(b).byMagicElf = true;
-          RemoveBubble(b, false, 1.0f, false, true);
-        }
-        if (!ClosedDoor(shot)) {
-          RemovalOf(shot).byMagicElf = true;
-          PopShot(shot, 1.0f);
-        }
+void Resolution::TakeColourWithMagicElf(Landing& l, const std::string& colour) {
+  Bubble* shot = l.shot;
+  Board& board = l.board;
+  if (colour.empty() || !board.bubbleContainer) {
+    PopShot(shot, 1.0f);
+    PlayCue("skill_super_4");
+    return;
+  }
+  // Every bubble of the colour in the lowest twelve rows goes with the elf.
+  int maxRow = 0;
+  for (eng::GameObject* o : board.bubbleContainer->children())
+    if (const Bubble* b = o->GetComponent<Bubble>()) maxRow = std::max(maxRow, b->entry.row);
+  const int want = TypeOf(colour);
+  for (eng::GameObject* o : board.bubbleContainer->children()) {
+    Bubble* b = o->GetComponent<Bubble>();
+    if (!b) continue;
+    if (b != shot && !b->isRemoving && b->kindNumber == want && b->entry.row > maxRow - 12 && !ClosedDoor(b)) {
+      PlayFX(b, "fx_mofa_elf_select", 1.0f, false);
+      for (Bubble* s : {shot, b}) {
+        BubbleRemoval& r = RemovalOf(s);
+        r.mayScore = true;
+        AddBubbleScore(s, 250 * l.multiplier);
+        r.mayScore = false;
       }
-    } else {
+      PopShot(shot, 0.05f);
+      RemovalOf(b).byMagicElf = true;
+      RemoveBubble(b, {.delay = 1.0f});
+    }
+    if (!ClosedDoor(shot)) {
+      RemovalOf(shot).byMagicElf = true;
       PopShot(shot, 1.0f);
     }
-    PlayCue("skill_super_4");
   }
+  PlayCue("skill_super_4");
+}
 
-  // The group.
-  const std::vector<Cell> group = FindPoppingGroup(shot);
-  lastGroupSize = static_cast<int>(group.size());
+void Resolution::GatherGroup(Landing& l) {
+  l.group = FindPoppingGroup(l.shot);
+  lastGroupSize = static_cast<int>(l.group.size());
   // The group is held by its bubbles, not its cells: the reactions below may pop one of them
   // (the shot itself, most often) and empty its cell before the group is scored and popped.
   // Popped bubbles stay alive until the end of the frame, which this resolution never leaves.
   // The first cell is the shot's own, which a booster or an elf shot above may have emptied
   // already; the rest were found occupied just now.
-  std::vector<Bubble*> members;
-  members.reserve(group.size());
-  for (size_t i = 0; i < group.size(); ++i) {
-    Bubble* b = i == 0 ? shot : board->BubbleInCell(group[i].row, group[i].col);
+  l.members.reserve(l.group.size());
+  for (size_t i = 0; i < l.group.size(); ++i) {
+    Bubble* b = i == 0 ? l.shot : l.board.BubbleInCell(l.group[i].row, l.group[i].col);
     b->inPoppingGroup = true;
-    members.push_back(b);
+    l.members.push_back(b);
   }
+}
 
-  // Special neighbours react to the landing.
-  bool reaction = false, hanging = false;
-  float hy = shot->gameObject()->position().y;
-  auto setOff = [&](Bubble* b) {
-    hy = std::max(hy, b->gameObject()->position().y);
-    TrackScroll(hy, camMove, camY);
-  };
-  if (grid::IsValidPos(shotRow, shotCol)) {
-    for (const Cell& c : grid::Neighbours(shotRow, shotCol)) {
-      Bubble* n = board->BubbleInCell(c.row, c.col);
-      if (!n || n->changedThisTurn) continue;
-      ClearCloud(n);
-      ClearWeb(n);
-      switch (AttrOf(n->entry.key)) {
-        case attr::kPassThrough: RemoveBubble(n, false, 0, false, true); break;
-        case attr::kSpike:
-          for (const Cell& g : grid::Neighbours(shotRow, shotCol))
-            if (Bubble* gb = board->BubbleInCell(g.row, g.col); gb && gb->entry.key == keys::kGhost)
-              RemoveBubble(gb, false, 0, false, true);
-          if (!shot->isRemoving) {
-            RemovalOf(shot).bySpike = true;
-            PopShot(shot, 0);
-          }
-          PlayCue("b_spikey");
-          break;
-        case attr::kHangingPoint:
-          RemoveBubble(n, false, 0, false, true);
-          hanging = reaction = true;
-          break;
-        case attr::kPopsWithShot:
-        case attr::kFill:
-          RemoveBubble(n, false, 0, false, true);
-          shot->SnapToCell();
-          PopShot(shot, 0);
-          if (AttrOf(n->entry.key) == attr::kFill) reaction = true;
-          break;
-        case attr::kDye: {
-          const std::string& k = shot->entry.key;
-          const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
-          n->DyeAround(
-              plain ? k
-                    : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
-          PlayCue("b_color_ball");
-          RemovalOf(shot).bySpike = true;
-          PopShot(shot, 0);
-          reaction = true;
-          break;
-        }
-        case attr::kFire:
-        case attr::kIce:
-        case attr::kWood:
-        case attr::kLaser:
-          reaction = true;
-          setOff(n);
-          RemoveBubble(n, false, panDelay, false, true);
-          shot->SnapToCell();
-          PopShot(shot, panDelay);
-          break;
-        case attr::kLightning:
-          reaction = true;
-          setOff(n);
-          RemoveBubble(n, false, panDelay, false, true);
-          break;
-        default:
-          if (TypeOf(n->entry.key) == kind::kStone) PlayCue("b_stone");
-          break;
-      }
-    }
+// ---- special neighbours react to the landing ----
+
+void Resolution::ReactNeighbour(Landing& l, const Cell& c) {
+  Bubble* n = l.board.BubbleInCell(c.row, c.col);
+  if (!n || n->changedThisTurn) return;
+  ClearCloud(n);
+  ClearWeb(n);
+  switch (AttrOf(n->entry.key)) {
+    case attr::kPassThrough: RemoveBubble(n); break;
+    case attr::kSpike: ReactSpike(l); break;
+    case attr::kHangingPoint:
+      RemoveBubble(n);
+      l.hangingPointPopped = l.reacted = true;
+      break;
+    case attr::kPopsWithShot:
+    case attr::kFill: ReactPopsWithShot(l, n); break;
+    case attr::kDye: ReactDye(l, n); break;
+    case attr::kFire:
+    case attr::kIce:
+    case attr::kWood:
+    case attr::kLaser: ReactElement(l, n, /*shotGoesToo=*/true); break;
+    case attr::kLightning: ReactElement(l, n, /*shotGoesToo=*/false); break;
+    default:
+      if (TypeOf(n->entry.key) == kind::kStone) PlayCue("b_stone");
+      break;
   }
+}
 
-  // Feedback.
-  const int g = static_cast<int>(group.size());
-  bool groupScored = false;  // the group text scores the group, so its bubbles score nothing
+// A spike pops the ghosts around the shot and the shot itself.
+void Resolution::ReactSpike(Landing& l) {
+  for (const Cell& g : grid::Neighbours(l.row, l.col))
+    if (Bubble* ghost = l.board.BubbleInCell(g.row, g.col); ghost && ghost->entry.key == keys::kGhost)
+      RemoveBubble(ghost);
+  if (!l.shot->isRemoving) {
+    RemovalOf(l.shot).bySpike = true;
+    PopShot(l.shot, 0);
+  }
+  PlayCue("b_spikey");
+}
+
+// A bubble that pops with any shot beside it takes the shot along; a fill bubble counts as a
+// reaction.
+void Resolution::ReactPopsWithShot(Landing& l, Bubble* n) {
+  RemoveBubble(n);
+  l.shot->SnapToCell();
+  PopShot(l.shot, 0);
+  if (AttrOf(n->entry.key) == attr::kFill) l.reacted = true;
+}
+
+// A dye bubble colours its ring with the shot's colour (a launcher colour for a shot of no plain
+// colour) and takes the shot.
+void Resolution::ReactDye(Landing& l, Bubble* n) {
+  const std::string& k = l.shot->entry.key;
+  const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
+  n->DyeAround(plain ? k
+                     : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
+  PlayCue("b_color_ball");
+  RemovalOf(l.shot).bySpike = true;
+  PopShot(l.shot, 0);
+  l.reacted = true;
+}
+
+// An element bubble goes off when a shot lands beside it (after the pan to it, when it is far
+// above); fire, ice, wood and the laser take the shot along, lightning leaves it.
+void Resolution::ReactElement(Landing& l, Bubble* n, bool shotGoesToo) {
+  l.reacted = true;
+  l.highestEffectY = std::max(l.highestEffectY, n->gameObject()->position().y);
+  TrackScroll(l, l.highestEffectY);
+  RemoveBubble(n, {.delay = panDelay});
+  if (!shotGoesToo) return;
+  l.shot->SnapToCell();
+  PopShot(l.shot, panDelay);
+}
+
+// ---- what the player is told ----
+
+void Resolution::GiveFeedback(Landing& l) {
+  Bubble* shot = l.shot;
+  const int g = static_cast<int>(l.group.size());
   const int elements = shot->carriesFire + shot->carriesWood + shot->carriesLightning + shot->carriesIce;
   if (elements >= 3) {
     PlayCue("combo1");
     Praise(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
     GirlCue("fault", true);
-  } else {
-    if (g >= 7) {
-      PlayCue("combo1");
-      groupScored = true;
-      const int score = SatMul(g, 10 * m);
-      const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
-      Praise(g <= 16 ? 7 : 8, {x, -80, 0}, score);
-      if (!lm.bossLevel) AddLevelScore(*context(), score);
-      if (g >= 17) GirlCue("lively", true);
-    }
-    if (g <= 16) GirlCue("happy", true);
-    GirlCue("fault", booster || g > 0 || reaction || shot->carriesBomb);
+    return;
   }
+  if (g >= 7) {
+    PlayCue("combo1");
+    l.groupScored = true;
+    const int score = SatMul(g, 10 * l.multiplier);
+    const float x = shot->gameObject()->position().x < 0 ? -176.0f : 176.0f;
+    Praise(g <= 16 ? 7 : 8, {x, -80, 0}, score);
+    if (!LevelManager::Get().bossLevel) AddLevelScore(*context(), score);
+    if (g >= 17) GirlCue("lively", true);
+  }
+  if (g <= 16) GirlCue("happy", true);
+  GirlCue("fault", l.booster() || g > 0 || l.reacted || shot->carriesBomb);
+}
 
-  // Rescue texts.
-  const std::vector<Board::CellState>& cells = board->cellStates();
-  auto stateAt = [&](const Cell& c) -> const Board::CellState& {
-    return cells[static_cast<size_t>(grid::Index(c.row, c.col))];
-  };
+// Elves freed by the group earn a text of their own.
+void Resolution::PraiseRescue(const Landing& l) {
   int elves = 0;
-  for (const Bubble* b : members) {
+  for (const Bubble* b : l.members) {
     const int a = AttrOf(b->entry.key);
     if (a == attr::kSmallElf || a == attr::kBigElf) ++elves;
   }
@@ -527,51 +552,63 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
     PlayCue("combo1");
     Praise(3, {0, 0, 0}, 0);
   }
+}
 
-  // The combo streak.
-  if (group.empty() && !reaction) PlayCue("b_hit_no_match");
-  if (!hanging) {
-    if (group.empty()) {
-      board->Combo = 0;
-      board->shotsWithoutPop = SatAdd(board->shotsWithoutPop, 1);
+// A popping shot extends the combo streak, one that pops nothing ends it; popping a hanging point
+// leaves it alone.
+void Resolution::KeepComboStreak(const Landing& l) {
+  Board& board = l.board;
+  if (l.group.empty() && !l.reacted) PlayCue("b_hit_no_match");
+  if (!l.hangingPointPopped) {
+    if (l.group.empty()) {
+      board.Combo = 0;
+      board.shotsWithoutPop = SatAdd(board.shotsWithoutPop, 1);
     } else {
-      board->Combo = SatAdd(board->Combo, 1);
-      board->shotsWithoutPop = 0;
+      board.Combo = SatAdd(board.Combo, 1);
+      board.shotsWithoutPop = 0;
     }
   }
-  context()->shotSeams.showCombo(board->Combo);
-  if (Launcher* l = context()->launcher) l->ClearChangedMarks();
+  context()->shotSeams.showCombo(board.Combo);
+  if (Launcher* launcher = context()->launcher) launcher->ClearChangedMarks();
+}
 
-  // Mirrors take the colour of the group beside them.
-  for (size_t i = 0; i < group.size(); ++i) {
-    const Cell& c = group[i];
-    const Bubble* gb = members[i];
+// Mirrors take the colour of the group beside them.
+void Resolution::RecolourMirrors(const Landing& l) {
+  const std::vector<Board::CellState>& cells = l.board.cellStates();
+  for (size_t i = 0; i < l.group.size(); ++i) {
+    const Cell& c = l.group[i];
+    const Bubble* gb = l.members[i];
     if (gb->kindNumber >= kind::kFirstNonColour) continue;
     const std::string key = ColourKey(gb->kindNumber);
     if (key.empty()) continue;
     ForAround(c.row, c.col, [&](Cell n) {
-      const Board::CellState& ms = stateAt(n);
+      const Board::CellState& ms = cells[static_cast<size_t>(grid::Index(n.row, n.col))];
       if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key, false);
     });
   }
+}
 
+void Resolution::PopGroup(const Landing& l) {
   {
     // The removal state of every member first: a large bubble's pop takes group members around
     // it along.
     Timed removalState{objectSeconds, logicSeconds};
-    if (groupScored)
-      for (Bubble* b : members) RemovalOf(b).mayScore = false;
+    if (l.groupScored)
+      for (Bubble* b : l.members) RemovalOf(b).mayScore = false;
   }
-  {
-    // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
-    PopBatch batch(*context(), members.size());
-    for (Bubble* b : members) RemoveBubble(b, false, 0, false, true);
-    Timed pops{objectSeconds, logicSeconds};
-    batch.Flush();
-  }
+  // The board's part of the pops counts as logic, the objects' part (PopBatch) as object work.
+  PopBatch batch(*context(), l.members.size());
+  for (Bubble* b : l.members) RemoveBubble(b);
+  Timed pops{objectSeconds, logicSeconds};
+  batch.Flush();
+}
 
-  if (camMove && context()->scroll)
-    context()->scroll->PanToEffect(camY);
+// The camera goes to an effect far above first (its return arms the fall check), else the fall
+// check is due at once; the spiders get their turn and every third shot of a boss level the boss
+// renews the board.
+void Resolution::FinishLanding(const Landing& l) {
+  if (l.cameraPans && context()->scroll)
+    context()->scroll->PanToEffect(l.panToY);
   else
     markLooseDue = true;
 
@@ -579,6 +616,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   context()->spiderTurnDue = true;
   eng::StartRoutine(this, BreakLooseChains(this));
 
+  LevelManager& lm = LevelManager::Get();
   if (lm.bossLevel) {
     lm.bossLevelShots = SatAdd(lm.bossLevelShots, 1);
     if (lm.bossLevelShots % 3 == 0 && !context()->levelWon) {
@@ -615,7 +653,7 @@ eng::Routine Resolution::BreakLooseChains(Resolution* self) {
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
       if (Bubble* b = live(r, c); b && Chained(b) && self->mark_[static_cast<size_t>(grid::Index(r, c))] != s)
-        RemoveBubble(b, false, 0, false, true);
+        RemoveBubble(b);
 }
 
 std::string BossFamilyKey(const std::string& key) {
@@ -684,7 +722,7 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
         Bubble* b = o->GetComponent<Bubble>();
         if (b && !b->onBossLevel && !b->isRemoving) {
           found = true;
-          RemoveBubble(b, false, 0, false, false);
+          RemoveBubble(b, {.hurtsNeighbourBoss = false});
         }
       }
     if (!found) break;

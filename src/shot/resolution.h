@@ -75,9 +75,42 @@ class Resolution : public eng::Component {
   double logicSeconds = 0, objectSeconds = 0;
 
  private:
+  // One landing as it is resolved, step by step (ResolveShot).
+  struct Landing {
+    Bubble* shot;
+    Board& board;
+    int multiplier;                   // the board's removal multiplier
+    int row, col;                     // the shot's cell
+    std::vector<Cell> group;          // the popping group, the shot's cell first
+    std::vector<Bubble*> members;     // its bubbles
+    bool reacted = false;             // a special neighbour went off
+    bool hangingPointPopped = false;  // a hanging point went (the combo streak stays)
+    bool groupScored = false;         // the group text scored the group: its bubbles score nothing
+    // An effect far above the view: the camera pans up to the highest one first.
+    bool cameraPans = false;
+    float panToY = -1e9f;
+    float highestEffectY = 0;
+    bool booster() const;  // the shot carries a booster
+  };
+  // The steps, in order. SetOffBoosterShot is false when an ice shot is kept for later.
+  bool SetOffBoosterShot(Landing& l);
+  void TakeColourWithMagicElf(Landing& l, const std::string& colour);
+  void GatherGroup(Landing& l);
+  void ReactNeighbour(Landing& l, const Cell& c);
+  void ReactSpike(Landing& l);
+  void ReactPopsWithShot(Landing& l, Bubble* n);
+  void ReactDye(Landing& l, Bubble* n);
+  void ReactElement(Landing& l, Bubble* n, bool shotGoesToo);
+  void GiveFeedback(Landing& l);
+  void PraiseRescue(const Landing& l);
+  void KeepComboStreak(const Landing& l);
+  void RecolourMirrors(const Landing& l);
+  void PopGroup(const Landing& l);
+  void FinishLanding(const Landing& l);
+
   void DoFall(bool toggleDoors);
   void PopShot(Bubble* shot, float delay);
-  void TrackScroll(float y, bool& moved, float& moveY);
+  void TrackScroll(Landing& l, float y);
   static eng::Routine BreakLooseChains(Resolution* self);
   static eng::Routine ElfDriver(Resolution* self);
   static eng::Routine RenewBoss(Resolution* self);

@@ -32,10 +32,10 @@ int TypeOf(const std::string& key) { return Kinds().Has(key) ? Kinds().Type(key)
 
 // A bubble the shot passed through or popped. Without the resolution part in the scene it simply
 // leaves its cell and goes.
-void Remove(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurtsNeighbourBoss) {
+void Remove(Bubble* b, Removal how = {}) {
   if (!b) return;
   if (ShotContext* ctx = ShotContext::Of(b->gameObject()); ctx && ctx->resolves) {
-    RemoveBubble(b, isFallBubble, delay, hitsBoss, hurtsNeighbourBoss);
+    RemoveBubble(b, how);
     return;
   }
   if (b->isRemoving) return;
@@ -44,7 +44,7 @@ void Remove(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool hurts
   Board* board = b->context() ? b->context()->board : nullptr;
   if (board && board->ObjectInCell(b->entry.row, b->entry.col) == b->gameObject())
     board->SetBubbleAt(b->entry.row, b->entry.col, nullptr);
-  eng::Destroy(b->gameObject(), delay);
+  eng::Destroy(b->gameObject(), how.delay);
 }
 
 eng::Vec2 Flat(eng::Vec3 v) { return {v.x, v.y}; }
@@ -296,15 +296,15 @@ void Shot::FlightContacts(eng::Vec2 f) {
         const int combo = board ? board->Combo : 0;
         const float factor = combo < 5 ? 1.0f : (combo <= 9 ? 1.5f : 2.0f);
         if (ctx && ctx->resolves) AddBubbleScore(b, static_cast<int>(250 * factor));
-        Remove(b, false, 0, false, true);
+        Remove(b);
       } else if (ctx && ctx->arrowMayHitBoss) {
         ctx->arrowMayHitBoss = false;
-        Remove(b, false, 0, true, true);
+        Remove(b, {.hitsBoss = true});
       } else {
-        Remove(b, false, 0, false, true);
+        Remove(b);
       }
     } else if (AttrOf(b->entry.key) == attr::kPassThrough) {
-      Remove(b, false, 0, false, true);
+      Remove(b);
     }
   }
 }
@@ -359,7 +359,7 @@ bool Shot::SettleInCell() {
 
   if (a == attr::kArrow) {
     HandOver(ctx, shotObj, "");
-    Remove(self, false, 0, false, true);
+    Remove(self);
     SetEnabled(false);
     if (ctx && ctx->launcher) ctx->launcher->AdvanceQueue();
     return true;
@@ -374,7 +374,7 @@ bool Shot::SettleInCell() {
       // so no bubble is left behind without its cell.
       if (Bubble* there = board->BubbleInCell(row, col); there && there != self && !there->isRemoving) {
         if (AttrOf(there->entry.key) == attr::kPassThrough)
-          Remove(there, false, 0, false, true);
+          Remove(there);
         else
           eng::Log::Error("shot: landing cell (" + std::to_string(row) + ", " + std::to_string(col) +
                           ") already holds \"" + there->entry.key + "\"");

@@ -166,7 +166,7 @@ TEST_F(Buckets, BonusDrawsFallBackWhenTheLevelHasNoObjectChances) {
   Run(0.2);
   EXPECT_EQ(lm.shotsLeft, 0);
   EXPECT_TRUE(ctx->bonus.nextReady);
-  RemoveBubble(spawner->BubbleInCell(0, 0), false, 0, false, true);
+  RemoveBubble(spawner->BubbleInCell(0, 0));
   Settle();
   EXPECT_EQ(DrawObjectChanceKey(ctx), "A") << "nothing on the board either";
 }

@@ -256,7 +256,7 @@ TEST_F(ResolveBoard, LargeBubblePopsWhole) {
   int i = 1;
   for (const Cell& n : grid::Neighbours(2, 5)) board.push_back({"AB", n.row, n.col, i++});
   Build(board);
-  RemoveBubble(spawner->BubbleInCell(1, 4), false, 0, false, true);  // an outer cell
+  RemoveBubble(spawner->BubbleInCell(1, 4));  // an outer cell
   Settle();
   for (const Cell& n : grid::Neighbours(2, 5)) EXPECT_FALSE(Occupied(n.row, n.col)) << n.row << "," << n.col;
   EXPECT_FALSE(Occupied(2, 5));
