@@ -20,8 +20,7 @@ void Bubble::InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel) 
   onBossLevel = bossLevel;
   onBoard = !inLauncher;
   popRing = 0;
-  carriesFire = carriesWood = carriesLightning = carriesIce = carriesLaser = carriesBomb = carriesMagicElf =
-      carriesArrow = false;
+  carries = {};
   inPoppingGroup = isRemoving = isFalling = changedThisTurn = false;
   elementGlow = 0;
   entry = data;
@@ -30,9 +29,9 @@ void Bubble::InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel) 
   ShowKind();
   if (hidden()) return;
   switch (Kinds().Attributes(data.key)) {
-    case attr::kArrow: carriesArrow = true; break;
-    case attr::kMagicElf: carriesMagicElf = true; break;
-    case attr::kBomb: carriesBomb = true; break;
+    case attr::kArrow: carries.Set(ShotKind::Arrow); break;
+    case attr::kMagicElf: carries.Set(ShotKind::MagicElf); break;
+    case attr::kBomb: carries.Set(ShotKind::Bomb); break;
     case attr::kFill: {
       isFillBubble = true;
       const LevelManager& lm = LevelManager::Get();
@@ -117,7 +116,7 @@ void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
   if (key == entry.key) return;
   ChangeLookBefore(key, bossTurn);
   if (bossTurn) {
-    carriesFire = carriesWood = carriesLightning = carriesIce = false;
+    carries.Clear(kElementShots);
     elementGlow = 0;
   }
   entry.key = key;
@@ -126,21 +125,9 @@ void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
   SyncCell();
   ShowPicture();
   const int a = Kinds().Attributes(key);
-  switch (a) {
-    case attr::kFire: carriesFire = true; break;
-    case attr::kLightning: carriesLightning = true; break;
-    case attr::kIce:
-      if (BoardContext* c = context(); c && c->board) c->board->iceShotStage = 1;
-      carriesIce = true;
-      break;
-    case attr::kWood: carriesWood = true; break;
-    case attr::kArrow: carriesArrow = true; break;
-    case attr::kMagicElf: carriesMagicElf = true; break;
-    case attr::kBomb: carriesBomb = true; break;
-    case attr::kLaser: carriesLaser = true; break;
-    default: break;
-  }
-  const int n = ElementCount();
+  if (BoardContext* c = context(); a == attr::kIce && c && c->board) c->board->iceShotStage = 1;
+  if (const std::optional<ShotKind> k = ShotKindOfAttribute(a)) carries.Set(*k);
+  const int n = carries.ElementCount();
   if (n == 3 || n == 4) elementGlow = n;
   ChangeLookAfter(a);
 }

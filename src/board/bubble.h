@@ -9,6 +9,7 @@
 
 #include "board/board_context.h"
 #include "board/level_data.h"
+#include "board/shot_kinds.h"
 #include "platform/object.h"
 
 namespace hexpop {
@@ -81,8 +82,6 @@ class Bubble : public eng::Component {
   Bubble* AdjacentBoss() const;
 
   bool hidden() const { return entry.ringIndex != 0; }
-  // Fire, wood, lightning and ice flags that are set.
-  int ElementCount() const { return carriesFire + carriesWood + carriesLightning + carriesIce; }
 
   // A board bubble of the colour-changing family takes a new colour (the launcher's weighted
   // draw for the current key), with a flash.
@@ -113,9 +112,8 @@ class Bubble : public eng::Component {
   bool hasWeb = false;    // a spider's web covers it
   std::string doorPose;   // the door's last pose or animation ("open_static", "close", ...)
 
-  // Shot kinds the bubble carries.
-  bool carriesFire = false, carriesWood = false, carriesLightning = false, carriesIce = false;
-  bool carriesLaser = false, carriesBomb = false, carriesMagicElf = false, carriesArrow = false;
+  // What this bubble's shot does when it lands.
+  ShotKinds carries;
   // Which combined element glow shows: 0 the single glows, 3 the triple, 4 the quadruple.
   int elementGlow = 0;
 

@@ -357,7 +357,7 @@ void Bubble::ChangeLookAfter(int a) {
     case attr::kLaser: glow(fireGlow, attr::kFire); break;
     default: break;
   }
-  const int n = ElementCount();
+  const int n = carries.ElementCount();
   if (n >= 3) {
     for (auto* f : {&fireGlow, &woodGlow, &lightningGlow, &iceGlow}) Drop(*f);
     if (n == 3 && !tripleGlow) SetGlow(tripleGlow, "fx_skill_3", -2);

@@ -300,7 +300,7 @@ void Launcher::SwapFront() {
   if (frontSlot) {
     const Bubble* front = frontSlot->GetComponent<Bubble>();
     // Booster shots can't be swapped away.
-    if (front && (front->carriesIce || front->carriesLightning || front->carriesFire || front->carriesWood)) return;
+    if (front && front->carries.HasAny(kElementShots)) return;
   }
   board->launcherMoving = true;
   const float mt = board->slotMoveTime;
@@ -366,10 +366,8 @@ void Launcher::LoadIceCopy(eng::GameObject* obj) {
   if (BoardContext* c = context()) c->boardSeams.attachShot(ball);
   frontSlot = ball;
   Enable(ball, true, false);
-  b->carriesIce = src->carriesIce;
-  b->carriesWood = src->carriesWood;
-  b->carriesFire = src->carriesFire;
-  b->carriesLightning = src->carriesLightning;
+  for (ShotKind k : {ShotKind::Ice, ShotKind::Wood, ShotKind::Fire, ShotKind::Lightning})
+    b->carries.Set(k, src->carries.Has(k));
   ShowBubblePicture(ball, b->entry.key);
   if (BoardContext* c = context()) c->boardSeams.boosterCopyLoaded(ball);
 }

@@ -340,7 +340,7 @@ bool RunElementEffect(Bubble* b) {
   ShotContext& ctx = *ctxp;
   const int a = AttrOf(b->entry.key);
   const int row = b->entry.row, col = b->entry.col;
-  if (b->carriesBomb) {
+  if (b->carries.Has(ShotKind::Bomb)) {
     if (a != attr::kBomb) return false;
     SetScrollDelay(ctx, fxtime::kBomb);
     Hide(b);
@@ -348,8 +348,9 @@ bool RunElementEffect(Bubble* b) {
     PlayFX(b, "fx_bomb_remove", fxtime::kBomb, true);
     return true;
   }
-  const bool F = b->carriesFire, W = b->carriesWood, L = b->carriesLightning, I = b->carriesIce;
-  const int n = b->ElementCount();
+  const bool F = b->carries.Has(ShotKind::Fire), W = b->carries.Has(ShotKind::Wood),
+             L = b->carries.Has(ShotKind::Lightning), I = b->carries.Has(ShotKind::Ice);
+  const int n = b->carries.ElementCount();
   if (n == 0 || n == 1) {
     const bool any = n == 0;
     if (a == attr::kFire && (any || F))
@@ -505,7 +506,7 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
   }
   const int a = AttrOf(key);
   const int t = TypeOf(key);
-  if ((a >= attr::kFire && a <= attr::kWood) || b->ElementCount() > 0) {
+  if ((a >= attr::kFire && a <= attr::kWood) || b->carries.ElementCount() > 0) {
     co_await NormalPop(b, r, 250 * m, time);
     co_return;
   }
@@ -595,9 +596,10 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
       b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
-      const bool goesAnyway = isFallBubble || b->ElementCount() > 0 || b->carriesLaser || b->carriesBomb || r.byArrow ||
-                              r.bySpike || r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf ||
-                              r.byIce || r.byFire || r.byBomb;
+      const bool goesAnyway = isFallBubble || b->carries.ElementCount() > 0 ||
+                              b->carries.HasAny({ShotKind::Laser, ShotKind::Bomb}) || r.byArrow || r.bySpike ||
+                              r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf || r.byIce ||
+                              r.byFire || r.byBomb;
       if (!goesAnyway) return;
     }
     if (b->overlay == "Suo") {

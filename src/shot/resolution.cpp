@@ -339,11 +339,12 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   const int shotRow = shot->entry.row, shotCol = shot->entry.col;
 
   // Booster shots go off themselves.
-  const bool booster = shot->carriesFire || shot->carriesWood || shot->carriesLightning || shot->carriesIce ||
-                       shot->carriesLaser || shot->carriesBomb;
+  const bool booster = shot->carries.HasAny(
+      {ShotKind::Fire, ShotKind::Wood, ShotKind::Lightning, ShotKind::Ice, ShotKind::Laser, ShotKind::Bomb});
   if (booster) {
     TrackScroll(shot->gameObject()->position().y, camMove, camY);
-    const bool iceCollects = shot->carriesIce && shot->ElementCount() <= 2 && board->iceShotStage >= 1;
+    const bool iceCollects =
+        shot->carries.Has(ShotKind::Ice) && shot->carries.ElementCount() <= 2 && board->iceShotStage >= 1;
     if (iceCollects && board->iceShotStage <= 2) {
       const size_t at = static_cast<size_t>(board->iceShotStage - 1);
       if (board->landedIceShots.size() <= at) board->landedIceShots.resize(at + 1);
@@ -491,7 +492,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   // Feedback.
   const int g = static_cast<int>(group.size());
   bool groupScored = false;  // the group text scores the group, so its bubbles score nothing
-  const int elements = shot->carriesFire + shot->carriesWood + shot->carriesLightning + shot->carriesIce;
+  const int elements = shot->carries.ElementCount();
   if (elements >= 3) {
     PlayCue("combo1");
     Praise(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
@@ -507,7 +508,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
       if (g >= 17) GirlCue("lively", true);
     }
     if (g <= 16) GirlCue("happy", true);
-    GirlCue("fault", booster || g > 0 || reaction || shot->carriesBomb);
+    GirlCue("fault", booster || g > 0 || reaction || shot->carries.Has(ShotKind::Bomb));
   }
 
   // Rescue texts.

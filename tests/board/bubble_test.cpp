@@ -78,10 +78,10 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
     b->ChangeTo(st.key, st.boss);
     EXPECT_EQ(b->entry.key, st.key);
     EXPECT_EQ(b->kindNumber, BubbleKinds::Shared().Type(st.key));
-    EXPECT_EQ(b->carriesFire, st.fire);
-    EXPECT_EQ(b->carriesIce, st.ice);
-    EXPECT_EQ(b->carriesLightning, st.lightning);
-    EXPECT_EQ(b->carriesWood, st.wood);
+    EXPECT_EQ(b->carries.Has(ShotKind::Fire), st.fire);
+    EXPECT_EQ(b->carries.Has(ShotKind::Ice), st.ice);
+    EXPECT_EQ(b->carries.Has(ShotKind::Lightning), st.lightning);
+    EXPECT_EQ(b->carries.Has(ShotKind::Wood), st.wood);
     EXPECT_EQ(b->elementGlow, st.glow);
   }
   EXPECT_EQ(s->iceShotStage, 1) << "an ice shot arms the ice booster state";
@@ -91,24 +91,23 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
   b->ChangeTo("L", false);
   EXPECT_FALSE(b->changedThisTurn) << "the current key changes nothing";
 
-  struct ShotKindFlag {
+  struct KeyArms {
     const char* key;
-    bool Bubble::*flag;
+    ShotKind kind;
   };
-  for (const ShotKindFlag& sh :
-       {ShotKindFlag{"BB", &Bubble::carriesBomb}, ShotKindFlag{"JZ", &Bubble::carriesArrow},
-        ShotKindFlag{"JL", &Bubble::carriesMagicElf}, ShotKindFlag{"LS", &Bubble::carriesLaser}}) {
+  for (const KeyArms& sh : {KeyArms{"BB", ShotKind::Bomb}, KeyArms{"JZ", ShotKind::Arrow},
+                            KeyArms{"JL", ShotKind::MagicElf}, KeyArms{"LS", ShotKind::Laser}}) {
     Bubble* o = s->BubbleInCell(5, 5);
     o->ChangeTo(sh.key, false);
-    EXPECT_TRUE(o->*sh.flag) << sh.key;
+    EXPECT_TRUE(o->carries.Has(sh.kind)) << sh.key;
     o->ChangeTo("B", true);
   }
 }
 
 TEST_F(BubbleTest, BoardShotKindsOnlyGlowButBoosterKeysArm) {
   Board* s = BuildBoard({Entry("L", 2, 2), Entry("BB", 2, 3)});
-  EXPECT_FALSE(s->BubbleInCell(2, 2)->carriesFire) << "a fire bubble on the board doesn't arm anything";
-  EXPECT_TRUE(s->BubbleInCell(2, 3)->carriesBomb);
+  EXPECT_TRUE(s->BubbleInCell(2, 2)->carries.None()) << "a fire bubble on the board doesn't arm anything";
+  EXPECT_EQ(s->BubbleInCell(2, 3)->carries, ShotKinds{ShotKind::Bomb});
 }
 
 TEST_F(BubbleTest, BossRerollKeepsFamilies) {
@@ -116,10 +115,10 @@ TEST_F(BubbleTest, BossRerollKeepsFamilies) {
   Bubble* six = s->BubbleInCell(2, 2);
   six->ChangeTo("L", false);  // give it a flag to lose
   six->ChangeTo("F", false);
-  ASSERT_TRUE(six->carriesFire);
+  ASSERT_TRUE(six->carries.Has(ShotKind::Fire));
   six->RerollOnBossTurn();
   EXPECT_NE(six->entry.key, "F");
-  EXPECT_FALSE(six->carriesFire) << "a boss-family change clears the flags";
+  EXPECT_FALSE(six->carries.Has(ShotKind::Fire)) << "a boss-family change clears the flags";
   std::set<std::string> colours;
   for (int n = 0; n < 100; ++n) {
     Bubble* c = s->BubbleInCell(2, 4);

@@ -130,7 +130,7 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
       Frames(1);
     }
     ASSERT_NE(Front(), nullptr);
-    Front()->GetComponent<Bubble>()->carriesIce = true;
+    Front()->GetComponent<Bubble>()->carries.Set(ShotKind::Ice);
     spawner->iceShotStage = c.stored;
     eng::GameObject* second = launcher().secondSlot.get();
     const int before = shotsLeft();
