@@ -16,13 +16,11 @@ namespace {
 const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
 }  // namespace
 
-void Bubble::InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel) {
+void Bubble::InitData(const BubbleEntry& data, bool /*inLauncher*/, bool bossLevel) {
   onBossLevel = bossLevel;
-  onBoard = !inLauncher;
   popRing = 0;
   carries = {};
   inPoppingGroup = isRemoving = isFalling = changedThisTurn = false;
-  elementGlow = 0;
   entry = data;
   kindNumber = Kinds().Type(data.key);
   SyncCell();
@@ -67,8 +65,6 @@ void Bubble::Update() {
 void Bubble::InitFlyingElf(const BubbleEntry& data) {
   entry = data;
   kindNumber = Kinds().Type(data.key);
-  onBoard = false;
-  isFlyingElf = true;
   ShowFly();
 }
 
@@ -117,7 +113,6 @@ void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
   ChangeLookBefore(key, bossTurn);
   if (bossTurn) {
     carries.Clear(kElementShots);
-    elementGlow = 0;
   }
   entry.key = key;
   changedThisTurn = true;
@@ -127,8 +122,6 @@ void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
   const int a = Kinds().Attributes(key);
   if (BoardContext* c = context(); a == attr::kIce && c && c->board) c->board->iceShotStage = 1;
   if (const std::optional<ShotKind> k = ShotKindOfAttribute(a)) carries.Set(*k);
-  const int n = carries.ElementCount();
-  if (n == 3 || n == 4) elementGlow = n;
   ChangeLookAfter(a);
 }
 

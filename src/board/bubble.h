@@ -103,8 +103,6 @@ class Bubble : public eng::Component {
   bool inPoppingGroup = false, isRemoving = false, isFalling = false, changedThisTurn = false;
   int popRing = 0;
   bool onBossLevel = false;
-  bool onBoard = false;      // on the board (not a launcher bubble)
-  bool isFlyingElf = false;  // this is the flying object
   // Overlay key of the "sub" entry ("" none): cloud, chain, lock, dots or door.
   std::string overlay;
   bool doorOpen = false;  // the bubble behind the door can be matched
@@ -114,8 +112,6 @@ class Bubble : public eng::Component {
 
   // What this bubble's shot does when it lands.
   ShotKinds carries;
-  // Which combined element glow shows: 0 the single glows, 3 the triple, 4 the quadruple.
-  int elementGlow = 0;
 
   // What shows on the bubble, all children of it (null when absent).
   eng::Ref<eng::GameObject> render;
@@ -124,11 +120,9 @@ class Bubble : public eng::Component {
   // The mirror's flash when it takes a colour: beside the bubble, hidden; made on first use
   // rather than for every bubble of a board.
   eng::Ref<eng::GameObject> mirrorFlash;
-  eng::Ref<eng::GameObject> cloudOverlay, chainOverlay, lockOverlay, dotsOverlay, doorOverlay;
+  eng::Ref<eng::GameObject> doorOverlay;
   eng::Ref<eng::GameObject> webEffect;
-  bool webRemoving = false;
   eng::Ref<eng::GameObject> smallElfSkeleton, bigElfSkeleton, bossSkeleton;
-  bool showsBoss = false;
   eng::Ref<eng::GameObject> spiderSkeleton, fillEffect;
   eng::Ref<eng::GameObject> energyGlow;
   eng::Ref<eng::GameObject> flyingElfSkeleton;

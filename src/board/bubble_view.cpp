@@ -62,7 +62,6 @@ void Bubble::ClearKindLook() {
                   &magicElfGlow, &tripleGlow, &quadrupleGlow, &magicLightEffect, &dyeGlow, &smallElfSkeleton,
                   &bigElfSkeleton, &bossSkeleton, &spiderSkeleton, &fillEffect})
     Drop(*f);
-  showsBoss = false;
 }
 
 void Bubble::ShowPicture() {
@@ -152,7 +151,6 @@ void Bubble::ShowCreature(const std::string& key) {
         bigElfSkeleton = obj;
       } else {
         bossSkeleton = obj;
-        showsBoss = true;
         // The light rays shine over the bubbles around the boss, behind its shell.
         MakeEffect("snail_bglight", obj, {0.071f, 0.491f, 0}, look::kBubbleLayer, look::kFormBackOrder);
         if (BoardContext* c = context(); c && c->board) c->board->bossCreature = obj;
@@ -201,7 +199,6 @@ void Bubble::SendSpiderThread(Bubble* target) {
 
 void Bubble::AddWeb() {
   if (webEffect) return;
-  webRemoving = false;
   webEffect = MakeEffect("fx_ganran", gameObject(), {0, 0, -1}, look::kEffectLayer, look::kOverlayOrder);
 }
 
@@ -210,22 +207,14 @@ void Bubble::ShowOverlay() {
   if (ol.templateName.empty()) return;
   const eng::Vec3 local{0, 0, -1};
   if (!ol.effect.empty()) {
-    eng::GameObject* o = MakeEffect(ol.effect, gameObject(), local, look::kEffectLayer, look::kOverlayOrder);
-    if (overlay == "S")
-      cloudOverlay = o;
-    else if (overlay == "L")
-      chainOverlay = o;
-    else
-      lockOverlay = o;
+    MakeEffect(ol.effect, gameObject(), local, look::kEffectLayer, look::kOverlayOrder);
     return;
   }
   auto* sk = MakeSkeleton(ol.templateName, ol.skeleton, gameObject(), local, look::kEffectLayer, look::kOverlayOrder);
-  if (ol.skeleton == "dots") {
-    dotsOverlay = sk->gameObject();
+  if (ol.skeleton == "dots")
     sk->SetAnimation(0, "anim" + std::to_string(eng::Random::Global().Range(1, 5)), true);
-  } else {
+  else
     doorOverlay = sk->gameObject();
-  }
 }
 
 void Bubble::ShowDoor() {

@@ -84,7 +84,7 @@ TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
   ASSERT_TRUE(spawner->flyingElf);
   Bubble* fly = spawner->flyingElf->GetComponent<Bubble>();
   EXPECT_EQ(fly->entry.key, "KV");
-  EXPECT_TRUE(fly->isFlyingElf);
+  EXPECT_TRUE(fly->flyingElfSkeleton) << "it shows the flying elf";
   EXPECT_EQ(spawner->ObjectInCell(3, 4), nullptr) << "the flying object belongs to no cell";
 
   EXPECT_FALSE(spawner->buildSettled);

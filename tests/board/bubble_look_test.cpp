@@ -142,22 +142,21 @@ TEST_F(Look, WhatEachKeyShows) {
 TEST_F(Look, OverlaysAndEnergy) {
   struct Case {
     const char* sub;
-    eng::Ref<eng::GameObject> Bubble::*field;
+    const char* object;     // the overlay's object on the bubble
     const char* picture;    // still overlays
     const char* animation;  // animated ones: what plays after set-up
   };
   const Case cases[] = {
-      {"S", &Bubble::cloudOverlay, "Img/fx/cloud", nullptr}, {"L", &Bubble::chainOverlay, "Img/fx/chain", nullptr},
-      {"Suo", &Bubble::lockOverlay, "Img/fx/lock", nullptr}, {"YunDian", &Bubble::dotsOverlay, nullptr, "anim"},
-      {"Men", &Bubble::doorOverlay, nullptr, "open_static"}, {"Men1", &Bubble::doorOverlay, nullptr, "close_static"},
+      {"S", "fx_cloud", "Img/fx/cloud", nullptr}, {"L", "fx_lian", "Img/fx/chain", nullptr},
+      {"Suo", "fx_suo", "Img/fx/lock", nullptr},  {"YunDian", "fx_dost", nullptr, "anim"},
+      {"Men", "SubMen", nullptr, "open_static"},  {"Men1", "SubMen", nullptr, "close_static"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sub);
     Bubble* b = Make("B");
     b->InitOverlay({c.sub, 3, 3, 0, 0});
-    eng::GameObject* o = (b->*c.field).get();
+    eng::GameObject* o = b->gameObject()->FindChild(c.object);
     ASSERT_TRUE(o);
-    EXPECT_TRUE(o->IsChildOf(b->gameObject()));
     if (c.picture) {
       EXPECT_EQ(o->GetComponent<eng::SpriteRenderer>()->picture(), c.picture);
       EXPECT_EQ(o->GetComponent<eng::SpriteRenderer>()->sortingLayerName(), look::kEffectLayer);

@@ -64,14 +64,13 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
     const char* key;
     bool boss;
     bool fire, ice, lightning, wood;
-    int glow;
   };
   const Step steps[] = {
-      {"L", false, true, false, false, false, 0},  // fire
-      {"N", false, true, true, false, false, 0},   // and ice: both flags, both single glows
-      {"M", false, true, true, true, false, 3},    // a third element: the triple glow
-      {"O", false, true, true, true, true, 4},     // the fourth: the quadruple glow
-      {"A", true, false, false, false, false, 0},  // a boss change clears them
+      {"L", false, true, false, false, false},  // fire
+      {"N", false, true, true, false, false},   // and ice: both flags
+      {"M", false, true, true, true, false},    // a third element
+      {"O", false, true, true, true, true},     // the fourth
+      {"A", true, false, false, false, false},  // a boss change clears them
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.key);
@@ -82,7 +81,6 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
     EXPECT_EQ(b->carries.Has(ShotKind::Ice), st.ice);
     EXPECT_EQ(b->carries.Has(ShotKind::Lightning), st.lightning);
     EXPECT_EQ(b->carries.Has(ShotKind::Wood), st.wood);
-    EXPECT_EQ(b->elementGlow, st.glow);
   }
   EXPECT_EQ(s->iceShotStage, 1) << "an ice shot arms the ice booster state";
 

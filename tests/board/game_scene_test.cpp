@@ -99,7 +99,6 @@ TEST_F(GameScene, BossLevelShowsTheBossVariant) {
     auto* b = ball->GetComponent<Bubble>();
     if (b->entry.key != keys::kBoss || b->hidden()) continue;
     ++bosses;
-    EXPECT_TRUE(b->showsBoss);
     EXPECT_EQ(b->bossSkeleton.get(), board->bossCreature.get());
     auto* sk = b->bossSkeleton->GetComponent<eng::SkeletonAnimation>();
     EXPECT_EQ(sk->CurrentName(), "idle");
