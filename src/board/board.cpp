@@ -227,9 +227,9 @@ Board::CellState Board::StateOf(const Bubble* b) const {
   s.type = b->kindNumber;
   const KeyKind& k = KindOfKey(b->entry.key);
   s.attributes = k.attributes;
-  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen;
+  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->DoorOpen();
   if (b->isRemoving) s.flags |= kRemoving;
-  if (b->overlay == "L" || b->hasWeb || closedDoor) s.flags |= kNoMatch;
+  if (b->overlay == "L" || b->HasWeb() || closedDoor) s.flags |= kNoMatch;
   if (k.down) s.flags |= kDown;
   return s;
 }

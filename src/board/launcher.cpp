@@ -451,8 +451,8 @@ void Launcher::AfterResolution(bool toggleDoors) {
         b->ChangeTo(DrawChangingKey(b->entry.key), false);
         b->changedThisTurn = true;
       }
-      if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(false, false);
-      b->PickFillBucket();
+      if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(DoorChange::Toggle);
+      if (b->fill) b->fill->PickBucket();
     }
   CollectColoursOnBoard();
   for (eng::Ref<eng::GameObject>* slot : {&frontSlot, &secondSlot, &thirdSlot}) {

@@ -128,12 +128,11 @@ void ClearCloud(Bubble* b) {
 }
 
 void ClearWeb(Bubble* b) {
-  if (!b || !b->hasWeb || b->entry.key == keys::kGhost) return;
+  if (!b || !b->HasWeb() || b->entry.key == keys::kGhost) return;
   BubbleRemoval& r = RemovalOf(b);
   if (r.webCleared) return;
   PlayFX(b, "fx_ganran_remove", 1.0f, false);
-  b->hasWeb = false;
-  b->SyncCell();
+  b->CutWeb();
   r.webCleared = true;
   PlayCue("b_spider_web_destroy");
 }
@@ -483,7 +482,7 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
         ClearWeb(n);
       }
   if (key == keys::kDye) {
-    b->DyeAround("");
+    DyeAround(*b, "");
     co_await eng::Wait(0.3);
   }
   const float ringDelay = static_cast<float>(b->popRing) * 0.05f;
@@ -590,7 +589,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
   BubbleRemoval& r = RemovalOf(b);
   bool toCell = false;
   if (HasCell(b)) {
-    if (b->isFillBubble && !isFallBubble) ctx->shotSeams.fillPopped(b, b->shownFillBucket);
+    if (b->fill && !isFallBubble) ctx->shotSeams.fillPopped(b, b->fill->shownBucket);
     if (b->overlay == "L") {
       b->overlay.clear();
       b->SyncCell();
@@ -610,7 +609,7 @@ void RemoveBubble(Bubble* b, bool isFallBubble, float delay, bool hitsBoss, bool
       b->overlay.clear();
       StartDots(b);
     }
-    if (b->energyBooster != 0 && !isFallBubble) ctx->shotSeams.energyReleased(b, b->energyBooster);
+    if (b->energy && !isFallBubble) ctx->shotSeams.energyReleased(b, b->energy->booster);
     if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !isFallBubble) {
       if (ctx->popBatch)
         toCell = true;
@@ -679,7 +678,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
     candidates.emplace_back(o);
     if (rr <= 50) {
       const bool special = b->entry.key == keys::kNoPicture || (a >= 10 && a <= 13) || a == 31 || a == 100 ||
-                           b->energyBooster != 0 || ov == "Suo" || a == 7;
+                           b->energy || ov == "Suo" || a == 7;
       if (sourceDown != 0 || special) targets.emplace_back(o);
     } else if (a <= 1 && sourceDown == 0) {
       targets.emplace_back(o);
@@ -702,7 +701,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
           t->overlay.clear();
           PlayFX(t, "fx_suo_1_remove", 1.0f, false);
         } else if (t->overlay == "Men" || t->overlay == "Men1") {
-          t->SetDoor(false, false);
+          t->SetDoor(DoorChange::Toggle);
         } else {
           RemoveBubble(t, false, 0, false, true);
           removed = true;
@@ -719,8 +718,8 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
 }  // namespace
 
 void StartDots(Bubble* source) {
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
-                    DotsRoutine(eng::Ref<BoardContext>(source->context()), source->energyBooster));
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(eng::Ref<BoardContext>(source->context()),
+                                                                        source->energy ? source->energy->booster : 0));
 }
 
 }  // namespace hexpop

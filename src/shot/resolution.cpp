@@ -24,7 +24,7 @@ namespace hexpop {
 
 namespace {
 
-bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen; }
+bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->DoorOpen(); }
 bool Chained(const Bubble* b) { return b->overlay == "L"; }
 bool Locked(const Bubble* b) { return b->overlay == "Suo"; }
 
@@ -458,9 +458,9 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
         case attr::kDye: {
           const std::string& k = shot->entry.key;
           const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
-          n->DyeAround(
-              plain ? k
-                    : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
+          DyeAround(*n, plain ? k
+                              : (context()->launcher ? context()->launcher->DrawLauncherKey()
+                                                     : DrawObjectChanceKey(context())));
           PlayCue("b_color_ball");
           RemovalOf(shot).bySpike = true;
           PopShot(shot, 0);
@@ -654,8 +654,9 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
   // The boss casts its spell: it plays "skill" and the backdrop dims for a moment.
   if (board->bubbleContainer && board->bossCreature)
     for (eng::GameObject* o : board->bubbleContainer->children())
-      if (Bubble* b = o->GetComponent<Bubble>(); b && b->bossSkeleton.get() == board->bossCreature.get()) {
-        b->PlayBossSkill();
+      if (Bubble* b = o->GetComponent<Bubble>();
+          b && b->creature && b->creature->skeleton() == board->bossCreature.get()) {
+        b->creature->PlayBossSkill();
         break;
       }
   if (ShotContext* ctx = self->context()) {

@@ -141,7 +141,7 @@ TEST_F(BubbleTest, DyeReachesTheRingAndTheStraightCellsBeyond) {
   // (4, 4) on an even row; a stone and a colour-changing bubble in its ring stay as they are.
   Board* s = BuildBoard({Entry("RS", 4, 4), Entry("F", 4, 3), Entry("A1", 3, 4)});
   const std::string before = s->BubbleInCell(4, 5)->entry.key;
-  s->BubbleInCell(4, 4)->DyeAround("C");
+  DyeAround(*s->BubbleInCell(4, 4), "C");
   EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, "C") << "the dye bubble itself at once";
   Run(0.69);
   EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, before);
@@ -164,7 +164,7 @@ TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
   // The launcher draws a colour of the board: all one colour but the dyed bubble.
   s->gameObject()->AddComponent<Launcher>();
   const std::string plain = s->BubbleInCell(6, 0)->entry.key;
-  s->BubbleInCell(4, 4)->DyeAround("A1");
+  DyeAround(*s->BubbleInCell(4, 4), "A1");
   Run(0.75);
   EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, plain);
   EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, plain);
@@ -173,42 +173,45 @@ TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
 TEST_F(BubbleTest, DoorsStartClosedOrOpenAndToggle) {
   Board* s = BuildBoard({});
   Bubble* b = s->BubbleInCell(2, 2);
-  b->SetDoor(false, false);
-  EXPECT_EQ(b->doorPose, "") << "no door, nothing to do";
+  b->SetDoor(DoorChange::Toggle);
+  EXPECT_FALSE(b->door) << "no door, nothing to do";
+  EXPECT_FALSE(b->DoorOpen());
   b->InitOverlay(BubbleEntry{"Men", 2, 2, 0, 0});
-  EXPECT_FALSE(b->doorOpen);
-  EXPECT_EQ(b->doorPose, "open_static");
+  ASSERT_TRUE(b->door);
+  EXPECT_FALSE(b->DoorOpen());
+  EXPECT_EQ(b->door->pose, "open_static");
   struct Step {
-    bool open;
+    DoorChange change;
     const char* pose;
     bool doorOpen;
   };
-  for (const Step& st :
-       {Step{false, "open", true}, Step{false, "close", false}, Step{true, "open", true}, Step{true, "open", true}}) {
-    b->SetDoor(st.open, false);
-    EXPECT_EQ(b->doorPose, st.pose);
-    EXPECT_EQ(b->doorOpen, st.doorOpen);
+  for (const Step& st : {Step{DoorChange::Toggle, "open", true}, Step{DoorChange::Toggle, "close", false},
+                         Step{DoorChange::Open, "open", true}, Step{DoorChange::Open, "open", true}}) {
+    b->SetDoor(st.change);
+    EXPECT_EQ(b->door->pose, st.pose);
+    EXPECT_EQ(b->DoorOpen(), st.doorOpen);
   }
   Bubble* open = s->BubbleInCell(2, 3);
   open->InitOverlay(BubbleEntry{"Men1", 2, 3, 0, 0});
-  EXPECT_TRUE(open->doorOpen);
-  EXPECT_EQ(open->doorPose, "close_static");
+  EXPECT_TRUE(open->DoorOpen());
+  EXPECT_EQ(open->door->pose, "close_static");
 }
 
 TEST_F(BubbleTest, FillBubbleShowsAnActiveBucketOrNone) {
   Board* none = BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
   Bubble* f = none->BubbleInCell(3, 3);
-  EXPECT_TRUE(f->isFillBubble);
-  EXPECT_TRUE(f->activeFillBuckets.empty());
-  EXPECT_EQ(f->shownFillBucket, 0);
+  ASSERT_TRUE(f->fill);
+  EXPECT_TRUE(f->fill->activeBuckets.empty());
+  EXPECT_EQ(f->fill->shownBucket, 0);
 
   std::set<int> shown;
   for (int n = 0; n < 40; ++n) {
     Board* some =
         BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
     Bubble* g = some->BubbleInCell(3, 3);
-    EXPECT_EQ(g->activeFillBuckets, (std::vector<int>{2, 4}));
-    shown.insert(g->shownFillBucket);
+    ASSERT_TRUE(g->fill);
+    EXPECT_EQ(g->fill->activeBuckets, (std::vector<int>{2, 4}));
+    shown.insert(g->fill->shownBucket);
     eng::DestroyImmediate(some->gameObject());
   }
   EXPECT_EQ(shown, (std::set<int>{2, 4}));
