@@ -123,7 +123,7 @@ void Board::SpawnLevel() {
     if (Bubble* b = BubbleInCell(d.row, d.col)) b->InitEnergy(d);
 }
 
-void Board::SpawnBubble(BubbleEntry& data, bool) {
+void Board::SpawnBubble(BubbleEntry& data) {
   if (!grid::IsValidPos(data.row, data.col)) {
     // The loader refuses such entries; anything else that hands one over is a bug.
     assert(!"board entry outside the grid");
@@ -138,11 +138,11 @@ void Board::SpawnBubble(BubbleEntry& data, bool) {
   ResolveBoardKey(data, lm.palette, colourRotation, BubbleKinds::Shared(), eng::Random::Global());
   Bubble* bubble = ball->GetOrAddComponent<Bubble>();
   if (cellBubbles_.size() == cellObjects.size()) cellBubbles_[At(data.row, data.col)] = bubble;
-  bubble->InitData(data, false, lm.bossLevel);
+  bubble->InitOnBoard(data, lm.bossLevel);
   PlaceState(At(data.row, data.col), bubble);
 }
 
-void Board::SpawnFlyingElf(BubbleEntry& data, bool) {
+void Board::SpawnFlyingElf(BubbleEntry& data) {
   if (!grid::IsValidPos(data.row, data.col)) {
     assert(!"flying entry outside the grid");
     eng::Log::Error("board: flying entry at (" + std::to_string(data.row) + ", " + std::to_string(data.col) +

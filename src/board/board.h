@@ -75,8 +75,8 @@ class Board : public eng::Component {
   // doesn't and why (tests call it after each move).
   std::string CheckCellStates() const;
 
-  void SpawnBubble(BubbleEntry& data, bool boss = false);
-  void SpawnFlyingElf(BubbleEntry& data, bool boss = false);
+  void SpawnBubble(BubbleEntry& data);
+  void SpawnFlyingElf(BubbleEntry& data);
   // A new bubble object at a world position, under "-Ball" / "-BallFly". The template
   // "ballPrefab" is used when the scene registered one.
   eng::GameObject* NewBubbleObject(eng::Vec3 world);

@@ -15,7 +15,7 @@ namespace {
 const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
 }  // namespace
 
-void Bubble::InitData(const BubbleEntry& data, bool /*inLauncher*/, bool bossLevel) {
+void Bubble::Init(const BubbleEntry& data, bool bossLevel) {
   onBossLevel = bossLevel;
   popRing = 0;
   carries = {};
@@ -102,8 +102,9 @@ void Bubble::CutWeb() {
   SyncCell();
 }
 
-void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
+void Bubble::ChangeTo(const std::string& key, KeyChange change) {
   if (key == entry.key) return;
+  const bool bossTurn = change == KeyChange::BossTurn;
   ChangeLookBefore(key, bossTurn);
   if (bossTurn) carries.Clear(kElementShots);
   entry.key = key;
@@ -126,7 +127,7 @@ void Bubble::RerollOnBossTurn() {
     SyncCell();
     ShowPicture();
   } else if (next != entry.key) {
-    ChangeTo(next, true);
+    ChangeTo(next, KeyChange::BossTurn);
   }
 }
 

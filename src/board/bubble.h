@@ -32,8 +32,10 @@ class Bubble : public eng::Component {
   // removal); whoever changes one of those calls it. Off the board it does nothing.
   void SyncCell() const;
 
-  // A board or launcher bubble. Hidden ring cells (data.i != 0) show nothing.
-  void InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel);
+  // A board bubble; on a boss level its creature keeps to the boss level's rule and it stays
+  // on the board through the boss's turn. Hidden ring cells (data.i != 0) show nothing.
+  void InitOnBoard(const BubbleEntry& data, bool bossLevel) { Init(data, bossLevel); }
+  void InitInLauncher(const BubbleEntry& data) { Init(data, false); }
   // The flying object of a fly level.
   void InitFlyingElf(const BubbleEntry& data);
   // An overlay from a "sub" entry; keys outside the overlay names place nothing.
@@ -41,10 +43,11 @@ class Bubble : public eng::Component {
   // An energy bubble from a "down" entry ("MF1".."MF4" -> 1..4; any other key sets nothing).
   void InitEnergy(const BubbleEntry& data);
 
-  // Takes another key in place. The same key changes nothing. bossTurn first clears the
-  // element flags. Element flags add up over changes, so boosters applied one after another
-  // arm the same shot.
-  void ChangeTo(const std::string& key, bool bossTurn);
+  // Takes another key in place. The same key changes nothing. The boss's turn first clears the
+  // element flags and their glows. Element flags add up over changes, so boosters applied one
+  // after another arm the same shot.
+  enum class KeyChange { Plain, BossTurn };
+  void ChangeTo(const std::string& key, KeyChange change = KeyChange::Plain);
   // The boss's turn: colours take any plain colour, the boss families another of theirs.
   void RerollOnBossTurn();
   // A door overlay changes; a bubble without one stays as it is.
@@ -112,6 +115,7 @@ class Bubble : public eng::Component {
   std::unique_ptr<FlyingElf> flyingElf;
 
  private:
+  void Init(const BubbleEntry& data, bool bossLevel);
   // The look of the current key: picture, creature, glow, spider or fill object.
   void ShowKind();
   void ShowPicture();

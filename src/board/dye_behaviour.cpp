@@ -16,7 +16,7 @@ void DyeAround(Bubble& dye, std::string changeKey) {
   bool plain = false;
   for (std::string_view k : kColourFamilies[0].keys) plain |= changeKey == k;
   if (!plain) changeKey = dye.LauncherKey();
-  dye.ChangeTo(changeKey, false);
+  dye.ChangeTo(changeKey);
   Board* board = dye.context() ? dye.context()->board : nullptr;
   if (!board) return;
   const int r = dye.entry.row, c = dye.entry.col;
@@ -33,7 +33,7 @@ void DyeAround(Bubble& dye, std::string changeKey) {
     }(b, dyeType, effectAt));
     eng::StartRoutine(b, [](Bubble* self, std::string to, double wait) -> eng::Routine {
       co_await eng::Wait(wait);
-      self->ChangeTo(to, false);
+      self->ChangeTo(to);
     }(b, changeKey, after));
   };
   for (const Cell& n : grid::Neighbours(r, c)) spread(n.row, n.col, 0.2, 0.7);

@@ -424,7 +424,12 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
     eng::GameObject* fx = PlayEffectAt("fx_prop3_addBubble", ref.get(), 0.5f);
     (void)fx;
     if (PlayContext* c = PlayContext::Of(ref.get())) {
-      if (c->launcher) c->launcher->FillSlots(true, delta < 0);
+      if (Launcher* l = c->launcher) {
+        if (delta < 0)
+          l->TrimSlotsToShotsLeft();
+        else
+          l->FillSlots();
+      }
       if (c->screen) c->screen->RefreshShotsLeft(true);
     }
     eng::Destroy(ref.get());

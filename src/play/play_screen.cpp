@@ -460,7 +460,7 @@ void PlayScreen::GrantShots(int n) {
     for (eng::Ref<GameObject>* slot : {&launcher->frontSlot, &launcher->secondSlot, &launcher->thirdSlot})
       if (*slot)
         if (auto* shot = (*slot)->GetComponent<Shot>(); shot && shot->fired) *slot = nullptr;
-    launcher->FillSlots(false, false);
+    launcher->FillSlots();
   }
 }
 

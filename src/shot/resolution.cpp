@@ -552,7 +552,7 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
     if (key.empty()) continue;
     ForAround(c.row, c.col, [&](Cell n) {
       const Board::CellState& ms = stateAt(n);
-      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key, false);
+      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key);
     });
   }
 
@@ -675,7 +675,7 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
     } else {
       BubbleEntry copy = e;
       copy.key = BossFamilyKey(e.key);
-      board->SpawnBubble(copy, true);
+      board->SpawnBubble(copy);
     }
   }
   // Shots the player landed go; a pass that still finds one looks again a moment later.

@@ -38,7 +38,7 @@ class Look : public ::testing::Test {
     auto* go = eng::GameObject::Create("Ball", root);
     go->SetPosition(at);
     auto* b = go->AddComponent<Bubble>();
-    b->InitData({key, 3, 3, 0, i}, false, lm.bossLevel);
+    b->InitOnBoard({key, 3, 3, 0, i}, lm.bossLevel);
     return b;
   }
   void Run(double seconds) {
@@ -189,7 +189,7 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.key);
-    b->ChangeTo(s.key, std::string(s.key) == "B");
+    b->ChangeTo(s.key, std::string(s.key) == "B" ? Bubble::KeyChange::BossTurn : Bubble::KeyChange::Plain);
     Run(0.02);
     ASSERT_TRUE(b->shotGlows);
     EXPECT_EQ(bool(GlowOf(b, ShotKind::Fire)), s.fire);
@@ -205,7 +205,7 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
 TEST_F(Look, ChangesEndInTheRightLook) {
   // A key change bounces the picture and settles at full size.
   Bubble* plain = Make("A");
-  plain->ChangeTo("C", false);
+  plain->ChangeTo("C");
   Run(0.1);
   EXPECT_NE(plain->render->localScale().x, 1.0f);
   Run(0.3);
@@ -214,7 +214,7 @@ TEST_F(Look, ChangesEndInTheRightLook) {
 
   // A bomb shot lifts its picture and shows its arming halo for ten seconds.
   Bubble* bomb = Make("A");
-  bomb->ChangeTo("BB", false);
+  bomb->ChangeTo("BB");
   Run(0.5);
   EXPECT_FLOAT_EQ(bomb->render->localPosition().y, 0.05f);
   EXPECT_TRUE(bomb->gameObject()->FindChild("fx_prop4"));
@@ -224,14 +224,14 @@ TEST_F(Look, ChangesEndInTheRightLook) {
 
   // A magic elf shot hides its picture.
   Bubble* elf = Make("A");
-  elf->ChangeTo("JL", false);
+  elf->ChangeTo("JL");
   EXPECT_FALSE(elf->render->activeSelf());
 
   // A mirror flashes as it takes a colour, and loses its silver ring.
   Bubble* mirrorBubble = Make("MR");
   MirrorBehaviour* mirror = mirrorBubble->mirror.get();
   ASSERT_TRUE(mirror && mirror->ring);
-  mirrorBubble->ChangeTo("D", false);
+  mirrorBubble->ChangeTo("D");
   ASSERT_TRUE(mirror->flash);
   EXPECT_TRUE(mirror->flash->activeSelf());
   Run(0.6);

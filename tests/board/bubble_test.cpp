@@ -60,21 +60,22 @@ class BubbleTest : public ::testing::Test {
 TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
   Board* s = BuildBoard({});
   Bubble* b = s->BubbleInCell(3, 3);
+  using Change = Bubble::KeyChange;
   struct Step {
     const char* key;
-    bool boss;
+    Change change;
     bool fire, ice, lightning, wood;
   };
   const Step steps[] = {
-      {"L", false, true, false, false, false},  // fire
-      {"N", false, true, true, false, false},   // and ice: both flags
-      {"M", false, true, true, true, false},    // a third element
-      {"O", false, true, true, true, true},     // the fourth
-      {"A", true, false, false, false, false},  // a boss change clears them
+      {"L", Change::Plain, true, false, false, false},      // fire
+      {"N", Change::Plain, true, true, false, false},       // and ice: both flags
+      {"M", Change::Plain, true, true, true, false},        // a third element
+      {"O", Change::Plain, true, true, true, true},         // the fourth
+      {"A", Change::BossTurn, false, false, false, false},  // the boss's turn clears them
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.key);
-    b->ChangeTo(st.key, st.boss);
+    b->ChangeTo(st.key, st.change);
     EXPECT_EQ(b->entry.key, st.key);
     EXPECT_EQ(b->kindNumber, BubbleKinds::Shared().Type(st.key));
     EXPECT_EQ(b->carries.Has(ShotKind::Fire), st.fire);
@@ -84,9 +85,9 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
   }
   EXPECT_EQ(s->iceShotStage, 1) << "an ice shot arms the ice booster state";
 
-  b->ChangeTo("L", false);
+  b->ChangeTo("L");
   b->changedThisTurn = false;
-  b->ChangeTo("L", false);
+  b->ChangeTo("L");
   EXPECT_FALSE(b->changedThisTurn) << "the current key changes nothing";
 
   struct KeyArms {
@@ -96,9 +97,9 @@ TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
   for (const KeyArms& sh : {KeyArms{"BB", ShotKind::Bomb}, KeyArms{"JZ", ShotKind::Arrow},
                             KeyArms{"JL", ShotKind::MagicElf}, KeyArms{"LS", ShotKind::Laser}}) {
     Bubble* o = s->BubbleInCell(5, 5);
-    o->ChangeTo(sh.key, false);
+    o->ChangeTo(sh.key);
     EXPECT_TRUE(o->carries.Has(sh.kind)) << sh.key;
-    o->ChangeTo("B", true);
+    o->ChangeTo("B", Bubble::KeyChange::BossTurn);
   }
 }
 
@@ -111,8 +112,8 @@ TEST_F(BubbleTest, BoardShotKindsOnlyGlowButBoosterKeysArm) {
 TEST_F(BubbleTest, BossRerollKeepsFamilies) {
   Board* s = BuildBoard({Entry("F", 2, 2), Entry("O", 2, 3), Entry("C", 2, 4), Entry("K", 2, 5)});
   Bubble* six = s->BubbleInCell(2, 2);
-  six->ChangeTo("L", false);  // give it a flag to lose
-  six->ChangeTo("F", false);
+  six->ChangeTo("L");  // give it a flag to lose
+  six->ChangeTo("F");
   ASSERT_TRUE(six->carries.Has(ShotKind::Fire));
   six->RerollOnBossTurn();
   EXPECT_NE(six->entry.key, "F");
@@ -131,7 +132,7 @@ TEST_F(BubbleTest, BossRerollKeepsFamilies) {
   Bubble* elf = s->BubbleInCell(0, 0);
   const std::string elfKey = elf->entry.key;
   Bubble* stone = s->BubbleInCell(1, 1);
-  stone->ChangeTo("GR", true);
+  stone->ChangeTo("GR", Bubble::KeyChange::BossTurn);
   stone->RerollOnBossTurn();
   EXPECT_EQ(stone->entry.key, "GR") << "other kinds stay";
   EXPECT_EQ(elf->entry.key, elfKey);
@@ -223,7 +224,7 @@ TEST_F(BubbleTest, GridEntryPositionAndTheBossNextDoor) {
   EXPECT_EQ(b->AdjacentBoss(), nullptr);
   eng::GameObject* bossObj = s->NewBubbleObject({0, 0, 0});
   auto* boss = bossObj->AddComponent<Bubble>();
-  boss->InitData(BubbleEntry{"HBoss", 6, 5, 0, 0}, false, true);
+  boss->InitOnBoard(BubbleEntry{"HBoss", 6, 5, 0, 0}, true);
   boss->PlaceInCell(6, 5);
   EXPECT_EQ(s->ObjectInCell(6, 5), bossObj);
   EXPECT_EQ(b->AdjacentBoss(), boss);

@@ -154,7 +154,7 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
       Frames(10);
       ASSERT_EQ(spawner->launcherSlots, 3);
     }
-    launcher().FillSlots(false, false);
+    launcher().FillSlots();
     Frames(1);
     ASSERT_TRUE(launcher().frontSlot && launcher().secondSlot) << c.slots;
     if (c.slots == 3) {
@@ -162,7 +162,7 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
     }
     const eng::Ref<eng::GameObject> kept2 = launcher().secondSlot;
     lm.shotsLeft = c.shotsLeft;
-    launcher().FillSlots(false, true);
+    launcher().TrimSlotsToShotsLeft();
     Frames(1);
     EXPECT_EQ(static_cast<bool>(launcher().frontSlot), c.front) << c.slots << " slots, " << c.shotsLeft << " left";
     EXPECT_EQ(static_cast<bool>(launcher().secondSlot), c.second) << c.slots << " slots, " << c.shotsLeft << " left";
@@ -195,7 +195,7 @@ TEST_F(Queue, TheLastShotsEmptyTheQueueAndKeepTheLauncherBusy) {
   // Bought shots refill the queue and free the launcher.
   lm.shotsLeft = 5;
   launcher().frontSlot = nullptr;
-  launcher().FillSlots(false, false);
+  launcher().FillSlots();
   EXPECT_FALSE(spawner->launcherMoving);
   EXPECT_TRUE(launcher().frontSlot && launcher().secondSlot);
 }

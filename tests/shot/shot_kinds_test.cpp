@@ -15,7 +15,7 @@ namespace {
 class Kinds : public test::ShotScene {
  protected:
   void Make(eng::GameObject* o, const std::string& key) {
-    o->GetComponent<Bubble>()->ChangeTo(key, false);
+    o->GetComponent<Bubble>()->ChangeTo(key);
     ShowBubblePicture(o, key);
   }
   std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<Bubble>()->entry.key; }
@@ -126,7 +126,7 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
   for (const Case& c : cases) {
     for (int i = 0; i < 30 && spawner->launcherMoving; ++i) Frames(1);
     if (!Front()) {
-      launcher().FillSlots(false, false);
+      launcher().FillSlots();
       Frames(1);
     }
     ASSERT_NE(Front(), nullptr);
