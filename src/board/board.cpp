@@ -104,7 +104,6 @@ void Board::CreateCellMarkers() {
       eng::Vec2 p = grid::CellPosition(row, col);
       box->SetLocalPosition({p.x, p.y, 0});
       cellMarkers[At(row, col)] = box;
-      lastMarkerRow = row;
     }
   }
 }

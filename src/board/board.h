@@ -109,7 +109,6 @@ class Board : public eng::Component {
   std::string lastLauncherKey;
   int lastLauncherKeyRepeats = 0;
   int Combo = 0, shotsWithoutPop = 0;
-  int lastMarkerRow = 0;
   eng::Ref<eng::GameObject> flyingElf;
   eng::Ref<eng::GameObject> bossCreature;  // the boss creature of a boss level
   int iceShotStage = 0;

@@ -92,19 +92,6 @@ void BoardScroll::ScrollToLowestRow(bool isFallBubble) {
     eng::Tween::Move(cam, {at.x, targetY, at.z}, duration).SetLink(this).OnComplete([this] { OnScrollEnd(); });
   else
     eng::Tween::Move(cam, {at.x, targetY, at.z}, kReturnTime).SetLink(this).OnComplete([this] { OnReturnEnd(); });
-
-  elfInView = false;
-  const BubbleKinds& kinds = BubbleKinds::Shared();
-  for (eng::GameObject* o : board->bubbleContainer->children()) {
-    if (o->position().y >= targetY + kElfWindow) continue;
-    Bubble* b = o->GetComponent<Bubble>();
-    if (!b || !kinds.Has(b->entry.key)) continue;
-    const int a = kinds.Attributes(b->entry.key);
-    if (a == attr::kSmallElf || a == attr::kBigElf) {
-      elfInView = true;
-      break;
-    }
-  }
 }
 
 void BoardScroll::OnScrollEnd() {

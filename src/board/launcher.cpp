@@ -398,7 +398,7 @@ void Launcher::CollectColoursOnBoard() {
   for (const PaletteEntry& e : palette) {
     if (!kinds.Has(e.key)) continue;
     const int t = kinds.Type(e.key);
-    if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, true, e.weight});
+    if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, e.weight});
   }
 }
 

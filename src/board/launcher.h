@@ -37,7 +37,6 @@ class LauncherShot : public eng::Component {
 // A palette entry whose colour is on the board.
 struct ColourOnBoard {
   std::string key;
-  bool shownFlag = true;
   int32_t weight = 0;
 };
 

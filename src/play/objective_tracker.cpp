@@ -332,7 +332,6 @@ bool ObjectiveTracker::RecordWin(const std::function<void()>& alsoGrant) {
 void ObjectiveTracker::GrantWin() {
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
-  lm.attemptsSinceWin = 0;
   lm.shotsLeftAtWin = std::max(0, lm.shotsLeft);
   UserManager::Instance().AddDailyTaskCount("PassLevel", 1);
   UserLevelManager::Instance().OnLevelWon(level);
@@ -362,7 +361,6 @@ void ObjectiveTracker::LevelLost() {
 void ObjectiveTracker::RecordLoss() {
   if (outcome_ != LevelOutcome::Playing || WonFlag()) return;
   LevelManager& lm = LevelManager::Get();
-  lm.attemptsSinceWin += 1;
   UserLevelManager::Instance().OnLevelLost(lm.selectedLevel);
   End(LevelOutcome::Lost);
 }

@@ -449,7 +449,6 @@ void PlayScreen::GrantShots(int n) {
   if (n <= 0) return;
   LevelManager& lm = LevelManager::Get();
   lm.shotsLeft += n;
-  lm.shotsBought = 0;
   shotsGranted += n;
   PlayContext* ctx = context();
   if (ctx && ctx->tracker) ctx->tracker->StopSweat();

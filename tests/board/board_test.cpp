@@ -60,7 +60,6 @@ TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
   EXPECT_EQ(ctx->board, spawner);
 
   EXPECT_EQ(Children("-Box"), 150 * 11) << "a marker for every column of every row";
-  EXPECT_EQ(spawner->lastMarkerRow, 149);
   eng::GameObject* marker = spawner->CellMarker(1, 10);
   EXPECT_NEAR(marker->localPosition().x, 3.52f, 1e-5f);
 

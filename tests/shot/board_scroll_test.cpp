@@ -178,21 +178,3 @@ TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   EXPECT_EQ(scroll().lowestRow, 11);
   EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
 }
-
-TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
-  struct Case {
-    int elfRow;
-    bool inSight;
-  } cases[] = {{16, true}, {2, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.elfRow);
-    if (spawner) NewScene();
-    json board = Column(20);
-    board[static_cast<size_t>(c.elfRow)]["key"] = "AJ";
-    Level(board);
-    Begin(false);
-    Frames(2);
-    ASSERT_FLOAT_EQ(scroll().targetY, RowY(20) - 0.227f);
-    EXPECT_EQ(scroll().elfInView, c.inSight);
-  }
-}
