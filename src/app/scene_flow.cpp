@@ -320,7 +320,6 @@ void MapPlaceholder::Update() { interactive = true; }
 void MapPlaceholder::Play() {
   int current = UserManager::Instance().highestLevelPassed;
   LevelManager::Get().selectedLevel = std::max(current, 1);
-  LevelManager::Get().levelLoaded = false;
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }
 

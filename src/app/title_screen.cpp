@@ -65,7 +65,6 @@ SceneKind TitleScreen::Destination() {
   } else {
     LevelManager::Get().selectedLevel = 1;
     analytics::Event("EnterLog");
-    LevelManager::Get().levelLoaded = false;
     store::SetInt("DB_FirstLoginGame", 1);
     store::SetInt("DB_ThisLoginEnterGame", 0);
     dest = SceneKind::GameScene;

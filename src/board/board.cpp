@@ -104,7 +104,6 @@ void Board::CreateCellMarkers() {
       eng::Vec2 p = grid::CellPosition(row, col);
       box->SetLocalPosition({p.x, p.y, 0});
       cellMarkers[At(row, col)] = box;
-      lastMarkerRow = row;
     }
   }
 }
@@ -123,7 +122,7 @@ void Board::SpawnLevel() {
     if (Bubble* b = BubbleInCell(d.row, d.col)) b->InitEnergy(d);
 }
 
-void Board::SpawnBubble(BubbleEntry& data, bool) {
+void Board::SpawnBubble(BubbleEntry& data) {
   if (!grid::IsValidPos(data.row, data.col)) {
     // The loader refuses such entries; anything else that hands one over is a bug.
     assert(!"board entry outside the grid");
@@ -138,11 +137,11 @@ void Board::SpawnBubble(BubbleEntry& data, bool) {
   ResolveBoardKey(data, lm.palette, colourRotation, BubbleKinds::Shared(), eng::Random::Global());
   Bubble* bubble = ball->GetOrAddComponent<Bubble>();
   if (cellBubbles_.size() == cellObjects.size()) cellBubbles_[At(data.row, data.col)] = bubble;
-  bubble->InitData(data, false, lm.bossLevel);
+  bubble->InitOnBoard(data, lm.bossLevel);
   PlaceState(At(data.row, data.col), bubble);
 }
 
-void Board::SpawnFlyingElf(BubbleEntry& data, bool) {
+void Board::SpawnFlyingElf(BubbleEntry& data) {
   if (!grid::IsValidPos(data.row, data.col)) {
     assert(!"flying entry outside the grid");
     eng::Log::Error("board: flying entry at (" + std::to_string(data.row) + ", " + std::to_string(data.col) +
@@ -227,9 +226,9 @@ Board::CellState Board::StateOf(const Bubble* b) const {
   s.type = b->kindNumber;
   const KeyKind& k = KindOfKey(b->entry.key);
   s.attributes = k.attributes;
-  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen;
+  const bool closedDoor = (b->overlay == "Men" || b->overlay == "Men1") && !b->DoorOpen();
   if (b->isRemoving) s.flags |= kRemoving;
-  if (b->overlay == "L" || b->hasWeb || closedDoor) s.flags |= kNoMatch;
+  if (b->overlay == "L" || b->HasWeb() || closedDoor) s.flags |= kNoMatch;
   if (k.down) s.flags |= kDown;
   return s;
 }

@@ -75,8 +75,8 @@ class Board : public eng::Component {
   // doesn't and why (tests call it after each move).
   std::string CheckCellStates() const;
 
-  void SpawnBubble(BubbleEntry& data, bool boss = false);
-  void SpawnFlyingElf(BubbleEntry& data, bool boss = false);
+  void SpawnBubble(BubbleEntry& data);
+  void SpawnFlyingElf(BubbleEntry& data);
   // A new bubble object at a world position, under "-Ball" / "-BallFly". The template
   // "ballPrefab" is used when the scene registered one.
   eng::GameObject* NewBubbleObject(eng::Vec3 world);
@@ -109,7 +109,6 @@ class Board : public eng::Component {
   std::string lastLauncherKey;
   int lastLauncherKeyRepeats = 0;
   int Combo = 0, shotsWithoutPop = 0;
-  int lastMarkerRow = 0;
   eng::Ref<eng::GameObject> flyingElf;
   eng::Ref<eng::GameObject> bossCreature;  // the boss creature of a boss level
   int iceShotStage = 0;

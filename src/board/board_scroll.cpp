@@ -92,19 +92,6 @@ void BoardScroll::ScrollToLowestRow(bool isFallBubble) {
     eng::Tween::Move(cam, {at.x, targetY, at.z}, duration).SetLink(this).OnComplete([this] { OnScrollEnd(); });
   else
     eng::Tween::Move(cam, {at.x, targetY, at.z}, kReturnTime).SetLink(this).OnComplete([this] { OnReturnEnd(); });
-
-  elfInView = false;
-  const BubbleKinds& kinds = BubbleKinds::Shared();
-  for (eng::GameObject* o : board->bubbleContainer->children()) {
-    if (o->position().y >= targetY + kElfWindow) continue;
-    Bubble* b = o->GetComponent<Bubble>();
-    if (!b || !kinds.Has(b->entry.key)) continue;
-    const int a = kinds.Attributes(b->entry.key);
-    if (a == attr::kSmallElf || a == attr::kBigElf) {
-      elfInView = true;
-      break;
-    }
-  }
 }
 
 void BoardScroll::OnScrollEnd() {
@@ -194,7 +181,7 @@ void BoardScroll::SpiderTurn() {
     const std::string& key = b->entry.key;
     if (b->kindNumber < kind::kFirstNonColour) {
       const std::string& ov = b->overlay;
-      const bool covered = ov == "Men" || ov == "Men1" || ov == "Suo" || ov == "L" || b->hasWeb;
+      const bool covered = ov == "Men" || ov == "Men1" || ov == "Suo" || ov == "L" || b->HasWeb();
       const int a = kinds.Has(key) ? kinds.Attributes(key) : -1;
       if (!covered && key != keys::kHangingPoint && (a == 0 || a == attr::kPlusShots || a == attr::kMinusShots))
         targets.push_back(b);
@@ -203,14 +190,14 @@ void BoardScroll::SpiderTurn() {
     }
   }
   eng::Random& rng = eng::Random::Global();
-  for (Bubble* spider : spiders) {
+  for (Bubble* s : spiders) {
     const int n = std::min<int>(3, static_cast<int>(targets.size()));
     for (int k = 0; k < n; ++k) {
       const int j = rng.Range(0, static_cast<int>(targets.size()) - 1);
-      spider->SendSpiderThread(targets[static_cast<size_t>(j)]);
+      SendSpiderThread(*s, targets[static_cast<size_t>(j)]);
       targets.erase(targets.begin() + j);
     }
-    spider->PlaySpiderPose(spider->spiderSkeleton.get(), "attack");
+    if (s->spider) s->spider->PlayPose("attack");
   }
 }
 

@@ -23,7 +23,6 @@ class BoardScroll : public eng::Component {
   static constexpr int kRowsWithoutScroll = 10;
   static constexpr int kRowsBelowFlyer = 6;
   static constexpr float kShortMove = 0.69f;
-  static constexpr float kElfWindow = 5.5f;
   static constexpr float kEffectMargin = 4;
   static constexpr float kQuickSpeed = 10;  // units per second: hurried moves and effect pans
   static constexpr float kReturnTime = 0.5f;
@@ -50,7 +49,6 @@ class BoardScroll : public eng::Component {
   float targetY = FLT_MAX;
   bool hurried = false;
   float returnDelay = 0;
-  bool elfInView = false;
   int flyingElfRow = -1, flyingElfCol = -1;
   int lowestRow = 0;
   // On a fly level the camera may follow the flying elf (six rows below it) instead of the lowest

@@ -2,12 +2,11 @@
 
 #include "board/board.h"
 #include "board/bubble_kinds.h"
+#include "board/bubble_look.h"
 #include "board/grid.h"
 #include "board/launcher.h"
-#include "board/level_manager.h"
 #include "platform/engine.h"
 #include "platform/random.h"
-#include "platform/routine.h"
 #include "platform/tween.h"
 
 namespace hexpop {
@@ -16,34 +15,23 @@ namespace {
 const BubbleKinds& Kinds() { return BubbleKinds::Shared(); }
 }  // namespace
 
-void Bubble::InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel) {
+void Bubble::Init(const BubbleEntry& data, bool bossLevel) {
   onBossLevel = bossLevel;
-  onBoard = !inLauncher;
   popRing = 0;
-  carriesFire = carriesWood = carriesLightning = carriesIce = carriesLaser = carriesBomb = carriesMagicElf =
-      carriesArrow = false;
+  carries = {};
   inPoppingGroup = isRemoving = isFalling = changedThisTurn = false;
-  elementGlow = 0;
   entry = data;
   kindNumber = Kinds().Type(data.key);
   SyncCell();
   ShowKind();
   if (hidden()) return;
   switch (Kinds().Attributes(data.key)) {
-    case attr::kArrow: carriesArrow = true; break;
-    case attr::kMagicElf: carriesMagicElf = true; break;
-    case attr::kBomb: carriesBomb = true; break;
-    case attr::kFill: {
-      isFillBubble = true;
-      const LevelManager& lm = LevelManager::Get();
-      activeFillBuckets.clear();
-      if (lm.bucket1Booster == 1) activeFillBuckets.push_back(1);
-      if (lm.bucket2Booster == 1) activeFillBuckets.push_back(2);
-      if (lm.bucket4Booster == 1) activeFillBuckets.push_back(3);
-      if (lm.bucket5Booster == 1) activeFillBuckets.push_back(4);
-      PickFillBucket();
+    case attr::kArrow: carries.Set(ShotKind::Arrow); break;
+    case attr::kMagicElf: carries.Set(ShotKind::MagicElf); break;
+    case attr::kBomb: carries.Set(ShotKind::Bomb); break;
+    case attr::kFill:
+      if (fill) fill->UseActiveBuckets();
       break;
-    }
     default: break;
   }
 }
@@ -68,8 +56,6 @@ void Bubble::Update() {
 void Bubble::InitFlyingElf(const BubbleEntry& data) {
   entry = data;
   kindNumber = Kinds().Type(data.key);
-  onBoard = false;
-  isFlyingElf = true;
   ShowFly();
 }
 
@@ -79,69 +65,56 @@ void Bubble::InitOverlay(const BubbleEntry& data) {
   SyncCell();
   ShowOverlay();
   if (data.key == "Men")
-    SetDoor(true, true);
+    SetDoor(DoorChange::SetUpShownOpen);
   else if (data.key == "Men1")
-    SetDoor(false, true);
+    SetDoor(DoorChange::SetUpShownClosed);
 }
 
 void Bubble::InitEnergy(const BubbleEntry& data) {
-  for (int k = 0; k < 4; ++k)
-    if (data.key == keys::kEnergy[static_cast<size_t>(k)]) energyBooster = k + 1;
-  ShowEnergy();
+  for (int k = 0; k < 4; ++k) {
+    if (data.key != keys::kEnergy[static_cast<size_t>(k)]) continue;
+    if (energy)
+      energy->booster = k + 1;
+    else
+      energy = std::make_unique<EnergyBehaviour>(*this, k + 1);
+  }
+  if (energy) energy->Show();
 }
 
-void Bubble::SetDoor(bool open, bool binit) {
-  if (overlay != "Men" && overlay != "Men1") return;
-  if (binit) {
-    doorPose = open ? "open_static" : "close_static";
-    doorOpen = !open;
-  } else if (open) {
-    doorPose = "open";
-    doorOpen = true;
-  } else {
-    doorPose = doorOpen ? "close" : "open";
-    doorOpen = !doorOpen;
-  }
+void Bubble::SetDoor(DoorChange change) {
+  if ((overlay != "Men" && overlay != "Men1") || !door) return;
+  door->Change(change);
   SyncCell();
-  ShowDoor();
+  door->ShowPose();
 }
 
-void Bubble::PickFillBucket() {
-  if (activeFillBuckets.empty()) return;
-  const int r = eng::Random::Global().Range(0, 100 * static_cast<int>(activeFillBuckets.size()));
-  shownFillBucket = activeFillBuckets[static_cast<size_t>(r / 100)];
-  ShowFillChoice();
+void Bubble::CoverWithWeb() {
+  if (!web) web = std::make_unique<SpiderWeb>();
+  web->covers = true;
+  SyncCell();
+  if (!web->picture)
+    web->picture = MakeEffect("fx_ganran", gameObject(), {0, 0, -1}, look::kEffectLayer, look::kOverlayOrder);
 }
 
-void Bubble::ChangeTo(const std::string& key, bool bossTurn) {
+void Bubble::CutWeb() {
+  if (!web) return;
+  web->covers = false;
+  SyncCell();
+}
+
+void Bubble::ChangeTo(const std::string& key, KeyChange change) {
   if (key == entry.key) return;
+  const bool bossTurn = change == KeyChange::BossTurn;
   ChangeLookBefore(key, bossTurn);
-  if (bossTurn) {
-    carriesFire = carriesWood = carriesLightning = carriesIce = false;
-    elementGlow = 0;
-  }
+  if (bossTurn) carries.Clear(kElementShots);
   entry.key = key;
   changedThisTurn = true;
   kindNumber = Kinds().Type(key);
   SyncCell();
   ShowPicture();
   const int a = Kinds().Attributes(key);
-  switch (a) {
-    case attr::kFire: carriesFire = true; break;
-    case attr::kLightning: carriesLightning = true; break;
-    case attr::kIce:
-      if (BoardContext* c = context(); c && c->board) c->board->iceShotStage = 1;
-      carriesIce = true;
-      break;
-    case attr::kWood: carriesWood = true; break;
-    case attr::kArrow: carriesArrow = true; break;
-    case attr::kMagicElf: carriesMagicElf = true; break;
-    case attr::kBomb: carriesBomb = true; break;
-    case attr::kLaser: carriesLaser = true; break;
-    default: break;
-  }
-  const int n = ElementCount();
-  if (n == 3 || n == 4) elementGlow = n;
+  if (BoardContext* c = context(); a == attr::kIce && c && c->board) c->board->iceShotStage = 1;
+  if (const std::optional<ShotKind> k = ShotKindOfAttribute(a)) carries.Set(*k);
   ChangeLookAfter(a);
 }
 
@@ -154,38 +127,8 @@ void Bubble::RerollOnBossTurn() {
     SyncCell();
     ShowPicture();
   } else if (next != entry.key) {
-    ChangeTo(next, true);
+    ChangeTo(next, KeyChange::BossTurn);
   }
-}
-
-void Bubble::DyeAround(std::string changeKey) {
-  bool plain = false;
-  for (std::string_view k : kColourFamilies[0].keys) plain |= changeKey == k;
-  if (!plain) changeKey = LauncherKey();
-  ChangeTo(changeKey, false);
-  Board* board = context() ? context()->board : nullptr;
-  if (!board) return;
-  const int r = entry.row, c = entry.col;
-  const int dyeType = Kinds().Type(changeKey);
-  auto dye = [&](int row, int col, double effectAt, double after) {
-    Bubble* b = board->BubbleInCell(row, col);
-    if (!b || b == this || b->isRemoving || b->inPoppingGroup) return;
-    const std::string& key = b->entry.key;
-    if (Kinds().Type(key) >= kind::kFirstNonColour || Kinds().Img(key) >= 6) return;
-    // On the dyed bubble, so the change happens even though the dye bubble itself is gone.
-    eng::StartRoutine(b, [](Bubble* self, int type, double wait) -> eng::Routine {
-      co_await eng::Wait(wait);
-      self->PlayEffect("fx_ranse_ball" + std::to_string(type), 1);
-    }(b, dyeType, effectAt));
-    eng::StartRoutine(b, [](Bubble* self, std::string to, double wait) -> eng::Routine {
-      co_await eng::Wait(wait);
-      self->ChangeTo(to, false);
-    }(b, changeKey, after));
-  };
-  for (const Cell& n : grid::Neighbours(r, c)) dye(n.row, n.col, 0.2, 0.7);
-  // Beyond the ring only the cells straight out along the six directions.
-  const Cell straight[] = {{r, c - 2}, {r, c + 2}, {r - 2, c - 1}, {r - 2, c + 1}, {r + 2, c - 1}, {r + 2, c + 1}};
-  for (const Cell& n : straight) dye(n.row, n.col, 0.32, 0.72);
 }
 
 void Bubble::PlaceInCell(int row, int col) {

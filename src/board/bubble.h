@@ -1,14 +1,24 @@
 #pragma once
-// The component of every bubble object: its record, its kind and the state its overlays and
-// energy give it, and what it shows for them: its picture, creature, glows and overlays with
-// their animations (bubble_view.cpp, built from the lookups of bubble_look.h).
-#include <functional>
+// The component of every bubble object: its record, its cell and what every bubble has (its
+// picture, its removal state, the shot kinds it carries). What a kind of bubble does and shows
+// beyond that is in an object of its own, which only a bubble of that kind has: its creature,
+// spider, fill, mirror, dye, door, web, energy or flying elf, and the glows of its shot kinds.
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "board/board_context.h"
+#include "board/creature_behaviour.h"
+#include "board/door_overlay.h"
+#include "board/dye_behaviour.h"
+#include "board/energy_behaviour.h"
+#include "board/fill_behaviour.h"
+#include "board/flying_elf.h"
 #include "board/level_data.h"
+#include "board/mirror_behaviour.h"
+#include "board/shot_glows.h"
+#include "board/shot_kinds.h"
+#include "board/spider_behaviour.h"
 #include "platform/object.h"
 
 namespace hexpop {
@@ -22,8 +32,10 @@ class Bubble : public eng::Component {
   // removal); whoever changes one of those calls it. Off the board it does nothing.
   void SyncCell() const;
 
-  // A board or launcher bubble. Hidden ring cells (data.i != 0) show nothing.
-  void InitData(const BubbleEntry& data, bool inLauncher, bool bossLevel);
+  // A board bubble; on a boss level its creature keeps to the boss level's rule and it stays
+  // on the board through the boss's turn. Hidden ring cells (data.i != 0) show nothing.
+  void InitOnBoard(const BubbleEntry& data, bool bossLevel) { Init(data, bossLevel); }
+  void InitInLauncher(const BubbleEntry& data) { Init(data, false); }
   // The flying object of a fly level.
   void InitFlyingElf(const BubbleEntry& data);
   // An overlay from a "sub" entry; keys outside the overlay names place nothing.
@@ -31,44 +43,22 @@ class Bubble : public eng::Component {
   // An energy bubble from a "down" entry ("MF1".."MF4" -> 1..4; any other key sets nothing).
   void InitEnergy(const BubbleEntry& data);
 
-  // Takes another key in place. The same key changes nothing. bossTurn first clears the
-  // element flags. Element flags add up over changes, so boosters applied one after another
-  // arm the same shot.
-  void ChangeTo(const std::string& key, bool bossTurn);
+  // Takes another key in place. The same key changes nothing. The boss's turn first clears the
+  // element flags and their glows. Element flags add up over changes, so boosters applied one
+  // after another arm the same shot.
+  enum class KeyChange { Plain, BossTurn };
+  void ChangeTo(const std::string& key, KeyChange change = KeyChange::Plain);
   // The boss's turn: colours take any plain colour, the boss families another of theirs.
   void RerollOnBossTurn();
-  // Dye: this bubble and the plain colour bubbles around it take changeKey (a random launcher
-  // colour when it isn't a plain colour): the ring around after 0.7 s, the six cells straight
-  // out beyond it after 0.72 s.
-  void DyeAround(std::string changeKey);
-  // Door overlay: set-up (binit) or a later open / toggle.
-  void SetDoor(bool open, bool binit);
-  // Picks the bucket a fill bubble shows among the active bucket boosters.
-  void PickFillBucket();
+  // A door overlay changes; a bubble without one stays as it is.
+  void SetDoor(DoorChange change);
+  bool DoorOpen() const { return door && door->open; }
+  // A spider's thread arrived: the web covers the bubble (its picture shows once).
+  void CoverWithWeb();
+  // A pop beside it cut the web; the picture stays.
+  void CutWeb();
+  bool HasWeb() const { return web && web->covers; }
 
-  // ---- what the bubble shows ----
-  // The creature of the key's "belf": small elf, big elf or boss.
-  void ShowCreature(const std::string& key);
-  // Puts a spider web on the bubble (once).
-  void AddWeb();
-  // Spider idle: plays animation once, then picks "static", "pose1" or "pose2" at every end.
-  void PlaySpiderPose(eng::GameObject* obj, const std::string& animation);
-  // A spider thread from this bubble to target; the target gets its web when it arrives, unless
-  // it is gone or going by then.
-  void SendSpiderThread(Bubble* target);
-  // Creature animations: on a boss level "idle" loops and the rest play once before it; on
-  // other levels every animation plays once and "elf_shake" follows, again and again.
-  void PlayCreatureAnimation(eng::GameObject* obj, const std::string& animation, bool forBoss);
-  void PlayBossSkill();
-  // The flying object's skeleton: at rest, flying, getting ready, stopping.
-  void PlayFlyingElfRest();
-  void PlayFlyingElfFlying();
-  void PlayFlyingElfTakeOff();
-  void PlayFlyingElfLanding();
-  // An energy bubble that leaves the board sends its energy to bucket k: a burst where it was,
-  // then after a second a glow flies a curve into the bucket, which gains the charge on arrival.
-  // Runs on the application's routine runner, so it outlives the bubble.
-  void SendEnergyToBucket(int k);
   // Shows an effect at the bubble for `seconds`.
   void PlayEffect(std::string_view effect, float seconds);
   // The picture object ("render"), made on first use.
@@ -81,18 +71,16 @@ class Bubble : public eng::Component {
   Bubble* AdjacentBoss() const;
 
   bool hidden() const { return entry.ringIndex != 0; }
-  // Fire, wood, lightning and ice flags that are set.
-  int ElementCount() const { return carriesFire + carriesWood + carriesLightning + carriesIce; }
 
   // A board bubble of the colour-changing family takes a new colour (the launcher's weighted
   // draw for the current key), with a flash.
   void ChangeToRandom();
   // A launcher bubble takes a new launcher colour, unless it carries a shot kind.
   void RedrawLauncherColour();
+  // A plain launcher colour (the launcher's draw; "A" without a launcher).
+  std::string LauncherKey() const;
   // The marker on a bubble the magic elf picked.
   void ShowMagicElfMarker();
-  // Drops the magic light under a booster shot.
-  void DropMagicLight();
   // The scene's context (null outside a game scene; readable while the bubble is destroyed).
   BoardContext* context() const { return ctx_.Get(this); }
 
@@ -104,60 +92,40 @@ class Bubble : public eng::Component {
   bool inPoppingGroup = false, isRemoving = false, isFalling = false, changedThisTurn = false;
   int popRing = 0;
   bool onBossLevel = false;
-  bool onBoard = false;      // on the board (not a launcher bubble)
-  bool isFlyingElf = false;  // this is the flying object
   // Overlay key of the "sub" entry ("" none): cloud, chain, lock, dots or door.
   std::string overlay;
-  bool doorOpen = false;  // the bubble behind the door can be matched
-  int energyBooster = 0;  // booster number of an energy bubble, 0 none
-  bool hasWeb = false;    // a spider's web covers it
-  std::string doorPose;   // the door's last pose or animation ("open_static", "close", ...)
 
-  // Shot kinds the bubble carries.
-  bool carriesFire = false, carriesWood = false, carriesLightning = false, carriesIce = false;
-  bool carriesLaser = false, carriesBomb = false, carriesMagicElf = false, carriesArrow = false;
-  // Which combined element glow shows: 0 the single glows, 3 the triple, 4 the quadruple.
-  int elementGlow = 0;
+  // What this bubble's shot does when it lands.
+  ShotKinds carries;
 
-  // What shows on the bubble, all children of it (null when absent).
+  // The picture, a child of the bubble like everything it shows.
   eng::Ref<eng::GameObject> render;
-  eng::Ref<eng::GameObject> fireGlow, woodGlow, lightningGlow, iceGlow, laserGlow, mirrorGlow, bombGlow, arrowGlow,
-      magicElfGlow, tripleGlow, quadrupleGlow, magicLightEffect, dyeGlow;
-  // The mirror's flash when it takes a colour: beside the bubble, hidden; made on first use
-  // rather than for every bubble of a board.
-  eng::Ref<eng::GameObject> mirrorFlash;
-  eng::Ref<eng::GameObject> cloudOverlay, chainOverlay, lockOverlay, dotsOverlay, doorOverlay;
-  eng::Ref<eng::GameObject> webEffect;
-  bool webRemoving = false;
-  eng::Ref<eng::GameObject> smallElfSkeleton, bigElfSkeleton, bossSkeleton;
-  bool showsBoss = false;
-  eng::Ref<eng::GameObject> spiderSkeleton, fillEffect;
-  eng::Ref<eng::GameObject> energyGlow;
-  eng::Ref<eng::GameObject> flyingElfSkeleton;
   eng::Ref<eng::GameObject> magicElfMarker;
 
-  // Fill bubble: the active buckets (1: bucket1Booster, 2: bucket2Booster, 3: G4, 4: G5) and the one it shows.
-  bool isFillBubble = false;
-  std::vector<int> activeFillBuckets;
-  int shownFillBucket = 0;
+  // What the bubble's kind, overlay and state give it; null when it has none of that.
+  std::unique_ptr<ShotGlows> shotGlows;
+  std::unique_ptr<CreatureBehaviour> creature;
+  std::unique_ptr<SpiderBehaviour> spider;
+  std::unique_ptr<FillBehaviour> fill;
+  std::unique_ptr<MirrorBehaviour> mirror;
+  std::unique_ptr<DyeBehaviour> dye;
+  std::unique_ptr<DoorOverlay> door;
+  std::unique_ptr<SpiderWeb> web;
+  std::unique_ptr<EnergyBehaviour> energy;
+  std::unique_ptr<FlyingElf> flyingElf;
 
  private:
-  // A plain launcher colour (the launcher's draw; "A" without a launcher).
-  std::string LauncherKey() const;
+  void Init(const BubbleEntry& data, bool bossLevel);
   // The look of the current key: picture, creature, glow, spider or fill object.
   void ShowKind();
   void ShowPicture();
   void ClearKindLook();
   void ShowOverlay();
-  void ShowEnergy();
-  void ShowDoor();
-  void ShowFillChoice();
   void ShowFly();
+  ShotGlows& Glows();
   // Key-change visuals around the state change of ChangeTo.
   void ChangeLookBefore(const std::string& key, bool bossTurn);
   void ChangeLookAfter(int attributes);
-  eng::GameObject* SetGlow(eng::Ref<eng::GameObject>& field, std::string_view effect, float z);
-  static void Drop(eng::Ref<eng::GameObject>& field);
   SceneContext<BoardContext> ctx_;
 };
 

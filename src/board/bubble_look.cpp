@@ -143,4 +143,19 @@ eng::GameObject* PlayEffectAt(std::string_view effect, eng::GameObject* at, floa
   return go;
 }
 
+void SetGlow(eng::Ref<eng::GameObject>& field, eng::GameObject* bubble, const Glow& glow) {
+  DropObject(field);
+  if (glow.effect.empty()) return;
+  field = MakeEffect(glow.effect, bubble, {0, 0, glow.z}, look::kEffectLayer, look::kGlowOrder);
+}
+
+void DropObject(eng::Ref<eng::GameObject>& field) {
+  if (field) eng::Destroy(field.get());
+  field.reset();
+}
+
+eng::SkeletonAnimation* SkeletonOf(eng::GameObject* obj) {
+  return obj ? obj->GetComponent<eng::SkeletonAnimation>() : nullptr;
+}
+
 }  // namespace hexpop

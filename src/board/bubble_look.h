@@ -95,5 +95,11 @@ eng::SkeletonAnimation* MakeSkeleton(std::string name, std::string_view skeleton
 // Shows an effect at an object's place (beside it, under its parent) for `seconds`, then
 // removes it.
 eng::GameObject* PlayEffectAt(std::string_view effect, eng::GameObject* at, float seconds);
+// Replaces the glow `field` holds on a bubble by `glow` (by nothing when its effect is empty).
+void SetGlow(eng::Ref<eng::GameObject>& field, eng::GameObject* bubble, const Glow& glow);
+// Destroys the object `field` holds, if any, and empties it.
+void DropObject(eng::Ref<eng::GameObject>& field);
+// The skeleton playing on obj, or null.
+eng::SkeletonAnimation* SkeletonOf(eng::GameObject* obj);
 
 }  // namespace hexpop

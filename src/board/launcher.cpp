@@ -148,18 +148,18 @@ eng::GameObject* Launcher::NewInSlot(int slot, const std::string& key) {
   const eng::Vec3 at = m ? m->position() : eng::Vec3{};
   eng::GameObject* ball = NewLauncherObject(at);
   BubbleEntry data{key, -1, -1, 1, 0};
-  ball->GetOrAddComponent<Bubble>()->InitData(data, true, false);
+  ball->GetOrAddComponent<Bubble>()->InitInLauncher(data);
   if (BoardContext* c = context()) c->boardSeams.attachShot(ball);
-  Enable(ball, false, false);
+  SetSlotRole(ball, SlotRole::Waiting);
   ShowBubblePicture(ball, key);
   return ball;
 }
 
-void Launcher::Enable(eng::GameObject* obj, bool on, bool callReady) {
+void Launcher::SetSlotRole(eng::GameObject* obj, SlotRole role) {
   if (!obj) return;
   if (LauncherShot* shot = obj->GetComponent<LauncherShot>()) {
-    shot->SetEnabled(on);
-    if (callReady) shot->Ready();
+    shot->SetEnabled(role != SlotRole::Waiting);
+    if (role == SlotRole::NewFront) shot->Ready();
   }
 }
 
@@ -168,27 +168,28 @@ void Launcher::MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> 
   if (done) t.SetLink(this).OnComplete(std::move(done));
 }
 
-void Launcher::FillSlots(bool /*unusedFlag*/, bool trimToShotsLeft) {
+void Launcher::TrimSlotsToShotsLeft() {
+  Board* board = CurrentBoard();
+  if (!board) return;
+  const int left = LevelManager::Get().shotsLeft;
+  auto drop = [](eng::Ref<eng::GameObject>& slot) {
+    if (slot) eng::Destroy(slot.get());
+    slot = nullptr;
+  };
+  if (board->launcherSlots == 3) {
+    if (left <= 2) drop(thirdSlot);
+    if (left <= 1) drop(secondSlot);
+    if (left <= 0) drop(frontSlot);
+  } else {
+    if (left <= 1) drop(secondSlot);
+    if (left <= 0) drop(frontSlot);
+  }
+}
+
+void Launcher::FillSlots() {
   Board* board = CurrentBoard();
   if (!board) return;
   LevelManager& lm = LevelManager::Get();
-  if (trimToShotsLeft) {
-    const int left = lm.shotsLeft;
-    auto drop = [](eng::Ref<eng::GameObject>& slot) {
-      if (slot) eng::Destroy(slot.get());
-      slot = nullptr;
-    };
-    if (board->launcherSlots == 3) {
-      if (left <= 2) drop(thirdSlot);
-      if (left <= 1) drop(secondSlot);
-      if (left <= 0) drop(frontSlot);
-    } else {
-      if (left <= 1) drop(secondSlot);
-      if (left <= 0) drop(frontSlot);
-    }
-    return;
-  }
-
   if (BoardContext* c = context()) c->boardSeams.shotsLeftChanged();
   board->launcherMoving = false;
   const std::string key1 = lm.presetShot1 != 0 ? RotatedColourKey(lm.presetShot1) : "";
@@ -199,7 +200,7 @@ void Launcher::FillSlots(bool /*unusedFlag*/, bool trimToShotsLeft) {
   auto fillFront = [&] {
     eng::GameObject* b = NewInSlot(0, key1.empty() ? DrawLauncherKey() : key1);
     eng::Tween::Scale(b, kSlotScale[0], 0.01f);
-    Enable(b, true, true);
+    SetSlotRole(b, SlotRole::NewFront);
     frontSlot = b;
   };
   auto fillSecond = [&] {
@@ -251,7 +252,7 @@ void Launcher::AdvanceQueue() {
   if (secondSlot) {
     eng::GameObject* next = secondSlot.get();
     frontSlot = next;
-    Enable(next, true, false);
+    SetSlotRole(next, SlotRole::Front);
     next->SetLocalScale(kSlotScale[0]);
     secondSlot = nullptr;
     MoveToSlot(next, 0, [this, three] { three ? RefillThirdSlot() : RefillSecondSlot(); });
@@ -259,7 +260,7 @@ void Launcher::AdvanceQueue() {
   if (three && thirdSlot) {
     eng::GameObject* third = thirdSlot.get();
     secondSlot = third;
-    Enable(third, false, false);
+    SetSlotRole(third, SlotRole::Waiting);
     thirdSlot = nullptr;
     MoveToSlot(third, 1, nullptr);
     third->SetLocalScale(kSlotScale[1]);
@@ -300,7 +301,7 @@ void Launcher::SwapFront() {
   if (frontSlot) {
     const Bubble* front = frontSlot->GetComponent<Bubble>();
     // Booster shots can't be swapped away.
-    if (front && (front->carriesIce || front->carriesLightning || front->carriesFire || front->carriesWood)) return;
+    if (front && front->carries.HasAny(kElementShots)) return;
   }
   board->launcherMoving = true;
   const float mt = board->slotMoveTime;
@@ -312,19 +313,19 @@ void Launcher::SwapFront() {
     secondSlot = third;
     thirdSlot = oldFront;
     if (second) {
-      Enable(second, true, false);
+      SetSlotRole(second, SlotRole::Front);
       MoveToSlot(second, 0, nullptr);
       second->SetLocalScale(kSlotScale[0]);
     }
     if (third) {
-      Enable(third, false, false);
+      SetSlotRole(third, SlotRole::Waiting);
       MoveToSlot(third, 1, [this] {
         if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
       });
       third->SetLocalScale(kSlotScale[1]);
     }
     if (oldFront) {
-      Enable(oldFront, false, false);
+      SetSlotRole(oldFront, SlotRole::Waiting);
       MoveToSlot(oldFront, 2, [this] {
         if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
       });
@@ -340,12 +341,12 @@ void Launcher::SwapFront() {
   eng::GameObject* oldFront = frontSlot.get();
   eng::GameObject* second = secondSlot.get();
   frontSlot = second;
-  Enable(second, true, false);
+  SetSlotRole(second, SlotRole::Front);
   MoveToSlot(second, 0, nullptr);
   second->SetLocalScale(kSlotScale[0]);
   secondSlot = oldFront;
   if (oldFront) {
-    Enable(oldFront, false, false);
+    SetSlotRole(oldFront, SlotRole::Waiting);
     MoveToSlot(oldFront, 1, [this] {
       if (CurrentBoard()) CurrentBoard()->launcherMoving = false;
     });
@@ -362,14 +363,12 @@ void Launcher::LoadIceCopy(eng::GameObject* obj) {
   eng::GameObject* m = Marker(0);
   eng::GameObject* ball = NewLauncherObject(m ? m->position() : eng::Vec3{});
   Bubble* b = ball->GetOrAddComponent<Bubble>();
-  b->InitData(src->entry, true, false);
+  b->InitInLauncher(src->entry);
   if (BoardContext* c = context()) c->boardSeams.attachShot(ball);
   frontSlot = ball;
-  Enable(ball, true, false);
-  b->carriesIce = src->carriesIce;
-  b->carriesWood = src->carriesWood;
-  b->carriesFire = src->carriesFire;
-  b->carriesLightning = src->carriesLightning;
+  SetSlotRole(ball, SlotRole::Front);
+  for (ShotKind k : {ShotKind::Ice, ShotKind::Wood, ShotKind::Fire, ShotKind::Lightning})
+    b->carries.Set(k, src->carries.Has(k));
   ShowBubblePicture(ball, b->entry.key);
   if (BoardContext* c = context()) c->boardSeams.boosterCopyLoaded(ball);
 }
@@ -381,7 +380,7 @@ eng::Routine Launcher::WaitThenThreeSlots(Launcher* self) {
   self->CurrentBoard()->launcherSlots = 3;
   if (self->thirdSlot) eng::Destroy(self->thirdSlot.get());
   self->thirdSlot = nullptr;
-  self->FillSlots(true, false);
+  self->FillSlots();
 }
 
 void Launcher::CollectColoursOnBoard() {
@@ -399,7 +398,7 @@ void Launcher::CollectColoursOnBoard() {
   for (const PaletteEntry& e : palette) {
     if (!kinds.Has(e.key)) continue;
     const int t = kinds.Type(e.key);
-    if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, true, e.weight});
+    if (t >= 0 && t < 64 && present[t]) coloursOnBoard.push_back({e.key, e.weight});
   }
 }
 
@@ -450,11 +449,11 @@ void Launcher::AfterResolution(bool toggleDoors) {
       Bubble* b = board->BubbleInCell(r, c);
       if (!b || b->entry.key.empty()) continue;
       if (kinds.Has(b->entry.key) && kinds.Attributes(b->entry.key) == attr::kColourChanging && !b->changedThisTurn) {
-        b->ChangeTo(DrawChangingKey(b->entry.key), false);
+        b->ChangeTo(DrawChangingKey(b->entry.key));
         b->changedThisTurn = true;
       }
-      if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(false, false);
-      b->PickFillBucket();
+      if (toggleDoors && (b->overlay == "Men" || b->overlay == "Men1")) b->SetDoor(DoorChange::Toggle);
+      if (b->fill) b->fill->PickBucket();
     }
   CollectColoursOnBoard();
   for (eng::Ref<eng::GameObject>* slot : {&frontSlot, &secondSlot, &thirdSlot}) {
@@ -466,7 +465,7 @@ void Launcher::AfterResolution(bool toggleDoors) {
     if (shown) continue;
     // Shot kinds keep their key; any other launcher bubble follows the board's colours.
     if (kinds.Has(b->entry.key) && attr::IsShotKind(kinds.Attributes(b->entry.key))) continue;
-    b->ChangeTo(DrawLauncherKey(), false);
+    b->ChangeTo(DrawLauncherKey());
     ShowBubblePicture(slot->get(), b->entry.key);
   }
 }
@@ -495,7 +494,7 @@ void Launcher::Update() {
 
   board->launcherFilled = true;
   if (BoardContext* c = context()) c->boardSeams.openingScrolled();
-  FillSlots(false, false);
+  FillSlots();
   float y = -0.4f;
   if (eng::Camera* cam = eng::Camera::main()) {
     const float visibleWidth = 2 * cam->orthographicSize * static_cast<float>(eng::Screen::width()) /

@@ -37,7 +37,6 @@ class LauncherShot : public eng::Component {
 // A palette entry whose colour is on the board.
 struct ColourOnBoard {
   std::string key;
-  bool shownFlag = true;
   int32_t weight = 0;
 };
 
@@ -68,8 +67,10 @@ class Launcher : public eng::Component {
   // The board's opening: scroll into view, hurry it while a finger is held, then fill.
   void Update() override;
 
-  // Fill the empty slots (trimToShotsLeft false) or trim the queue to the shots left (trimToShotsLeft true).
-  void FillSlots(bool unusedFlag, bool trimToShotsLeft);
+  // Fills the empty slots, as many as there are shots left in three-slot mode.
+  void FillSlots();
+  // Drops the queue's bubbles beyond the shots left.
+  void TrimSlotsToShotsLeft();
   // After a shot landed: the next bubble comes forward.
   void AdvanceQueue();
   // Swap the front bubble with the next one (all three rotate in three-slot mode).
@@ -106,7 +107,10 @@ class Launcher : public eng::Component {
   eng::GameObject* Marker(int slot);
   eng::Vec3 SlotLocal(int slot);
   eng::GameObject* NewInSlot(int slot, const std::string& key);
-  void Enable(eng::GameObject* obj, bool on, bool callReady);
+  // What a slot's bubble may do: wait behind the front, be the front one (its shot component
+  // enabled), or become the front one and be told so (LauncherShot::Ready).
+  enum class SlotRole { Waiting, Front, NewFront };
+  void SetSlotRole(eng::GameObject* obj, SlotRole role);
   void MoveToSlot(eng::GameObject* obj, int slot, std::function<void()> done);
   void RefillSecondSlot();
   void RefillThirdSlot();

@@ -50,7 +50,6 @@ LevelManager::~LevelManager() {
 
 void LevelManager::Reset() {
   static_cast<LevelRecord&>(*this) = LevelRecord{};
-  levelLoaded = false;
   lastLoadFailed = false;
   lastError.clear();
   run = RunFlags{};
@@ -67,7 +66,6 @@ bool LevelManager::LoadLevelData(int id) {
   next.bossLevelShots = 0;
   next.bossLevel = false;
   next.bossRewardPending = true;
-  levelLoaded = false;
   if (id == -1) id = next.selectedLevel;
 
   const bool boss = IsBossLevel(id);
@@ -91,7 +89,7 @@ bool LevelManager::LoadLevelData(int id) {
   next.bucket1Booster = next.bucket2Booster = next.bucket3Booster = next.bucket4Booster = next.bucket5Booster = 0;
   next.shotsFired = next.starsEarned = 0;
   next.oneStarScore = next.twoStarScore = next.threeStarScore = 0;
-  next.shotsLeft = next.shotsLeftAtWin = next.shotsBought = 0;
+  next.shotsLeft = next.shotsLeftAtWin = 0;
   next.objectiveType = next.objectiveTarget = 0;
   next.presetShot1 = next.presetShot2 = next.presetShot3 = next.presetShot4 = 0;
   next.endBonusScore = 1000;
@@ -124,7 +122,6 @@ bool LevelManager::LoadLevelData(int id) {
     return false;
   }
 
-  next.documentJson = std::move(doc.json);
   next.loadedLevelId = id;
 
   // Budget.
@@ -133,7 +130,6 @@ bool LevelManager::LoadLevelData(int id) {
     nextRun.challengeShotPool = next.shotsLeft;
   else if (IsChallengeStage(id))
     next.shotsLeft = nextRun.challengeShotPool;  // later stages play on the pool's rest
-  next.attemptsSinceWin += 1;
   if (int stored = StoreGetInt("DB_Level" + std::to_string(id), 0); stored >= 1) next.shotsLeft = stored;
   if (next.shotsLeft < 3) next.shotsLeft = 3;
 
@@ -154,7 +150,6 @@ bool LevelManager::LoadLevelData(int id) {
 
   next.objectiveType = doc.objectiveType;
   next.objectiveTarget = doc.objectiveTarget;
-  next.quitFromPausePanel = false;
 
   next.palette = std::move(doc.palette);
   if (next.bossLevel) next.bossBubbles.insert(next.bossBubbles.end(), doc.bubble.begin(), doc.bubble.end());
@@ -173,8 +168,7 @@ bool LevelManager::LoadLevelData(int id) {
 
   analytics::Event("UsedBoosters");
   analytics::Event("Enter", std::to_string(id));
-  levelLoaded = true;
-  goNextMap = quitToMap = firstInMap = restartRequested = lastWin = levelLost = false;
+  quitToMap = restartRequested = levelLost = false;
   analytics::Event("LevelStart", std::to_string(id));
 
   lowShotsTipPending = true;
@@ -201,16 +195,11 @@ void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const 
 }
 
 void LevelManager::FailureAssistance(eng::Random& rng) {
-  assistBooster0 = assistBooster1 = assistBooster2 = assistBooster3 = false;
   const int L = selectedLevel;
   const int c = StoreGetInt("UserLevelGamelose" + std::to_string(L), 0);
   if (c <= 0) return;
 
-  auto mark = [&](int k) {
-    StoreSetInt("DB_Skill_SelectNew_" + std::to_string(k), 1);
-    bool* flags[] = {&assistBooster0, &assistBooster1, &assistBooster2, &assistBooster3};
-    *flags[k] = true;
-  };
+  auto mark = [&](int k) { StoreSetInt("DB_Skill_SelectNew_" + std::to_string(k), 1); };
   auto activateBucket = [&] {
     int* slots[] = {&bucket1Booster, &bucket2Booster, &bucket4Booster, &bucket5Booster};
     std::vector<int*> candidates;

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/level_data.h"
 
 namespace eng {
@@ -19,10 +17,8 @@ namespace hexpop {
 // Everything a load sets or resets. A load builds a new copy and replaces the old one only
 // when the document read cleanly, so a broken document never leaves half a level behind.
 struct LevelRecord {
-  nlohmann::json documentJson;
   int shotsLeft = 0;        // shots left
   int shotsLeftAtWin = 0;   // shots left over at a win
-  int shotsBought = 0;      // shots bought during the level
   int shotsFired = 0;       // shots fired while the level isn't won
   int objectiveType = 0;    // objective icon
   int objectiveTarget = 0;  // objective target (elves to free)
@@ -40,10 +36,7 @@ struct LevelRecord {
   int endBonusScore = 1000;
   bool firstShotFired = false;
   bool lowShotsTipPending = true;
-  bool quitToMap = false, firstInMap = false, restartRequested = false, quitFromPausePanel = false, lastWin = false,
-       levelLost = false, goNextMap = false;
-  bool assistBooster0 = false, assistBooster1 = false, assistBooster2 = false, assistBooster3 = false;
-  int attemptsSinceWin = 0;
+  bool quitToMap = false, restartRequested = false, levelLost = false;
   int loadedLevelId = 0;  // id of the document loaded last (the boss variant on a boss level)
   // The level flow around the record.
   int selectedLevel = 1;
@@ -79,10 +72,9 @@ class LevelManager : public LevelRecord {
   // Back to the state of a fresh run (tests, and a data reset).
   void Reset();
 
-  // Loads a level (-1: the selected one). On success the record holds the level and
-  // levelLoaded is true. On failure nothing the record or the player owns changes, levelLoaded is
-  // false, lastLoadFailed is true and lastError names the document and key; the error is logged.
-  // Returns whether the level loaded.
+  // Loads a level (-1: the selected one). On success the record holds the level. On failure
+  // nothing the record or the player owns changes, lastLoadFailed is true and lastError names
+  // the document and key; the error is logged. Returns whether the level loaded.
   bool LoadLevelData(int id = -1);
   // One shot leaves the launcher of the scene `ctx` (whose play screen hears of it).
   void SpendShot(BoardContext& ctx);
@@ -94,7 +86,6 @@ class LevelManager : public LevelRecord {
   static bool IsChallengeStage(int id) { return id >= 10001 && id <= 19999; }
   static bool IsBossLevel(int id) { return id >= kBossBase; }
 
-  bool levelLoaded = false;
   bool lastLoadFailed = false;
   std::string lastError;
   RunFlags run;

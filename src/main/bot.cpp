@@ -56,8 +56,8 @@ constexpr float kPi = 3.14159265358979f;
 // The group search matches what the resolution matches: a big bubble's ring cells carry its
 // colour too (that is how a big elf is reached), a chain or a closed door keeps a bubble out.
 int ColourOf(const Bubble& b) {
-  if (b.isRemoving || b.isFalling || b.hasWeb) return kNoMatch;
-  if (b.overlay == "L" || ((b.overlay == "Men" || b.overlay == "Men1") && !b.doorOpen)) return kNoMatch;
+  if (b.isRemoving || b.isFalling || b.HasWeb()) return kNoMatch;
+  if (b.overlay == "L" || ((b.overlay == "Men" || b.overlay == "Men1") && !b.DoorOpen())) return kNoMatch;
   if (b.kindNumber < 0 || b.kindNumber >= kind::kFirstNonColour) return kNoMatch;
   return b.kindNumber;
 }

@@ -698,7 +698,6 @@ bool MapUI::bossShown() const { return UserManager::Instance().highestLevelPasse
 void MapUI::OpenBoss() {
   if (!bossShown() || LevelButtons::avatarWalking || UI::Instance().GetPanelCount() > 0) return;
   LevelManager::Get().selectedLevel = SceneManager::kBossLevelBase;
-  LevelManager::Get().levelLoaded = false;
   SetGameSceneLevel(SceneManager::kBossLevelBase);
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);
 }

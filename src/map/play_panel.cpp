@@ -224,7 +224,6 @@ void PlayPanel::OnExit() {
   if (LivesForStart() < kLivesPerLevel) return;
   if (MapUI* ui = MapUI::Instance()) ui->ShowLives();
   LevelManager& lm = LevelManager::Get();
-  lm.levelLoaded = false;
   lm.quitToMap = false;
   lm.levelLost = false;
   SetGameSceneLevel(level_);

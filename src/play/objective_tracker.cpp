@@ -332,7 +332,6 @@ bool ObjectiveTracker::RecordWin(const std::function<void()>& alsoGrant) {
 void ObjectiveTracker::GrantWin() {
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
-  lm.attemptsSinceWin = 0;
   lm.shotsLeftAtWin = std::max(0, lm.shotsLeft);
   UserManager::Instance().AddDailyTaskCount("PassLevel", 1);
   UserLevelManager::Instance().OnLevelWon(level);
@@ -362,7 +361,6 @@ void ObjectiveTracker::LevelLost() {
 void ObjectiveTracker::RecordLoss() {
   if (outcome_ != LevelOutcome::Playing || WonFlag()) return;
   LevelManager& lm = LevelManager::Get();
-  lm.attemptsSinceWin += 1;
   UserLevelManager::Instance().OnLevelLost(lm.selectedLevel);
   End(LevelOutcome::Lost);
 }
@@ -424,7 +422,12 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
     eng::GameObject* fx = PlayEffectAt("fx_prop3_addBubble", ref.get(), 0.5f);
     (void)fx;
     if (PlayContext* c = PlayContext::Of(ref.get())) {
-      if (c->launcher) c->launcher->FillSlots(true, delta < 0);
+      if (Launcher* l = c->launcher) {
+        if (delta < 0)
+          l->TrimSlotsToShotsLeft();
+        else
+          l->FillSlots();
+      }
       if (c->screen) c->screen->RefreshShotsLeft(true);
     }
     eng::Destroy(ref.get());

@@ -449,7 +449,6 @@ void PlayScreen::GrantShots(int n) {
   if (n <= 0) return;
   LevelManager& lm = LevelManager::Get();
   lm.shotsLeft += n;
-  lm.shotsBought = 0;
   shotsGranted += n;
   PlayContext* ctx = context();
   if (ctx && ctx->tracker) ctx->tracker->StopSweat();
@@ -460,7 +459,7 @@ void PlayScreen::GrantShots(int n) {
     for (eng::Ref<GameObject>* slot : {&launcher->frontSlot, &launcher->secondSlot, &launcher->thirdSlot})
       if (*slot)
         if (auto* shot = (*slot)->GetComponent<Shot>(); shot && shot->fired) *slot = nullptr;
-    launcher->FillSlots(false, false);
+    launcher->FillSlots();
   }
 }
 

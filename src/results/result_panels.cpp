@@ -284,7 +284,6 @@ void MoreShotsPanel::AddShots() {
     if (!none) ui->HideMoreShotsButton();
   } else {
     lm.shotsLeft += kShots;
-    lm.shotsBought = 0;
   }
 }
 
@@ -410,13 +409,10 @@ void PausePanel::OnQuitOrRestart() {
     return;
   }
   Analytics("RestartLevel");
-  if (lm.restartRequested) {
+  if (lm.restartRequested)
     Analytics("LevelLog:rstart:" + LevelTag());
-    lm.quitFromPausePanel = true;
-  } else {
-    lm.quitFromPausePanel = true;
+  else
     lm.quitToMap = true;
-  }
   LogLoss();
   leaving = true;
   UI::Instance().ClosePanel(true, false);

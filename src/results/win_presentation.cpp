@@ -263,7 +263,6 @@ void WinPresentation::Bookkeeping() {
     ButtonNext->SetActive(true);
     PopIn(ButtonNext.get());
   }
-  lm.lastWin = true;
   const std::string level = std::to_string(lm.selectedLevel);
   const std::string over = std::to_string(lm.shotsLeftAtWin);
   Analytics("winbubble1:ClassLevel" + level);

@@ -351,7 +351,7 @@ void ThrowNextBonusBubble(ShotContext& ctx) {
   data.row = data.col = -1;
   data.reserved = 1;
   data.ringIndex = 0;
-  ball->GetOrAddComponent<Bubble>()->InitData(data, true, false);
+  ball->GetOrAddComponent<Bubble>()->InitInLauncher(data);
   eng::Sequence::Create()
       .Append(eng::Tween::Scale(ball, 0.7f, 0.01f))
       .Append(eng::Tween::Scale(ball, 1.0f, 0.01f))

@@ -161,6 +161,9 @@ Bubble* Elf(const ShotContext* ctx) {
   return board && board->flyingElf ? board->flyingElf->GetComponent<Bubble>() : nullptr;
 }
 
+// The elf's own skeleton, or null.
+eng::GameObject* ElfSkeleton(const Bubble* elf) { return elf->flyingElf ? elf->flyingElf->skeleton.get() : nullptr; }
+
 void TellScroll(const ShotContext* ctx, int row, int col) {
   if (BoardScroll* scroll = ctx ? ctx->scroll : nullptr) {
     scroll->flyingElfRow = row;
@@ -188,8 +191,8 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
   }
   eng::Ref<eng::GameObject> body(elf->gameObject());
   float ready = 0;
-  if (elf->flyingElfSkeleton)
-    if (auto* sk = elf->flyingElfSkeleton->GetComponent<eng::SkeletonAnimation>()) {
+  if (eng::GameObject* skeleton = ElfSkeleton(elf))
+    if (auto* sk = skeleton->GetComponent<eng::SkeletonAnimation>()) {
       sk->SetAnimation(0, "elfin_ready", false);
       ready = sk->Duration("elfin_ready");
     }
@@ -198,7 +201,7 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
     self->Arrive();
     co_return;
   }
-  elf->PlayFlyingElfFlying();
+  if (elf->flyingElf) elf->flyingElf->PlayFlying();
 
   eng::GameObject* obj = body.get();
   if (!self->leadCopy) {
@@ -237,20 +240,20 @@ eng::Routine ElfFlight::Fly(ElfFlight* self) {
 void ElfFlight::Update() {
   if (!elfFlying) return;
   Bubble* elf = Elf(context());
-  if (!elf || !elf->flyingElfSkeleton || !leadCopy) return;
+  if (!elf || !ElfSkeleton(elf) || !leadCopy) return;
   // The picture turns to face the copy just ahead on the path: its up points along the flight.
   const eng::Vec3 a = elf->gameObject()->position(), b = leadCopy->position();
   const float dx = b.x - a.x, dy = b.y - a.y;
   if (dx * dx + dy * dy < 1e-10f) return;
   const float deg = std::atan2(dy, dx) * 180.0f / 3.14159265f - 90.0f;
-  elf->flyingElfSkeleton->SetRotation(deg);
+  ElfSkeleton(elf)->SetRotation(deg);
 }
 
 void ElfFlight::Arrive() {
   Bubble* elf = Elf(context());
   if (elf) {
-    elf->PlayFlyingElfLanding();
-    if (elf->flyingElfSkeleton) elf->flyingElfSkeleton->SetLocalRotation(0);
+    if (elf->flyingElf) elf->flyingElf->PlayLanding();
+    if (eng::GameObject* skeleton = ElfSkeleton(elf)) skeleton->SetLocalRotation(0);
     if (targetRow >= 0) {
       elf->entry.row = targetRow;
       elf->entry.col = targetCol;

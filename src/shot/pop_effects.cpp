@@ -128,12 +128,11 @@ void ClearCloud(Bubble* b) {
 }
 
 void ClearWeb(Bubble* b) {
-  if (!b || !b->hasWeb || b->entry.key == keys::kGhost) return;
+  if (!b || !b->HasWeb() || b->entry.key == keys::kGhost) return;
   BubbleRemoval& r = RemovalOf(b);
   if (r.webCleared) return;
   PlayFX(b, "fx_ganran_remove", 1.0f, false);
-  b->hasWeb = false;
-  b->SyncCell();
+  b->CutWeb();
   r.webCleared = true;
   PlayCue("b_spider_web_destroy");
 }
@@ -340,7 +339,7 @@ bool RunElementEffect(Bubble* b) {
   ShotContext& ctx = *ctxp;
   const int a = AttrOf(b->entry.key);
   const int row = b->entry.row, col = b->entry.col;
-  if (b->carriesBomb) {
+  if (b->carries.Has(ShotKind::Bomb)) {
     if (a != attr::kBomb) return false;
     SetScrollDelay(ctx, fxtime::kBomb);
     Hide(b);
@@ -348,8 +347,9 @@ bool RunElementEffect(Bubble* b) {
     PlayFX(b, "fx_bomb_remove", fxtime::kBomb, true);
     return true;
   }
-  const bool F = b->carriesFire, W = b->carriesWood, L = b->carriesLightning, I = b->carriesIce;
-  const int n = b->ElementCount();
+  const bool F = b->carries.Has(ShotKind::Fire), W = b->carries.Has(ShotKind::Wood),
+             L = b->carries.Has(ShotKind::Lightning), I = b->carries.Has(ShotKind::Ice);
+  const int n = b->carries.ElementCount();
   if (n == 0 || n == 1) {
     const bool any = n == 0;
     if (a == attr::kFire && (any || F))
@@ -482,7 +482,7 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
         ClearWeb(n);
       }
   if (key == keys::kDye) {
-    b->DyeAround("");
+    DyeAround(*b, "");
     co_await eng::Wait(0.3);
   }
   const float ringDelay = static_cast<float>(b->popRing) * 0.05f;
@@ -505,7 +505,7 @@ eng::Routine PopRoutine(Bubble* b, float time, bool hurtsNeighbourBoss) {
   }
   const int a = AttrOf(key);
   const int t = TypeOf(key);
-  if ((a >= attr::kFire && a <= attr::kWood) || b->ElementCount() > 0) {
+  if ((a >= attr::kFire && a <= attr::kWood) || b->carries.ElementCount() > 0) {
     co_await NormalPop(b, r, 250 * m, time);
     co_return;
   }
@@ -589,15 +589,16 @@ void RemoveBubble(Bubble* b, Removal how) {
   BubbleRemoval& r = RemovalOf(b);
   bool toCell = false;
   if (HasCell(b)) {
-    if (b->isFillBubble && !how.fallen) ctx->shotSeams.fillPopped(b, b->shownFillBucket);
+    if (b->fill && !how.fallen) ctx->shotSeams.fillPopped(b, b->fill->shownBucket);
     if (b->overlay == "L") {
       b->overlay.clear();
       b->SyncCell();
       PlayFX(b, "fx_suo_2_remove", 1.0f, false);
       PlayCue("b_lock_destroy");
-      const bool goesAnyway = how.fallen || b->ElementCount() > 0 || b->carriesLaser || b->carriesBomb || r.byArrow ||
-                              r.bySpike || r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf ||
-                              r.byIce || r.byFire || r.byBomb;
+      const bool goesAnyway = how.fallen || b->carries.ElementCount() > 0 ||
+                              b->carries.HasAny({ShotKind::Laser, ShotKind::Bomb}) || r.byArrow || r.bySpike ||
+                              r.byTriple || r.byQuad || r.byLightning || r.byWood || r.byMagicElf || r.byIce ||
+                              r.byFire || r.byBomb;
       if (!goesAnyway) return;
     }
     if (b->overlay == "Suo") {
@@ -608,7 +609,7 @@ void RemoveBubble(Bubble* b, Removal how) {
       b->overlay.clear();
       StartDots(b);
     }
-    if (b->energyBooster != 0 && !how.fallen) ctx->shotSeams.energyReleased(b, b->energyBooster);
+    if (b->energy && !how.fallen) ctx->shotSeams.energyReleased(b, b->energy->booster);
     if (board && grid::IsValidPos(b->entry.row, b->entry.col) && !how.fallen) {
       if (ctx->popBatch)
         toCell = true;
@@ -677,7 +678,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
     candidates.emplace_back(o);
     if (rr <= 50) {
       const bool special = b->entry.key == keys::kNoPicture || (a >= 10 && a <= 13) || a == 31 || a == 100 ||
-                           b->energyBooster != 0 || ov == "Suo" || a == 7;
+                           b->energy || ov == "Suo" || a == 7;
       if (sourceDown != 0 || special) targets.emplace_back(o);
     } else if (a <= 1 && sourceDown == 0) {
       targets.emplace_back(o);
@@ -700,7 +701,7 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
           t->overlay.clear();
           PlayFX(t, "fx_suo_1_remove", 1.0f, false);
         } else if (t->overlay == "Men" || t->overlay == "Men1") {
-          t->SetDoor(false, false);
+          t->SetDoor(DoorChange::Toggle);
         } else {
           RemoveBubble(t);
           removed = true;
@@ -717,8 +718,8 @@ eng::Routine DotsRoutine(eng::Ref<BoardContext> ref, int sourceDown) {
 }  // namespace
 
 void StartDots(Bubble* source) {
-  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr),
-                    DotsRoutine(eng::Ref<BoardContext>(source->context()), source->energyBooster));
+  eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), DotsRoutine(eng::Ref<BoardContext>(source->context()),
+                                                                        source->energy ? source->energy->booster : 0));
 }
 
 }  // namespace hexpop

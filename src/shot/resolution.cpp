@@ -24,7 +24,7 @@ namespace hexpop {
 
 namespace {
 
-bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->doorOpen; }
+bool ClosedDoor(const Bubble* b) { return (b->overlay == "Men" || b->overlay == "Men1") && !b->DoorOpen(); }
 bool Chained(const Bubble* b) { return b->overlay == "L"; }
 bool Locked(const Bubble* b) { return b->overlay == "Suo"; }
 
@@ -351,8 +351,8 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
 }
 
 bool Resolution::Landing::booster() const {
-  return shot->carriesFire || shot->carriesWood || shot->carriesLightning || shot->carriesIce || shot->carriesLaser ||
-         shot->carriesBomb;
+  return shot->carries.HasAny(
+      {ShotKind::Fire, ShotKind::Wood, ShotKind::Lightning, ShotKind::Ice, ShotKind::Laser, ShotKind::Bomb});
 }
 
 bool Resolution::SetOffBoosterShot(Landing& l) {
@@ -360,7 +360,8 @@ bool Resolution::SetOffBoosterShot(Landing& l) {
   Board& board = l.board;
   TrackScroll(l, shot->gameObject()->position().y);
   // An ice shot of one or two elements is kept until the third has landed, then all go together.
-  const bool iceCollects = shot->carriesIce && shot->ElementCount() <= 2 && board.iceShotStage >= 1;
+  const bool iceCollects =
+      shot->carries.Has(ShotKind::Ice) && shot->carries.ElementCount() <= 2 && board.iceShotStage >= 1;
   if (iceCollects && board.iceShotStage <= 2) {
     const size_t at = static_cast<size_t>(board.iceShotStage - 1);
     if (board.landedIceShots.size() <= at) board.landedIceShots.resize(at + 1);
@@ -493,8 +494,8 @@ void Resolution::ReactPopsWithShot(Landing& l, Bubble* n) {
 void Resolution::ReactDye(Landing& l, Bubble* n) {
   const std::string& k = l.shot->entry.key;
   const bool plain = k == "A" || k == "B" || k == "C" || k == "D" || k == "E";
-  n->DyeAround(plain ? k
-                     : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
+  DyeAround(
+      *n, plain ? k : (context()->launcher ? context()->launcher->DrawLauncherKey() : DrawObjectChanceKey(context())));
   PlayCue("b_color_ball");
   RemovalOf(l.shot).bySpike = true;
   PopShot(l.shot, 0);
@@ -518,7 +519,7 @@ void Resolution::ReactElement(Landing& l, Bubble* n, bool shotGoesToo) {
 void Resolution::GiveFeedback(Landing& l) {
   Bubble* shot = l.shot;
   const int g = static_cast<int>(l.group.size());
-  const int elements = shot->carriesFire + shot->carriesWood + shot->carriesLightning + shot->carriesIce;
+  const int elements = shot->carries.ElementCount();
   if (elements >= 3) {
     PlayCue("combo1");
     Praise(elements == 3 ? 5 : 6, {0, 0, 0}, 0);
@@ -535,7 +536,7 @@ void Resolution::GiveFeedback(Landing& l) {
     if (g >= 17) GirlCue("lively", true);
   }
   if (g <= 16) GirlCue("happy", true);
-  GirlCue("fault", l.booster() || g > 0 || l.reacted || shot->carriesBomb);
+  GirlCue("fault", l.booster() || g > 0 || l.reacted || shot->carries.Has(ShotKind::Bomb));
 }
 
 // Elves freed by the group earn a text of their own.
@@ -583,7 +584,7 @@ void Resolution::RecolourMirrors(const Landing& l) {
     if (key.empty()) continue;
     ForAround(c.row, c.col, [&](Cell n) {
       const Board::CellState& ms = cells[static_cast<size_t>(grid::Index(n.row, n.col))];
-      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key, false);
+      if (ms.bubble && ms.attributes == attr::kMirror && !ms.bubble->changedThisTurn) ms.bubble->ChangeTo(key);
     });
   }
 }
@@ -691,8 +692,9 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
   // The boss casts its spell: it plays "skill" and the backdrop dims for a moment.
   if (board->bubbleContainer && board->bossCreature)
     for (eng::GameObject* o : board->bubbleContainer->children())
-      if (Bubble* b = o->GetComponent<Bubble>(); b && b->bossSkeleton.get() == board->bossCreature.get()) {
-        b->PlayBossSkill();
+      if (Bubble* b = o->GetComponent<Bubble>();
+          b && b->creature && b->creature->skeleton() == board->bossCreature.get()) {
+        b->creature->PlayBossSkill();
         break;
       }
   if (ShotContext* ctx = self->context()) {
@@ -711,7 +713,7 @@ eng::Routine Resolution::RenewBoss(Resolution* self) {
     } else {
       BubbleEntry copy = e;
       copy.key = BossFamilyKey(e.key);
-      board->SpawnBubble(copy, true);
+      board->SpawnBubble(copy);
     }
   }
   // Shots the player landed go; a pass that still finds one looks again a moment later.

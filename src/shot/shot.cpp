@@ -193,7 +193,7 @@ bool Shot::TryFire() {
 
 bool Shot::IsIceBoosterShot() const {
   const Bubble* b = gameObject()->GetComponent<Bubble>();
-  return b && b->carriesIce && b->ElementCount() < 3;
+  return b && b->carries.Has(ShotKind::Ice) && b->carries.ElementCount() < 3;
 }
 
 void Shot::PredictAndStartFlight() {

@@ -28,7 +28,6 @@ TEST(StartUp, FirstRunGoesToLevelOneThenLaterRunsToTheMap) {
     EXPECT_EQ(run.scene(), hexpop::kGamePlaceholderName);
     EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
     EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 1);
-    EXPECT_FALSE(hexpop::LevelManager::Get().levelLoaded);
     EXPECT_EQ(store::GetInt("DB_FirstLoginGame"), 1);
   }
   {

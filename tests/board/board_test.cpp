@@ -60,7 +60,6 @@ TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
   EXPECT_EQ(ctx->board, spawner);
 
   EXPECT_EQ(Children("-Box"), 150 * 11) << "a marker for every column of every row";
-  EXPECT_EQ(spawner->lastMarkerRow, 149);
   eng::GameObject* marker = spawner->CellMarker(1, 10);
   EXPECT_NEAR(marker->localPosition().x, 3.52f, 1e-5f);
 
@@ -76,15 +75,16 @@ TEST_F(Spawner, BuildsMarkersBubblesOverlaysFlyingObjectAndEnergy) {
   EXPECT_TRUE(filled == lm.palette[0].key || filled == lm.palette[1].key) << filled;
 
   EXPECT_EQ(spawner->BubbleInCell(0, 1)->overlay, "Men1");
-  EXPECT_TRUE(spawner->BubbleInCell(0, 1)->doorOpen);
+  EXPECT_TRUE(spawner->BubbleInCell(0, 1)->DoorOpen());
   EXPECT_EQ(spawner->BubbleInCell(1, 1)->overlay, "YunDian");
-  EXPECT_EQ(spawner->BubbleInCell(0, 2)->energyBooster, 3);
+  ASSERT_TRUE(spawner->BubbleInCell(0, 2)->energy);
+  EXPECT_EQ(spawner->BubbleInCell(0, 2)->energy->booster, 3);
 
   EXPECT_EQ(Children("-BallFly"), 1);
   ASSERT_TRUE(spawner->flyingElf);
   Bubble* fly = spawner->flyingElf->GetComponent<Bubble>();
   EXPECT_EQ(fly->entry.key, "KV");
-  EXPECT_TRUE(fly->isFlyingElf);
+  EXPECT_TRUE(fly->flyingElf) << "it shows the flying elf";
   EXPECT_EQ(spawner->ObjectInCell(3, 4), nullptr) << "the flying object belongs to no cell";
 
   EXPECT_FALSE(spawner->buildSettled);

@@ -38,7 +38,7 @@ class Look : public ::testing::Test {
     auto* go = eng::GameObject::Create("Ball", root);
     go->SetPosition(at);
     auto* b = go->AddComponent<Bubble>();
-    b->InitData({key, 3, 3, 0, i}, false, lm.bossLevel);
+    b->InitOnBoard({key, 3, 3, 0, i}, lm.bossLevel);
     return b;
   }
   void Run(double seconds) {
@@ -48,6 +48,7 @@ class Look : public ::testing::Test {
   static eng::SkeletonAnimation* Skeleton(eng::GameObject* o) {
     return o ? o->GetComponent<eng::SkeletonAnimation>() : nullptr;
   }
+  static eng::GameObject* GlowOf(Bubble* b, ShotKind k) { return b->shotGlows ? b->shotGlows->Of(k) : nullptr; }
 
   eng::Engine engine;
   LevelManager& lm = LevelManager::Get();
@@ -115,20 +116,18 @@ TEST_F(Look, WhatEachKeyShows) {
     if (*c.picture) {
       EXPECT_EQ(Picture(b)->picture(), c.picture);
     }
-    eng::GameObject* creature = c.creature == Creature::SmallElf ? b->smallElfSkeleton.get()
-                                : c.creature == Creature::BigElf ? b->bigElfSkeleton.get()
-                                                                 : b->bossSkeleton.get();
     if (c.creature == Creature::None) {
-      EXPECT_EQ(b->smallElfSkeleton.get(), nullptr);
-      EXPECT_EQ(b->bigElfSkeleton.get(), nullptr);
-      EXPECT_EQ(b->bossSkeleton.get(), nullptr);
+      EXPECT_FALSE(b->creature);
     } else {
+      ASSERT_TRUE(b->creature);
+      EXPECT_EQ(b->creature->kind(), c.creature);
+      eng::GameObject* creature = b->creature->skeleton();
       ASSERT_TRUE(Skeleton(creature));
       EXPECT_EQ(Skeleton(creature)->skeletonName, LookOfCreature(c.creature).skeleton);
       EXPECT_EQ(Skeleton(creature)->CurrentName(), LookOfCreature(c.creature).first);
     }
-    EXPECT_EQ(b->spiderSkeleton.get() != nullptr, std::string(c.kindObject) == "fx_zhizhu");
-    EXPECT_EQ(b->fillEffect.get() != nullptr, std::string(c.kindObject) == "fx_tianchong");
+    EXPECT_EQ(b->spider && b->spider->skeleton(), std::string(c.kindObject) == "fx_zhizhu");
+    EXPECT_EQ(b->fill && b->fill->frame, std::string(c.kindObject) == "fx_tianchong");
     if (*c.glow) {
       // Glows are named after their effect row and sit on the bubble.
       eng::GameObject* g = b->gameObject()->FindChild(c.glow);
@@ -142,22 +141,21 @@ TEST_F(Look, WhatEachKeyShows) {
 TEST_F(Look, OverlaysAndEnergy) {
   struct Case {
     const char* sub;
-    eng::Ref<eng::GameObject> Bubble::*field;
+    const char* object;     // the overlay's object on the bubble
     const char* picture;    // still overlays
     const char* animation;  // animated ones: what plays after set-up
   };
   const Case cases[] = {
-      {"S", &Bubble::cloudOverlay, "Img/fx/cloud", nullptr}, {"L", &Bubble::chainOverlay, "Img/fx/chain", nullptr},
-      {"Suo", &Bubble::lockOverlay, "Img/fx/lock", nullptr}, {"YunDian", &Bubble::dotsOverlay, nullptr, "anim"},
-      {"Men", &Bubble::doorOverlay, nullptr, "open_static"}, {"Men1", &Bubble::doorOverlay, nullptr, "close_static"},
+      {"S", "fx_cloud", "Img/fx/cloud", nullptr}, {"L", "fx_lian", "Img/fx/chain", nullptr},
+      {"Suo", "fx_suo", "Img/fx/lock", nullptr},  {"YunDian", "fx_dost", nullptr, "anim"},
+      {"Men", "SubMen", nullptr, "open_static"},  {"Men1", "SubMen", nullptr, "close_static"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sub);
     Bubble* b = Make("B");
     b->InitOverlay({c.sub, 3, 3, 0, 0});
-    eng::GameObject* o = (b->*c.field).get();
+    eng::GameObject* o = b->gameObject()->FindChild(c.object);
     ASSERT_TRUE(o);
-    EXPECT_TRUE(o->IsChildOf(b->gameObject()));
     if (c.picture) {
       EXPECT_EQ(o->GetComponent<eng::SpriteRenderer>()->picture(), c.picture);
       EXPECT_EQ(o->GetComponent<eng::SpriteRenderer>()->sortingLayerName(), look::kEffectLayer);
@@ -171,9 +169,9 @@ TEST_F(Look, OverlaysAndEnergy) {
   b->InitOverlay({"Nope", 3, 3, 0, 0});
   EXPECT_EQ(b->gameObject()->childCount(), 1) << "an unknown overlay adds nothing beside the picture";
   b->InitEnergy({"MF3", 3, 3, 0, 0});
-  ASSERT_TRUE(b->energyGlow);
-  EXPECT_EQ(b->energyGlow->name, "DownBubble_energy_glow_3");
-  eng::SkeletonAnimation* orb = Skeleton(b->energyGlow->FindChild("fx_energy"));
+  ASSERT_TRUE(b->energy && b->energy->glow);
+  EXPECT_EQ(b->energy->glow->name, "DownBubble_energy_glow_3");
+  eng::SkeletonAnimation* orb = Skeleton(b->energy->glow->FindChild("fx_energy"));
   ASSERT_TRUE(orb);
   EXPECT_EQ(orb->skin(), "skill3");
 }
@@ -191,14 +189,15 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.key);
-    b->ChangeTo(s.key, std::string(s.key) == "B");
+    b->ChangeTo(s.key, std::string(s.key) == "B" ? Bubble::KeyChange::BossTurn : Bubble::KeyChange::Plain);
     Run(0.02);
-    EXPECT_EQ(bool(b->fireGlow), s.fire);
-    EXPECT_EQ(bool(b->iceGlow), s.ice);
-    EXPECT_EQ(bool(b->lightningGlow), s.zap);
-    EXPECT_EQ(bool(b->woodGlow), s.wood);
-    EXPECT_EQ(bool(b->tripleGlow), s.triple);
-    EXPECT_EQ(bool(b->quadrupleGlow), s.quad);
+    ASSERT_TRUE(b->shotGlows);
+    EXPECT_EQ(bool(GlowOf(b, ShotKind::Fire)), s.fire);
+    EXPECT_EQ(bool(GlowOf(b, ShotKind::Ice)), s.ice);
+    EXPECT_EQ(bool(GlowOf(b, ShotKind::Lightning)), s.zap);
+    EXPECT_EQ(bool(GlowOf(b, ShotKind::Wood)), s.wood);
+    EXPECT_EQ(bool(b->shotGlows->tripleGlow), s.triple);
+    EXPECT_EQ(bool(b->shotGlows->quadrupleGlow), s.quad);
     EXPECT_EQ(Picture(b)->picture(), BubblePicture(BubbleKinds::Shared().Img(s.key)));
   }
 }
@@ -206,7 +205,7 @@ TEST_F(Look, ElementGlowsAddUpAndCombine) {
 TEST_F(Look, ChangesEndInTheRightLook) {
   // A key change bounces the picture and settles at full size.
   Bubble* plain = Make("A");
-  plain->ChangeTo("C", false);
+  plain->ChangeTo("C");
   Run(0.1);
   EXPECT_NE(plain->render->localScale().x, 1.0f);
   Run(0.3);
@@ -215,28 +214,29 @@ TEST_F(Look, ChangesEndInTheRightLook) {
 
   // A bomb shot lifts its picture and shows its arming halo for ten seconds.
   Bubble* bomb = Make("A");
-  bomb->ChangeTo("BB", false);
+  bomb->ChangeTo("BB");
   Run(0.5);
   EXPECT_FLOAT_EQ(bomb->render->localPosition().y, 0.05f);
   EXPECT_TRUE(bomb->gameObject()->FindChild("fx_prop4"));
-  EXPECT_TRUE(bomb->bombGlow && bomb->magicLightEffect);
+  EXPECT_TRUE(GlowOf(bomb, ShotKind::Bomb) && bomb->shotGlows->magicLight);
   Run(9.6);
   EXPECT_FALSE(bomb->gameObject()->FindChild("fx_prop4"));
 
   // A magic elf shot hides its picture.
   Bubble* elf = Make("A");
-  elf->ChangeTo("JL", false);
+  elf->ChangeTo("JL");
   EXPECT_FALSE(elf->render->activeSelf());
 
   // A mirror flashes as it takes a colour, and loses its silver ring.
-  Bubble* mirror = Make("MR");
-  ASSERT_TRUE(mirror->mirrorGlow);
-  mirror->ChangeTo("D", false);
-  ASSERT_TRUE(mirror->mirrorFlash);
-  EXPECT_TRUE(mirror->mirrorFlash->activeSelf());
+  Bubble* mirrorBubble = Make("MR");
+  MirrorBehaviour* mirror = mirrorBubble->mirror.get();
+  ASSERT_TRUE(mirror && mirror->ring);
+  mirrorBubble->ChangeTo("D");
+  ASSERT_TRUE(mirror->flash);
+  EXPECT_TRUE(mirror->flash->activeSelf());
   Run(0.6);
-  EXPECT_FALSE(mirror->mirrorFlash->activeSelf());
-  EXPECT_FALSE(mirror->mirrorGlow);
+  EXPECT_FALSE(mirror->flash->activeSelf());
+  EXPECT_FALSE(mirror->ring);
 }
 
 TEST_F(Look, RandomRecoloursShowTheNewColour) {
@@ -265,7 +265,7 @@ TEST_F(Look, RandomRecoloursShowTheNewColour) {
 
 TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
   Bubble* small = Make("AJ");
-  eng::SkeletonAnimation* elf = Skeleton(small->smallElfSkeleton.get());
+  eng::SkeletonAnimation* elf = Skeleton(small->creature->skeleton());
   const float shake = elf->Duration("elf_shake");
   Run(shake + 0.05);
   EXPECT_EQ(elf->CurrentName(), "elf_S1toS2");
@@ -273,31 +273,33 @@ TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
   EXPECT_EQ(elf->CurrentName(), "elf_shake") << "the two take turns";
 
   Bubble* big = Make("JA");
-  eng::SkeletonAnimation* bigElf = Skeleton(big->bigElfSkeleton.get());
-  EXPECT_NEAR(big->bigElfSkeleton->localPosition().y, -0.2f, 1e-6);
+  eng::SkeletonAnimation* bigElf = Skeleton(big->creature->skeleton());
+  EXPECT_NEAR(big->creature->skeleton()->localPosition().y, -0.2f, 1e-6);
   Run(bigElf->Duration("elf_shake") + 0.05);
   EXPECT_EQ(bigElf->CurrentName(), "elf_shake");
 
   Bubble* door = Make("B");
   door->InitOverlay({"Men", 3, 3, 0, 0});
-  door->SetDoor(true, false);
+  door->SetDoor(DoorChange::Open);
   Run(0.8);
-  eng::SkeletonAnimation* wings = Skeleton(door->doorOverlay.get());
+  eng::SkeletonAnimation* wings = Skeleton(door->door->skeleton.get());
   EXPECT_EQ(wings->CurrentName(), "open");
   EXPECT_EQ(wings->pose().picture, "Img/anim/door/open");
-  EXPECT_TRUE(door->doorOpen);
+  EXPECT_TRUE(door->DoorOpen());
 
   Bubble* spider = Make("GR", 0, {0, 0, 0});
   Bubble* target = Make("B", 0, {2, 0, 0});
-  eng::SkeletonAnimation* legs = Skeleton(spider->spiderSkeleton.get());
+  eng::SkeletonAnimation* legs = Skeleton(spider->spider->skeleton());
   EXPECT_EQ(legs->CurrentName(), "static");
-  spider->SendSpiderThread(target);
+  SendSpiderThread(*spider, target);
   Run(0.35);
-  EXPECT_FALSE(target->webEffect) << "the thread takes distance / 5 seconds";
+  EXPECT_FALSE(target->HasWeb()) << "the thread takes distance / 5 seconds";
   Run(0.1);
-  EXPECT_TRUE(target->webEffect);
-  target->AddWeb();
-  EXPECT_EQ(target->gameObject()->FindChild("fx_ganran"), target->webEffect.get()) << "one web";
+  EXPECT_TRUE(target->HasWeb());
+  ASSERT_TRUE(target->web->picture);
+  target->CutWeb();
+  target->CoverWithWeb();
+  EXPECT_EQ(target->gameObject()->FindChild("fx_ganran"), target->web->picture.get()) << "one web picture";
   Run(legs->Duration("static") + 0.05);
   const std::string next = legs->CurrentName();
   EXPECT_TRUE(next == "static" || next == "pose1" || next == "pose2") << next;
@@ -306,17 +308,17 @@ TEST_F(Look, CreaturesDoorsAndSpidersAnimate) {
 TEST_F(Look, FillShowsTheChosenBucket) {
   lm.bucket4Booster = 1;  // the only active bucket booster: entry 3
   Bubble* fill = Make("FL");
-  ASSERT_TRUE(fill->fillEffect);
-  eng::GameObject* shown = fill->fillEffect->FindChild("fill");
+  ASSERT_TRUE(fill->fill && fill->fill->frame);
+  eng::GameObject* shown = fill->fill->frame->FindChild("fill");
   ASSERT_TRUE(shown);
-  EXPECT_EQ(fill->shownFillBucket, 3);
+  EXPECT_EQ(fill->fill->shownBucket, 3);
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_EQ(Skeleton(shown)->skin(), "3");
 
   lm.bucket4Booster = 0;
   Bubble* none = Make("FL");
-  EXPECT_EQ(none->shownFillBucket, 0);
-  EXPECT_FALSE(none->fillEffect->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";
+  EXPECT_EQ(none->fill->shownBucket, 0);
+  EXPECT_FALSE(none->fill->frame->FindChild("fill")->activeSelf()) << "no active booster: no bucket shown";
 }
 
 TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
@@ -327,7 +329,7 @@ TEST_F(Look, EnergyFliesIntoItsBucketAfterTheBubbleIsGone) {
   ctx->boardSeams.bucketCharged = [&](int k) { charged.push_back(k); };
   Bubble* b = Make("A", 0, {1, 2, 0});
   b->InitEnergy({"MF2", 3, 3, 0, 0});
-  b->SendEnergyToBucket(2);
+  b->energy->SendToBucket(2);
   eng::Destroy(b->gameObject());
   Run(0.9);
   eng::GameObject* glow = bucket->FindChild("DownBubble_energy_glowFlyObj_2");
@@ -359,12 +361,12 @@ TEST_F(Look, FlyingObjectShowsItsElf) {
   auto* go = eng::GameObject::Create("Fly");
   auto* b = go->AddComponent<Bubble>();
   b->InitFlyingElf({"KV", 5, 5, 0, 0});
-  ASSERT_TRUE(b->flyingElfSkeleton);
+  ASSERT_TRUE(b->flyingElf && b->flyingElf->skeleton);
   EXPECT_FALSE(b->render->activeSelf());
-  eng::SkeletonAnimation* sk = Skeleton(b->flyingElfSkeleton.get());
+  eng::SkeletonAnimation* sk = Skeleton(b->flyingElf->skeleton.get());
   EXPECT_EQ(sk->CurrentName(), "elfin_Static");
   EXPECT_TRUE(sk->IsLooping());
-  b->PlayFlyingElfLanding();
+  b->flyingElf->PlayLanding();
   Run(sk->Duration("elfin_hit") + 0.05);
   EXPECT_EQ(sk->CurrentName(), "elfin_Static");
 }

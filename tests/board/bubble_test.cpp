@@ -60,66 +60,64 @@ class BubbleTest : public ::testing::Test {
 TEST_F(BubbleTest, ElementFlagsAddUpAndCombine) {
   Board* s = BuildBoard({});
   Bubble* b = s->BubbleInCell(3, 3);
+  using Change = Bubble::KeyChange;
   struct Step {
     const char* key;
-    bool boss;
+    Change change;
     bool fire, ice, lightning, wood;
-    int glow;
   };
   const Step steps[] = {
-      {"L", false, true, false, false, false, 0},  // fire
-      {"N", false, true, true, false, false, 0},   // and ice: both flags, both single glows
-      {"M", false, true, true, true, false, 3},    // a third element: the triple glow
-      {"O", false, true, true, true, true, 4},     // the fourth: the quadruple glow
-      {"A", true, false, false, false, false, 0},  // a boss change clears them
+      {"L", Change::Plain, true, false, false, false},      // fire
+      {"N", Change::Plain, true, true, false, false},       // and ice: both flags
+      {"M", Change::Plain, true, true, true, false},        // a third element
+      {"O", Change::Plain, true, true, true, true},         // the fourth
+      {"A", Change::BossTurn, false, false, false, false},  // the boss's turn clears them
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.key);
-    b->ChangeTo(st.key, st.boss);
+    b->ChangeTo(st.key, st.change);
     EXPECT_EQ(b->entry.key, st.key);
     EXPECT_EQ(b->kindNumber, BubbleKinds::Shared().Type(st.key));
-    EXPECT_EQ(b->carriesFire, st.fire);
-    EXPECT_EQ(b->carriesIce, st.ice);
-    EXPECT_EQ(b->carriesLightning, st.lightning);
-    EXPECT_EQ(b->carriesWood, st.wood);
-    EXPECT_EQ(b->elementGlow, st.glow);
+    EXPECT_EQ(b->carries.Has(ShotKind::Fire), st.fire);
+    EXPECT_EQ(b->carries.Has(ShotKind::Ice), st.ice);
+    EXPECT_EQ(b->carries.Has(ShotKind::Lightning), st.lightning);
+    EXPECT_EQ(b->carries.Has(ShotKind::Wood), st.wood);
   }
   EXPECT_EQ(s->iceShotStage, 1) << "an ice shot arms the ice booster state";
 
-  b->ChangeTo("L", false);
+  b->ChangeTo("L");
   b->changedThisTurn = false;
-  b->ChangeTo("L", false);
+  b->ChangeTo("L");
   EXPECT_FALSE(b->changedThisTurn) << "the current key changes nothing";
 
-  struct ShotKindFlag {
+  struct KeyArms {
     const char* key;
-    bool Bubble::*flag;
+    ShotKind kind;
   };
-  for (const ShotKindFlag& sh :
-       {ShotKindFlag{"BB", &Bubble::carriesBomb}, ShotKindFlag{"JZ", &Bubble::carriesArrow},
-        ShotKindFlag{"JL", &Bubble::carriesMagicElf}, ShotKindFlag{"LS", &Bubble::carriesLaser}}) {
+  for (const KeyArms& sh : {KeyArms{"BB", ShotKind::Bomb}, KeyArms{"JZ", ShotKind::Arrow},
+                            KeyArms{"JL", ShotKind::MagicElf}, KeyArms{"LS", ShotKind::Laser}}) {
     Bubble* o = s->BubbleInCell(5, 5);
-    o->ChangeTo(sh.key, false);
-    EXPECT_TRUE(o->*sh.flag) << sh.key;
-    o->ChangeTo("B", true);
+    o->ChangeTo(sh.key);
+    EXPECT_TRUE(o->carries.Has(sh.kind)) << sh.key;
+    o->ChangeTo("B", Bubble::KeyChange::BossTurn);
   }
 }
 
 TEST_F(BubbleTest, BoardShotKindsOnlyGlowButBoosterKeysArm) {
   Board* s = BuildBoard({Entry("L", 2, 2), Entry("BB", 2, 3)});
-  EXPECT_FALSE(s->BubbleInCell(2, 2)->carriesFire) << "a fire bubble on the board doesn't arm anything";
-  EXPECT_TRUE(s->BubbleInCell(2, 3)->carriesBomb);
+  EXPECT_TRUE(s->BubbleInCell(2, 2)->carries.None()) << "a fire bubble on the board doesn't arm anything";
+  EXPECT_EQ(s->BubbleInCell(2, 3)->carries, ShotKinds{ShotKind::Bomb});
 }
 
 TEST_F(BubbleTest, BossRerollKeepsFamilies) {
   Board* s = BuildBoard({Entry("F", 2, 2), Entry("O", 2, 3), Entry("C", 2, 4), Entry("K", 2, 5)});
   Bubble* six = s->BubbleInCell(2, 2);
-  six->ChangeTo("L", false);  // give it a flag to lose
-  six->ChangeTo("F", false);
-  ASSERT_TRUE(six->carriesFire);
+  six->ChangeTo("L");  // give it a flag to lose
+  six->ChangeTo("F");
+  ASSERT_TRUE(six->carries.Has(ShotKind::Fire));
   six->RerollOnBossTurn();
   EXPECT_NE(six->entry.key, "F");
-  EXPECT_FALSE(six->carriesFire) << "a boss-family change clears the flags";
+  EXPECT_FALSE(six->carries.Has(ShotKind::Fire)) << "a boss-family change clears the flags";
   std::set<std::string> colours;
   for (int n = 0; n < 100; ++n) {
     Bubble* c = s->BubbleInCell(2, 4);
@@ -134,7 +132,7 @@ TEST_F(BubbleTest, BossRerollKeepsFamilies) {
   Bubble* elf = s->BubbleInCell(0, 0);
   const std::string elfKey = elf->entry.key;
   Bubble* stone = s->BubbleInCell(1, 1);
-  stone->ChangeTo("GR", true);
+  stone->ChangeTo("GR", Bubble::KeyChange::BossTurn);
   stone->RerollOnBossTurn();
   EXPECT_EQ(stone->entry.key, "GR") << "other kinds stay";
   EXPECT_EQ(elf->entry.key, elfKey);
@@ -144,7 +142,7 @@ TEST_F(BubbleTest, DyeReachesTheRingAndTheStraightCellsBeyond) {
   // (4, 4) on an even row; a stone and a colour-changing bubble in its ring stay as they are.
   Board* s = BuildBoard({Entry("RS", 4, 4), Entry("F", 4, 3), Entry("A1", 3, 4)});
   const std::string before = s->BubbleInCell(4, 5)->entry.key;
-  s->BubbleInCell(4, 4)->DyeAround("C");
+  DyeAround(*s->BubbleInCell(4, 4), "C");
   EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, "C") << "the dye bubble itself at once";
   Run(0.69);
   EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, before);
@@ -167,7 +165,7 @@ TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
   // The launcher draws a colour of the board: all one colour but the dyed bubble.
   s->gameObject()->AddComponent<Launcher>();
   const std::string plain = s->BubbleInCell(6, 0)->entry.key;
-  s->BubbleInCell(4, 4)->DyeAround("A1");
+  DyeAround(*s->BubbleInCell(4, 4), "A1");
   Run(0.75);
   EXPECT_EQ(s->BubbleInCell(4, 4)->entry.key, plain);
   EXPECT_EQ(s->BubbleInCell(4, 5)->entry.key, plain);
@@ -176,42 +174,45 @@ TEST_F(BubbleTest, DyeWithAColourChangingKeyTakesALauncherColour) {
 TEST_F(BubbleTest, DoorsStartClosedOrOpenAndToggle) {
   Board* s = BuildBoard({});
   Bubble* b = s->BubbleInCell(2, 2);
-  b->SetDoor(false, false);
-  EXPECT_EQ(b->doorPose, "") << "no door, nothing to do";
+  b->SetDoor(DoorChange::Toggle);
+  EXPECT_FALSE(b->door) << "no door, nothing to do";
+  EXPECT_FALSE(b->DoorOpen());
   b->InitOverlay(BubbleEntry{"Men", 2, 2, 0, 0});
-  EXPECT_FALSE(b->doorOpen);
-  EXPECT_EQ(b->doorPose, "open_static");
+  ASSERT_TRUE(b->door);
+  EXPECT_FALSE(b->DoorOpen());
+  EXPECT_EQ(b->door->pose, "open_static");
   struct Step {
-    bool open;
+    DoorChange change;
     const char* pose;
     bool doorOpen;
   };
-  for (const Step& st :
-       {Step{false, "open", true}, Step{false, "close", false}, Step{true, "open", true}, Step{true, "open", true}}) {
-    b->SetDoor(st.open, false);
-    EXPECT_EQ(b->doorPose, st.pose);
-    EXPECT_EQ(b->doorOpen, st.doorOpen);
+  for (const Step& st : {Step{DoorChange::Toggle, "open", true}, Step{DoorChange::Toggle, "close", false},
+                         Step{DoorChange::Open, "open", true}, Step{DoorChange::Open, "open", true}}) {
+    b->SetDoor(st.change);
+    EXPECT_EQ(b->door->pose, st.pose);
+    EXPECT_EQ(b->DoorOpen(), st.doorOpen);
   }
   Bubble* open = s->BubbleInCell(2, 3);
   open->InitOverlay(BubbleEntry{"Men1", 2, 3, 0, 0});
-  EXPECT_TRUE(open->doorOpen);
-  EXPECT_EQ(open->doorPose, "close_static");
+  EXPECT_TRUE(open->DoorOpen());
+  EXPECT_EQ(open->door->pose, "close_static");
 }
 
 TEST_F(BubbleTest, FillBubbleShowsAnActiveBucketOrNone) {
   Board* none = BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 0}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 0}});
   Bubble* f = none->BubbleInCell(3, 3);
-  EXPECT_TRUE(f->isFillBubble);
-  EXPECT_TRUE(f->activeFillBuckets.empty());
-  EXPECT_EQ(f->shownFillBucket, 0);
+  ASSERT_TRUE(f->fill);
+  EXPECT_TRUE(f->fill->activeBuckets.empty());
+  EXPECT_EQ(f->fill->shownBucket, 0);
 
   std::set<int> shown;
   for (int n = 0; n < 40; ++n) {
     Board* some =
         BuildBoard({Entry("FL", 3, 3)}, {{"Gang1", 0}, {"Gang2", 1}, {"Gang3", 0}, {"Gang4", 0}, {"Gang5", 1}});
     Bubble* g = some->BubbleInCell(3, 3);
-    EXPECT_EQ(g->activeFillBuckets, (std::vector<int>{2, 4}));
-    shown.insert(g->shownFillBucket);
+    ASSERT_TRUE(g->fill);
+    EXPECT_EQ(g->fill->activeBuckets, (std::vector<int>{2, 4}));
+    shown.insert(g->fill->shownBucket);
     eng::DestroyImmediate(some->gameObject());
   }
   EXPECT_EQ(shown, (std::set<int>{2, 4}));
@@ -223,7 +224,7 @@ TEST_F(BubbleTest, GridEntryPositionAndTheBossNextDoor) {
   EXPECT_EQ(b->AdjacentBoss(), nullptr);
   eng::GameObject* bossObj = s->NewBubbleObject({0, 0, 0});
   auto* boss = bossObj->AddComponent<Bubble>();
-  boss->InitData(BubbleEntry{"HBoss", 6, 5, 0, 0}, false, true);
+  boss->InitOnBoard(BubbleEntry{"HBoss", 6, 5, 0, 0}, true);
   boss->PlaceInCell(6, 5);
   EXPECT_EQ(s->ObjectInCell(6, 5), bossObj);
   EXPECT_EQ(b->AdjacentBoss(), boss);

@@ -83,7 +83,8 @@ TEST_F(GameScene, LevelOneShowsItsBoardAcrossTheView) {
     ASSERT_TRUE(b && b->render);
     EXPECT_EQ(b->render->GetComponent<eng::SpriteRenderer>()->picture(),
               BubblePicture(BubbleKinds::Shared().Img(b->entry.key)));
-    EXPECT_EQ(bool(b->smallElfSkeleton), BubbleKinds::Shared().CreatureOf(b->entry.key) == Creature::SmallElf);
+    EXPECT_EQ(b->creature && b->creature->kind() == Creature::SmallElf,
+              BubbleKinds::Shared().CreatureOf(b->entry.key) == Creature::SmallElf);
   }
   EXPECT_FALSE(eng::GameObject::Find(game_scene::kErrorLabel));
 }
@@ -99,9 +100,9 @@ TEST_F(GameScene, BossLevelShowsTheBossVariant) {
     auto* b = ball->GetComponent<Bubble>();
     if (b->entry.key != keys::kBoss || b->hidden()) continue;
     ++bosses;
-    EXPECT_TRUE(b->showsBoss);
-    EXPECT_EQ(b->bossSkeleton.get(), board->bossCreature.get());
-    auto* sk = b->bossSkeleton->GetComponent<eng::SkeletonAnimation>();
+    ASSERT_TRUE(b->creature && b->creature->kind() == Creature::Boss);
+    EXPECT_EQ(b->creature->skeleton(), board->bossCreature.get());
+    auto* sk = b->creature->skeleton()->GetComponent<eng::SkeletonAnimation>();
     EXPECT_EQ(sk->CurrentName(), "idle");
     EXPECT_TRUE(sk->IsLooping()) << "the boss idles for ever on its level";
   }

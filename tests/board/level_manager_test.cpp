@@ -75,7 +75,6 @@ TEST_F(Loader, ReadsEveryFieldOfTheDocument) {
   d["bubble"].push_back(Entry("D", 2, 5));
   Put(7, d);
   ASSERT_TRUE(lm.LoadLevelData(7)) << lm.lastError;
-  EXPECT_TRUE(lm.levelLoaded);
   EXPECT_EQ(lm.shotsLeft, 20);
   EXPECT_EQ(lm.twoStarScore, 200);
   EXPECT_EQ(lm.presetShot3, 4);
@@ -90,7 +89,6 @@ TEST_F(Loader, ReadsEveryFieldOfTheDocument) {
   EXPECT_EQ(lm.energy.at(0).key, "MF2");
   EXPECT_FALSE(lm.flyLevel);
   EXPECT_FALSE(lm.bossLevel);
-  EXPECT_EQ(lm.documentJson["BallNumber"], 20);
 }
 
 TEST_F(Loader, CarriageReturnLineFeedPairsAreDropped) {
@@ -213,10 +211,8 @@ TEST_F(Loader, FailureAssistanceByLevelBandAndLosses) {
     lm.selectedLevel = c.level;
     ASSERT_TRUE(lm.LoadLevelData(-1)) << lm.lastError;
     EXPECT_EQ(lm.shotsLeft, 20 + c.extraShots);
-    const bool flags[4] = {lm.assistBooster0, lm.assistBooster1, lm.assistBooster2, lm.assistBooster3};
     for (int k = 0; k < 4; ++k) {
       bool want = std::find(c.marked.begin(), c.marked.end(), k) != c.marked.end();
-      EXPECT_EQ(flags[k], want) << "booster " << k;
       EXPECT_EQ(store->ints.count("168DB_Skill_SelectNew_" + std::to_string(k)) != 0, want) << "booster " << k;
     }
     EXPECT_EQ(lm.bucket1Booster + lm.bucket2Booster + lm.bucket4Booster + lm.bucket5Booster, c.bucketAdded ? 1 : 0);
@@ -230,32 +226,27 @@ TEST_F(Loader, AssistanceWithEveryBucketTakenStillMarksBoosterZero) {
   Stored("UserLevelGamelose120") = 4;
   lm.selectedLevel = 120;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_TRUE(lm.assistBooster0);
+  EXPECT_EQ(Stored("DB_Skill_SelectNew_0"), 1);
   EXPECT_EQ(lm.shotsLeft, 25);
 }
 
-TEST_F(Loader, RepeatedLoadsCountAndRecomputeTheAssistance) {
+TEST_F(Loader, RepeatedLoadsRecomputeTheAssistance) {
   Put(30, test::ValidLevel());
   lm.selectedLevel = 30;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.attemptsSinceWin, 1);
   EXPECT_EQ(lm.shotsLeft, 20);
   Stored("UserLevelGamelose30") = 1;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.attemptsSinceWin, 2);
   EXPECT_EQ(lm.shotsLeft, 25) << "the extra shots come once per load, not on top of the last";
   Stored("UserLevelGamelose30") = 0;
   ASSERT_TRUE(lm.LoadLevelData(-1));
-  EXPECT_EQ(lm.attemptsSinceWin, 3);
   EXPECT_EQ(lm.shotsLeft, 20);
-  EXPECT_FALSE(lm.assistBooster1);
 }
 
 TEST_F(Loader, FailingLoadKeepsTheRecordAndThePlayersData) {
   Put(12, test::ValidLevel());
   ASSERT_TRUE(lm.LoadLevelData(12));
   const std::vector<BubbleEntry> before = lm.bubbles;
-  const int failures = lm.attemptsSinceWin;
 
   struct Case {
     int id;
@@ -279,12 +270,10 @@ TEST_F(Loader, FailingLoadKeepsTheRecordAndThePlayersData) {
     }
     lm.selectedLevel = 12;
     EXPECT_FALSE(lm.LoadLevelData(c.id));
-    EXPECT_FALSE(lm.levelLoaded);
     EXPECT_TRUE(lm.lastLoadFailed);
     EXPECT_NE(lm.lastError.find(c.mentions), std::string::npos) << lm.lastError;
     EXPECT_NE(lm.lastError.find("Data/level/Level_"), std::string::npos) << "names the document: " << lm.lastError;
     EXPECT_EQ(lm.bubbles, before);
-    EXPECT_EQ(lm.attemptsSinceWin, failures);
     EXPECT_EQ(lm.selectedLevel, 12);
     EXPECT_TRUE(store->ints.empty()) << "a failed load writes nothing to the store";
   }

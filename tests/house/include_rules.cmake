@@ -35,7 +35,6 @@ set(kEngineLibraryUsers
 set(kJsonReaders
   "src/platform/host.cpp"              # the phone host's answers (pay points, app info) are JSON
   "src/board/level_data.h"             # a level document is JSON: LevelJson holds its tree
-  "src/board/level_manager.h"          # the loaded level's document (dJsonData) for the board code
   "src/app/panel_stack.cpp"            # parses the panel type table, a JSON document
   "src/main/bot.cpp"                   # writes the bot's --json lines
   "tests/board/board_test_util.h"      # builds level documents for the board tests

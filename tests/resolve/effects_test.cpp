@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResolveBoard, BombShotScoresEachBubbleOnceAndItself) {
   Build(Rows(0, 0, "C"));
   Bubble* shot = Place("BB", 1, 5);
-  shot->carriesBomb = true;
+  shot->carries.Set(ShotKind::Bomb);
   shot->onBossLevel = false;
   ResolveLandedShot(shot);
   Settle();
@@ -208,10 +208,10 @@ TEST_P(Boosters, StackedElementsRunTheirCombinedEffect) {
   const BoosterCase& c = GetParam();
   Build(Rows(0, 5, "C"));
   Bubble* shot = Place("L", 6, 5);
-  shot->carriesFire = c.F;
-  shot->carriesWood = c.W;
-  shot->carriesLightning = c.L;
-  shot->carriesIce = c.I;
+  shot->carries.Set(ShotKind::Fire, c.F);
+  shot->carries.Set(ShotKind::Wood, c.W);
+  shot->carries.Set(ShotKind::Lightning, c.L);
+  shot->carries.Set(ShotKind::Ice, c.I);
   shot->onBossLevel = false;
   ResolveLandedShot(shot);
   Settle();
@@ -330,7 +330,7 @@ TEST_P(SelfPoppingShot, BesideItsOwnKindMakesAGroup) {
   Build({{c.key, 0, 0}, {c.key, 0, 1}, {"C", 0, 8}});
   Bubble* shot = Place(c.key, 0, 2);
   shot->onBossLevel = false;
-  shot->carriesFire = c.fire;
+  shot->carries.Set(ShotKind::Fire, c.fire);
   ResolveLandedShot(shot);
   EXPECT_EQ(rc->lastGroupSize, 3);
   Settle();

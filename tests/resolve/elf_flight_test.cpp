@@ -297,10 +297,10 @@ TEST_F(Elf, AWayOutIsFlownInOneFlightAndWinsOnce) {
   Frames(1);
   const eng::Vec3 p1 = spawner->flyingElf->position();
   const float heading = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180 / 3.14159265f - 90;
-  const float facing = elf()->flyingElfSkeleton->rotation();
+  const float facing = elf()->flyingElf->skeleton->rotation();
   EXPECT_NEAR(std::remainder(facing - heading, 360.0f), 0, 25) << "facing " << facing << ", heading " << heading;
   ASSERT_TRUE(RunUntil([this] { return flight()->flights == 1; }));
-  EXPECT_FLOAT_EQ(elf()->flyingElfSkeleton->rotation(), 0) << "upright again at rest";
+  EXPECT_FLOAT_EQ(elf()->flyingElf->skeleton->rotation(), 0) << "upright again at rest";
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(flightsAtDecision, 0) << "decided when the flight started, not at its end";
   EXPECT_EQ(exits, 1);

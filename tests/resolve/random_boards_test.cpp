@@ -78,15 +78,17 @@ class RandomBoards : public ResolveBoard, public ::testing::WithParamInterface<i
 
   void Arm(eng::Random& rng, Bubble* b) const {
     switch (rng.Range(0, 10)) {
-      case 0: b->carriesFire = true; break;
-      case 1: b->carriesWood = true; break;
-      case 2: b->carriesLightning = true; break;
+      case 0: b->carries.Set(ShotKind::Fire); break;
+      case 1: b->carries.Set(ShotKind::Wood); break;
+      case 2: b->carries.Set(ShotKind::Lightning); break;
       case 3:
-        b->carriesIce = true;
+        b->carries.Set(ShotKind::Ice);
         if (spawner->iceShotStage == 0) spawner->iceShotStage = 1;
         break;
-      case 4: b->carriesFire = b->carriesWood = b->carriesLightning = true; break;
-      case 5: b->carriesBomb = true; break;
+      case 4:
+        for (ShotKind k : {ShotKind::Fire, ShotKind::Wood, ShotKind::Lightning}) b->carries.Set(k);
+        break;
+      case 5: b->carries.Set(ShotKind::Bomb); break;
       default: break;
     }
   }

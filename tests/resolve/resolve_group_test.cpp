@@ -167,14 +167,9 @@ TEST_F(ResolveBoard, DoorsAndWebsChangedBetweenShotsDecideTheNextGroup) {
     int group;
   };
   const std::vector<Change> changes = {
-      {"ClosedDoorOpens", "Men", [](Bubble* b) { b->SetDoor(true, false); }, 3},
-      {"OpenDoorCloses", "Men1", [](Bubble* b) { b->SetDoor(false, false); }, 0},
-      {"WebSpun", "",
-       [](Bubble* b) {
-         b->hasWeb = true;
-         b->SyncCell();
-       },
-       0},
+      {"ClosedDoorOpens", "Men", [](Bubble* b) { b->SetDoor(DoorChange::Open); }, 3},
+      {"OpenDoorCloses", "Men1", [](Bubble* b) { b->SetDoor(DoorChange::Toggle); }, 0},
+      {"WebSpun", "", [](Bubble* b) { b->CoverWithWeb(); }, 0},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);

@@ -76,10 +76,8 @@ TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   w->BeginPresentation();
   Seconds(1.4);
   EXPECT_FALSE(w->ButtonNext->activeSelf());
-  EXPECT_FALSE(lm.lastWin);
   Seconds(0.2);
   EXPECT_TRUE(w->ButtonNext->activeSelf());
-  EXPECT_TRUE(lm.lastWin);
   Seconds(1.5);
   const eng::Ref<eng::GameObject> stars[3] = {w->starImage1, w->starImage2, w->starImage3};
   for (int k = 0; k < 3; ++k) EXPECT_EQ(stars[k]->activeSelf(), k < c.stars) << "star " << k + 1;
@@ -316,7 +314,6 @@ TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   Click(Child("QuitUIPanel", "bg/Button1"));
   for (int i = 0; i < 30 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
-  EXPECT_TRUE(lm.quitFromPausePanel);
   EXPECT_EQ(lm.quitToMap, c.exitFlag);
   EXPECT_FALSE(Ended()) << "a quit is no result";
 }

@@ -141,7 +141,7 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
   Begin(false);
   auto webbed = [&] {
     int n = 0;
-    for (int c = 2; c <= 5; ++c) n += spawner->BubbleInCell(0, c)->hasWeb;
+    for (int c = 2; c <= 5; ++c) n += spawner->BubbleInCell(0, c)->HasWeb();
     return n;
   };
   int shots = 2;
@@ -153,13 +153,13 @@ TEST_F(Scroll, SpidersWebTheLowestPlainBubblesOnEveryThirdShot) {
   scroll().SpiderTurn();
   EXPECT_EQ(webbed(), 0) << "the threads are on their way";
   for (Bubble* spider : {spawner->BubbleInCell(0, 0), spawner->BubbleInCell(0, 1)})
-    EXPECT_EQ(spider->spiderSkeleton->GetComponent<eng::SkeletonAnimation>()->CurrentName(0), "attack");
+    EXPECT_EQ(spider->spider->skeleton()->GetComponent<eng::SkeletonAnimation>()->CurrentName(0), "attack");
   Frames(150);
   EXPECT_EQ(webbed(), 4) << "the first spider webs three, the second the one left";
-  for (int c = 2; c <= 5; ++c) EXPECT_TRUE(spawner->BubbleInCell(0, c)->webEffect) << "the web shows";
-  EXPECT_FALSE(spawner->BubbleInCell(0, 6)->hasWeb) << "F is no plain bubble";
+  for (int c = 2; c <= 5; ++c) EXPECT_TRUE(spawner->BubbleInCell(0, c)->web->picture) << "the web shows";
+  EXPECT_FALSE(spawner->BubbleInCell(0, 6)->HasWeb()) << "F is no plain bubble";
   EXPECT_FALSE(ctx->spiderTurnDue);
-  for (int c = 2; c <= 5; ++c) spawner->BubbleInCell(0, c)->hasWeb = false;
+  for (int c = 2; c <= 5; ++c) spawner->BubbleInCell(0, c)->CutWeb();
   scroll().SpiderTurn();
   Frames(150);
   EXPECT_EQ(webbed(), 0) << "once per shot";
@@ -177,22 +177,4 @@ TEST_F(Scroll, AShotLandingBelowTheLowestRowMovesTheCamera) {
   EXPECT_TRUE(scroll().scrollDone);
   EXPECT_EQ(scroll().lowestRow, 11);
   EXPECT_FLOAT_EQ(Cam()->position().y, RowY(11) - 0.227f);
-}
-
-TEST_F(Scroll, AnElfWithinSightOfTheTargetIsNoted) {
-  struct Case {
-    int elfRow;
-    bool inSight;
-  } cases[] = {{16, true}, {2, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.elfRow);
-    if (spawner) NewScene();
-    json board = Column(20);
-    board[static_cast<size_t>(c.elfRow)]["key"] = "AJ";
-    Level(board);
-    Begin(false);
-    Frames(2);
-    ASSERT_FLOAT_EQ(scroll().targetY, RowY(20) - 0.227f);
-    EXPECT_EQ(scroll().elfInView, c.inSight);
-  }
 }

@@ -32,7 +32,7 @@ struct Draws {
 TEST(LauncherColours, NeverTheSameColourTwiceWhileTheBoardShowsTwo) {
   Draws d;
   d.band = {"A", "A", "A", "B"};  // the last entry, B, is never drawn from the band
-  d.show = {{"A", true, 10}, {"B", true, 10}};
+  d.show = {{"A", 10}, {"B", 10}};
   const std::vector<std::string> want = {"A", "B", "A", "B", "A", "B"};
   for (const std::string& w : want) EXPECT_EQ(d.Next(), w);
   EXPECT_TRUE(d.warnings.empty());
@@ -41,14 +41,14 @@ TEST(LauncherColours, NeverTheSameColourTwiceWhileTheBoardShowsTwo) {
 TEST(LauncherColours, OneColourOnTheBoardMayRepeat) {
   Draws d;
   d.band = {"C", "C"};
-  d.show = {{"C", true, 5}};
+  d.show = {{"C", 5}};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(d.Next(), "C");
 }
 
 TEST(LauncherColours, RepeatsAreReplacedByWeight) {
   Draws d;
   d.band = {"A", "A", "x"};
-  d.show = {{"A", true, 50}, {"B", true, 0}, {"C", true, 30}, {"D", true, 0}};
+  d.show = {{"A", 50}, {"B", 0}, {"C", 30}, {"D", 0}};
   std::map<std::string, int> seen;
   for (int i = 0; i < 200; ++i) seen[d.Next()]++;
   EXPECT_EQ(seen["B"], 0) << "a weight of 0 is never drawn";
@@ -69,10 +69,10 @@ TEST(LauncherColours, EmptyAndZeroListsFallBackInsteadOfStalling) {
       {"empty band: palette entries but the last", {}, {}, {{"A", 1}, {"B", 1}, {"C", 1}}, {"A", "B"}, false},
       {"empty band, one palette entry", {}, {}, {{"D", 0}}, {"D"}, false},
       {"nothing at all: colour A", {}, {}, {}, {"A"}, true},
-      {"empty palette: the colours on the board", {}, {{"E", true, 0}, {"C", true, 0}}, {}, {"E", "C"}, true},
+      {"empty palette: the colours on the board", {}, {{"E", 0}, {"C", 0}}, {}, {"E", "C"}, true},
       {"repeat with every other weight 0: the first other",
        {"B", "B", "q"},
-       {{"B", true, 0}, {"E", true, 0}, {"A", true, 0}},
+       {{"B", 0}, {"E", 0}, {"A", 0}},
        {},
        {"B", "E"},
        false},
@@ -92,7 +92,7 @@ TEST(LauncherColours, EmptyAndZeroListsFallBackInsteadOfStalling) {
 TEST(LauncherColours, ColourChangingBubblesTakeAWeightedColourOfTheOneFamily) {
   eng::Random rng(3);
   const std::vector<std::string> band;
-  const std::vector<ColourOnBoard> show = {{"A", true, 0}, {"D", true, 4}};
+  const std::vector<ColourOnBoard> show = {{"A", 0}, {"D", 4}};
   const std::vector<PaletteEntry> palette = {{"B", 1}};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ChooseChangingKey({band, show, palette}, rng), "D1");
   const std::vector<ColourOnBoard> none;
@@ -154,7 +154,7 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
       Frames(10);
       ASSERT_EQ(spawner->launcherSlots, 3);
     }
-    launcher().FillSlots(false, false);
+    launcher().FillSlots();
     Frames(1);
     ASSERT_TRUE(launcher().frontSlot && launcher().secondSlot) << c.slots;
     if (c.slots == 3) {
@@ -162,7 +162,7 @@ TEST_F(Queue, TrimmingKeepsAsManyBubblesAsShotsLeft) {
     }
     const eng::Ref<eng::GameObject> kept2 = launcher().secondSlot;
     lm.shotsLeft = c.shotsLeft;
-    launcher().FillSlots(false, true);
+    launcher().TrimSlotsToShotsLeft();
     Frames(1);
     EXPECT_EQ(static_cast<bool>(launcher().frontSlot), c.front) << c.slots << " slots, " << c.shotsLeft << " left";
     EXPECT_EQ(static_cast<bool>(launcher().secondSlot), c.second) << c.slots << " slots, " << c.shotsLeft << " left";
@@ -195,7 +195,7 @@ TEST_F(Queue, TheLastShotsEmptyTheQueueAndKeepTheLauncherBusy) {
   // Bought shots refill the queue and free the launcher.
   lm.shotsLeft = 5;
   launcher().frontSlot = nullptr;
-  launcher().FillSlots(false, false);
+  launcher().FillSlots();
   EXPECT_FALSE(spawner->launcherMoving);
   EXPECT_TRUE(launcher().frontSlot && launcher().secondSlot);
 }

@@ -15,7 +15,7 @@ namespace {
 class Kinds : public test::ShotScene {
  protected:
   void Make(eng::GameObject* o, const std::string& key) {
-    o->GetComponent<Bubble>()->ChangeTo(key, false);
+    o->GetComponent<Bubble>()->ChangeTo(key);
     ShowBubblePicture(o, key);
   }
   std::string KeyOf(eng::GameObject* o) const { return o->GetComponent<Bubble>()->entry.key; }
@@ -126,11 +126,11 @@ TEST_F(Kinds, AnIceBoosterShotIsCountedOnlyWithItsStoreUsedUp) {
   for (const Case& c : cases) {
     for (int i = 0; i < 30 && spawner->launcherMoving; ++i) Frames(1);
     if (!Front()) {
-      launcher().FillSlots(false, false);
+      launcher().FillSlots();
       Frames(1);
     }
     ASSERT_NE(Front(), nullptr);
-    Front()->GetComponent<Bubble>()->carriesIce = true;
+    Front()->GetComponent<Bubble>()->carries.Set(ShotKind::Ice);
     spawner->iceShotStage = c.stored;
     eng::GameObject* second = launcher().secondSlot.get();
     const int before = shotsLeft();

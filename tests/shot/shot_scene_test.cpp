@@ -279,7 +279,7 @@ TEST_F(ShotFlight, ABoosterShotInFrontIsNotSwappedAway) {
   Level(Rows(0, 1));
   Begin();
   eng::GameObject* a = Front();
-  a->GetComponent<Bubble>()->carriesFire = true;
+  a->GetComponent<Bubble>()->carries.Set(ShotKind::Fire);
   int told = 0;
   ctx->boardSeams.swapped = [&] { ++told; };
   launcher().SwapFront();
