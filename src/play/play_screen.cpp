@@ -1,7 +1,6 @@
 #include "play/play_screen.h"
 
 #include <algorithm>
-#include <map>
 
 #include "board/board.h"
 #include "board/bubble.h"
@@ -25,6 +24,8 @@
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/hud_math.h"
+#include "play/hud_text.h"
+#include "play/hud_widgets.h"
 #include "play/objective_tracker.h"
 #include "play/play_seams.h"
 #include "shot/buckets.h"
@@ -33,97 +34,16 @@
 
 namespace hexpop {
 
-namespace {
-
+using namespace hud;
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 
-constexpr const char* kFont = "English_GROBOLD_SDF";
-const Color kInk = Color::Hex(0x3A1E00);
+namespace {
 
-eng::Audio& Sound() { return eng::Engine::Get().audio(); }
-// A HUD text in the player's language (the built-in English outside a game scene).
-std::string Localised(const PlayContext* ctx, std::string_view key) {
-  return ctx ? ctx->playSeams.text(key) : HudText(key);
-}
 void Analytics(std::string_view e, std::string_view a) { analytics::Event(e, a); }
 
-eng::RectTransform* Rect(GameObject* o) { return o->GetComponent<eng::RectTransform>(); }
-
-// An element anchored at a point of its parent (0..1 fractions), placed by offset.
-GameObject* Ui(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 pos) {
-  GameObject* o = eng::CreateUiObject(name, parent, size);
-  Rect(o)->SetAnchor(anchor);
-  Rect(o)->SetAnchoredPosition(pos);
-  return o;
-}
-
-eng::Image* Pic(GameObject* o, const std::string& sprite, bool sliced = false) {
-  auto* img = o->AddComponent<eng::Image>();
-  img->SetSprite(sprite);
-  img->raycastTarget = false;
-  if (sliced) img->type = eng::Image::Type::Sliced;
-  return img;
-}
-
-eng::Label* MakeLabel(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                      Color top = Color::White(), Color bottom = Color::Hex(0xFFE07A), float outline = 3) {
-  GameObject* o = eng::CreateUiObject(name, parent, size);
-  auto* l = o->AddComponent<eng::Label>();
-  l->font = kFont;
-  l->fontSize = font;
-  l->text = text;
-  l->wrap = false;
-  l->bestFit = true;
-  l->minFontSize = font * 0.5f;
-  l->SetGradient(top, bottom);
-  l->SetOutline(kInk, outline);
-  l->SetShadow(Color(0, 0, 0, 0.35f), {0, -3});
-  return l;
-}
-
-GameObject* MakeButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 anchor, Vec2 pos,
-                       const std::string& sprite, std::function<void()> onClick, bool sliced = false) {
-  GameObject* o = Ui(name, parent, size, anchor, pos);
-  auto* img = Pic(o, sprite, sliced);
-  img->raycastTarget = true;
-  auto* b = o->AddComponent<eng::Button>();
-  b->onClick = [fn = std::move(onClick), self = eng::Ref<GameObject>(o)] {
-    PlayContext* ctx = self ? PlayContext::Of(self.get()) : nullptr;
-    if (ctx && !ctx->playSeams.acceptPress()) return;
-    fn();
-  };
-  return o;
-}
-
-void Show(const eng::Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 }  // namespace
-
-std::string HudText(std::string_view key) {
-  static const std::map<std::string, std::string, std::less<>> kTexts = {
-      {"ComboText", "Combo"},
-      {"BubbleBuyTipText", "Running low on bubbles!"},
-      {"WinLevelText1", "Level"},
-      {"ReadGoUI", "Ready, go!"},
-      {"Shots", "SHOTS"},
-      {"KillBubble2", "Combo streak!"},
-      {"KillBubble3", "Nice rescue!"},
-      {"KillBubble4", "Super rescue!"},
-      {"KillBubble5", "Triple power!"},
-      {"KillBubble6", "Elemental storm!"},
-      {"KillBubble7", "Great! +LEVELID"},
-      {"KillBubble8", "Amazing! +LEVELID"},
-      {"KillBubble9", "Great drop!"},
-      {"KillBubble10", "Avalanche!"},
-      {"Boss", "BOSS"},
-  };
-  auto it = kTexts.find(key);
-  return it == kTexts.end() ? std::string(key) : it->second;
-}
 
 // ---- lifecycle ----
 

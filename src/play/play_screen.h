@@ -129,7 +129,4 @@ class PlayScreen : public eng::Component {
 // ConnectToPlayScreen (play_wiring.h) connects what the lower layers tell them.
 PlayScreen* BuildPlayScreen(eng::GameObject* root, PlayContext& ctx);
 
-// The built-in English text of a HUD key (used when no localisation is connected).
-std::string HudText(std::string_view key);
-
 }  // namespace hexpop

@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/skeleton.h"
 #include "platform/ui/ui.h"
+#include "play/hud_text.h"
 #include "play/objective_tracker.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
