@@ -119,7 +119,6 @@ void PlayScreen::InitLevel() {
   }
   Analytics("startLevel", std::to_string(level));
   lm.shotsFired = 0;
-  shotPurchases = purchasedShots = 0;
   awaitingVideoReward = false;
 }
 
@@ -262,17 +261,11 @@ void PlayScreen::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addSco
 
 void PlayScreen::ShowCombo(int combo) {
   if (combo < 5) {
-    if (combo == 0)
-      shotsWithoutCombo += 1;
-    else
-      shotsWithoutCombo = 0;
     Sound().PlayMusic("music_play", 1, 0.5f);
     ComboEffect(false);
     Show(comboBanner, false);
     return;
   }
-  shotsWithoutCombo = 0;
-  lastCombo = combo;
   Sound().PlayMusic("music_combo", 1, 0.5f);
   if (combo == 5) {
     Sound().PlaySound("combo3");
@@ -327,11 +320,6 @@ void PlayScreen::RefreshShotsLeft(bool /*binit*/) {
     else
       shotsLeftLabel->SetGradient(Color::White(), Color::Hex(0xFFE07A));
   }
-  if (lm.shotsLeft < 6) fewShotsLeft = true;
-}
-
-void PlayScreen::ShowShotsLeftLabel() {
-  Show(shotsLeftLabel ? eng::Ref<GameObject>(shotsLeftLabel->gameObject()) : eng::Ref<GameObject>{}, true);
 }
 
 void PlayScreen::ShowLowShotsTip() {
@@ -467,7 +455,8 @@ eng::Routine PlayScreen::ReadyRoutine(PlayScreen* self) {
 void PlayScreen::ApplyPreLevelBoosters() {
   static const int kGift[4] = {81, 16, 28, 61};  // tutorial gifts are not taken from the bag
   const int level = LevelManager::Get().selectedLevel;
-  bool* flags[4] = {&fullBucketsChosen, &longAimChosen, &threeSlotsChosen, &bombShotChosen};
+  // 0 fill the buckets, 1 long aim line, 2 three launcher slots, 3 bomb shot.
+  bool chosen[4] = {};
   for (int i = 0; i < 4; ++i) {
     const std::string key = "DB_Skill_Select_" + std::to_string(i);
     if (StoreGetInt(key) != 1) continue;
@@ -477,13 +466,13 @@ void PlayScreen::ApplyPreLevelBoosters() {
       const std::string count = "DB_Skill_Count_" + std::to_string(i);
       StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
     }
-    *flags[i] = true;
+    chosen[i] = true;
   }
   // Effects in their fixed order: aim line, three slots, bomb, buckets.
   const int order[4] = {1, 2, 3, 0};
   float delay = 0;
   for (int b : order) {
-    if (!*flags[b]) continue;
+    if (!chosen[b]) continue;
     const std::string icon = "Img/skillicon/play_icon_prop_" + std::to_string(b == 0 ? 4 : b);
     eng::Tween::DelayedCall(delay, [this, b, icon] {
       Sound().PlaySound("ui_target_item");
@@ -514,7 +503,6 @@ void PlayScreen::RefreshBoosterCounts(int i) {
 void PlayScreen::BuyBucket(int iType) {
   PlayContext* ctx = context();
   if (!ctx || AnyDialogOpen() || ctx->levelWon) return;
-  bucketAsked = iType;
   ctx->playSeams.buyBucket(iType);
 }
 
@@ -647,7 +635,6 @@ void BuildSideButtons(PlayScreen* ui, GameObject* canvas) {
 
   // In-play boosters, a column at the right edge above the launcher.
   GameObject* skills = Ui("SkillFather", canvas, {110, 360}, {1, 0}, {-62, 300});
-  ui->boosterColumn = skills;
   for (int k = 0; k < 3; ++k) {
     const int kind = k + 4;
     GameObject* b = MakeButton("SkillObj" + std::to_string(kind), skills, {96, 96}, {0.5f, 0.5f},

@@ -51,7 +51,6 @@ class PlayScreen : public eng::Component {
 
   // Shots.
   void RefreshShotsLeft(bool binit);
-  void ShowShotsLeftLabel();
   void ShowLowShotsTip();
   void ShowMoreShotsButton();
   void HideMoreShotsButton();
@@ -77,7 +76,6 @@ class PlayScreen : public eng::Component {
   // The device's back key: the offer counts as closed without buying; otherwise the pause.
   void BackKey();
   bool AnyDialogOpen() const;
-  bool DialogBlocksPause() const { return AnyDialogOpen(); }
   void BossReward();
 
   int score() const { return levelScore; }
@@ -87,15 +85,9 @@ class PlayScreen : public eng::Component {
   float starThreshold1 = 0, starThreshold2 = 0, starThreshold3 = 0;
   int starsLit = 0;  // stars lit on the bar
   int bossHp = 100;
-  int shotsWithoutCombo = 0, lastCombo = 0;
-  bool fewShotsLeft = false;
-  bool longAimChosen = false, threeSlotsChosen = false, bombShotChosen = false, fullBucketsChosen = false;
   bool awaitingVideoReward = false;
   bool lowShotsTipFirst = true;
-  int purchasedShots = 0, shotPurchases = 0;
-  int bucketAsked = 0;
   int shotsGranted = 0;  // shots added during the level (offer, video, +3 bubbles)
-  static constexpr float kDesignWidth = 7.2f, kDesignHeight = 12.8f;
   static constexpr int kMoreShots = 5;
 
   // The display (built by BuildPlayScreen).
@@ -105,8 +97,7 @@ class PlayScreen : public eng::Component {
   eng::Ref<eng::Image> bossHpFill;
   eng::Ref<eng::GameObject> BossHpFrame;
   eng::Ref<eng::Label> shotsLeftLabel, levelCaptionLabel, levelNumberLabel, comboLabel, lowShotsTipLabel;
-  eng::Ref<eng::GameObject> comboBanner, lowShotsTipBox, moreShotsButton, pauseButton, boosterColumn, ReadyBanner,
-      PopupParent;
+  eng::Ref<eng::GameObject> comboBanner, lowShotsTipBox, moreShotsButton, pauseButton, ReadyBanner, PopupParent;
   eng::Ref<eng::Image> comboDigit, comboTensDigit, comboUnitsDigit;
   eng::Ref<eng::GameObject> pulsingMoreShotsButton, comboGlow;
   std::array<eng::Ref<eng::GameObject>, 3> boosterButtons;

@@ -236,7 +236,6 @@ void MoreShotsPanel::OnPayDiamonds() {
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
-  if (PlayScreen* ui = Screen()) ui->shotPurchases += 1;
   OnCloseButton();
 }
 

@@ -101,7 +101,6 @@ TEST_F(Play, ComboBannerFromFiveAndScorePopupsCapped) {
   EXPECT_EQ(ui->comboUnitsDigit->sprite, "Img/combo/game_num_combo_2");
   ui->ShowCombo(0);
   EXPECT_FALSE(Active(ui->comboBanner));
-  EXPECT_EQ(ui->shotsWithoutCombo, 1);
   const int before = ui->score();
   ui->ShowScore(12345, spawner->ObjectInCell(0, 0));
   EXPECT_EQ(ui->score() - before, 9999);
@@ -339,9 +338,6 @@ TEST_F(Play, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
   Start();
   Frames(200);
   EXPECT_EQ(applied, (std::vector<int>{1, 3}));
-  EXPECT_TRUE(ui->longAimChosen);
-  EXPECT_TRUE(ui->bombShotChosen);
-  EXPECT_FALSE(ui->threeSlotsChosen);
   EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
   EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
 }

@@ -205,7 +205,6 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   Seconds(1);
   EXPECT_EQ(Stored("DB_GOLD"), 440);
   EXPECT_EQ(lm.shotsLeft, 5);
-  EXPECT_EQ(ui->shotPurchases, 1);
   EXPECT_FALSE(ui->offerOpen());
   EXPECT_EQ(Top(), UIPanelType::NONE) << "play goes on, no fail banner";
   EXPECT_TRUE(ctx->launcher->frontSlot);
