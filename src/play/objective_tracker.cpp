@@ -425,7 +425,7 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
     (void)fx;
     if (PlayContext* c = PlayContext::Of(ref.get())) {
       if (c->launcher) c->launcher->FillSlots(true, delta < 0);
-      if (c->screen) c->screen->RefreshShotsLeft(true);
+      if (c->screen) c->screen->RefreshShotsLeft();
     }
     eng::Destroy(ref.get());
   });

@@ -105,7 +105,7 @@ void PlayScreen::InitLevel() {
   for (auto* s : {&Star1, &Star2, &Star3}) Show(*s, false);
   SetScoreText();
   Sound().PlayMusic("music_play", 1, 0.5f);
-  RefreshShotsLeft(false);
+  RefreshShotsLeft();
   RefreshBoosterCounts(100);
   Show(comboBanner, false);
   if (comboLabel) comboLabel->SetText(Localised(context(), "ComboText"));
@@ -174,23 +174,26 @@ void PlayScreen::FlyStar(int k) {
   });
 }
 
-void PlayScreen::ShowScore(int iScore, GameObject* obj, bool fromBucket, bool perBossCell, float /*delay*/,
-                           bool jitter) {
-  const int value = std::min(iScore, play::kMaxPopupScore);
-  LevelManager& lm = LevelManager::Get();
-  if (LevelManager::IsBossLevel(lm.selectedLevel) && perBossCell) {
-    eng::StartRoutine(this, BossPopup(this, eng::Ref<GameObject>(obj), value, jitter));
-    return;
-  }
+void PlayScreen::ShowScore(int points, GameObject* at, ScorePopupStyle style) {
+  const int value = std::min(points, play::kMaxPopupScore);
   AddScore(value);
-  if (obj) ShowScorePopup(value, obj->position(), fromBucket, jitter);
+  if (at) ShowScorePopup(value, at->position(), style);
 }
 
-void PlayScreen::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool jitter) {
-  const int value = std::min(iScore, play::kMaxPopupScore);
+void PlayScreen::ShowScoreAtBossCells(int points, GameObject* at, ScorePopupStyle style) {
+  if (!LevelManager::IsBossLevel(LevelManager::Get().selectedLevel)) {
+    ShowScore(points, at, style);
+    return;
+  }
+  const int value = std::min(points, play::kMaxPopupScore);
+  eng::StartRoutine(this, BossCellsRoutine(this, eng::Ref<GameObject>(at), value, style.jitter));
+}
+
+void PlayScreen::ShowScorePopup(int points, eng::Vec3 at, ScorePopupStyle style) {
+  const int value = std::min(points, play::kMaxPopupScore);
   if (!PopupParent) return;
   GameObject* pop = GameObject::Create("ScoreObj", PopupParent.get());
-  if (jitter) {
+  if (style.jitter) {
     eng::Random& rng = eng::Engine::Get().random();
     const float r = static_cast<float>(rng.Range(20, 50)) * 0.01f;
     const float s = rng.Range(1, 100) <= 50 ? -1.0f : 1.0f;
@@ -207,14 +210,14 @@ void PlayScreen::ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket, bool 
     sr->sortingOrder = 40;
   }
   pop->SetLocalScale({0.4f, 0.4f, 1});
-  eng::Tween::Scale(pop, fromBucket ? 1.2f : 1.0f, 0.15f).SetEase(eng::Ease::OutBack);
-  eng::Tween::MoveY(pop, at.y + (fromBucket ? 0.9f : 0.6f), 0.9f).SetDelay(0.15f).SetEase(eng::Ease::OutSine);
+  eng::Tween::Scale(pop, style.fromBucket ? 1.2f : 1.0f, 0.15f).SetEase(eng::Ease::OutBack);
+  eng::Tween::MoveY(pop, at.y + (style.fromBucket ? 0.9f : 0.6f), 0.9f).SetDelay(0.15f).SetEase(eng::Ease::OutSine);
   for (GameObject* g : pop->children())
     if (auto* sr = g->GetComponent<eng::SpriteRenderer>()) eng::Tween::Fade(sr, 0, 0.4f).SetDelay(0.7f);
   eng::Destroy(pop, 3);
 }
 
-eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, int score, bool jitter) {
+eng::Routine PlayScreen::BossCellsRoutine(PlayScreen* self, eng::Ref<GameObject> at, int points, bool jitter) {
   for (;;) {
     if (!(self->context() && self->context()->levelWon)) co_await eng::Wait(0.1);
     const eng::LocalTime t = eng::LocalNow();
@@ -226,21 +229,21 @@ eng::Routine PlayScreen::BossPopup(PlayScreen* self, eng::Ref<GameObject> obj, i
     }
     if (static_cast<unsigned>(now - last) >= 300u) {
       StoreSetInt("DB_ShowScoreLastTime", now);
-      Bubble* b = obj ? obj->GetComponent<Bubble>() : nullptr;
+      Bubble* b = at ? at->GetComponent<Bubble>() : nullptr;
       Board* board = self->context() ? self->context()->board : nullptr;
       if (b && board)
         for (const Cell& c : Board::Neighbours(b->entry.row, b->entry.col))
           if (Bubble* n = board->BubbleInCell(c.row, c.col); n && n->entry.key == "HBoss" && n->entry.ringIndex == 0)
-            self->ShowScore(score, n->gameObject(), false, false, 0, jitter);
+            self->ShowScore(points, n->gameObject(), {.jitter = jitter});
       co_return;
     }
     jitter = true;
   }
 }
 
-void PlayScreen::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addScore) {
+void PlayScreen::ShowPraise(int type, int score) {
   if (PopupParent && comboBanner) {
-    std::string t = Localised(context(), "KillBubble" + std::to_string(iType));
+    std::string t = Localised(context(), "KillBubble" + std::to_string(type));
     if (const size_t at = t.find("LEVELID"); at != std::string::npos) t.replace(at, 7, std::to_string(score));
     eng::Label* l = MakeLabel(comboBanner->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF),
                               Color::Hex(0xFFB21E), 5);
@@ -254,7 +257,6 @@ void PlayScreen::ShowPraise(int iType, eng::Vec3 /*pos*/, int score, bool addSco
     eng::Tween::Fade(l, 0, 0.3f).SetDelay(0.9f);
     eng::Destroy(o, 1.3f);
   }
-  if (addScore) AddScore(score);
 }
 
 // ---- combos ----
@@ -269,7 +271,7 @@ void PlayScreen::ShowCombo(int combo) {
   Sound().PlayMusic("music_combo", 1, 0.5f);
   if (combo == 5) {
     Sound().PlaySound("combo3");
-    ShowPraise(2, {}, 0);
+    ShowPraise(2, 0);
   }
   if (comboBanner) {
     comboBanner->SetActive(true);
@@ -307,7 +309,7 @@ void PlayScreen::ShowWinComboEffect() { ComboEffect(true); }
 
 // ---- shots ----
 
-void PlayScreen::RefreshShotsLeft(bool /*binit*/) {
+void PlayScreen::RefreshShotsLeft() {
   LevelManager& lm = LevelManager::Get();
   if (lm.shotsLeft < 0) lm.shotsLeft = 0;
   if (shotsLeftLabel) {
@@ -361,7 +363,7 @@ void PlayScreen::GrantShots(int n) {
   shotsGranted += n;
   PlayContext* ctx = context();
   if (ctx && ctx->tracker) ctx->tracker->StopSweat();
-  RefreshShotsLeft(true);
+  RefreshShotsLeft();
   if (Launcher* launcher = ctx ? ctx->launcher : nullptr) {
     // After the last shot the front slot still names the bubble that was fired; the new shots
     // need a fresh one there.
@@ -385,7 +387,7 @@ eng::Routine PlayScreen::OfferRoutine(PlayScreen* self) {
   if (!ctx || ctx->levelWon || LevelManager::Get().shotsLeft > 0) co_return;
   Analytics("NewclickAdd10Auto:", std::to_string(LevelManager::Get().selectedLevel));
   self->HideMoreShotsButton();
-  self->RefreshShotsLeft(true);
+  self->RefreshShotsLeft();
   ctx->playSeams.openOffer();
 }
 

@@ -22,6 +22,12 @@ namespace hexpop {
 
 class Bubble;
 
+// How a floating score shows.
+struct ScorePopupStyle {
+  bool fromBucket = false;  // a bucket entry's: bigger, and it rises higher
+  bool jitter = false;      // moved off its place by a random 0.2..0.5
+};
+
 class PlayScreen : public eng::Component {
  public:
   void Awake() override;
@@ -36,21 +42,21 @@ class PlayScreen : public eng::Component {
 
   // Score.
   void AddScore(int iScore);
-  // Adds the score (capped at 9999) and floats it at obj. On boss levels with perBossCell the popup
-  // waits and is shown once per boss cell next to obj.
-  void ShowScore(int iScore, eng::GameObject* obj, bool fromBucket = false, bool perBossCell = false, float delay = 0,
-                 bool jitter = false);
-  // Only the floating score, for scores already added (the resolution's own total).
-  void ShowScorePopup(int iScore, eng::Vec3 at, bool fromBucket = false, bool jitter = false);
-  // A praise text ("KillBubble" + iType, the score in place of LEVELID) at pos, adding score
-  // unless the caller adds it itself.
-  void ShowPraise(int iType, eng::Vec3 pos, int score, bool addScore = true);
+  // Adds the points (capped at 9999) to the score and floats them at `at`.
+  void ShowScore(int points, eng::GameObject* at, ScorePopupStyle style = {});
+  // On a boss level: waits for the popups' throttle, then ShowScore once per boss cell next to
+  // `at`. Elsewhere the same as ShowScore.
+  void ShowScoreAtBossCells(int points, eng::GameObject* at, ScorePopupStyle style = {});
+  // Only the floating points (capped at 9999), for points already added (the resolution's own total).
+  void ShowScorePopup(int points, eng::Vec3 at, ScorePopupStyle style = {});
+  // The praise text "KillBubble" + type, with `score` in place of LEVELID.
+  void ShowPraise(int type, int score);
   // Once per resolved shot with the board's combo streak.
   void ShowCombo(int combo);
   void ShowWinComboEffect();
 
   // Shots.
-  void RefreshShotsLeft(bool binit);
+  void RefreshShotsLeft();
   void ShowLowShotsTip();
   void ShowMoreShotsButton();
   void HideMoreShotsButton();
@@ -110,7 +116,7 @@ class PlayScreen : public eng::Component {
   void ComboEffect(bool on);
   static eng::Routine ReadyRoutine(PlayScreen* self);
   static eng::Routine OfferRoutine(PlayScreen* self);
-  static eng::Routine BossPopup(PlayScreen* self, eng::Ref<eng::GameObject> obj, int score, bool jitter);
+  static eng::Routine BossCellsRoutine(PlayScreen* self, eng::Ref<eng::GameObject> at, int points, bool jitter);
   bool readyOpen_ = false, offerPending_ = false;
   SceneContext<PlayContext> ctx_;
 };

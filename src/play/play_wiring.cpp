@@ -17,7 +17,7 @@ void ConnectBoard(PlayContext& ctx) {
     if (ctx.tracker) ctx.tracker->RefreshObjective();
   };
   s.shotsLeftChanged = [&ctx] {
-    if (ctx.screen) ctx.screen->RefreshShotsLeft(true);
+    if (ctx.screen) ctx.screen->RefreshShotsLeft();
   };
   s.lowShots = [&ctx] {
     if (!ctx.screen) return;
@@ -59,10 +59,10 @@ void ConnectShot(PlayContext& ctx) {
     if (ctx.screen) ctx.screen->AddScore(v);
   };
   s.showScore = [&ctx](int v, eng::Vec3 at, bool bucket) {
-    if (ctx.screen) ctx.screen->ShowScorePopup(v, at, bucket, false);
+    if (ctx.screen) ctx.screen->ShowScorePopup(v, at, {.fromBucket = bucket});
   };
-  s.showPraise = [&ctx](int type, eng::Vec3 at, int score) {
-    if (ctx.screen) ctx.screen->ShowPraise(type, at, score, false);
+  s.showPraise = [&ctx](int type, eng::Vec3 /*at*/, int score) {
+    if (ctx.screen) ctx.screen->ShowPraise(type, score);
   };
   s.showCombo = [&ctx](int combo) {
     if (ctx.screen) ctx.screen->ShowCombo(combo);

@@ -30,7 +30,7 @@ class ResultPreview : public eng::Component {
       lm.starsEarned = 1;
       ctx->screen->AddScore(lm.oneStarScore + 40);
       lm.shotsLeft = 0;
-      ctx->screen->RefreshShotsLeft(true);
+      ctx->screen->RefreshShotsLeft();
       UI::Instance().OpenPanel(UIPanelType::Lose);
     }
     eng::Destroy(gameObject());
