@@ -34,8 +34,8 @@
 #include "platform/log.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
+#include "play/more_shots.h"
 #include "play/objective_tracker.h"
-#include "play/play_screen.h"
 #include "play/play_seams.h"
 #include "results/game_context.h"
 #include "shot/elf_flight.h"
@@ -699,9 +699,9 @@ bool CloseNotice() {
 
 bool DeclineOffer() {
   PlayContext* ctx = dynamic_cast<PlayContext*>(GameSceneContext());
-  PlayScreen* screen = ctx ? ctx->screen : nullptr;
-  if (!screen || !screen->offerOpen()) return false;
-  screen->DeclineMoreShots();
+  MoreShots* moreShots = ctx ? ctx->moreShots : nullptr;
+  if (!moreShots || !moreShots->offerOpen()) return false;
+  moreShots->Decline();
   return true;
 }
 

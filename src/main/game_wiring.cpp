@@ -12,6 +12,7 @@
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "play/hud_text.h"
 #include "play/play_screen.h"
 #include "play/play_wiring.h"
 #include "results/game_context.h"

@@ -20,9 +20,13 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
+#include "play/boss_health_bar.h"
+#include "play/combo_banner.h"
 #include "play/girl_rules.h"
 #include "play/hud_math.h"
-#include "play/play_screen.h"
+#include "play/more_shots.h"
+#include "play/shots_counter.h"
+#include "play/top_bar.h"
 #include "shot/buckets.h"
 
 namespace hexpop {
@@ -48,9 +52,14 @@ bool& ObjectiveTracker::WonFlag() {
   return c ? c->levelWon : ownWon_;
 }
 
-PlayScreen* ObjectiveTracker::Screen() const {
+int ObjectiveTracker::LevelScore() const {
   PlayContext* c = context();
-  return c ? c->screen : nullptr;
+  return c && c->topBar ? c->topBar->score() : 0;
+}
+
+eng::Label* ObjectiveTracker::ShotsLeftLabel() const {
+  PlayContext* c = context();
+  return c && c->shotsCounter ? c->shotsCounter->label.get() : nullptr;
 }
 
 void ObjectiveTracker::Start() {
@@ -69,9 +78,10 @@ void ObjectiveTracker::RefreshObjective() {
   objectiveType = lm.objectiveType;
   // On a boss level the count is the boss's health.
   const bool boss = LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel;
+  const BossHealthBar* bossBar = context() ? context()->bossHealthBar : nullptr;
   if (objectiveCountLabel)
-    objectiveCountLabel->SetText(boss && Screen()
-                                     ? std::to_string(std::max(0, Screen()->bossHp))
+    objectiveCountLabel->SetText(boss && bossBar
+                                     ? std::to_string(std::max(0, bossBar->health))
                                      : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
   if (objectiveIcon)
     if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(objectiveType));
@@ -231,7 +241,7 @@ void ObjectiveTracker::StartWinSequence() {
     drop();
     return;
   }
-  if (PlayScreen* ui = Screen()) ui->ShowWinComboEffect();
+  if (PlayContext* c = context(); c && c->comboBanner) c->comboBanner->ShowWinEffect();
   eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
   // The banner stands for a moment, then gives way to the board's drop.
   if (PlayContext* c = context())
@@ -268,7 +278,7 @@ eng::Routine ObjectiveTracker::WinCheckRoutine(ObjectiveTracker* self) {
     co_await eng::Wait(1.5);
     lm.challengeStage += 1;
     lm.run.challengeShotPool = lm.shotsLeft;
-    if (PlayScreen* ui = self->Screen()) lm.run.challengeCarryScore = ui->score();
+    if (PlayContext* c = self->context(); c && c->topBar) lm.run.challengeCarryScore = c->topBar->score();
     const bool more = lm.challengeStage < 4 && lm.challengeStage < static_cast<int>(lm.challengeStages.size());
     if (more) lm.selectedLevel = lm.challengeStages[static_cast<size_t>(lm.challengeStage)] + 10000;
     self->End(LevelOutcome::Won, more);
@@ -302,7 +312,7 @@ void ObjectiveTracker::FinishWin() {
       int health = prefs.GetInt("iinitjiankang", 0) + 50;
       prefs.SetInt("iinitjiankang", health > 99 ? 100 : health);
       StoreSetInt("DB_NowHuangChong", 0);
-      if (PlayScreen* ui = Screen()) ui->BossReward();
+      if (PlayContext* c = context()) c->playSeams.bossReward();
       if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
     }
   } else if (PlayContext* c = context()) {
@@ -338,7 +348,7 @@ void ObjectiveTracker::GrantWin() {
   if (UserManager::Instance().UnlimitedSecondsLeft() <= 0) Lives::AddLives(1);
   analytics::Event("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
   SaveTaskCounters();
-  const int score = Screen() ? Screen()->score() : 0;
+  const int score = LevelScore();
   if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
 }
 
@@ -372,8 +382,9 @@ LevelResult ObjectiveTracker::Result() const {
   r.level = lm.selectedLevel;
   r.outcome = outcome_;
   r.shotsUsed = lm.shotsFired;
-  r.budget = startBudget_ + (Screen() ? Screen()->shotsGranted : 0);
-  r.score = Screen() ? Screen()->score() : 0;
+  const MoreShots* moreShots = context() ? context()->moreShots : nullptr;
+  r.budget = startBudget_ + (moreShots ? moreShots->shotsGranted : 0);
+  r.score = LevelScore();
   r.stars = lm.starsEarned;
   return r;
 }
@@ -399,9 +410,9 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
   LevelManager& lm = LevelManager::Get();
   if (delta > 0) {
     lm.shotsLeft += delta;
-    if (PlayScreen* ui = Screen()) {
-      ui->shotsGranted += delta;
-      if (lm.shotsLeft > 10) ui->HideMoreShotsButton();
+    if (MoreShots* more = context() ? context()->moreShots : nullptr) {
+      more->shotsGranted += delta;
+      if (lm.shotsLeft > 10) more->HideButton();
     }
   } else {
     lm.shotsLeft = std::max(0, lm.shotsLeft + delta);
@@ -428,7 +439,7 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
         else
           l->FillSlots();
       }
-      if (c->screen) c->screen->RefreshShotsLeft(true);
+      if (c->shotsCounter) c->shotsCounter->Refresh();
     }
     eng::Destroy(ref.get());
   });
@@ -504,15 +515,15 @@ void ObjectiveTracker::GirlAfterShot(bool b) {
 void ObjectiveTracker::StartSweat() {
   if (sweat_ || !girl) return;
   sweat_ = eng::Ref<eng::GameObject>(MakeEffect("hanObj", girl->gameObject(), {0, 4, 0}, "Front", 30));
-  if (Screen() && Screen()->shotsLeftLabel)
-    eng::Tween::Scale(Screen()->shotsLeftLabel->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
+  if (eng::Label* label = ShotsLeftLabel())
+    eng::Tween::Scale(label->gameObject(), 1.25f, 0.4f).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
 void ObjectiveTracker::StopSweat() {
   if (sweat_) eng::Destroy(sweat_.get());
   sweat_ = {};
-  if (Screen() && Screen()->shotsLeftLabel) {
-    eng::GameObject* label = Screen()->shotsLeftLabel->gameObject();
+  if (eng::Label* shotsLeft = ShotsLeftLabel()) {
+    eng::GameObject* label = shotsLeft->gameObject();
     eng::Tween::KillTweensOf(label);
     eng::Tween::Scale(label, 1.0f, 0.2f);
   }

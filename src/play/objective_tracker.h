@@ -18,8 +18,6 @@ class Label;
 
 namespace hexpop {
 
-class PlayScreen;
-
 // The number of the level attempt (one per level start, stored with the life it cost) and the
 // last attempt whose win was granted.
 inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
@@ -125,7 +123,9 @@ class ObjectiveTracker : public eng::Component {
   int startBudget_ = 0;
   bool ownWon_ = false;  // the won flag of a tracker outside a game scene
   bool& WonFlag();
-  PlayScreen* Screen() const;
+  // The level's score and the shots-left number, on the play screen.
+  int LevelScore() const;
+  eng::Label* ShotsLeftLabel() const;
   SceneContext<PlayContext> ctx_;
 };
 

@@ -1,9 +1,16 @@
 #include "play/play_wiring.h"
 
 #include "board/bubble.h"
+#include "play/boss_health_bar.h"
+#include "play/combo_banner.h"
+#include "play/more_shots.h"
 #include "play/objective_tracker.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
+#include "play/ready_banner.h"
+#include "play/score_popups.h"
+#include "play/shots_counter.h"
+#include "play/top_bar.h"
 
 namespace hexpop {
 
@@ -17,12 +24,12 @@ void ConnectBoard(PlayContext& ctx) {
     if (ctx.tracker) ctx.tracker->RefreshObjective();
   };
   s.shotsLeftChanged = [&ctx] {
-    if (ctx.screen) ctx.screen->RefreshShotsLeft(true);
+    if (ctx.shotsCounter) ctx.shotsCounter->Refresh();
   };
   s.lowShots = [&ctx] {
-    if (!ctx.screen) return;
-    ctx.screen->ShowLowShotsTip();
-    ctx.screen->ShowMoreShotsButton();
+    if (!ctx.moreShots) return;
+    ctx.moreShots->ShowLowShotsTip();
+    ctx.moreShots->ShowButton();
   };
   s.fiveShotsLeft = [&ctx] {
     if (ctx.tracker) ctx.tracker->StartSweat();
@@ -32,13 +39,13 @@ void ConnectBoard(PlayContext& ctx) {
     return badges ? badges->childCount() : 0;
   };
   s.outOfShots = [&ctx] {
-    if (ctx.screen) ctx.screen->OfferMoreShots();
+    if (ctx.moreShots) ctx.moreShots->Offer();
   };
   s.swapped = [&ctx] {
     if (ctx.tracker) ctx.tracker->GirlSwap();
   };
   s.openingScrolled = [&ctx] {
-    if (ctx.screen) ctx.screen->OpenReadyBanner();
+    if (ctx.readyBanner) ctx.readyBanner->Open();
   };
 }
 
@@ -56,16 +63,16 @@ void ConnectShot(PlayContext& ctx) {
     if (ctx.tracker) ctx.tracker->GirlAimCancelled();
   };
   s.levelScoreAdded = [&ctx](int v) {
-    if (ctx.screen) ctx.screen->AddScore(v);
+    if (ctx.topBar) ctx.topBar->AddScore(v);
   };
   s.showScore = [&ctx](int v, eng::Vec3 at, bool bucket) {
-    if (ctx.screen) ctx.screen->ShowScorePopup(v, at, bucket, false);
+    if (ctx.scorePopups) ctx.scorePopups->ShowPopup(v, at, {.fromBucket = bucket});
   };
-  s.showPraise = [&ctx](int type, eng::Vec3 at, int score) {
-    if (ctx.screen) ctx.screen->ShowPraise(type, at, score, false);
+  s.showPraise = [&ctx](int type, eng::Vec3 /*at*/, int score) {
+    if (ctx.comboBanner) ctx.comboBanner->ShowPraise(type, score);
   };
   s.showCombo = [&ctx](int combo) {
-    if (ctx.screen) ctx.screen->ShowCombo(combo);
+    if (ctx.comboBanner) ctx.comboBanner->Show(combo);
   };
   s.girlCue = [&ctx](std::string_view cue, bool flag) {
     ObjectiveTracker* t = ctx.tracker;
@@ -92,7 +99,7 @@ void ConnectShot(PlayContext& ctx) {
       t->TakeThreeShots(b ? b->gameObject() : nullptr);
   };
   s.bossHurt = [&ctx](int hp) {
-    if (ctx.screen) ctx.screen->HurtBoss(hp);
+    if (ctx.bossHealthBar) ctx.bossHealthBar->Hurt(hp);
   };
   s.flyWinDecided = [&ctx] { ctx.levelWon = true; };
   s.flyExitReached = [&ctx] {

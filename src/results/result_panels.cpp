@@ -19,9 +19,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "play/more_shots.h"
 #include "play/objective_tracker.h"
 #include "play/play_screen.h"
 #include "play/play_seams.h"
+#include "play/top_bar.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
@@ -130,6 +132,10 @@ PlayScreen* Screen() {
   GameContext* c = GameContext::Now();
   return c ? c->screen : nullptr;
 }
+int LevelScore() {
+  GameContext* c = GameContext::Now();
+  return c && c->topBar ? c->topBar->score() : 0;
+}
 ObjectiveTracker* Tracker() {
   GameContext* c = GameContext::Now();
   return c ? c->tracker : nullptr;
@@ -236,7 +242,6 @@ void MoreShotsPanel::OnPayDiamonds() {
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
-  if (PlayScreen* ui = Screen()) ui->shotPurchases += 1;
   OnCloseButton();
 }
 
@@ -264,7 +269,7 @@ void MoreShotsPanel::OnVideoReward() {
 void MoreShotsPanel::AddShots() {
   LevelManager& lm = LevelManager::Get();
   GameContext* ctx = GameContext::Now();
-  PlayScreen* ui = ctx ? ctx->screen : nullptr;
+  MoreShots* moreShots = ctx ? ctx->moreShots : nullptr;
   const bool none = lm.shotsLeft <= 0;
   Analytics(none ? "PayBuyBubble2" : "PayBuyBubble1");
   if (none) {
@@ -279,9 +284,9 @@ void MoreShotsPanel::AddShots() {
       }
     lm.shotsLeft = 0;
   }
-  if (ui) {
-    ui->GrantShots(kShots);
-    if (!none) ui->HideMoreShotsButton();
+  if (moreShots) {
+    moreShots->Grant(kShots);
+    if (!none) moreShots->HideButton();
   } else {
     lm.shotsLeft += kShots;
   }
@@ -311,7 +316,7 @@ void LosePanel::InitUI() {
   SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
   if (restartBtn) restartBtn->SetActive(false);
   if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
-  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(Screen() ? Screen()->score() : 0));
+  SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(LevelScore()));
   lm.levelLost = true;
   PlayMusic("music_menu");
   PlaySound("ui_lose");

@@ -5,7 +5,8 @@
 #include "data/data_manager.h"
 #include "platform/engine.h"
 #include "play/objective_tracker.h"
-#include "play/play_screen.h"
+#include "play/shots_counter.h"
+#include "play/top_bar.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 
@@ -19,18 +20,18 @@ class ResultPreview : public eng::Component {
   explicit ResultPreview(Preview kind) : kind_(kind) {}
   void Update() override {
     GameContext* ctx = GameContext::Now();
-    if (!ctx || !ctx->tracker || !ctx->gameStarted || !ctx->screen) return;
+    if (!ctx || !ctx->tracker || !ctx->gameStarted || !ctx->topBar || !ctx->shotsCounter) return;
     LevelManager& lm = LevelManager::Get();
     if (kind_ == Preview::Win) {
       lm.starsEarned = 3;
-      ctx->screen->AddScore(lm.threeStarScore + 120);
+      ctx->topBar->AddScore(lm.threeStarScore + 120);
       ctx->levelWon = true;
       if (ctx->presentation) ctx->presentation->BeginPresentation();
     } else {
       lm.starsEarned = 1;
-      ctx->screen->AddScore(lm.oneStarScore + 40);
+      ctx->topBar->AddScore(lm.oneStarScore + 40);
       lm.shotsLeft = 0;
-      ctx->screen->RefreshShotsLeft(true);
+      ctx->shotsCounter->Refresh();
       UI::Instance().OpenPanel(UIPanelType::Lose);
     }
     eng::Destroy(gameObject());

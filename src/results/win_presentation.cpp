@@ -20,6 +20,7 @@
 #include "platform/tween.h"
 #include "play/objective_tracker.h"
 #include "play/play_screen.h"
+#include "play/top_bar.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
@@ -167,7 +168,7 @@ void WinPresentation::BeginPresentation() {
   const int stars = std::clamp(lm.starsEarned, 0, 3);
   GameContext* ctx = GameContext::Now();
   PlayScreen* screen = ctx ? ctx->screen : nullptr;
-  shownScore = screen ? screen->score() : 0;
+  shownScore = ctx && ctx->topBar ? ctx->topBar->score() : 0;
   // The win is granted as the presentation starts, with its coins, in one transaction: a run
   // killed while the stars land has its win, and a second start grants nothing.
   const int coins = WinCoins(stars);

@@ -9,10 +9,12 @@
 #include "platform/prefs.h"
 #include "platform/skeleton.h"
 #include "platform/ui/ui.h"
+#include "play/hud_text.h"
 #include "play/objective_tracker.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
 #include "play/play_wiring.h"
+#include "play/shots_counter.h"
 #include "shot/buckets.h"
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
@@ -139,7 +141,7 @@ class PlayScene : public ShotScene {
     for (int i = 0; i < frames && !offerUp; ++i) Frames(1);
     return offerUp;
   }
-  std::string ShotsLabel() const { return ui->shotsLeftLabel->text; }
+  std::string ShotsLabel() const { return play->shotsCounter->label->text; }
   bool Active(const eng::Ref<eng::GameObject>& o) const { return o && o->activeInHierarchy(); }
   static int Stored(const std::string& key) { return StoreGetInt(key, -1); }
 

@@ -1,5 +1,9 @@
 // One level on the play screen: the ready banner, shots counted through the level record, the
-// low-shots tip and the sweat, the objectives and the win, the offer when shots run out.
+// sweat, the objectives and the win, the offer when shots run out.
+#include "play/boss_health_bar.h"
+#include "play/more_shots.h"
+#include "play/ready_banner.h"
+#include "play/top_bar.h"
 #include "play_fixture.h"
 
 using namespace hexpop;
@@ -21,7 +25,7 @@ TEST_F(Play, ShotsAreCountedOnTheLabelAndTheLevelStartsAfterTheReadyBanner) {
   bool bannerSeen = false;
   for (int i = 0; i < 3000 && !ctx->gameStarted; ++i) {
     Frames(1);
-    bannerSeen = bannerSeen || Active(ui->ReadyBanner);
+    bannerSeen = bannerSeen || Active(play->readyBanner->banner);
   }
   EXPECT_TRUE(bannerSeen);
   ASSERT_TRUE(ctx->gameStarted);
@@ -33,28 +37,6 @@ TEST_F(Play, ShotsAreCountedOnTheLabelAndTheLevelStartsAfterTheReadyBanner) {
   EXPECT_EQ(ShotsLabel(), "13");
 }
 
-// The tip and the +5 button come once, when a counted shot leaves exactly ten; a level that
-// starts at ten or below never shows them.
-struct TenShotsCase {
-  int budget, shots;
-  bool tip;
-};
-class TenShots : public test::PlayScene, public testing::WithParamInterface<TenShotsCase> {};
-
-TEST_P(TenShots, TipOnlyWhenACountedShotReachesTen) {
-  const TenShotsCase c = GetParam();
-  PlayLevel(c.budget, 2);
-  Start();
-  for (int i = 0; i < c.shots; ++i) Shoot();
-  EXPECT_EQ(lm.shotsLeft, c.budget - c.shots);
-  EXPECT_EQ(Active(ui->moreShotsButton), c.tip);
-  EXPECT_EQ(ui->lowShotsTipLabel->text.empty(), !c.tip);
-}
-INSTANTIATE_TEST_SUITE_P(Play, TenShots,
-                         testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true},
-                                         TenShotsCase{12, 3, true}, TenShotsCase{10, 2, false},
-                                         TenShotsCase{9, 1, false}));
-
 TEST_F(Play, TheGirlSweatsAtFiveShotsAndStopsWhenShotsAreGranted) {
   PlayLevel(7, 2);
   Start();
@@ -63,48 +45,10 @@ TEST_F(Play, TheGirlSweatsAtFiveShotsAndStopsWhenShotsAreGranted) {
   Shoot();
   EXPECT_EQ(lm.shotsLeft, 5);
   EXPECT_NE(pass()->girl->gameObject()->FindChild("hanObj"), nullptr);
-  ui->GrantShots(5);
+  play->moreShots->Grant(5);
   Frames(2);
   EXPECT_EQ(pass()->girl->gameObject()->FindChild("hanObj"), nullptr);
   EXPECT_EQ(ShotsLabel(), "10");
-}
-
-TEST_F(Play, ScoreLightsStarsAtTheThresholds) {
-  PlayLevel(20, 2);  // thresholds 100, 200, 300
-  Start();
-  struct Step {
-    int add;
-    int earned, lit;
-  } steps[] = {{99, 0, 0}, {1, 0, 1}, {1, 1, 1}, {98, 1, 1}, {1, 1, 2}, {1, 2, 2}, {98, 2, 2}, {1, 3, 3}};
-  for (const Step& s : steps) {
-    ui->AddScore(s.add);
-    Frames(120);
-    SCOPED_TRACE(ui->score());
-    EXPECT_EQ(lm.starsEarned, s.earned);
-    EXPECT_EQ(ui->starsLit, s.lit);
-    EXPECT_EQ(Active(ui->Star1), s.lit >= 1);
-    EXPECT_EQ(Active(ui->Star3), s.lit >= 3);
-  }
-  EXPECT_EQ(ui->scoreDigitLabels[3]->text + ui->scoreDigitLabels[2]->text + ui->scoreDigitLabels[1]->text +
-                ui->scoreDigitLabels[0]->text,
-            "0300");
-}
-
-TEST_F(Play, ComboBannerFromFiveAndScorePopupsCapped) {
-  PlayLevel(20, 2);
-  Start();
-  ui->ShowCombo(4);
-  EXPECT_FALSE(Active(ui->comboBanner));
-  ui->ShowCombo(12);
-  EXPECT_TRUE(Active(ui->comboBanner));
-  EXPECT_EQ(ui->comboTensDigit->sprite, "Img/combo/game_num_combo_1");
-  EXPECT_EQ(ui->comboUnitsDigit->sprite, "Img/combo/game_num_combo_2");
-  ui->ShowCombo(0);
-  EXPECT_FALSE(Active(ui->comboBanner));
-  EXPECT_EQ(ui->shotsWithoutCombo, 1);
-  const int before = ui->score();
-  ui->ShowScore(12345, spawner->ObjectInCell(0, 0));
-  EXPECT_EQ(ui->score() - before, 9999);
 }
 
 // Rescue: the win is decided by the last release; the first landing after it shows N/N and
@@ -113,7 +57,7 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   PlayLevel(20, 3);
   Start();
   Shoot();
-  ui->AddScore(150);
+  play->topBar->AddScore(150);
   int banners = 0;
   std::function<void()> bannerGone;
   play->playSeams.winBanner = [&](std::function<void()> gone) {
@@ -130,7 +74,7 @@ TEST_F(Play, RescueWinRunsTheWinSequenceOnceAndWritesProgress) {
   EXPECT_GT(spawner->bubbleContainer->childCount(), 0) << "the drop waits for the banner";
   // More landings and a boss hit after the win.
   pass()->FreeElf(spawner->ObjectInCell(0, 4), 1);
-  ui->HurtBoss(1000);
+  play->bossHealthBar->Hurt(1000);
   pass()->StartWinSequence();
   EXPECT_EQ(banners, 1);
   ASSERT_TRUE(bannerGone);
@@ -181,20 +125,6 @@ TEST_F(Play, TheElfsArrivalRunsTheExitAfterItsTakeOffDecidedTheWin) {
   EXPECT_FALSE(elf) << "the elf flew off to the objective and is gone";
 }
 
-TEST_F(Play, BossHealthToZeroWins) {
-  PlayLevel(20, 2);
-  Start();
-  ui->bossHp = 100;
-  ui->HurtBoss(60);
-  EXPECT_FALSE(ctx->levelWon);
-  EXPECT_NEAR(ui->bossHpFill->fillAmount, 0.4f, 1e-5);
-  ui->HurtBoss(40);
-  EXPECT_TRUE(ctx->levelWon);
-  RunUntilEnded();
-  EXPECT_TRUE(Ended());
-  EXPECT_EQ(result().outcome, LevelOutcome::Won);
-}
-
 // Out of shots on a quiet board: the offer opens and holds the shots back; refusing it loses
 // the level and counts the failure.
 TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
@@ -206,11 +136,11 @@ TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   EXPECT_FALSE(lm.CanFireShot(*ctx));
   SettleBoard();
   ASSERT_TRUE(WaitOffer(60));
-  EXPECT_TRUE(ui->offerOpen());
+  EXPECT_TRUE(play->moreShots->offerOpen());
   EXPECT_TRUE(ctx->shotSeams.screenDialogOpen());
   EXPECT_FALSE(Ended());
-  ui->DeclineMoreShots();
-  EXPECT_FALSE(ui->offerOpen());
+  play->moreShots->Decline();
+  EXPECT_FALSE(play->moreShots->offerOpen());
   Frames(2);
   EXPECT_EQ(offers, 1);
   EXPECT_TRUE(Ended());
@@ -219,27 +149,6 @@ TEST_F(Play, OutOfShotsOfferRefusedLosesTheLevel) {
   EXPECT_EQ(Stored("UserLevelGamelose" + std::to_string(test::kLevel)), 1);
   EXPECT_EQ(pass()->girl->CurrentName(0), "cry");
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), -1) << "a loss writes no progress";
-}
-
-TEST_F(Play, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
-  PlayLevel(3, 2);
-  Start();
-  ConnectOffer();
-  int pauses = 0;
-  play->playSeams.openPause = [&] { ++pauses; };
-  engine.input().QueueKey(eng::Key::Back, true);
-  Frames(1);
-  engine.input().QueueKey(eng::Key::Back, false);
-  Frames(1);
-  EXPECT_EQ(pauses, 1);
-  for (int i = 0; i < 3; ++i) Shoot();
-  SettleBoard();
-  ASSERT_TRUE(WaitOffer(60));
-  engine.input().QueueKey(eng::Key::Back, true);
-  Frames(2);
-  EXPECT_TRUE(Ended());
-  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
-  EXPECT_EQ(pauses, 1);
 }
 
 TEST_F(Play, NoOfferOnceTheLevelIsWon) {
@@ -271,13 +180,13 @@ TEST_F(Play, ShotChangingBubbles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << (c.add ? " +3" : " -3"));
     lm.shotsLeft = c.left;
-    ui->ShowMoreShotsButton();
+    play->moreShots->ShowButton();
     if (c.add)
       pass()->AddThreeShots(spawner->ObjectInCell(0, 3));
     else
       pass()->TakeThreeShots(spawner->ObjectInCell(0, 3));
     EXPECT_EQ(lm.shotsLeft, c.after);
-    EXPECT_EQ(Active(ui->moreShotsButton), c.buttonStays);
+    EXPECT_EQ(Active(play->moreShots->button), c.buttonStays);
     EXPECT_FALSE(spawner->IsQuiet()) << "the badge animation holds the board";
     Frames(60);
     EXPECT_TRUE(spawner->IsQuiet());
@@ -294,10 +203,10 @@ TEST_F(Play, MinusThreeToZeroOffersOnlyAfterItsAnimation) {
   spawner->resolving = true;
   eng::StartRoutine(spawner, spawner->WaitUntilQuiet());
   Frames(10);
-  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_FALSE(play->moreShots->offerOpen());
   EXPECT_TRUE(spawner->resolving);
-  for (int i = 0; i < 200 && !ui->offerOpen(); ++i) Frames(1);
-  EXPECT_TRUE(ui->offerOpen());
+  for (int i = 0; i < 200 && !play->moreShots->offerOpen(); ++i) Frames(1);
+  EXPECT_TRUE(play->moreShots->offerOpen());
 }
 
 // A second play scene starts afresh: one fire is one cue, not one per scene played before.
@@ -329,42 +238,6 @@ TEST_F(Play, GirlIdlesAfterTwentyFiveQuietSeconds) {
   EXPECT_EQ(pass()->girl->CurrentName(0), "happy1");
 }
 
-TEST_F(Play, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
-  PlayLevel(20, 2);
-  StoreSetInt("DB_Skill_Select_1", 1);
-  StoreSetInt("DB_Skill_Select_3", 1);
-  StoreSetInt("DB_Skill_Count_1", 2);
-  std::vector<int> applied;
-  play->playSeams.applyPreLevelBooster = [&](int b) { applied.push_back(b); };
-  Start();
-  Frames(200);
-  EXPECT_EQ(applied, (std::vector<int>{1, 3}));
-  EXPECT_TRUE(ui->longAimChosen);
-  EXPECT_TRUE(ui->bombShotChosen);
-  EXPECT_FALSE(ui->threeSlotsChosen);
-  EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
-  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
-}
-
-TEST_F(Play, BoosterButtonsReportTheirKind) {
-  PlayLevel(20, 2);
-  int count5 = 3;
-  play->playSeams.boosterCount = [&](int kind) { return kind == 5 ? count5 : 0; };
-  std::vector<int> pressed;
-  play->playSeams.boosterPressed = [&](int kind) { pressed.push_back(kind); };
-  Start();
-  EXPECT_EQ(ui->boosterCountLabels[1]->text, "3");
-  EXPECT_EQ(ui->boosterCountLabels[0]->text, "+");
-  for (auto& b : ui->boosterButtons) b->GetComponent<eng::Button>()->onClick();
-  EXPECT_EQ(pressed, (std::vector<int>{4, 5, 6}));
-  play->playSeams.acceptPress = [] { return false; };
-  ui->boosterButtons[0]->GetComponent<eng::Button>()->onClick();
-  EXPECT_EQ(pressed.size(), 3u) << "the press lock holds";
-  count5 = 2;
-  ui->RefreshBoosterCounts(5);
-  EXPECT_EQ(ui->boosterCountLabels[1]->text, "2");
-}
-
 }  // namespace
 
 namespace {
@@ -385,14 +258,14 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   lm.challengeStages = {20, 21, 22, 23};
   lm.challengeStage = c.challengeStage;
   lm.selectedLevel = 10000 + lm.challengeStages[static_cast<size_t>(c.challengeStage)];
-  ui->AddScore(420);
+  play->topBar->AddScore(420);
   lm.shotsLeft = 7;
   int banners = 0;
   play->playSeams.winBanner = [&](std::function<void()> gone) {
     ++banners;
     gone();
   };
-  ui->HurtBoss(1000);
+  play->bossHealthBar->Hurt(1000);
   EXPECT_EQ(banners, 0) << "a challenge stage has no banner";
   RunUntilEnded();
   ASSERT_TRUE(Ended());
@@ -401,7 +274,8 @@ TEST_P(ChallengeStage, ChainsUntilTheFourth) {
   EXPECT_EQ(lm.challengeStage, c.challengeStage + 1);
   EXPECT_EQ(lm.selectedLevel, c.nextLevel);
   EXPECT_EQ(lm.run.challengeShotPool, 7);
-  EXPECT_EQ(lm.run.challengeCarryScore, ui->score()) << "the next stage starts from the score, the drop included";
+  EXPECT_EQ(lm.run.challengeCarryScore, play->topBar->score())
+      << "the next stage starts from the score, the drop included";
   EXPECT_GE(lm.run.challengeCarryScore, 420);
 }
 INSTANTIATE_TEST_SUITE_P(Play, ChallengeStage,
@@ -423,7 +297,7 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   ASSERT_TRUE(ctx->levelWon) << "the elves were freed";
   EXPECT_EQ(pass()->objectiveFreed, 2);
   EXPECT_GT(pass()->popCount, 0);
-  EXPECT_GT(ui->score(), 0);
+  EXPECT_GT(play->topBar->score(), 0);
   RunUntilEnded(6000);
   Frames(200);
   ASSERT_TRUE(Ended());
@@ -433,7 +307,7 @@ TEST_F(Play, OneShotFreesEveryElfAndTheLevelIsWonThroughTheResolution) {
   EXPECT_EQ(result().budget, 12);
   EXPECT_EQ(pass()->objectiveCountLabel->text, "2/2");
   // The score is recorded at the win check; bonus throws still in the air add to the display.
-  EXPECT_LE(result().score, ui->score());
+  EXPECT_LE(result().score, play->topBar->score());
   EXPECT_GT(result().score, 0);
   EXPECT_EQ(Stored("DB_iNowPassLevelID"), test::kLevel);
   EXPECT_EQ(Stored("DB_LevelScore_" + std::to_string(test::kLevel)), result().score);

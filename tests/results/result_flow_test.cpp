@@ -9,6 +9,10 @@
 #include "data/store.h"
 #include "platform/audio.h"
 #include "platform/ui/ui.h"
+#include "play/booster_column.h"
+#include "play/more_shots.h"
+#include "play/pause_button.h"
+#include "play/top_bar.h"
 #include "shot/buckets.h"
 
 using namespace hexpop;
@@ -142,9 +146,9 @@ TEST_F(Results, APanelOverTheBoardOrThePauseHoldsTheShot) {
 
 TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
   StartResults(3, 2);
-  ui->AddScore(150);
+  play->topBar->AddScore(150);
   RunOutOfShots();
-  EXPECT_TRUE(ui->offerOpen());
+  EXPECT_TRUE(play->moreShots->offerOpen());
   EXPECT_TRUE(Child("NowBuyBubbleUIPanel", "bg/PayBubble")->activeSelf());
   EXPECT_FALSE(Ended());
   Click(Child("NowBuyBubbleUIPanel", "bg/CloseButton"));
@@ -181,7 +185,7 @@ TEST_F(Results, TheOfferClosedLeadsToTheFailBannerThenTheLoseDialog) {
 TEST_F(Results, TheBotsRefusalTakesTheSamePath) {
   StartResults(3, 2);
   RunOutOfShots();
-  ui->DeclineMoreShots();
+  play->moreShots->Decline();
   ASSERT_TRUE(WaitTop(UIPanelType::Lose, 200));
   Frames(2);
   EXPECT_TRUE(Ended());
@@ -203,8 +207,7 @@ TEST_F(Results, DiamondsBuyFiveShotsOnceForADoublePress) {
   Seconds(1);
   EXPECT_EQ(Stored("DB_GOLD"), 440);
   EXPECT_EQ(lm.shotsLeft, 5);
-  EXPECT_EQ(ui->shotPurchases, 1);
-  EXPECT_FALSE(ui->offerOpen());
+  EXPECT_FALSE(play->moreShots->offerOpen());
   EXPECT_EQ(Top(), UIPanelType::NONE) << "play goes on, no fail banner";
   EXPECT_TRUE(ctx->launcher->frontSlot);
   EXPECT_TRUE(ctx->launcher->secondSlot);
@@ -301,7 +304,7 @@ TEST_P(Pause, ContinueClosesAndQuitSetsTheRestartFlagsAndGoesToTheMap) {
   StartResults(20, 2);
   for (int i = 0; i < 100 && !spawner->openingDone; ++i) Frames(1);
   if (c.fromPauseButton) {
-    ui->PressPause();
+    play->pauseButton->Press();
   } else {
     lm.restartRequested = false;
     UI::Instance().OpenPanel(UIPanelType::PauseDialog);
@@ -322,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Results, Pause, testing::Values(PauseCase{true, false},
 TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
   StartResults(20, 2);
   for (int i = 0; i < 100 && !spawner->openingDone; ++i) Frames(1);
-  ui->PressPause();
+  play->pauseButton->Press();
   ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   EXPECT_TRUE(lm.restartRequested);
   Seconds(0.4);
@@ -334,7 +337,7 @@ TEST_F(Results, PauseContinueClosesOnceAndClearsTheRestartFlag) {
   EXPECT_EQ(Top(), UIPanelType::NONE);
   EXPECT_FALSE(ctx->shotSeams.screenDialogOpen());
   // The music switch writes through to the store and the player.
-  ui->PressPause();
+  play->pauseButton->Press();
   ASSERT_TRUE(WaitTop(UIPanelType::PauseDialog, 30));
   Seconds(0.4);
   Click(Child("QuitUIPanel", "bg/MusicBtn"));
@@ -459,16 +462,16 @@ std::string NoticeText() {
 TEST_F(Results, ABoosterButtonOrTheMoreShotsVideoSaysItIsNotInThisVersion) {
   StartResults(20, 2);
   PassLock();
-  Click(ui->boosterButtons[0].get());
+  Click(play->boosterColumn->buttons[0].get());
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
   EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
   UI::Instance().ClosePanel(false);
   PassLock();
   // The +5 button, shown at ten shots left: no video, so no shots.
   while (lm.shotsLeft > 10) Shoot();
-  ASSERT_TRUE(ui->moreShotsButton && ui->moreShotsButton->activeSelf());
+  ASSERT_TRUE(play->moreShots->button && play->moreShots->button->activeSelf());
   PassLock();
-  Click(ui->moreShotsButton.get());
+  Click(play->moreShots->button.get());
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
   EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::RewardedVideos));
   UI::Instance().TopPanel()->OnCloseButton();

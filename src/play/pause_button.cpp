@@ -1,0 +1,37 @@
+#include "play/pause_button.h"
+
+#include "board/board.h"
+#include "board/level_manager.h"
+#include "platform/audio.h"
+#include "platform/tween.h"
+#include "play/hud_widgets.h"
+#include "play/more_shots.h"
+#include "play/play_screen.h"
+#include "play/ready_banner.h"
+
+namespace hexpop {
+
+using namespace hud;
+
+void PauseButton::Build(eng::GameObject* canvas) {
+  const eng::Ref<PauseButton> self(this);
+  button = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 1}, {52, -190}, "Img/icon/btn_pause", [self] {
+    if (self) self->Press();
+  });
+}
+
+void PauseButton::Press() {
+  PlayContext* ctx = context();
+  if (!ctx) return;
+  if (ctx->board && !ctx->board->openingDone && ctx->board->resolving) return;
+  const bool dialogOpen = ctx->screen && ctx->screen->AnyDialogOpen();
+  const bool readyOpen = ctx->readyBanner && ctx->readyBanner->isOpen();
+  if (dialogOpen || readyOpen || ctx->levelWon) return;
+  Sound().PlaySound("ButtonClick");
+  if (button) eng::Tween::PunchScale(button.get(), {0.2f, 0.2f, 0}, 0.2f);
+  LevelManager::Get().restartRequested = true;
+  if (ctx->moreShots) ctx->moreShots->awaitingVideoReward = false;
+  ctx->playSeams.openPause();
+}
+
+}  // namespace hexpop

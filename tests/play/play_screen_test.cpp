@@ -1,0 +1,152 @@
+// The pieces of the play screen on a level: the score and its stars, the combo banner, the
+// floating scores, the boss's health, the low-shots tip and the +5 button, the back key, and the
+// boosters.
+#include "play/booster_column.h"
+#include "play/boss_health_bar.h"
+#include "play/combo_banner.h"
+#include "play/more_shots.h"
+#include "play/score_popups.h"
+#include "play/top_bar.h"
+#include "play_fixture.h"
+
+using namespace hexpop;
+
+namespace {
+
+class PlayScreenPieces : public test::PlayScene {};
+
+// The tip and the +5 button come once, when a counted shot leaves exactly ten; a level that
+// starts at ten or below never shows them.
+struct TenShotsCase {
+  int budget, shots;
+  bool tip;
+};
+class TenShots : public test::PlayScene, public testing::WithParamInterface<TenShotsCase> {};
+
+TEST_P(TenShots, TipOnlyWhenACountedShotReachesTen) {
+  const TenShotsCase c = GetParam();
+  PlayLevel(c.budget, 2);
+  Start();
+  for (int i = 0; i < c.shots; ++i) Shoot();
+  EXPECT_EQ(lm.shotsLeft, c.budget - c.shots);
+  EXPECT_EQ(Active(play->moreShots->button), c.tip);
+  EXPECT_EQ(play->moreShots->tipLabel->text.empty(), !c.tip);
+}
+INSTANTIATE_TEST_SUITE_P(PlayScreenPieces, TenShots,
+                         testing::Values(TenShotsCase{12, 1, false}, TenShotsCase{12, 2, true},
+                                         TenShotsCase{12, 3, true}, TenShotsCase{10, 2, false},
+                                         TenShotsCase{9, 1, false}));
+
+TEST_F(PlayScreenPieces, ScoreLightsStarsAtTheThresholds) {
+  PlayLevel(20, 2);  // thresholds 100, 200, 300
+  Start();
+  TopBar& bar = *play->topBar;
+  struct Step {
+    int add;
+    int earned, lit;
+  } steps[] = {{99, 0, 0}, {1, 0, 1}, {1, 1, 1}, {98, 1, 1}, {1, 1, 2}, {1, 2, 2}, {98, 2, 2}, {1, 3, 3}};
+  for (const Step& s : steps) {
+    bar.AddScore(s.add);
+    Frames(120);
+    SCOPED_TRACE(bar.score());
+    EXPECT_EQ(lm.starsEarned, s.earned);
+    EXPECT_EQ(bar.starsLit, s.lit);
+    EXPECT_EQ(Active(bar.stars[0]), s.lit >= 1);
+    EXPECT_EQ(Active(bar.stars[2]), s.lit >= 3);
+  }
+  EXPECT_EQ(bar.scoreDigitLabels[3]->text + bar.scoreDigitLabels[2]->text + bar.scoreDigitLabels[1]->text +
+                bar.scoreDigitLabels[0]->text,
+            "0300");
+}
+
+TEST_F(PlayScreenPieces, ComboBannerFromFive) {
+  PlayLevel(20, 2);
+  Start();
+  ComboBanner& combo = *play->comboBanner;
+  combo.Show(4);
+  EXPECT_FALSE(Active(combo.banner));
+  combo.Show(12);
+  EXPECT_TRUE(Active(combo.banner));
+  EXPECT_EQ(combo.tensDigit->sprite, "Img/combo/game_num_combo_1");
+  EXPECT_EQ(combo.unitsDigit->sprite, "Img/combo/game_num_combo_2");
+  combo.Show(0);
+  EXPECT_FALSE(Active(combo.banner));
+}
+
+TEST_F(PlayScreenPieces, AFloatingScoreIsCapped) {
+  PlayLevel(20, 2);
+  Start();
+  const int before = play->topBar->score();
+  play->scorePopups->ShowScore(12345, spawner->ObjectInCell(0, 0));
+  EXPECT_EQ(play->topBar->score() - before, 9999);
+}
+
+TEST_F(PlayScreenPieces, BossHealthToZeroWins) {
+  PlayLevel(20, 2);
+  Start();
+  play->bossHealthBar->health = 100;
+  play->bossHealthBar->Hurt(60);
+  EXPECT_FALSE(ctx->levelWon);
+  EXPECT_NEAR(play->bossHealthBar->fill->fillAmount, 0.4f, 1e-5);
+  play->bossHealthBar->Hurt(40);
+  EXPECT_TRUE(ctx->levelWon);
+  RunUntilEnded();
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Won);
+}
+
+TEST_F(PlayScreenPieces, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
+  PlayLevel(3, 2);
+  Start();
+  ConnectOffer();
+  int pauses = 0;
+  play->playSeams.openPause = [&] { ++pauses; };
+  engine.input().QueueKey(eng::Key::Back, true);
+  Frames(1);
+  engine.input().QueueKey(eng::Key::Back, false);
+  Frames(1);
+  EXPECT_EQ(pauses, 1);
+  for (int i = 0; i < 3; ++i) Shoot();
+  SettleBoard();
+  ASSERT_TRUE(WaitOffer(60));
+  engine.input().QueueKey(eng::Key::Back, true);
+  Frames(2);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(result().outcome, LevelOutcome::Lost);
+  EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(PlayScreenPieces, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
+  PlayLevel(20, 2);
+  StoreSetInt("DB_Skill_Select_1", 1);
+  StoreSetInt("DB_Skill_Select_3", 1);
+  StoreSetInt("DB_Skill_Count_1", 2);
+  std::vector<int> applied;
+  play->playSeams.applyPreLevelBooster = [&](int b) { applied.push_back(b); };
+  Start();
+  Frames(200);
+  EXPECT_EQ(applied, (std::vector<int>{1, 3}));
+  EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
+  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
+}
+
+TEST_F(PlayScreenPieces, BoosterButtonsReportTheirKind) {
+  PlayLevel(20, 2);
+  int count5 = 3;
+  play->playSeams.boosterCount = [&](int kind) { return kind == 5 ? count5 : 0; };
+  std::vector<int> pressed;
+  play->playSeams.boosterPressed = [&](int kind) { pressed.push_back(kind); };
+  Start();
+  EXPECT_EQ(play->boosterColumn->countLabels[1]->text, "3");
+  EXPECT_EQ(play->boosterColumn->countLabels[0]->text, "+");
+  for (auto& b : play->boosterColumn->buttons) b->GetComponent<eng::Button>()->onClick();
+  EXPECT_EQ(pressed, (std::vector<int>{4, 5, 6}));
+  play->playSeams.acceptPress = [] { return false; };
+  play->boosterColumn->buttons[0]->GetComponent<eng::Button>()->onClick();
+  EXPECT_EQ(pressed.size(), 3u) << "the press lock holds";
+  count5 = 2;
+  play->boosterColumn->RefreshCount(5);
+  EXPECT_EQ(play->boosterColumn->countLabels[1]->text, "2");
+}
+
+}  // namespace
