@@ -69,9 +69,7 @@ void SceneManager::ChangeScene(SceneKind target) {
     return;
   }
   targetScene = target;
-  payInProgress = false;
   if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->ShowLoading();
-  olderUiOpen = false;
   eng::Engine::Get().LoadScene(kLoadingSceneName);
 }
 
@@ -288,8 +286,7 @@ void BuildMapPlaceholder(eng::Scene&) {
   GameObject* play = GreenButton(canvas, "Play", "Play", {0, -120});
   // The mask and panels draw above the scene's own objects.
   canvas->FindChild("Mask")->SetAsLastSibling();
-  auto* map = GameObject::Create("MapScene")->AddComponent<MapPlaceholder>();
-  map->playButton = eng::Ref<GameObject>(play);
+  GameObject::Create("MapScene")->AddComponent<MapPlaceholder>();
   ButtonPress::MakePulsingButton(play);
   eng::EventTriggerListener::Get(play)->onClick = [](GameObject* b) {
     if (!ButtonPress::TryPress(b)) return;

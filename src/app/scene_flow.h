@@ -66,8 +66,6 @@ class SceneManager : public eng::Singleton<SceneManager> {
 
   // The scene being entered (set before its load starts, kept until the next change).
   SceneKind targetScene = SceneKind::None;
-  bool payInProgress = false;
-  bool olderUiOpen = false;
 
  protected:
   SceneManager() = default;
@@ -144,7 +142,6 @@ class MapPlaceholder : public eng::Component {
   void Update() override;
   // True from the first frame the map answers the player.
   bool interactive = false;
-  eng::Ref<eng::GameObject> playButton;
   void Play();
 };
 

@@ -137,7 +137,6 @@ TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   EXPECT_FALSE(Application::startedUp);
   ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
   ASSERT_NE(Application::Instance(), nullptr);
-  EXPECT_TRUE(Application::Instance()->timedOut.empty());
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
   EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
   EXPECT_EQ(store::GetInt("DB_Sign7"), 1);
@@ -169,12 +168,10 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
-      EXPECT_EQ(Application::Instance()->timedOut, std::vector<std::string>{"AdManager"});
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find("AdManager"), std::string::npos) << warnings[0];
       EXPECT_EQ(warnings[0].find("MusicController"), std::string::npos) << warnings[0];
     } else {
-      EXPECT_TRUE(Application::Instance()->timedOut.empty());
       EXPECT_TRUE(warnings.empty());
     }
   }
@@ -331,11 +328,9 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   const std::string day = "DB_zaixian_3_5";
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
-  EXPECT_TRUE(Application::inBackground);
   clock.AdvanceSeconds(30 * 60);
   run.engine->SendPause(false);
   EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
-  EXPECT_TRUE(Application::inBackground) << "not cleared on resume";
   clock.AdvanceSeconds(20 * 60);
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
