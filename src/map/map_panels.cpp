@@ -70,14 +70,11 @@ MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
   } else if (s >= t2) {
     p.fill = 0.7f + 0.3f * frac(s - t2, t3 - t2);
     p.stage = 2;
-    p.toGo = t3 - s;
   } else if (s >= t1) {
     p.fill = 0.4f + 0.3f * frac(s - t1, t2 - t1);
     p.stage = 1;
-    p.toGo = t2 - s;
   } else {
     p.fill = 0.4f * frac(s, t1);
-    p.toGo = s == 0 ? 0 : t1 - s;
   }
   return p;
 }

@@ -28,7 +28,6 @@ bool OpenLevelReward(int level);
 struct MapProgress {
   float fill = 0;
   int stage = 0;
-  int toGo = 0;
 };
 MapProgress MapProgressLine(int s, int t1, int t2, int t3);
 

@@ -295,7 +295,6 @@ void MapLayer::Update() {
 void LevelButton::Show(const LevelButtonState& s) {
   state = s;
   levelNumber = s.level;
-  starCount = s.stars;
   if (face) {
     face->SetSprite(s.look == LevelLook::Locked    ? "Img/levelmap/level_btn_locked"
                     : s.look == LevelLook::Current ? "Img/levelmap/level_btn_current"

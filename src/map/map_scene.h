@@ -101,7 +101,6 @@ class MapLayer : public eng::Component {
 class LevelButton : public eng::Component {
  public:
   int levelNumber = 0;
-  int starCount = 0;
   LevelButtonState state;
   eng::Ref<eng::Image> face;
   eng::Ref<eng::Label> number;

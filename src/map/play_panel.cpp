@@ -273,7 +273,6 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   Text(b, "BoostersTitle", "Choose boosters", {400, 40}, 30, {0, 20});
   GameObject* father = eng::CreateUiObject("SelectSkillFather", b, {520, 140});
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
-  panel->tileRow = eng::Ref<GameObject>(father);
   for (int kind = 0; kind < 4; ++kind) {
     eng::Image* tile =
         AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118}, {kTileX[kind], 0});

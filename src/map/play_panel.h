@@ -51,7 +51,7 @@ class PlayPanel : public BasePanel {
   void StartLevel(bool b);
   int level() const { return level_; }
 
-  eng::Ref<eng::GameObject> tileRow, flyingHeart, buttonHeart, guideHand;
+  eng::Ref<eng::GameObject> flyingHeart, buttonHeart, guideHand;
   eng::Ref<eng::Label> titleLabel, goalLabel, startLabel;
   eng::Ref<eng::Image> star[3];
   std::vector<eng::Ref<BoosterTile>> tiles;

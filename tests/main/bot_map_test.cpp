@@ -73,8 +73,8 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   LevelButtons& b = *LevelButtons::Instance();
   ASSERT_TRUE(b.Button(1) && b.Button(2) && b.Button(3));
   EXPECT_EQ(b.Button(1)->state.look, LevelLook::Open);
-  EXPECT_GE(b.Button(1)->starCount, 1);
-  EXPECT_GE(b.Button(2)->starCount, 1);
+  EXPECT_GE(b.Button(1)->state.stars, 1);
+  EXPECT_GE(b.Button(2)->state.stars, 1);
   EXPECT_EQ(b.Button(3)->state.look, LevelLook::Current);
   EXPECT_EQ(b.Button(4)->state.look, LevelLook::Locked);
 }

@@ -64,8 +64,8 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
   auto check = [this] {
     ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, 1);
     EXPECT_EQ(Button(11)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(11)->starCount, 2);
-    EXPECT_EQ(Button(12)->starCount, 3);
+    EXPECT_EQ(Button(11)->state.stars, 2);
+    EXPECT_EQ(Button(12)->state.stars, 3);
     EXPECT_EQ(Button(13)->state.look, LevelLook::Current);
     EXPECT_EQ(Button(14)->state.look, LevelLook::Locked);
     // Stars on the button pictures, not only in the state.
@@ -93,7 +93,7 @@ TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
   Profile(600, {{600, 2}}, 25);
   OpenMap();
   EXPECT_EQ(Button(600)->state.look, LevelLook::Open);
-  EXPECT_EQ(Button(600)->starCount, 2);
+  EXPECT_EQ(Button(600)->state.stars, 2);
   EXPECT_FALSE(hexpop::LevelButtons::Instance()->avatar);  // nothing left to play
 }
 
@@ -494,7 +494,7 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     Frame();
     ASSERT_TRUE(Button(c.won));
     EXPECT_EQ(Button(c.won)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(c.won)->starCount, c.stars);
+    EXPECT_EQ(Button(c.won)->state.stars, c.stars);
   }
 }
 
