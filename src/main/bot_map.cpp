@@ -119,11 +119,9 @@ class Presser {
     if (++still_ >= kSettleFrames && finger_.idle()) {
       finger_.Tap(*at);
       still_ = 0;
-      ++taps;
     }
     return true;
   }
-  int taps = 0;
 
  private:
   Finger& finger_;
