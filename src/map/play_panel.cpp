@@ -124,7 +124,7 @@ void PlayPanel::InitUI() {
   level_ = n;
   if (n > p + 1) {
     // A locked level has no panel.
-    UI::Instance().ClosePanel(false);
+    UI::Instance().ClosePanel(PanelExit::AtOnce);
     return;
   }
   lm.selectedLevel = n;

@@ -172,7 +172,7 @@ void WinBannerPanel::InitUI() {
 
 eng::Routine WinBannerPanel::CloseLater(WinBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
-  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel();
 }
 
 void WinBannerPanel::OnExit() {
@@ -191,7 +191,7 @@ void FailBannerPanel::InitUI() {
 
 eng::Routine FailBannerPanel::CloseLater(FailBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
-  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel();
 }
 
 void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
@@ -291,7 +291,7 @@ void MoreShotsPanel::AddShots() {
 void MoreShotsPanel::OnCloseButton() {
   if (closing_) return;
   closing_ = true;
-  if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel();
 }
 
 void MoreShotsPanel::OnExit() {
@@ -343,13 +343,13 @@ void LosePanel::OnRestartBtn() {
   Analytics("NewclickrestartBtn:" + LevelTag());
   // The map offers the level again.
   LevelManager::Get().restartRequested = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void LosePanel::OnCloseButton() {
   if (closing_) return;
   closing_ = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   Analytics("closeClickclosebtn");
   Analytics("NewcloseClickclosebtn:" + LevelTag());
 }
@@ -398,7 +398,7 @@ void PausePanel::OnContinue() {
   LevelManager::Get().restartRequested = false;
   if (!canAnswer) return;
   canAnswer = false;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void PausePanel::OnQuitOrRestart() {
@@ -419,7 +419,7 @@ void PausePanel::OnQuitOrRestart() {
   }
   LogLoss();
   leaving = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void PausePanel::OnExit() {

@@ -489,7 +489,7 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     }
     EXPECT_EQ(hexpop::PlayPanel::panel() ? hexpop::PlayPanel::panel()->level() : 0, c.panelLevel);
     // The level just won, on its own map, is open with its stars.
-    if (hexpop::PlayPanel::panel()) hexpop::UI::Instance().ClosePanel(false);
+    if (hexpop::PlayPanel::panel()) hexpop::UI::Instance().ClosePanel(hexpop::PanelExit::AtOnce);
     hexpop::MapUI::Instance()->GoMap(hexpop::DataManager::Instance().MapOfLevel(c.won) - 1);
     Frame();
     ASSERT_TRUE(Button(c.won));
