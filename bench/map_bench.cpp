@@ -56,7 +56,6 @@ struct QuietLog {
 
 std::unique_ptr<eng::Engine> MakeEngine(const fs::path& folder) {
   hexpop::ResetAppState();
-  hexpop::ResetMapSceneForNewRun();
   auto engine = std::make_unique<eng::Engine>();
   engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
   eng::RegisterWorldPass();

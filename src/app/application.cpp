@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/error_log.h"
 #include "app/scene_flow.h"
-#include "app/title_screen.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/game_clock.h"
@@ -53,7 +53,7 @@ std::vector<std::string> Readiness::NotReady() {
   std::vector<std::string> out;
   for (const auto& [name, ready] : Services())
     if (!ready || !ready()) out.push_back(name);
-  if (!TitleScreen::everCreated) out.push_back("LoginScene");
+  if (!CurrentRun().titleScreenCreated) out.push_back("LoginScene");
   return out;
 }
 
@@ -63,10 +63,7 @@ bool Application::AllServicesReady() { return Readiness::NotReady().empty(); }
 
 // ---- the application object ----
 
-void Application::ResetForTests() {
-  startedUp = false;
-  Readiness::Clear();
-}
+void Application::ResetForTests() { Readiness::Clear(); }
 
 Application* MakeApplication() {
   if (Application* g = Application::Instance()) return g;
@@ -134,7 +131,7 @@ eng::Routine Application::RunStartUp() {
   NetDay::Instance().ReadDay();
   const std::string today = DayStamp();
   if (store::GetInt("DB_ToDayGetBubble" + today) == 0) store::SetInt("DB_ToDayGetBubble" + today, 1);
-  startedUp = true;
+  CurrentRun().startedUp = true;
 }
 
 void Application::RecordFirstLoginDays() {

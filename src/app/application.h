@@ -33,8 +33,6 @@ class Application : public eng::Component, public eng::SceneInstance<Application
   static constexpr bool kSevenDayVip = false;
   static constexpr bool kHideSevenDaySignInTask = false;
 
-  static inline bool startedUp = false;
-
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -1,5 +1,6 @@
 #include "app/title_screen.h"
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
@@ -24,9 +25,6 @@ using eng::GameObject;
 
 namespace {
 eng::Ref<TitleScreen> g_titleScreen;
-// The destination of this run, once decided (the decision writes the first-run marks, so a
-// second decision would send a first run to the map).
-std::optional<SceneKind> g_destination;
 
 // The title screen's texts, in English until the player's language is chosen.
 std::string Text(std::string_view id, const char* fallback) {
@@ -38,15 +36,9 @@ std::string Text(std::string_view id, const char* fallback) {
 
 TitleScreen* TitleScreen::action() { return g_titleScreen.get(); }
 
-void TitleScreen::ResetForTests() {
-  g_destination.reset();
-  everCreated = false;
-  redeemPresses = 0;
-}
-
 void TitleScreen::Awake() {
   g_titleScreen = eng::Ref<TitleScreen>(this);
-  everCreated = true;
+  CurrentRun().titleScreenCreated = true;
 }
 
 void TitleScreen::OnDestroy() {
@@ -54,7 +46,8 @@ void TitleScreen::OnDestroy() {
 }
 
 SceneKind TitleScreen::Destination() {
-  if (g_destination) return *g_destination;
+  RunState& run = CurrentRun();
+  if (run.destination) return *run.destination;
   SceneKind dest;
   if (store::GetInt("DB_FirstLoginGame") != 0) {
     const std::string mark = "DB_ToDayFirstLogin" + DayStamp();
@@ -73,7 +66,7 @@ SceneKind TitleScreen::Destination() {
   // Written now, so a run that ends on the title screen still counts as the first one played.
   store::Save();
   SceneManager::Instance().targetScene = dest;
-  g_destination = dest;
+  run.destination = dest;
   return dest;
 }
 
@@ -107,8 +100,9 @@ void TitleScreen::Update() {
   if (bar && bar->activationAllowed) loadingDone = true;
   // The redemption-code entry is a hidden gesture: many presses anywhere on the title screen.
   if (eng::Engine::Get().input().GetPointerDown()) {
-    if (++redeemPresses > kRedeemCodePresses) {
-      redeemPresses = 0;
+    int& presses = CurrentRun().redeemPresses;
+    if (++presses > kRedeemCodePresses) {
+      presses = 0;
       NotInThisVersion(Feature::RedemptionCodes);
     }
   }
@@ -124,7 +118,7 @@ eng::Routine TitleScreen::AnimateLoadingText() {
 }
 
 void TitleScreen::OnStartButton() {
-  if (!Application::Instance() || !Application::startedUp) return;
+  if (!Application::Instance() || !CurrentRun().startedUp) return;
   analytics::Event("Log_Star");
   if (!ButtonPress::TryPress(StartBtn.get())) return;
   eng::StartRoutine(this, StartAfterPress(), "CallPlayGame");

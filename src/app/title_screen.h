@@ -20,9 +20,6 @@ class TitleScreen : public eng::Component {
   static constexpr int kRedeemCodePresses = 150;
 
   static TitleScreen* action();
-  // Set once the first scene's controller exists (and kept after the scene has gone).
-  static inline bool everCreated = false;
-  static inline int redeemPresses = 0;
 
   eng::Ref<eng::GameObject> StartBtn;
   eng::Ref<eng::Label> playLabel, loadingText;
@@ -40,7 +37,6 @@ class TitleScreen : public eng::Component {
   void OnStartButton();
   // Goes to the destination at once.
   void GoToDestination();
-  static void ResetForTests();
 
  private:
   eng::Routine AnimateLoadingText();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
@@ -128,7 +129,7 @@ bool OpenLevelReward(int level) {
 }
 
 void OpenMapRewards(int mapNumber) {
-  StarRewardPanel::shownMapNumber = std::clamp(mapNumber, 1, kMapCount);
+  CurrentRun().rewardMapShown = std::clamp(mapNumber, 1, kMapCount);
   UI::Instance().OpenPanel(UIPanelType::StarRewards);
 }
 
@@ -139,7 +140,7 @@ void StarRewardPanel::InitUI() { Refresh(); }
 void StarRewardPanel::Refresh() {
   if (!list) return;
   for (int i = list->childCount() - 1; i >= 0; --i) eng::Destroy(list->GetChild(i));
-  const int map = shownMapNumber;
+  const int map = CurrentRun().rewardMapShown;
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   const int stars = um.GetMapStar(map - 1);

@@ -47,7 +47,6 @@ class MapOverviewPanel : public BasePanel {
 class StarRewardPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/MapRewardUIPanel";
-  static inline int shownMapNumber = 1;
   void InitUI() override;
   void Refresh();
   eng::Ref<eng::GameObject> list;

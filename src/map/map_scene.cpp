@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/edition.h"
@@ -37,7 +38,6 @@ namespace {
 eng::Ref<MapUI> g_mapUI;
 eng::Ref<LevelButtons> g_btns;
 eng::Ref<MapLayer> g_layer;
-bool g_visitedThisRun = false;
 
 constexpr Vec2 kScreen{720, 1280};
 constexpr float kButtonSize = 84;
@@ -76,11 +76,6 @@ void OnTap(GameObject* obj, std::function<void()> fn) {
 }
 
 }  // namespace
-
-void ResetMapSceneForNewRun() {
-  g_visitedThisRun = false;
-  LevelButtons::avatarWalking = false;
-}
 
 bool MapInputBlocked() {
   if (LevelButtons::avatarWalking) return true;
@@ -573,7 +568,7 @@ int OpeningMap() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
-  const bool firstVisit = !g_visitedThisRun || lm.loadedLevelId == 0;
+  const bool firstVisit = !CurrentRun().mapVisited || lm.loadedLevelId == 0;
   int show = MapToShow(firstVisit, um.currentMap, lm.selectedLevel, lm.quitToMap, lm.levelLost);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.selectedLevel > kMaxLevelID) show = um.currentMap;
@@ -603,7 +598,7 @@ std::vector<std::string> OpeningPictures() {
 void MapUI::Start() {
   UserManager& um = UserManager::Instance();
   const int show = OpeningMap();
-  g_visitedThisRun = true;
+  CurrentRun().mapVisited = true;
   GoMap(show);
   ShowLives();
   ShowCurrencies();

@@ -28,9 +28,6 @@ namespace hexpop {
 
 void RegisterMapScene(eng::Engine& engine);
 
-// Whether the next map scene is the first map visit of this run (the profile's map is shown).
-void ResetMapSceneForNewRun();
-
 // True while map input is taken by something else: a panel, the avatar's walk.
 bool MapInputBlocked();
 

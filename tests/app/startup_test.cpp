@@ -134,8 +134,8 @@ TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   testing_support::TempDir save;
   GameRun run(save.path());
   run.Start();
-  EXPECT_FALSE(Application::startedUp);
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  EXPECT_FALSE(hexpop::CurrentRun().startedUp);
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   ASSERT_NE(Application::Instance(), nullptr);
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
   EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
@@ -164,8 +164,8 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     run.Start();
     const double limit = c.timesOut ? hexpop::Readiness::kReadinessTimeout : c.readyAfter;
     run.Until([&] { return run.engine->time().unscaledTime >= limit - 0.05; });
-    EXPECT_FALSE(Application::startedUp);
-    ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 20));
+    EXPECT_FALSE(hexpop::CurrentRun().startedUp);
+    ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
       ASSERT_EQ(warnings.size(), 1u);
@@ -200,7 +200,7 @@ TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
   GameRun run(save.path());
   run.store->SetInt("168DB_FirstLoginGame", 1);
   run.Start();
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
   hexpop::TitleScreen::action()->OnStartButton();
   EXPECT_FALSE(hexpop::ButtonPress::PressesAccepted());
@@ -305,10 +305,10 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
     run.Frames(2);
   }
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, hexpop::TitleScreen::kRedeemCodePresses);
+  EXPECT_EQ(hexpop::CurrentRun().redeemPresses, hexpop::TitleScreen::kRedeemCodePresses);
   run.engine->input().QueuePointerDown({20, 20});
   run.Frames(2);
-  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, 0);
+  EXPECT_EQ(hexpop::CurrentRun().redeemPresses, 0);
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
 }
 
@@ -355,7 +355,7 @@ TEST(StartUpWithTheData, TablesLoadAndTheProfileDecidesTheLevel) {
   run.store->SetInt("168DB_iNowPassLevelID", 37);
   eng::Log::ResetCounts();
   run.Start();
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
   EXPECT_EQ(hexpop::TitleScreen::action()->playLabel->text, "Play");
   EXPECT_NE(store::GetInt("LoginGameTime"), 0);

@@ -32,7 +32,6 @@ class BotFromMap : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
-    ResetMapSceneForNewRun();
     SetGameSceneLevel(0);  // an earlier test's level would override the title screen's level 1
   }
   void TearDown() override { ResetAppState(); }
@@ -61,7 +60,6 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   // A second start on the same folder: the title screen goes to the map (the first start went
   // straight into level 1), which shows both wins and level 3 to play.
   ResetAppState();
-  ResetMapSceneForNewRun();
   eng::Engine engine;
   engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
   RegisterScenes(engine);
@@ -108,7 +106,6 @@ TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ResetAppState();
-    ResetMapSceneForNewRun();
     std::ostringstream out, err;
     ASSERT_EQ(RunBot(FromMap(c.level, c.level), out, err), 0) << err.str() << out.str();
     EXPECT_EQ(out.str().rfind("level " + std::to_string(c.level) + ": won", 0), 0u) << out.str();

@@ -35,7 +35,6 @@ class MapFixture : public ::testing::Test {
 
   void Open() {
     hexpop::ResetAppState();
-    hexpop::ResetMapSceneForNewRun();
     engine = std::make_unique<eng::Engine>();
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
     // The map alone: nothing above the player's data listens to its results.
