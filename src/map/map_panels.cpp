@@ -25,8 +25,6 @@ using eng::Vec2;
 
 namespace {
 
-eng::Ref<MapOverviewPanel> g_list;
-
 eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
                    float border) {
   eng::Image* i = AddImage(parent, name, sprite, size, at);
@@ -98,7 +96,7 @@ bool ClaimMapReward(int mapNumber, int index) {
   return false;
 }
 
-bool OpenLevelReward(int level) {
+bool OpenLevelReward(int level, MapContext* map) {
   const std::string mark = "DB_LevelReward_" + std::to_string(level);
   if (GetKeyInt(mark, 0) == 1) return false;
   const eng::TextTable& t = DataManager::Instance().levelRewardTable;
@@ -114,11 +112,11 @@ bool OpenLevelReward(int level) {
     SetKeyInt(mark, 1);
     GrantReward(*id, *count);
   }
-  if (MapUI* ui = MapUI::Instance()) {
+  if (MapUI* ui = map ? map->ui : nullptr) {
     ui->ShowCurrencies();
     ui->ShowLives();
   }
-  if (LevelButtons* b = LevelButtons::Instance())
+  if (LevelButtons* b = map ? map->buttons : nullptr)
     if (LevelButton* btn = b->Button(level)) btn->Show(btn->state);
   ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
              (*id == 2   ? std::string("coins")
@@ -167,9 +165,9 @@ void StarRewardPanel::Refresh() {
       BindButton(btn->gameObject(), [this, map, index] {
         if (ClaimMapReward(map, index)) {
           ShowNotice("Star reward claimed!");
-          if (MapUI* ui = MapUI::Instance()) {
-            ui->RefreshStarSummary();
-            ui->ShowCurrencies();
+          if (MapContext* scene = map_.Get(this); scene && scene->ui) {
+            scene->ui->RefreshStarSummary();
+            scene->ui->ShowCurrencies();
           }
         }
         Refresh();
@@ -180,10 +178,12 @@ void StarRewardPanel::Refresh() {
 
 // ---------------------------------------------------------------- overview
 
-MapOverviewPanel* MapOverviewPanel::action() { return g_list.get(); }
-void MapOverviewPanel::Awake() { g_list = eng::Ref<MapOverviewPanel>(this); }
+void MapOverviewPanel::Awake() {
+  if (MapContext* map = map_.Get(this)) map->overview = this;
+}
+
 void MapOverviewPanel::OnDestroy() {
-  if (g_list.get() == this) g_list.reset();
+  if (MapContext* map = map_.Peek(); map && map->overview == this) map->overview = nullptr;
 }
 
 void MapOverviewPanel::InitUI() {
@@ -225,7 +225,8 @@ void MapOverviewPanel::InitUI() {
     dot->gameObject()->SetActive(false);
     BindButton(pic->gameObject(), [this, i] {
       analytics::Event("ClickGoMap");
-      MapUI* ui = MapUI::Instance();
+      MapContext* map = map_.Get(this);
+      MapUI* ui = map ? map->ui : nullptr;
       if (!ui || ui->mapIndex == i) return;
       UI::Instance().ClosePanel();
       ui->GoMap(i);
@@ -238,8 +239,8 @@ void MapOverviewPanel::InitUI() {
   }
   RefreshRewardDots();
   // Start the list at the map being shown.
-  if (MapUI* ui = MapUI::Instance()) {
-    const float y = std::max(0.0f, kCell * static_cast<float>(ui->mapIndex) - kCell);
+  if (MapContext* map = map_.Get(this); map && map->ui) {
+    const float y = std::max(0.0f, kCell * static_cast<float>(map->ui->mapIndex) - kCell);
     entryList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -y});
   }
 }

@@ -66,9 +66,10 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   EXPECT_EQ(GetKeyInt("DB_iNowPassLevelID", 0), 2);
   EXPECT_EQ(Lives::Count(), kMaxLives) << "each start cost a life and each win gave it back";
   engine.LoadSceneNow(kTitleSceneName);
-  for (int i = 0; i < 600 && !(MapUI::Instance() && MapUI::Instance()->interactive); ++i) engine.Tick(1.0 / 60);
-  ASSERT_TRUE(MapUI::Instance() && LevelButtons::Instance()) << "the title screen didn't lead to the map";
-  LevelButtons& b = *LevelButtons::Instance();
+  auto mapReady = [] { return MapContext::Now() && MapContext::Now()->ui && MapContext::Now()->ui->interactive; };
+  for (int i = 0; i < 600 && !mapReady(); ++i) engine.Tick(1.0 / 60);
+  ASSERT_TRUE(mapReady() && MapContext::Now()->buttons) << "the title screen didn't lead to the map";
+  LevelButtons& b = *MapContext::Now()->buttons;
   ASSERT_TRUE(b.Button(1) && b.Button(2) && b.Button(3));
   EXPECT_EQ(b.Button(1)->state.look, LevelLook::Open);
   EXPECT_GE(b.Button(1)->state.stars, 1);
