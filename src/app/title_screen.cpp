@@ -24,8 +24,6 @@ using eng::Color;
 using eng::GameObject;
 
 namespace {
-eng::Ref<TitleScreen> g_titleScreen;
-
 // The title screen's texts, in English until the player's language is chosen.
 std::string Text(std::string_view id, const char* fallback) {
   const std::string* text = DataManager::Instance().loginTextTable.TryGet(id, "English");
@@ -34,16 +32,9 @@ std::string Text(std::string_view id, const char* fallback) {
 
 }  // namespace
 
-TitleScreen* TitleScreen::action() { return g_titleScreen.get(); }
+TitleScreen* TitleScreen::Now() { return FindInActiveScene<TitleScreen>(); }
 
-void TitleScreen::Awake() {
-  g_titleScreen = eng::Ref<TitleScreen>(this);
-  CurrentRun().titleScreenCreated = true;
-}
-
-void TitleScreen::OnDestroy() {
-  if (g_titleScreen.get() == this) g_titleScreen.reset();
-}
+void TitleScreen::Awake() { CurrentRun().titleScreenCreated = true; }
 
 SceneKind TitleScreen::Destination() {
   RunState& run = CurrentRun();
@@ -176,8 +167,8 @@ void BuildTitleScreen(eng::Scene&) {
   login->playLabel = eng::Ref<eng::Label>(play);
   login->loadingText = eng::Ref<eng::Label>(loading);
   login->bar = eng::Ref<ProgressBar>(bar);
-  eng::EventTriggerListener::Get(start)->onClick = [](GameObject*) {
-    if (TitleScreen* l = TitleScreen::action()) l->OnStartButton();
+  eng::EventTriggerListener::Get(start)->onClick = [screen = eng::Ref<TitleScreen>(login)](GameObject*) {
+    if (screen) screen->OnStartButton();
   };
 }
 }  // namespace

@@ -1,22 +1,14 @@
 #include "map/map_context.h"
 
-#include "platform/engine.h"
+#include "app/scene_flow.h"
 
 namespace hexpop {
 
-namespace {
-MapContext* OnRoots(const eng::Scene& scene) {
-  for (eng::GameObject* root : scene.roots())
-    if (auto* c = root->GetComponent<MapContext>()) return c;
-  return nullptr;
-}
-}  // namespace
-
 MapContext* MapContext::Of(const eng::GameObject* obj) {
   const eng::Scene* scene = obj ? obj->scene() : nullptr;
-  return scene ? OnRoots(*scene) : nullptr;
+  return scene ? FindOnRoots<MapContext>(*scene) : nullptr;
 }
 
-MapContext* MapContext::Now() { return eng::Engine::Exists() ? OnRoots(eng::Engine::Get().activeScene()) : nullptr; }
+MapContext* MapContext::Now() { return FindInActiveScene<MapContext>(); }
 
 }  // namespace hexpop

@@ -109,7 +109,7 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   GameRun run(save.path());
   run.Start();
   run.Frame();
-  hexpop::ProgressBar* bar = hexpop::TitleScreen::action()->bar.get();
+  hexpop::ProgressBar* bar = hexpop::TitleScreen::Now()->bar.get();
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->operation);
   int last = 0, frames = 0;
@@ -187,7 +187,7 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   });
   run.Start();
   run.Frames(3);
-  hexpop::TitleScreen::action()->OnStartButton();
+  hexpop::TitleScreen::Now()->OnStartButton();
   run.Frames(3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
   EXPECT_TRUE(hexpop::ButtonPress::PressesAccepted()) << "the press lock was taken";
@@ -202,7 +202,7 @@ TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
   run.Start();
   ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
-  hexpop::TitleScreen::action()->OnStartButton();
+  hexpop::TitleScreen::Now()->OnStartButton();
   EXPECT_FALSE(hexpop::ButtonPress::PressesAccepted());
   ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }, 10));
   EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
@@ -297,8 +297,8 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
   run.Start();
   run.Frame();
   // Keep the title screen: the preloaded scene must not come in during the presses.
-  ASSERT_TRUE(hexpop::TitleScreen::action()->bar->operation);
-  hexpop::TitleScreen::action()->bar->operation.reset();
+  ASSERT_TRUE(hexpop::TitleScreen::Now()->bar->operation);
+  hexpop::TitleScreen::Now()->bar->operation.reset();
   for (int i = 0; i < hexpop::TitleScreen::kRedeemCodePresses; ++i) {
     run.engine->input().QueuePointerDown({20, 20});
     run.engine->input().QueuePointerUp({20, 20});
@@ -357,7 +357,7 @@ TEST(StartUpWithTheData, TablesLoadAndTheProfileDecidesTheLevel) {
   run.Start();
   ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
-  EXPECT_EQ(hexpop::TitleScreen::action()->playLabel->text, "Play");
+  EXPECT_EQ(hexpop::TitleScreen::Now()->playLabel->text, "Play");
   EXPECT_NE(store::GetInt("LoginGameTime"), 0);
   ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
   hexpop::LevelManager::Get().selectedLevel = 80004;
