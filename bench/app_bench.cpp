@@ -39,7 +39,7 @@ static void BM_Startup_ToMap(benchmark::State& state) {
     hexpop::RegisterAppScenes(*engine);
     engine->LoadSceneNow(hexpop::kTitleSceneName);
     frames = 0;
-    while (!(hexpop::MapPlaceholder::Instance() && hexpop::MapPlaceholder::Instance()->interactive) && frames < 5000) {
+    while (!(hexpop::MapPlaceholder::Now() && hexpop::MapPlaceholder::Now()->interactive) && frames < 5000) {
       engine->Tick(1.0 / 60);
       ++frames;
     }

@@ -17,6 +17,7 @@
 #include "app/scene_flow.h"
 #include "data/data_manager.h"
 #include "main/run.h"
+#include "map/map_context.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/offscreen.h"
@@ -56,7 +57,6 @@ struct QuietLog {
 
 std::unique_ptr<eng::Engine> MakeEngine(const fs::path& folder) {
   hexpop::ResetAppState();
-  hexpop::ResetMapSceneForNewRun();
   auto engine = std::make_unique<eng::Engine>();
   engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(folder));
   eng::RegisterWorldPass();
@@ -67,8 +67,8 @@ std::unique_ptr<eng::Engine> MakeEngine(const fs::path& folder) {
 }
 
 bool MapReady() {
-  hexpop::MapUI* ui = hexpop::MapUI::Instance();
-  return ui && ui->interactive;
+  hexpop::MapContext* map = hexpop::MapContext::Now();
+  return map && map->ui && map->ui->interactive;
 }
 
 void Frame(eng::Engine& e, eng::OffscreenBackend& b) {
@@ -109,10 +109,10 @@ void BM_MapOpen(benchmark::State& state) {
       state.SkipWithError("the map never became interactive");
       break;
     }
-    buttons =
-        hexpop::LevelButtons::Instance() ? static_cast<int>(hexpop::LevelButtons::Instance()->buttons().size()) : 0;
+    hexpop::MapContext* map = hexpop::MapContext::Now();
+    buttons = map->buttons ? static_cast<int>(map->buttons->buttons().size()) : 0;
     positions = 0;
-    for (const auto& page : hexpop::MapLayer::Instance()->pages) positions += static_cast<int>(page.points.size());
+    for (const auto& page : map->layer->pages) positions += static_cast<int>(page.points.size());
     backend.reset();
     engine.reset();
     state.ResumeTiming();

@@ -7,16 +7,20 @@
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
-#include "app/title_screen.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/user_manager.h"
 
 namespace hexpop {
 
+RunState& CurrentRun() {
+  static RunState run;
+  return run;
+}
+
 void ResetAppState() {
+  CurrentRun() = {};
   Application::ResetForTests();
-  TitleScreen::ResetForTests();
   ButtonPress::ResetForTests();
   SceneManager::ResetForTests();
   UI::ResetForTests();

@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/error_log.h"
 #include "app/scene_flow.h"
-#include "app/title_screen.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/game_clock.h"
@@ -53,7 +53,7 @@ std::vector<std::string> Readiness::NotReady() {
   std::vector<std::string> out;
   for (const auto& [name, ready] : Services())
     if (!ready || !ready()) out.push_back(name);
-  if (!TitleScreen::everCreated) out.push_back("LoginScene");
+  if (!CurrentRun().titleScreenCreated) out.push_back("LoginScene");
   return out;
 }
 
@@ -63,11 +63,7 @@ bool Application::AllServicesReady() { return Readiness::NotReady().empty(); }
 
 // ---- the application object ----
 
-void Application::ResetForTests() {
-  startedUp = false;
-  inBackground = false;
-  Readiness::Clear();
-}
+void Application::ResetForTests() { Readiness::Clear(); }
 
 Application* MakeApplication() {
   if (Application* g = Application::Instance()) return g;
@@ -87,34 +83,18 @@ void Application::OnDestroy() {
 
 void Application::Start() {
   if (Instance() != this) return;
-  // Warnings and worse are gathered for the frame; errors and exceptions are also queued for
-  // the error report.
-  // Lines from worker threads are left to the log file: the gathered text belongs to the frame.
+  // Errors and exceptions are queued for the error report. Lines from worker threads are left to
+  // the log file: the queue belongs to the game's own frames.
   const std::thread::id main_thread = std::this_thread::get_id();
-  log_hook_ =
-      eng::Log::AddHook([this, main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
-        if (std::this_thread::get_id() != main_thread) return;
-        const char* kind = nullptr;
-        switch (level) {
-          case eng::LogLevel::Error: kind = "Error"; break;
-          case eng::LogLevel::Assert: kind = "assert"; break;
-          case eng::LogLevel::Warning: kind = "Warning"; break;
-          case eng::LogLevel::Exception: kind = "Exception"; break;
-          default: return;
-        }
-        frameLog += std::string("      receive an ") + kind + " log,condition=" + text + ",stackTrace=" + stack;
-        ErrorLogUploader::Get().Add(level, text, stack);
-      });
-  // The desktop has no network day unless a time service is set up; the device's date serves.
-  startDay = DayStamp();
+  log_hook_ = eng::Log::AddHook([main_thread](eng::LogLevel level, const std::string& text, const std::string& stack) {
+    if (std::this_thread::get_id() != main_thread) return;
+    ErrorLogUploader::Get().Add(level, text, stack);
+  });
   if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
   eng::StartRoutine(this, RunStartUp(), "IEInit");
 }
 
-void Application::Update() {
-  if (!frameLog.empty()) frameLog.clear();
-  ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime);
-}
+void Application::Update() { ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime); }
 
 eng::Routine Application::RunStartUp() {
   LevelManager::Get();  // lives constants live with the level record
@@ -127,7 +107,7 @@ eng::Routine Application::RunStartUp() {
   const double started = eng::Engine::Get().time().unscaledTime;
   while (!AllServicesReady()) {
     if (eng::Engine::Get().time().unscaledTime - started >= Readiness::kReadinessTimeout) {
-      timedOut = Readiness::NotReady();
+      const std::vector<std::string> timedOut = Readiness::NotReady();
       std::string names;
       for (const auto& n : timedOut) names += (names.empty() ? "" : ", ") + n;
       eng::Log::Warning("start-up: no ready report after " +
@@ -151,7 +131,7 @@ eng::Routine Application::RunStartUp() {
   NetDay::Instance().ReadDay();
   const std::string today = DayStamp();
   if (store::GetInt("DB_ToDayGetBubble" + today) == 0) store::SetInt("DB_ToDayGetBubble" + today, 1);
-  startedUp = true;
+  CurrentRun().startedUp = true;
 }
 
 void Application::RecordFirstLoginDays() {
@@ -225,7 +205,6 @@ void Application::AddPlayMinutes() {
 
 void Application::OnApplicationPause(bool paused) {
   if (paused) {
-    inBackground = true;
     AddPlayMinutes();
   } else {
     const eng::LocalTime t = eng::LocalNow();
@@ -238,7 +217,6 @@ void Application::OnApplicationPause(bool paused) {
 }
 
 void Application::OnApplicationQuit() {
-  inBackground = true;
   AddPlayMinutes();
   store::SetInt("DB_CFTC", 0);
   store::Save();

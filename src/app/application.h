@@ -33,14 +33,6 @@ class Application : public eng::Component, public eng::SceneInstance<Application
   static constexpr bool kSevenDayVip = false;
   static constexpr bool kHideSevenDaySignInTask = false;
 
-  static inline bool startedUp = false;
-  static inline bool inBackground = false;
-
-  std::string startDay = "0";
-  std::string frameLog;  // the engine log text gathered since the last frame
-  // The services that had not reported when the poll gave up (empty when all did).
-  std::vector<std::string> timedOut;
-
   void Awake() override;
   void Start() override;
   void Update() override;

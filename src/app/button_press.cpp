@@ -171,8 +171,6 @@ void PanelButton::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       if (pointerDown || pressOpen) return;
       if (onPointerDown) onPointerDown();
       pointerDown = pressOpen = true;
-      pointerLeft = false;
-      pressedAt = static_cast<float>(Now());
       if (type_ == PanelButtonKind::Pulsing) {
         eng::Tween::KillTweensOf(obj);
         Together(obj, {{ScaleXY(0.7f, 0.7f), 0.1f},
@@ -187,10 +185,7 @@ void PanelButton::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       eng::Tween::KillTweensOf(obj);
       eng::Tween::Scale(obj, 1.0f, SettleSeconds()).SetUpdate(true).OnComplete([this] { IdlePulse(); });
       break;
-    case eng::UiEvent::Exit:
-      pointerDown = pressOpen = false;
-      pointerLeft = true;
-      break;
+    case eng::UiEvent::Exit: pointerDown = pressOpen = false; break;
     case eng::UiEvent::Click: {
       clear_next_frame_ = true;
       if (!ButtonPress::PressesAccepted()) return;

@@ -38,9 +38,7 @@ enum class PanelButtonKind { Pulsing = 0, Still = 1 };
 class PanelButton : public eng::Component, public eng::PointerReceiver {
  public:
   std::function<void()> action;
-  float interval = 0.1f;
-  bool pointerDown = false, pressOpen = false, pointerLeft = false;
-  float pressedAt = 0;
+  bool pointerDown = false, pressOpen = false;
   std::function<void()> onPointerDown;
 
   void SetKind(PanelButtonKind t);

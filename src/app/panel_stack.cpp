@@ -90,8 +90,8 @@ void BasePanel::ResumeOnTop() {
   }
 }
 
-void BasePanel::BeginExit(bool slideOut, bool hideMask) {
-  if (GetEntrance() == PanelEntrance::SlideIn && slideOut) {
+void BasePanel::BeginExit(PanelExit exit, bool hideMask) {
+  if (GetEntrance() == PanelEntrance::SlideIn && exit == PanelExit::Slide) {
     canvasGroup()->blocksRaycasts = false;
     SlideTo(-ScreenHeight(), eng::Ease::InSine, [this, hideMask] { FinishExit(hideMask); });
   } else {
@@ -114,7 +114,7 @@ void BasePanel::FinishExit(bool hideMask) {
   eng::Destroy(gameObject());
 }
 
-void BasePanel::OnCloseButton() { UI::Instance().ClosePanel(true, false); }
+void BasePanel::OnCloseButton() { UI::Instance().ClosePanel(); }
 
 void BasePanel::BindButton(GameObject* button, std::function<void()> fn) {
   if (!button) return;
@@ -289,14 +289,13 @@ BasePanel* UI::OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list)
   return panel;
 }
 
-void UI::ClosePanel(bool slideOut, bool noFollowUp) {
+void UI::ClosePanel(PanelExit exit) {
   std::erase_if(panelStack_, [](const eng::Ref<BasePanel>& r) { return !r; });
   if (panelStack_.empty()) return;
   BasePanel* top = panelStack_.back().get();
   panelStack_.pop_back();
   const bool hideMask = panelStack_.empty() && pending_.empty();
-  top->BeginExit(slideOut, hideMask);
-  if (noFollowUp) return;
+  top->BeginExit(exit, hideMask);
   if (panelStack_.empty() && !pending_.empty()) {
     UIPanelType next = pending_.front();
     pending_.erase(pending_.begin());

@@ -25,6 +25,9 @@ class CanvasGroup;
 
 namespace hexpop {
 
+// How a closing panel goes: a slide-in panel slides out first, or any panel goes at once.
+enum class PanelExit { Slide, AtOnce };
+
 class BasePanel : public eng::Component {
  public:
   static constexpr float kSlideSeconds = 0.2f;
@@ -45,8 +48,8 @@ class BasePanel : public eng::Component {
   // The close button's handler: closes the top panel with the exit slide.
   virtual void OnCloseButton();
 
-  // Exit: slides out first for a SlideIn panel when slideOut, then finishes (FinishExit).
-  void BeginExit(bool slideOut, bool hideMask);
+  // Exit: a SlideIn panel slides out first unless told to go at once, then finishes (FinishExit).
+  void BeginExit(PanelExit exit, bool hideMask);
   void FinishExit(bool hideMask);
 
   eng::CanvasGroup* canvasGroup();
@@ -96,7 +99,8 @@ class UI : public eng::Singleton<UI> {
   // Opens a panel on top; `list` is appended to the pending panels. A type already in the stack
   // is not opened a second time. Returns the panel on top afterwards (null when it failed).
   BasePanel* OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list = {});
-  void ClosePanel(bool slideOut = true, bool noFollowUp = false);
+  // Closes the top panel; then the one below resumes, or the next pending panel opens.
+  void ClosePanel(PanelExit exit = PanelExit::Slide);
   // The live panel of the type, created from its template when needed (null with an error in the
   // log when the type has no template path, the template is unknown or has no BasePanel).
   BasePanel* GetPanel(UIPanelType type);

@@ -69,9 +69,7 @@ void SceneManager::ChangeScene(SceneKind target) {
     return;
   }
   targetScene = target;
-  payInProgress = false;
-  if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->ShowLoading();
-  olderUiOpen = false;
+  if (LoadingOverlay* overlay = LoadingOverlay::Kept()) overlay->ShowLoading();
   eng::Engine::Get().LoadScene(kLoadingSceneName);
 }
 
@@ -89,8 +87,6 @@ void SceneManager::ChangeSceneSoon(SceneKind target) {
 // ---- the loading overlay ----
 
 namespace {
-eng::Ref<LoadingOverlay> g_overlay;
-
 void Background(GameObject* canvas) {
   auto* bg = eng::CreateUiObject("background", canvas)->AddComponent<eng::Image>();
   bg->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
@@ -122,24 +118,17 @@ void Camera() {
 }
 }  // namespace
 
-LoadingOverlay* LoadingOverlay::action() { return g_overlay.get(); }
+LoadingOverlay* LoadingOverlay::Kept() {
+  return eng::Engine::Exists() ? FindOnRoots<LoadingOverlay>(eng::Engine::Get().keptScene()) : nullptr;
+}
 
 void LoadingOverlay::Awake() {
-  if (g_overlay && g_overlay.get() != this) {
+  if (LoadingOverlay* kept = Kept(); kept && kept != this) {
     eng::Destroy(gameObject());
     return;
   }
-  g_overlay = eng::Ref<LoadingOverlay>(this);
   eng::DontDestroyOnLoad(gameObject());
-  if (showAtCreation) {
-    showAtCreation = false;
-  } else if (visiblePart) {
-    visiblePart->SetActive(false);
-  }
-}
-
-void LoadingOverlay::OnDestroy() {
-  if (g_overlay.get() == this) g_overlay.reset();
+  if (visiblePart) visiblePart->SetActive(false);
 }
 
 void LoadingOverlay::ShowLoading() {
@@ -158,7 +147,7 @@ bool LoadingOverlay::shown() const { return visiblePart && visiblePart->activeIn
 void LoadingOverlay::FollowCamera(eng::Component*) {}
 
 LoadingOverlay* MakeLoadingOverlay() {
-  if (LoadingOverlay* existing = LoadingOverlay::action()) return existing;
+  if (LoadingOverlay* existing = LoadingOverlay::Kept()) return existing;
   eng::Engine::Get().BeginBatch();
   GameObject* root = GameObject::Create("LoadingSceneUI");
   root->AddComponent<eng::Canvas>()->sortingOrder = 1000;
@@ -237,7 +226,7 @@ void BuildLoadingScene(eng::Scene&) {
 void LoadingScene::Start() {
   analytics::Event("Loadingshow:0");
   UI::Instance().ClearUI();
-  if (LoadingOverlay* overlay = LoadingOverlay::action()) overlay->HideLoading();
+  if (LoadingOverlay* overlay = LoadingOverlay::Kept()) overlay->HideLoading();
   store::Save();
   auto name = SceneManager::Instance().LoadName(SceneManager::Instance().targetScene);
   if (!name) {
@@ -276,8 +265,6 @@ void LoadingScene::Update() {
 // ---- stand-ins for the map and the game scene ----
 
 namespace {
-eng::Ref<MapPlaceholder> g_map;
-
 void BuildMapPlaceholder(eng::Scene&) {
   Camera();
   GameObject* canvas = MakePanelCanvas();
@@ -288,12 +275,11 @@ void BuildMapPlaceholder(eng::Scene&) {
   GameObject* play = GreenButton(canvas, "Play", "Play", {0, -120});
   // The mask and panels draw above the scene's own objects.
   canvas->FindChild("Mask")->SetAsLastSibling();
-  auto* map = GameObject::Create("MapScene")->AddComponent<MapPlaceholder>();
-  map->playButton = eng::Ref<GameObject>(play);
+  const eng::Ref<MapPlaceholder> map(GameObject::Create("MapScene")->AddComponent<MapPlaceholder>());
   ButtonPress::MakePulsingButton(play);
-  eng::EventTriggerListener::Get(play)->onClick = [](GameObject* b) {
+  eng::EventTriggerListener::Get(play)->onClick = [map](GameObject* b) {
     if (!ButtonPress::TryPress(b)) return;
-    if (MapPlaceholder* m = MapPlaceholder::Instance()) m->Play();
+    if (map) map->Play();
   };
   int current = UserManager::Instance().highestLevelPassed;
   level->text = "Level " + std::to_string(std::max(current, 1));
@@ -313,8 +299,7 @@ void BuildGamePlaceholder(eng::Scene&) {
 }
 }  // namespace
 
-MapPlaceholder* MapPlaceholder::Instance() { return g_map.get(); }
-void MapPlaceholder::Awake() { g_map = eng::Ref<MapPlaceholder>(this); }
+MapPlaceholder* MapPlaceholder::Now() { return FindInActiveScene<MapPlaceholder>(); }
 void MapPlaceholder::Update() { interactive = true; }
 
 void MapPlaceholder::Play() {

@@ -42,6 +42,21 @@ struct SceneInfo {
   std::string name;
 };
 
+// The first component T on a root object of `scene`, or null. A scene's controller (or its
+// context) sits on one of the scene's few roots, so this is how it is found from anywhere in the
+// scene, with no pointer to it kept on the side.
+template <class T>
+T* FindOnRoots(const eng::Scene& scene) {
+  for (eng::GameObject* root : scene.roots())
+    if (T* t = root->GetComponent<T>()) return t;
+  return nullptr;
+}
+// The same in the scene running now (null without an engine).
+template <class T>
+T* FindInActiveScene() {
+  return eng::Engine::Exists() ? FindOnRoots<T>(eng::Engine::Get().activeScene()) : nullptr;
+}
+
 class SceneManager : public eng::Singleton<SceneManager> {
   friend class eng::Singleton<SceneManager>;
 
@@ -66,8 +81,6 @@ class SceneManager : public eng::Singleton<SceneManager> {
 
   // The scene being entered (set before its load starts, kept until the next change).
   SceneKind targetScene = SceneKind::None;
-  bool payInProgress = false;
-  bool olderUiOpen = false;
 
  protected:
   SceneManager() = default;
@@ -77,20 +90,21 @@ class SceneManager : public eng::Singleton<SceneManager> {
   bool initialised_ = false;
 };
 
-// The loading overlay, kept across scene changes; visiblePart is its visible part.
+// The loading overlay, kept across scene changes; visiblePart is its visible part. It is made
+// hidden by the first scene and lives for the run, in no scene of its own.
 class LoadingOverlay : public eng::Component {
  public:
-  static LoadingOverlay* action();
+  // The overlay kept across scenes, or null before the first scene has made it. A static
+  // accessor because its callers are in no scene the overlay belongs to: the scene manager shows
+  // it as a change begins and the loading scene hides it.
+  static LoadingOverlay* Kept();
   void Awake() override;
-  void OnDestroy() override;
   void ShowLoading();
   void HideLoading();
   bool shown() const;
   // The overlay draws through that scene's camera.
   void FollowCamera(eng::Component* camera);
   eng::Ref<eng::GameObject> visiblePart;
-  // Hidden at creation unless this is set (the flag is then cleared).
-  static inline bool showAtCreation = false;
 };
 // Builds the overlay as a kept root (a second one removes itself).
 LoadingOverlay* MakeLoadingOverlay();
@@ -139,12 +153,12 @@ ProgressBar* MakeProgressBar(eng::GameObject* parent, eng::Vec2 at);
 // The map stand-in's controller: a title and a "Play" button into the current level.
 class MapPlaceholder : public eng::Component {
  public:
-  static MapPlaceholder* Instance();
-  void Awake() override;
+  // The stand-in of the scene running now, or null. Only for callers outside the scene, which
+  // have no object of it to start from: tests and benchmarks.
+  static MapPlaceholder* Now();
   void Update() override;
   // True from the first frame the map answers the player.
   bool interactive = false;
-  eng::Ref<eng::GameObject> playButton;
   void Play();
 };
 

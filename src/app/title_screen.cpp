@@ -1,5 +1,6 @@
 #include "app/title_screen.h"
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
@@ -23,11 +24,6 @@ using eng::Color;
 using eng::GameObject;
 
 namespace {
-eng::Ref<TitleScreen> g_titleScreen;
-// The destination of this run, once decided (the decision writes the first-run marks, so a
-// second decision would send a first run to the map).
-std::optional<SceneKind> g_destination;
-
 // The title screen's texts, in English until the player's language is chosen.
 std::string Text(std::string_view id, const char* fallback) {
   const std::string* text = DataManager::Instance().loginTextTable.TryGet(id, "English");
@@ -36,25 +32,13 @@ std::string Text(std::string_view id, const char* fallback) {
 
 }  // namespace
 
-TitleScreen* TitleScreen::action() { return g_titleScreen.get(); }
+TitleScreen* TitleScreen::Now() { return FindInActiveScene<TitleScreen>(); }
 
-void TitleScreen::ResetForTests() {
-  g_destination.reset();
-  everCreated = false;
-  redeemPresses = 0;
-}
-
-void TitleScreen::Awake() {
-  g_titleScreen = eng::Ref<TitleScreen>(this);
-  everCreated = true;
-}
-
-void TitleScreen::OnDestroy() {
-  if (g_titleScreen.get() == this) g_titleScreen.reset();
-}
+void TitleScreen::Awake() { CurrentRun().titleScreenCreated = true; }
 
 SceneKind TitleScreen::Destination() {
-  if (g_destination) return *g_destination;
+  RunState& run = CurrentRun();
+  if (run.destination) return *run.destination;
   SceneKind dest;
   if (store::GetInt("DB_FirstLoginGame") != 0) {
     const std::string mark = "DB_ToDayFirstLogin" + DayStamp();
@@ -72,7 +56,7 @@ SceneKind TitleScreen::Destination() {
   // Written now, so a run that ends on the title screen still counts as the first one played.
   store::Save();
   SceneManager::Instance().targetScene = dest;
-  g_destination = dest;
+  run.destination = dest;
   return dest;
 }
 
@@ -106,8 +90,9 @@ void TitleScreen::Update() {
   if (bar && bar->activationAllowed) loadingDone = true;
   // The redemption-code entry is a hidden gesture: many presses anywhere on the title screen.
   if (eng::Engine::Get().input().GetPointerDown()) {
-    if (++redeemPresses > kRedeemCodePresses) {
-      redeemPresses = 0;
+    int& presses = CurrentRun().redeemPresses;
+    if (++presses > kRedeemCodePresses) {
+      presses = 0;
       NotInThisVersion(Feature::RedemptionCodes);
     }
   }
@@ -123,7 +108,7 @@ eng::Routine TitleScreen::AnimateLoadingText() {
 }
 
 void TitleScreen::OnStartButton() {
-  if (!Application::Instance() || !Application::startedUp) return;
+  if (!Application::Instance() || !CurrentRun().startedUp) return;
   analytics::Event("Log_Star");
   if (!ButtonPress::TryPress(StartBtn.get())) return;
   eng::StartRoutine(this, StartAfterPress(), "CallPlayGame");
@@ -181,8 +166,8 @@ void BuildTitleScreen(eng::Scene&) {
   login->playLabel = eng::Ref<eng::Label>(play);
   login->loadingText = eng::Ref<eng::Label>(loading);
   login->bar = eng::Ref<ProgressBar>(bar);
-  eng::EventTriggerListener::Get(start)->onClick = [](GameObject*) {
-    if (TitleScreen* l = TitleScreen::action()) l->OnStartButton();
+  eng::EventTriggerListener::Get(start)->onClick = [screen = eng::Ref<TitleScreen>(login)](GameObject*) {
+    if (screen) screen->OnStartButton();
   };
 }
 }  // namespace

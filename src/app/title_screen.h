@@ -19,10 +19,9 @@ class TitleScreen : public eng::Component {
   // Presses in the first scene that open the redemption-code entry.
   static constexpr int kRedeemCodePresses = 150;
 
-  static TitleScreen* action();
-  // Set once the first scene's controller exists (and kept after the scene has gone).
-  static inline bool everCreated = false;
-  static inline int redeemPresses = 0;
+  // The title screen of the scene running now, or null. Only for callers outside the scene,
+  // which have no object of it to start from: tests.
+  static TitleScreen* Now();
 
   eng::Ref<eng::GameObject> StartBtn;
   eng::Ref<eng::Label> playLabel, loadingText;
@@ -32,7 +31,6 @@ class TitleScreen : public eng::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // Where this run goes from the first scene; decided once, with its bookkeeping.
   static SceneKind Destination();
@@ -40,7 +38,6 @@ class TitleScreen : public eng::Component {
   void OnStartButton();
   // Goes to the destination at once.
   void GoToDestination();
-  static void ResetForTests();
 
  private:
   eng::Routine AnimateLoadingText();

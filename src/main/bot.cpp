@@ -339,7 +339,6 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
           best.found = true;
           best.degrees = (hits[i].first + hits[j].first) / 2;
           best.swap = which == 1;
-          best.cell = cell;
           best.value = it->second;
           bestWidth = width;
         }

@@ -114,7 +114,6 @@ struct AimChoice {
   bool found = false;
   float degrees = 90;
   bool swap = false;  // fire the second launcher bubble (tap the swap button first)
-  Cell cell{};
   LandingValue value;
 };
 

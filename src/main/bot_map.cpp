@@ -14,6 +14,7 @@
 #include "data/data_manager.h"
 #include "data/lives.h"
 #include "data/user_manager.h"
+#include "map/map_context.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "map/play_panel.h"
@@ -119,11 +120,9 @@ class Presser {
     if (++still_ >= kSettleFrames && finger_.idle()) {
       finger_.Tap(*at);
       still_ = 0;
-      ++taps;
     }
     return true;
   }
-  int taps = 0;
 
  private:
   Finger& finger_;
@@ -174,11 +173,12 @@ class MapDriver {
       if (GoingIntoALevel()) return LevelManager::Get().selectedLevel;
       if (!Step()) return Closed(error);
       if (GoingIntoALevel()) return LevelManager::Get().selectedLevel;
-      MapUI* ui = MapUI::Instance();
+      MapContext* map = MapContext::Now();
+      MapUI* ui = map ? map->ui : nullptr;
       if (!ui || !ui->interactive || !finger_.idle()) continue;
       UserManager& um = UserManager::Instance();
       if (GameObject* top = TopPanelObject()) {
-        PlayPanel* play = PlayPanel::panel();
+        PlayPanel* play = map->playPanel;
         if (play && play->gameObject() == top && play->level() == level) {
           if (!CanStart()) {
             error = "no lives left to start level " + std::to_string(level);
@@ -197,13 +197,13 @@ class MapDriver {
         }
         continue;
       }
-      if (LevelButtons::avatarWalking || (LevelButtons::Instance() && LevelButtons::Instance()->unlocking)) continue;
+      LevelButtons* btns = map->buttons;
+      if (map->avatarWalking || (btns && btns->unlocking)) continue;
       if (level > um.highestLevelPassed + 1) {
         error = "level " + std::to_string(level) + " is locked on the map (highest passed " +
                 std::to_string(um.highestLevelPassed) + ")";
         return 0;
       }
-      LevelButtons* btns = LevelButtons::Instance();
       LevelButton* btn = btns ? btns->Button(level) : nullptr;
       if (!btn) {
         const int want = std::clamp(DataManager::Instance().MapOfLevel(level) - 1, 0, kMapCount - 1);
@@ -245,13 +245,13 @@ class MapDriver {
     const long start = frames_;
     long nothingSince = frames_;
     while (frames_ - start < kStuckFrames) {
-      MapUI* ui = MapUI::Instance();
-      if (ui && ui->interactive && !LevelButtons::avatarWalking) return true;
+      MapContext* map = MapContext::Now();
+      if (map && map->ui && map->ui->interactive && !map->avatarWalking) return true;
       if (!Step()) {
         Closed(error);
         return false;
       }
-      if (MapUI::Instance()) continue;
+      if (MapContext* now = MapContext::Now(); now && now->ui) continue;
       bool seen = false;
       for (const char* name : {"ButtonNext", "CloseButton", "Button1"}) {
         GameObject* b = Named(name);
@@ -281,7 +281,8 @@ class MapDriver {
   }
 
   bool DragTowards(const GameObject* btn) {
-    MapLayer* m = MapLayer::Instance();
+    MapContext* map = MapContext::Now();
+    MapLayer* m = map ? map->layer : nullptr;
     const std::optional<Vec2> c = CanvasPointOf(btn);
     if (!m || !m->layer || !c) return false;
     // Canvas px to pointer px: the map's canvas fills the screen the same way both ways.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/notice_panel.h"
@@ -23,8 +24,6 @@ using eng::GameObject;
 using eng::Vec2;
 
 namespace {
-
-eng::Ref<MapOverviewPanel> g_list;
 
 eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
                    float border) {
@@ -70,14 +69,11 @@ MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
   } else if (s >= t2) {
     p.fill = 0.7f + 0.3f * frac(s - t2, t3 - t2);
     p.stage = 2;
-    p.toGo = t3 - s;
   } else if (s >= t1) {
     p.fill = 0.4f + 0.3f * frac(s - t1, t2 - t1);
     p.stage = 1;
-    p.toGo = t2 - s;
   } else {
     p.fill = 0.4f * frac(s, t1);
-    p.toGo = s == 0 ? 0 : t1 - s;
   }
   return p;
 }
@@ -100,7 +96,7 @@ bool ClaimMapReward(int mapNumber, int index) {
   return false;
 }
 
-bool OpenLevelReward(int level) {
+bool OpenLevelReward(int level, MapContext* map) {
   const std::string mark = "DB_LevelReward_" + std::to_string(level);
   if (GetKeyInt(mark, 0) == 1) return false;
   const eng::TextTable& t = DataManager::Instance().levelRewardTable;
@@ -116,11 +112,11 @@ bool OpenLevelReward(int level) {
     SetKeyInt(mark, 1);
     GrantReward(*id, *count);
   }
-  if (MapUI* ui = MapUI::Instance()) {
+  if (MapUI* ui = map ? map->ui : nullptr) {
     ui->ShowCurrencies();
     ui->ShowLives();
   }
-  if (LevelButtons* b = LevelButtons::Instance())
+  if (LevelButtons* b = map ? map->buttons : nullptr)
     if (LevelButton* btn = b->Button(level)) btn->Show(btn->state);
   ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
              (*id == 2   ? std::string("coins")
@@ -131,7 +127,7 @@ bool OpenLevelReward(int level) {
 }
 
 void OpenMapRewards(int mapNumber) {
-  StarRewardPanel::shownMapNumber = std::clamp(mapNumber, 1, kMapCount);
+  CurrentRun().rewardMapShown = std::clamp(mapNumber, 1, kMapCount);
   UI::Instance().OpenPanel(UIPanelType::StarRewards);
 }
 
@@ -142,7 +138,7 @@ void StarRewardPanel::InitUI() { Refresh(); }
 void StarRewardPanel::Refresh() {
   if (!list) return;
   for (int i = list->childCount() - 1; i >= 0; --i) eng::Destroy(list->GetChild(i));
-  const int map = shownMapNumber;
+  const int map = CurrentRun().rewardMapShown;
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
   const int stars = um.GetMapStar(map - 1);
@@ -169,9 +165,9 @@ void StarRewardPanel::Refresh() {
       BindButton(btn->gameObject(), [this, map, index] {
         if (ClaimMapReward(map, index)) {
           ShowNotice("Star reward claimed!");
-          if (MapUI* ui = MapUI::Instance()) {
-            ui->RefreshStarSummary();
-            ui->ShowCurrencies();
+          if (MapContext* scene = map_.Get(this); scene && scene->ui) {
+            scene->ui->RefreshStarSummary();
+            scene->ui->ShowCurrencies();
           }
         }
         Refresh();
@@ -182,10 +178,12 @@ void StarRewardPanel::Refresh() {
 
 // ---------------------------------------------------------------- overview
 
-MapOverviewPanel* MapOverviewPanel::action() { return g_list.get(); }
-void MapOverviewPanel::Awake() { g_list = eng::Ref<MapOverviewPanel>(this); }
+void MapOverviewPanel::Awake() {
+  if (MapContext* map = map_.Get(this)) map->overview = this;
+}
+
 void MapOverviewPanel::OnDestroy() {
-  if (g_list.get() == this) g_list.reset();
+  if (MapContext* map = map_.Peek(); map && map->overview == this) map->overview = nullptr;
 }
 
 void MapOverviewPanel::InitUI() {
@@ -227,7 +225,8 @@ void MapOverviewPanel::InitUI() {
     dot->gameObject()->SetActive(false);
     BindButton(pic->gameObject(), [this, i] {
       analytics::Event("ClickGoMap");
-      MapUI* ui = MapUI::Instance();
+      MapContext* map = map_.Get(this);
+      MapUI* ui = map ? map->ui : nullptr;
       if (!ui || ui->mapIndex == i) return;
       UI::Instance().ClosePanel();
       ui->GoMap(i);
@@ -240,8 +239,8 @@ void MapOverviewPanel::InitUI() {
   }
   RefreshRewardDots();
   // Start the list at the map being shown.
-  if (MapUI* ui = MapUI::Instance()) {
-    const float y = std::max(0.0f, kCell * static_cast<float>(ui->mapIndex) - kCell);
+  if (MapContext* map = map_.Get(this); map && map->ui) {
+    const float y = std::max(0.0f, kCell * static_cast<float>(map->ui->mapIndex) - kCell);
     entryList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -y});
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "map/map_context.h"
 #include "platform/object.h"
 
 namespace eng {
@@ -21,21 +22,20 @@ void OpenMapRewards(int mapNumber);
 // Claims a star reward: the taken mark and the grant are written in the same frame, so the
 // store commits both or neither; a taken or unreachable reward grants nothing. True when granted.
 bool ClaimMapReward(int mapNumber, int index);
-// The chest of a level button: grants the "LevelReward" row once and says what it was.
-bool OpenLevelReward(int level);
+// The chest of a level button: grants the "LevelReward" row once and says what it was; the map
+// scene `map` (may be null) shows the new counts and the opened chest.
+bool OpenLevelReward(int level, MapContext* map);
 
 // The overview's progress line of a map with s stars and thresholds t1..t3: fill and stage.
 struct MapProgress {
   float fill = 0;
   int stage = 0;
-  int toGo = 0;
 };
 MapProgress MapProgressLine(int s, int t1, int t2, int t3);
 
 class MapOverviewPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/maplistPanel";
-  static MapOverviewPanel* action();
   void Awake() override;
   void OnDestroy() override;
   void InitUI() override;
@@ -43,15 +43,20 @@ class MapOverviewPanel : public BasePanel {
   void RefreshRewardDots();
   eng::Ref<eng::GameObject> entryList;
   std::vector<eng::Ref<eng::GameObject>> mapEntries;
+
+ private:
+  MapSceneContext map_;
 };
 
 class StarRewardPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/MapRewardUIPanel";
-  static inline int shownMapNumber = 1;
   void InitUI() override;
   void Refresh();
   eng::Ref<eng::GameObject> list;
+
+ private:
+  MapSceneContext map_;
 };
 
 }  // namespace hexpop

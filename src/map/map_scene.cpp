@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/edition.h"
@@ -18,6 +19,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
 #include "platform/audio.h"
@@ -33,11 +35,6 @@ using eng::Vec2;
 using eng::Vec3;
 
 namespace {
-
-eng::Ref<MapUI> g_mapUI;
-eng::Ref<LevelButtons> g_btns;
-eng::Ref<MapLayer> g_layer;
-bool g_visitedThisRun = false;
 
 constexpr Vec2 kScreen{720, 1280};
 constexpr float kButtonSize = 84;
@@ -77,15 +74,10 @@ void OnTap(GameObject* obj, std::function<void()> fn) {
 
 }  // namespace
 
-void ResetMapSceneForNewRun() {
-  g_visitedThisRun = false;
-  LevelButtons::avatarWalking = false;
-}
-
-bool MapInputBlocked() {
-  if (LevelButtons::avatarWalking) return true;
+bool MapInputBlocked(const MapContext* map) {
+  if (map && map->avatarWalking) return true;
   if (UI::Exists() && UI::Instance().GetPanelCount() > 0) return true;
-  if (MapUI* ui = MapUI::Instance(); ui && ui->inputTaken) return true;
+  if (map && map->ui && map->ui->inputTaken) return true;
   return false;
 }
 
@@ -115,7 +107,8 @@ void GrantReward(int rewardId, int count) {
 // ---------------------------------------------------------------- MapDrag
 
 void MapDrag::LateUpdate() {
-  MapLayer* m = MapLayer::Instance();
+  MapContext* map = map_.Get(this);
+  MapLayer* m = map ? map->layer : nullptr;
   if (!m) return;
   eng::Input& in = eng::Engine::Get().input();
   const float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
@@ -125,12 +118,12 @@ void MapDrag::LateUpdate() {
     // Only a press on the map itself drags it; the bars and panels keep theirs.
     const Vec2 screen = eng::PointerToScreen(in.pointerPosition(), static_cast<float>(eng::Screen::height()));
     GameObject* hit = eng::EventSystem::Raycast(screen);
-    held_ = !MapInputBlocked() && (!hit || IsUnder(hit, gameObject()));
+    held_ = !MapInputBlocked(map) && (!hit || IsUnder(hit, gameObject()));
     // A finger lands anywhere: the jump to the press is no drag.
   } else if (held_ && in.GetPointer() && in.touchCount() < 2) {
     const Vec2 d = in.pointerDelta();
     travel_ += std::sqrt(d.x * d.x + d.y * d.y);
-    if (!MapInputBlocked()) {
+    if (!MapInputBlocked(map)) {
       m->SetPosition(m->position() + d);
       // A short average, so one uneven frame doesn't fling the map.
       velocity = velocity * 0.5f + (d * (1.0f / dt)) * 0.5f;
@@ -138,7 +131,7 @@ void MapDrag::LateUpdate() {
   } else if (held_) {
     held_ = false;
   } else if (velocity.x != 0 || velocity.y != 0) {
-    if (MapInputBlocked()) {
+    if (MapInputBlocked(map)) {
       velocity = {};
     } else {
       m->SetPosition(m->position() + velocity * dt);
@@ -153,13 +146,14 @@ void MapDrag::LateUpdate() {
 }
 
 void MapDrag::Clamp() {
-  if (MapLayer* m = MapLayer::Instance()) m->SetPosition(m->position());
+  if (MapContext* map = map_.Get(this); map && map->layer) map->layer->SetPosition(map->layer->position());
 }
 
 // ---------------------------------------------------------------- MapZoom
 
 void MapZoom::ZoomBy(float factor) {
-  MapLayer* m = MapLayer::Instance();
+  MapContext* map = map_.Get(this);
+  MapLayer* m = map ? map->layer : nullptr;
   if (!m || factor <= 0) return;
   const float before = m->zoom();
   m->SetZoom(before * factor);
@@ -169,7 +163,7 @@ void MapZoom::ZoomBy(float factor) {
 }
 
 void MapZoom::LateUpdate() {
-  if (MapInputBlocked()) return;
+  if (MapInputBlocked(map_.Get(this))) return;
   eng::Input& in = eng::Engine::Get().input();
   if (in.wheelDelta() != 0) ZoomBy(std::pow(kWheelStep, in.wheelDelta()));
   if (in.touchCount() >= 2) {
@@ -185,9 +179,8 @@ void MapZoom::LateUpdate() {
 
 // ---------------------------------------------------------------- MapLayer
 
-MapLayer* MapLayer::Instance() { return g_layer.get(); }
 void MapLayer::Awake() {
-  g_layer = eng::Ref<MapLayer>(this);
+  if (MapContext* map = map_.Get(this)) map->layer = this;
   pages.clear();
   for (int m = 0; m < kMapCount; ++m) {
     Page p;
@@ -201,7 +194,7 @@ const MapLayer::Page& MapLayer::PageOf(int map) {
   return pages[static_cast<size_t>(std::clamp(map, 0, kMapCount - 1))];
 }
 void MapLayer::OnDestroy() {
-  if (g_layer.get() == this) g_layer.reset();
+  if (MapContext* map = map_.Peek(); map && map->layer == this) map->layer = nullptr;
 }
 
 float MapLayer::zoom() const { return layer ? layer->localScale().x : 1.0f; }
@@ -280,7 +273,7 @@ void MapLayer::Update() {
   const Vec2 p = in.pointerPosition();
   const bool second =
       std::fabs(p.x - lastPress_.x) < 50 && std::fabs(p.y - lastPress_.y) < 50 && t - lastPressTime_ < 0.25;
-  if (second && !MapInputBlocked() && zoom() > kMinZoom + 1e-3f) {
+  if (second && !MapInputBlocked(map_.Get(this)) && zoom() > kMinZoom + 1e-3f) {
     SetZoom(kMinZoom);
     SetPosition({0, 0});
     lastPressTime_ = -10;
@@ -295,7 +288,6 @@ void MapLayer::Update() {
 void LevelButton::Show(const LevelButtonState& s) {
   state = s;
   levelNumber = s.level;
-  starCount = s.stars;
   if (face) {
     face->SetSprite(s.look == LevelLook::Locked    ? "Img/levelmap/level_btn_locked"
                     : s.look == LevelLook::Current ? "Img/levelmap/level_btn_current"
@@ -321,8 +313,9 @@ void LevelButton::Show(const LevelButtonState& s) {
 
 void LevelButton::OpenPlayPanel() {
   Sound("ButtonClick");
-  if (LevelButtons::avatarWalking) return;
-  if (auto* mv = MapLayer::Instance() ? MapLayer::Instance()->layer->GetComponent<MapDrag>() : nullptr)
+  MapContext* map = map_.Get(this);
+  if (map && map->avatarWalking) return;
+  if (auto* mv = map && map->layer ? map->layer->layer->GetComponent<MapDrag>() : nullptr)
     if (mv->travel() > MapDrag::kTapSlop) return;  // that was a drag of the map
   const int passed = UserManager::Instance().highestLevelPassed;
   if (levelNumber > passed + 1 || levelNumber < 1) {
@@ -343,22 +336,31 @@ void LevelButton::OpenPlayPanel() {
 
 void LevelButton::ClickLevelReward() {
   const int n = levelNumber;
-  if (UI::Instance().GetPanelCount() > 0 || LevelButtons::avatarWalking) return;
+  MapContext* map = map_.Get(this);
+  if (UI::Instance().GetPanelCount() > 0 || (map && map->avatarWalking)) return;
   if (!ButtonPress::TryPress(chest.get())) return;
   if (GetKeyInt("DB_LevelScore_" + std::to_string(n - 1), 0) <= 0 && n > 1) {
     ShowNotice(ReplaceAll(MapText("MapUnBtnText"), "LEVELID", std::to_string(n - 1)));
     return;
   }
-  OpenLevelReward(n);
+  OpenLevelReward(n, map);
 }
 
 // ---------------------------------------------------------------- LevelButtons
 
-LevelButtons* LevelButtons::Instance() { return g_btns.get(); }
-void LevelButtons::Awake() { g_btns = eng::Ref<LevelButtons>(this); }
+void LevelButtons::Awake() {
+  if (MapContext* map = map_.Get(this)) map->buttons = this;
+}
+
 void LevelButtons::OnDestroy() {
-  if (g_btns.get() == this) g_btns.reset();
-  avatarWalking = false;
+  MapContext* map = map_.Peek();
+  if (!map) return;
+  if (map->buttons == this) map->buttons = nullptr;
+  map->avatarWalking = false;
+}
+
+void LevelButtons::SetAvatarWalking(bool on) {
+  if (MapContext* map = map_.Get(this)) map->avatarWalking = on;
 }
 
 LevelButton* LevelButtons::Button(int level) const {
@@ -393,7 +395,8 @@ void LevelButtons::BuildButtons() {
 
   DataManager& dm = DataManager::Instance();
   UserManager& um = UserManager::Instance();
-  MapLayer* layer = MapLayer::Instance();
+  MapContext* map = map_.Get(this);
+  MapLayer* layer = map ? map->layer : nullptr;
   const std::vector<Vec2> points = layer ? layer->PageOf(mapIndex).points : ButtonPathPoints(dm, mapIndex);
   const MapFrame frame = layer ? layer->frame : FitPath(points, kScreen);
   const int first = FirstLevelOfMap(dm, mapIndex);
@@ -490,8 +493,9 @@ void LevelButtons::StartNewLevelSequence() {
 
 eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
   UserManager& um = UserManager::Instance();
-  MapLayer* layer = MapLayer::Instance();
-  avatarWalking = true;
+  MapContext* map = map_.Get(this);
+  MapLayer* layer = map ? map->layer : nullptr;
+  SetAvatarWalking(true);
   const Vec2 start = Button(from) ? ButtonPoint(from) : ButtonPoint(to) + Vec2{0, 200};
   if (avatar) avatar->GetComponent<eng::RectTransform>()->SetAnchoredPosition(start);
   if (layer) layer->SetPosition(layer->CentreOn(start));
@@ -524,8 +528,8 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
     if (layer) {
       const Vec2 from_pos = layer->position(), to_pos = layer->CentreOn(end);
       eng::Tween::To(0, 1, 2.5f,
-                     [layer, from_pos, to_pos](float t) {
-                       if (MapLayer::Instance() == layer) layer->SetPosition(from_pos + (to_pos - from_pos) * t);
+                     [alive = eng::Ref<MapLayer>(layer), from_pos, to_pos](float t) {
+                       if (alive) alive->SetPosition(from_pos + (to_pos - from_pos) * t);
                      })
           .SetEase(eng::Ease::InOutSine)
           .SetLink(layer);
@@ -533,7 +537,7 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
     co_await eng::Wait(1.8f);
   }
   // Unlocked.
-  avatarWalking = false;
+  SetAvatarWalking(false);
   if (LevelButton* b = Button(to)) {
     b->Show(ButtonState(um, to));
     eng::Tween::PunchScale(b->gameObject(), Vec3{0.3f, 0.3f, 0}, 0.5f);
@@ -561,10 +565,17 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
 
 // ---------------------------------------------------------------- MapUI
 
-MapUI* MapUI::Instance() { return g_mapUI.get(); }
-void MapUI::Awake() { g_mapUI = eng::Ref<MapUI>(this); }
+void MapUI::Awake() {
+  if (MapContext* map = map_.Get(this)) map->ui = this;
+}
+
 void MapUI::OnDestroy() {
-  if (g_mapUI.get() == this) g_mapUI.reset();
+  if (MapContext* map = map_.Peek(); map && map->ui == this) map->ui = nullptr;
+}
+
+bool MapUI::avatarWalking() const {
+  MapContext* map = map_.Get(this);
+  return map && map->avatarWalking;
 }
 
 namespace {
@@ -574,7 +585,7 @@ int OpeningMap() {
   LevelManager& lm = LevelManager::Get();
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
-  const bool firstVisit = !g_visitedThisRun || lm.loadedLevelId == 0;
+  const bool firstVisit = !CurrentRun().mapVisited || lm.loadedLevelId == 0;
   int show = MapToShow(firstVisit, um.currentMap, lm.selectedLevel, lm.quitToMap, lm.levelLost);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.selectedLevel > kMaxLevelID) show = um.currentMap;
@@ -604,17 +615,19 @@ std::vector<std::string> OpeningPictures() {
 void MapUI::Start() {
   UserManager& um = UserManager::Instance();
   const int show = OpeningMap();
-  g_visitedThisRun = true;
+  CurrentRun().mapVisited = true;
   GoMap(show);
   ShowLives();
   ShowCurrencies();
   ThankForRating();
+  MapContext* map = map_.Get(this);
+  LevelButtons* b = map ? map->buttons : nullptr;
+  MapLayer* m = map ? map->layer : nullptr;
   if (um.newLevelOpened) {
-    if (LevelButtons* b = LevelButtons::Instance()) b->StartNewLevelSequence();
-  } else if (MapLayer* m = MapLayer::Instance(); m && LevelButtons::Instance()) {
+    if (b) b->StartNewLevelSequence();
+  } else if (m && b) {
     // Open on the next level to play when it is on this map, else on the level just played,
     // else at the path's start.
-    LevelButtons* b = LevelButtons::Instance();
     const int next = std::min(um.highestLevelPassed + 1, kMaxLevelID);
     const int played = LevelManager::Get().selectedLevel;
     if (b->Button(next))
@@ -627,11 +640,12 @@ void MapUI::Start() {
 }
 
 void MapUI::GoMap(int index) {
-  if (LevelButtons::avatarWalking) return;
+  if (avatarWalking()) return;
   mapIndex = std::clamp(index, 0, kMapCount - 1);
-  if (MapLayer* m = MapLayer::Instance()) m->GoMap(mapIndex);
-  if (LevelButtons* b = LevelButtons::Instance()) b->GoMap(mapIndex);
-  if (MapLayer* m = MapLayer::Instance()) m->SetPosition(kPathStart);
+  MapContext* map = map_.Get(this);
+  if (map && map->layer) map->layer->GoMap(mapIndex);
+  if (map && map->buttons) map->buttons->GoMap(mapIndex);
+  if (map && map->layer) map->layer->SetPosition(kPathStart);
   if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(mapIndex + 1));
   if (lockedNote) {
     const bool clouded = mapIndex > UserManager::Instance().currentMap;
@@ -647,13 +661,13 @@ void MapUI::GoMap(int index) {
 }
 
 void MapUI::GoLeftMap() {
-  if (LevelButtons::avatarWalking || mapIndex <= 0) return;
+  if (avatarWalking() || mapIndex <= 0) return;
   Sound("ButtonClick");
   GoMap(mapIndex - 1);
 }
 
 void MapUI::GoRightMap() {
-  if (LevelButtons::avatarWalking || mapIndex >= kMapCount - 1) return;
+  if (avatarWalking() || mapIndex >= kMapCount - 1) return;
   Sound("ButtonClick");
   GoMap(mapIndex + 1);
 }
@@ -696,7 +710,7 @@ void MapUI::RefreshStarSummary() {
 bool MapUI::bossShown() const { return UserManager::Instance().highestLevelPassed >= kBossOpensAfter; }
 
 void MapUI::OpenBoss() {
-  if (!bossShown() || LevelButtons::avatarWalking || UI::Instance().GetPanelCount() > 0) return;
+  if (!bossShown() || avatarWalking() || UI::Instance().GetPanelCount() > 0) return;
   LevelManager::Get().selectedLevel = SceneManager::kBossLevelBase;
   SetGameSceneLevel(SceneManager::kBossLevelBase);
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);
@@ -743,10 +757,11 @@ void MapUI::Update() {
   // A while without a tap: a finger points at the next level.
   if (in.GetPointerDown()) idle_ = 0;
   idle_ += eng::Time::unscaledDeltaTime();
-  const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked();
+  MapContext* map = map_.Get(this);
+  const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked(map);
   if (idleFinger && idleFinger->activeSelf() != showFinger) {
     idleFinger->SetActive(showFinger);
-    LevelButtons* b = LevelButtons::Instance();
+    LevelButtons* b = map ? map->buttons : nullptr;
     const int next = UserManager::Instance().highestLevelPassed + 1;
     if (showFinger && b && b->Button(next)) {
       const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
@@ -790,6 +805,8 @@ void BuildMapScene(eng::Scene&) {
   // Opened straight from the command line the start-up hasn't read the tables yet.
   if (!DataManager::Instance().loaded()) DataManager::Instance().LoadAllTables();
   SceneManager::Instance().RegisterKnownScenes();
+  // The context first: every piece finds it as it wakes.
+  const eng::Ref<MapContext> map(GameObject::Create(kMapContextObject)->AddComponent<MapContext>());
   auto* cam = GameObject::Create("Main Camera");
   cam->SetPosition({0, 0, -10});
   cam->AddComponent<eng::Camera>()->backgroundColor = Color::Hex(0x2a4a3a);
@@ -840,14 +857,14 @@ void BuildMapScene(eng::Scene&) {
     plus->raycastTarget = false;
   }
   ui->livesCounter = eng::Ref<GameObject>(topLeft);
-  OnTap(topLeft, [] {
-    if (!MapInputBlocked()) OpenLivesShop();
+  OnTap(topLeft, [map] {
+    if (!MapInputBlocked(map)) OpenLivesShop();
   });
-  OnTap(topCenter, [] {
-    if (!MapInputBlocked()) NotInThisVersion(Feature::Shop);
+  OnTap(topCenter, [map] {
+    if (!MapInputBlocked(map)) NotInThisVersion(Feature::Shop);
   });
-  OnTap(topRight, [] {
-    if (!MapInputBlocked()) NotInThisVersion(Feature::Shop);
+  OnTap(topRight, [map] {
+    if (!MapInputBlocked(map)) NotInThisVersion(Feature::Shop);
   });
 
   // Map name ribbon under the bar.
@@ -867,11 +884,11 @@ void BuildMapScene(eng::Scene&) {
   bottom->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 90});
   GameObject* left = RoundButton(bottom, "LeftBtn", "Img/icon/btn_left", {104, 104}, {-290, 0});
   GameObject* right = RoundButton(bottom, "RightBtn", "Img/icon/btn_right", {104, 104}, {290, 0});
-  OnTap(left, [] {
-    if (MapUI* u = MapUI::Instance(); u && UI::Instance().GetPanelCount() == 0) u->GoLeftMap();
+  OnTap(left, [map] {
+    if (map && map->ui && UI::Instance().GetPanelCount() == 0) map->ui->GoLeftMap();
   });
-  OnTap(right, [] {
-    if (MapUI* u = MapUI::Instance(); u && UI::Instance().GetPanelCount() == 0) u->GoRightMap();
+  OnTap(right, [map] {
+    if (map && map->ui && UI::Instance().GetPanelCount() == 0) map->ui->GoRightMap();
   });
   ui->leftBtn = eng::Ref<GameObject>(left);
   ui->rightBtn = eng::Ref<GameObject>(right);
@@ -888,15 +905,14 @@ void BuildMapScene(eng::Scene&) {
   ui->starJar = eng::Ref<eng::Image>(jar);
   ui->starText = eng::Ref<eng::Label>(st);
   ui->rewardDot = eng::Ref<eng::Image>(dot);
-  OnTap(starPlate->gameObject(), [] {
-    MapUI* u = MapUI::Instance();
-    if (!u || MapInputBlocked()) return;
-    OpenMapRewards(u->mapIndex + 1);
+  OnTap(starPlate->gameObject(), [map] {
+    if (!map || !map->ui || MapInputBlocked(map)) return;
+    OpenMapRewards(map->ui->mapIndex + 1);
   });
 
   eng::Image* overview = AddImage(bottom, "MapListBtn", "Img/icon/map", {100, 100}, {96, 0});
-  OnTap(overview->gameObject(), [] {
-    if (!MapInputBlocked()) UI::Instance().OpenPanel(UIPanelType::MapOverview);
+  OnTap(overview->gameObject(), [map] {
+    if (!MapInputBlocked(map)) UI::Instance().OpenPanel(UIPanelType::MapOverview);
   });
   eng::Label* ovText = AddText(overview->gameObject(), "Text", "Maps", {100, 30}, 22, {0, -46});
   ovText->SetOutline(Color::Hex(0x1A2A48), 2);
@@ -925,8 +941,8 @@ void BuildMapScene(eng::Scene&) {
   boss->border = {46, 46, 46, 46};
   eng::Label* bossText = AddText(boss->gameObject(), "Text", "Boss!", {150, 50}, 32, {0, 2});
   bossText->SetOutline(Color::Hex(0x4A0A10), 3);
-  OnTap(boss->gameObject(), [] {
-    if (MapUI* u = MapUI::Instance()) u->OpenBoss();
+  OnTap(boss->gameObject(), [map] {
+    if (map && map->ui) map->ui->OpenBoss();
   });
   ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
 

@@ -6,13 +6,15 @@
 //
 //   RegisterMapScene(engine);   // "MapScene", replacing the frame's stand-in
 //
-// Four parts cooperate, each reachable through Instance() while the scene lives:
-//   MapUI         top bar, paging, map name, star summary, back key, boss entry
-//   LevelButtons    level buttons, path dots, chests, the avatar and the unlock walk
-//   MapLayer  the map layer: stock zoom per map, double tap reset, cloud cover
+// Four parts cooperate, each reachable through the scene's MapContext (map_context.h) while the
+// scene lives:
+//   MapUI             top bar, paging, map name, star summary, back key, boss entry
+//   LevelButtons      level buttons, path dots, chests, the avatar and the unlock walk
+//   MapLayer          the map layer: stock zoom per map, double tap reset, cloud cover
 //   MapDrag / MapZoom on the layer: drag with limits and inertia; pinch and wheel zoom
 #include <vector>
 
+#include "map/map_context.h"
 #include "map/map_layout.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -28,11 +30,9 @@ namespace hexpop {
 
 void RegisterMapScene(eng::Engine& engine);
 
-// Whether the next map scene is the first map visit of this run (the profile's map is shown).
-void ResetMapSceneForNewRun();
-
-// True while map input is taken by something else: a panel, the avatar's walk.
-bool MapInputBlocked();
+// True while the input of the map scene `map` is taken by something else: a panel, the
+// avatar's walk.
+bool MapInputBlocked(const MapContext* map);
 
 // Drag of the map layer: moves by the pointer's travel, stays inside the limits, and glides on
 // after the release, slowing down.
@@ -51,6 +51,7 @@ class MapDrag : public eng::Component {
   void Stop() { velocity = {}; }
 
  private:
+  MapSceneContext map_;
   bool held_ = false;
   float travel_ = 0;
 };
@@ -61,11 +62,13 @@ class MapZoom : public eng::Component {
   static constexpr float kWheelStep = 1.1f;
   void LateUpdate() override;
   void ZoomBy(float factor);
+
+ private:
+  MapSceneContext map_;
 };
 
 class MapLayer : public eng::Component {
  public:
-  static MapLayer* Instance();
   static constexpr float kMinZoom = 1, kMaxZoom = 2;
   void Awake() override;
   void OnDestroy() override;
@@ -93,6 +96,7 @@ class MapLayer : public eng::Component {
   const Page& PageOf(int map);
 
  private:
+  MapSceneContext map_;
   double lastPressTime_ = -10;
   eng::Vec2 lastPress_{};
 };
@@ -101,7 +105,6 @@ class MapLayer : public eng::Component {
 class LevelButton : public eng::Component {
  public:
   int levelNumber = 0;
-  int starCount = 0;
   LevelButtonState state;
   eng::Ref<eng::Image> face;
   eng::Ref<eng::Label> number;
@@ -109,12 +112,13 @@ class LevelButton : public eng::Component {
   void Show(const LevelButtonState& s);
   void OpenPlayPanel();
   void ClickLevelReward();
+
+ private:
+  MapSceneContext map_;
 };
 
 class LevelButtons : public eng::Component {
  public:
-  static LevelButtons* Instance();
-  static inline bool avatarWalking = false;
   void Awake() override;
   void OnDestroy() override;
   void GoMap(int index);
@@ -134,13 +138,14 @@ class LevelButtons : public eng::Component {
  private:
   eng::Routine WalkToNewLevel(int from, int to, bool mapChanged);
   void PlaceAvatar(eng::Vec2 at);
+  void SetAvatarWalking(bool on);
+  MapSceneContext map_;
   std::vector<eng::Ref<LevelButton>> buttons_;
   std::vector<std::pair<int, eng::Ref<eng::Image>>> dots_;  // level the dot follows, dot
 };
 
 class MapUI : public eng::Component {
  public:
-  static MapUI* Instance();
   static constexpr int kBossOpensAfter = 30;
   static constexpr float kIdleFingerSeconds = 10;
   void Awake() override;
@@ -171,6 +176,8 @@ class MapUI : public eng::Component {
   eng::Ref<eng::GameObject> livesCounter, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
 
  private:
+  bool avatarWalking() const;
+  MapSceneContext map_;
   float secondTimer_ = 0;
   float idle_ = 0;
 };

@@ -30,8 +30,6 @@ using eng::Vec3;
 
 namespace {
 
-eng::Ref<PlayPanel> g_panel;
-
 // Tile i shows kind i; its lesson level and its picture.
 constexpr int kLessonOfKind[4] = {81, 16, 28, 61};
 constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/skillicon/play_icon_prop_1",
@@ -55,7 +53,8 @@ int LivesForStart() { return Lives::UnlimitedSecondsLeft() > 0 ? kMaxLives : Liv
 
 bool BoosterTile::Unlocked() const {
   if (GetKeyInt("DB_SkillOpen_" + std::to_string(kind), 0) == 1) return true;
-  const int level = PlayPanel::panel() ? PlayPanel::panel()->level() : 0;
+  const PlayPanel* p = panel();
+  const int level = p ? p->level() : 0;
   return level >= kLessonOfKind[kind];
 }
 
@@ -80,8 +79,13 @@ void BoosterTile::ShowState() {
   if (tick) tick->gameObject()->SetActive(open && selected);
 }
 
+PlayPanel* BoosterTile::panel() const {
+  MapContext* map = map_.Get(this);
+  return map ? map->playPanel : nullptr;
+}
+
 void BoosterTile::OnPressed() {
-  PlayPanel* p = PlayPanel::panel();
+  PlayPanel* p = panel();
   if (p && p->heartFlying) return;
   analytics::Event("clickbtn:ClickSelectSkill:" + std::to_string(kind));
   eng::Engine::Get().audio().PlaySound("ButtonClick");
@@ -109,10 +113,17 @@ void BoosterTile::SetSelected(bool on) {
 
 // ---------------------------------------------------------------- panel
 
-PlayPanel* PlayPanel::panel() { return g_panel.get(); }
-void PlayPanel::Awake() { g_panel = eng::Ref<PlayPanel>(this); }
+void PlayPanel::Awake() {
+  if (MapContext* map = map_.Get(this)) map->playPanel = this;
+}
+
 void PlayPanel::OnDestroy() {
-  if (g_panel.get() == this) g_panel.reset();
+  if (MapContext* map = map_.Peek(); map && map->playPanel == this) map->playPanel = nullptr;
+}
+
+MapUI* PlayPanel::mapUI() const {
+  MapContext* map = map_.Get(this);
+  return map ? map->ui : nullptr;
 }
 
 void PlayPanel::InitUI() {
@@ -124,7 +135,7 @@ void PlayPanel::InitUI() {
   level_ = n;
   if (n > p + 1) {
     // A locked level has no panel.
-    UI::Instance().ClosePanel(false);
+    UI::Instance().ClosePanel(PanelExit::AtOnce);
     return;
   }
   lm.selectedLevel = n;
@@ -182,7 +193,7 @@ void PlayPanel::StartLevel(bool b) {
   // The heart flies from the map's lives counter to the start button.
   auto* moveRt = flyingHeart->GetComponent<eng::RectTransform>();
   Vec2 startPt{-260, 560};
-  if (MapUI* ui = MapUI::Instance(); ui && ui->livesCounter) {
+  if (MapUI* ui = mapUI(); ui && ui->livesCounter) {
     const Vec2 c = ui->livesCounter->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
     const Vec2 local = flyingHeart->parent()->GetComponent<eng::RectTransform>()->CanvasToLocalPoint(c);
     // The counter's heart sits left of its centre.
@@ -211,7 +222,7 @@ void PlayPanel::LeaveForLevel(bool b) {
   if (b && buttonHeart) buttonHeart->SetActive(true);
   eng::Engine::Get().audio().PlaySound("ui_life_fly");
   if (Lives::UnlimitedSecondsLeft() <= 0)
-    if (MapUI* ui = MapUI::Instance(); ui && ui->livesLabel)
+    if (MapUI* ui = mapUI(); ui && ui->livesLabel)
       ui->livesLabel->text = std::to_string(std::max(0, Lives::Count() - 1));
   eng::Tween::DelayedCall(0.7f, [this] {
     enterLevelOnExit = true;
@@ -222,7 +233,7 @@ void PlayPanel::LeaveForLevel(bool b) {
 void PlayPanel::OnExit() {
   if (!enterLevelOnExit) return;
   if (LivesForStart() < kLivesPerLevel) return;
-  if (MapUI* ui = MapUI::Instance()) ui->ShowLives();
+  if (MapUI* ui = mapUI()) ui->ShowLives();
   LevelManager& lm = LevelManager::Get();
   lm.quitToMap = false;
   lm.levelLost = false;
@@ -272,7 +283,6 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   Text(b, "BoostersTitle", "Choose boosters", {400, 40}, 30, {0, 20});
   GameObject* father = eng::CreateUiObject("SelectSkillFather", b, {520, 140});
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
-  panel->tileRow = eng::Ref<GameObject>(father);
   for (int kind = 0; kind < 4; ++kind) {
     eng::Image* tile =
         AddImage(father, "SelectSkillObj" + std::to_string(kind), "Img/hud/skill_slot", {118, 118}, {kTileX[kind], 0});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "map/map_context.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
@@ -31,6 +32,11 @@ class BoosterTile : public eng::Component {
   void ShowState();
   void OnPressed();
   void SetSelected(bool on);
+
+ private:
+  // The pre-play panel of the tile's scene.
+  PlayPanel* panel() const;
+  MapSceneContext map_;
 };
 
 class PlayPanel : public BasePanel {
@@ -38,7 +44,6 @@ class PlayPanel : public BasePanel {
   static constexpr const char* kTemplatePath = "UIPrefab/PlayPanel";
   // The lesson levels of the booster tiles 1..4 (kinds 1, 2, 3, 0).
   static constexpr int kLessonLevels[4] = {16, 28, 61, 81};
-  static PlayPanel* panel();
   void Awake() override;
   void OnDestroy() override;
   void InitUI() override;
@@ -51,7 +56,7 @@ class PlayPanel : public BasePanel {
   void StartLevel(bool b);
   int level() const { return level_; }
 
-  eng::Ref<eng::GameObject> tileRow, flyingHeart, buttonHeart, guideHand;
+  eng::Ref<eng::GameObject> flyingHeart, buttonHeart, guideHand;
   eng::Ref<eng::Label> titleLabel, goalLabel, startLabel;
   eng::Ref<eng::Image> star[3];
   std::vector<eng::Ref<BoosterTile>> tiles;
@@ -61,6 +66,9 @@ class PlayPanel : public BasePanel {
 
  private:
   void LeaveForLevel(bool b);
+  // The map UI of the panel's scene (its lives counter is where the heart flies from).
+  MapUI* mapUI() const;
+  MapSceneContext map_;
   int level_ = 0;
 };
 

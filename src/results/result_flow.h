@@ -164,7 +164,7 @@ class WinPresentation : public eng::Component {
 
   eng::Ref<eng::GameObject> backdrop1, backdrop2, backdrop3, resultBoard, starGroup, playArea, launcherGirl;
   eng::Ref<eng::GameObject> starImage1, starImage2, starImage3, ButtonNext, firework1, firework2, firework3;
-  eng::Ref<eng::Label> ButtonNextText, scoreLabel, levelCaption, levelNumberLabel, coinsLabel;
+  eng::Ref<eng::Label> scoreLabel, levelCaption, levelNumberLabel, coinsLabel;
   int shownScore = 0;
 
  private:
@@ -185,8 +185,7 @@ class ChallengeResult : public eng::Component {
   // Challenges started today ("DB_DareCount" + day).
   static int StartedToday();
   void OnEnterButton();
-  eng::Ref<eng::GameObject> EnterBtn, priceIcon;
-  eng::Ref<eng::Label> buttonText;
+  eng::Ref<eng::GameObject> priceIcon;
 
  protected:
   void BuildDialog(bool won);

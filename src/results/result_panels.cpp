@@ -178,7 +178,7 @@ void WinBannerPanel::InitUI() {
 
 eng::Routine WinBannerPanel::CloseLater(WinBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
-  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel();
 }
 
 void WinBannerPanel::OnExit() {
@@ -197,7 +197,7 @@ void FailBannerPanel::InitUI() {
 
 eng::Routine FailBannerPanel::CloseLater(FailBannerPanel* self) {
   co_await eng::Wait(kShowSeconds);
-  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == self) UI::Instance().ClosePanel();
 }
 
 void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
@@ -295,7 +295,7 @@ void MoreShotsPanel::AddShots() {
 void MoreShotsPanel::OnCloseButton() {
   if (closing_) return;
   closing_ = true;
-  if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel(true, false);
+  if (UI::Instance().TopPanel() == this) UI::Instance().ClosePanel();
 }
 
 void MoreShotsPanel::OnExit() {
@@ -347,13 +347,13 @@ void LosePanel::OnRestartBtn() {
   Analytics("NewclickrestartBtn:" + LevelTag());
   // The map offers the level again.
   LevelManager::Get().restartRequested = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void LosePanel::OnCloseButton() {
   if (closing_) return;
   closing_ = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   Analytics("closeClickclosebtn");
   Analytics("NewcloseClickclosebtn:" + LevelTag());
 }
@@ -402,7 +402,7 @@ void PausePanel::OnContinue() {
   LevelManager::Get().restartRequested = false;
   if (!canAnswer) return;
   canAnswer = false;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void PausePanel::OnQuitOrRestart() {
@@ -420,7 +420,7 @@ void PausePanel::OnQuitOrRestart() {
     lm.quitToMap = true;
   LogLoss();
   leaving = true;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
 }
 
 void PausePanel::OnExit() {

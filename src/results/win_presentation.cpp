@@ -137,10 +137,10 @@ void WinPresentation::Start() {
   next->type = eng::Image::Type::Sliced;
   next->border = {40, 40, 40, 40};
   ButtonNext = next->gameObject();
-  ButtonNextText = AddLabel(ButtonNext.get(), "ButtonNextText", ResultText("WinUINext"), {240, 70}, 44, {0, 4});
-  ButtonNextText->wrap = false;
-  ButtonNextText->color = Color::White();
-  ButtonNextText->SetOutline(Color::Hex(0x203010), 3);
+  eng::Label* nextText = AddLabel(ButtonNext.get(), "ButtonNextText", ResultText("WinUINext"), {240, 70}, 44, {0, 4});
+  nextText->wrap = false;
+  nextText->color = Color::White();
+  nextText->SetOutline(Color::Hex(0x203010), 3);
   eng::Ref<WinPresentation> self(this);
   MakeButton(ButtonNext.get(), [self] {
     if (self) self->OnNextButton();
@@ -345,15 +345,14 @@ void ChallengeResult::BuildDialog(bool won) {
   eng::Image* enter = AddImage(bg, "EnterBtn", "Img/ui/btn_green", {320, 110}, {0, -200});
   enter->type = eng::Image::Type::Sliced;
   enter->border = {40, 40, 40, 40};
-  EnterBtn = enter->gameObject();
-  buttonText = AddLabel(EnterBtn.get(), "LoseUILevelRestartText", "", {260, 70}, 36, {20, 4});
-  buttonText->color = Color::White();
-  buttonText->SetOutline(Color::Hex(0x203010), 3);
+  eng::Label* enterText = AddLabel(enter->gameObject(), "LoseUILevelRestartText", "", {260, 70}, 36, {20, 4});
+  enterText->color = Color::White();
+  enterText->SetOutline(Color::Hex(0x203010), 3);
   const bool another = today < kPerDay;
-  buttonText->SetText(ResultText(another ? "LoseUILevelRestartText" : "QuitUIQuitbtn"));
-  priceIcon = AddImage(EnterBtn.get(), "BuyImg", "Img/icon/gem", {44, 44}, {-120, 0})->gameObject();
+  enterText->SetText(ResultText(another ? "LoseUILevelRestartText" : "QuitUIQuitbtn"));
+  priceIcon = AddImage(enter->gameObject(), "BuyImg", "Img/icon/gem", {44, 44}, {-120, 0})->gameObject();
   priceIcon->SetActive(another);
-  auto* b = EnterBtn->AddComponent<PanelButton>();
+  auto* b = enter->gameObject()->AddComponent<PanelButton>();
   b->SetKind(PanelButtonKind::Pulsing);
   eng::Ref<ChallengeResult> self(this);
   b->action = [self] {

@@ -38,20 +38,6 @@ struct Reporting {
   std::string queued() const { return testing_support::ReadAll(save / ErrorLogUploader::kQueueFile); }
 };
 
-TEST(ErrorReports, LogHookGathersWarningsAndWorseForOneFrame) {
-  Reporting r("");
-  hexpop::Application* game = hexpop::Application::Instance();
-  ASSERT_NE(game, nullptr);
-  eng::Log::Info("plain line");
-  EXPECT_TRUE(game->frameLog.empty());
-  eng::Log::Warning("low on disk");
-  eng::Log::Error("table broken");
-  EXPECT_NE(game->frameLog.find("receive an Warning log,condition=low on disk"), std::string::npos) << game->frameLog;
-  EXPECT_NE(game->frameLog.find("receive an Error log,condition=table broken,stackTrace="), std::string::npos);
-  r.run.Frame();
-  EXPECT_TRUE(game->frameLog.empty());
-}
-
 TEST(ErrorReports, QueuedInTheDataFolderAndNeverSentWithoutAnAddress) {
   Reporting r("");
   eng::Log::Warning("only a warning");

@@ -95,7 +95,7 @@ TEST_F(Panels, OpeningOverPausesTheLowerPanelAndClosingResumesIt) {
   EXPECT_FLOAT_EQ(a->canvasGroup()->alpha, 0);
   EXPECT_FLOAT_EQ(Y(b), 0);
 
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   // The lower one resumes at once, while the upper one is still sliding out.
   EXPECT_EQ(UI::Instance().GetPanelCount(), 1);
   EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::Lose);
@@ -116,7 +116,7 @@ TEST_F(Panels, ClosingTheLastPanelHidesTheMaskAtTheEndOfItsSlide) {
   Open(UIPanelType::Lose);
   Settle();
   const double closedAt = e.time().time;
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   EXPECT_EQ(UI::Instance().GetPanelCount(), 0);
   EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NONE);
   Frames(6);
@@ -129,13 +129,13 @@ TEST_F(Panels, ClosingTheLastPanelHidesTheMaskAtTheEndOfItsSlide) {
 TEST_F(Panels, ClosingWithoutTheSlideFinishesAtOnce) {
   Open(UIPanelType::Lose);
   Settle();
-  UI::Instance().ClosePanel(false, false);
+  UI::Instance().ClosePanel(hexpop::PanelExit::AtOnce);
   EXPECT_EQ(calls[UIPanelType::Lose].exits, 1);
   EXPECT_FALSE(Mask()->activeSelf());
 }
 
 TEST_F(Panels, RefusedAndEmptyOperationsChangeNothing) {
-  UI::Instance().ClosePanel(true, false);  // empty stack
+  UI::Instance().ClosePanel();  // empty stack
   EXPECT_EQ(UI::Instance().GetPanelCount(), 0);
 
   BasePanel* a = Open(UIPanelType::Lose);
@@ -164,15 +164,15 @@ TEST_F(Panels, RefusedAndEmptyOperationsChangeNothing) {
 TEST_F(Panels, PendingPanelsOpenWhenTheStackRunsEmpty) {
   Open(UIPanelType::Lose, {UIPanelType::FailBanner, UIPanelType::WinPanel});
   Settle();
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::FailBanner);
   EXPECT_EQ(UI::Instance().pendingPanels(), std::vector<UIPanelType>{UIPanelType::WinPanel});
   Settle();
   EXPECT_TRUE(Mask()->activeSelf()) << "the mask stays while panels are pending";
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::WinPanel);
   Settle();
-  UI::Instance().ClosePanel(true, false);
+  UI::Instance().ClosePanel();
   Settle();
   EXPECT_EQ(UI::Instance().GetPanelCount(), 0);
   EXPECT_FALSE(Mask()->activeSelf());

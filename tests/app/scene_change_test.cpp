@@ -25,10 +25,28 @@ struct OnTheMap {
   }
 };
 
+// The overlay is made by the first scene and kept for the run: the title screen built again, or
+// an overlay made by hand, leaves the one there was.
+TEST(SceneChange, OneOverlayForTheWholeRun) {
+  OnTheMap m;
+  const eng::Ref<hexpop::LoadingOverlay> first(hexpop::LoadingOverlay::Kept());
+  ASSERT_TRUE(first);
+  m.run.engine->LoadSceneNow(hexpop::kTitleSceneName);
+  const eng::Ref<hexpop::LoadingOverlay> extra(
+      eng::GameObject::Create("LoadingSceneUI")->AddComponent<hexpop::LoadingOverlay>());
+  m.run.Frame();
+  EXPECT_FALSE(extra) << "a second overlay removes itself";
+  int kept = 0;
+  for (eng::GameObject* root : m.run.engine->keptScene().roots())
+    if (root->GetComponent<hexpop::LoadingOverlay>()) ++kept;
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(hexpop::LoadingOverlay::Kept(), first.get());
+}
+
 TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
   OnTheMap m;
   GameRun& run = m.run;
-  hexpop::LoadingOverlay* overlay = hexpop::LoadingOverlay::action();
+  hexpop::LoadingOverlay* overlay = hexpop::LoadingOverlay::Kept();
   ASSERT_NE(overlay, nullptr);
   EXPECT_FALSE(overlay->shown());
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::NoticePanel);
@@ -114,7 +132,7 @@ TEST(SceneChange, KindWithoutASceneIsRefusedAndTheGameStays) {
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   m.run.Frames(3);
   EXPECT_EQ(m.run.scene(), hexpop::kMapPlaceholderName);
-  EXPECT_FALSE(hexpop::LoadingOverlay::action()->shown());
+  EXPECT_FALSE(hexpop::LoadingOverlay::Kept()->shown());
 }
 
 TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
@@ -134,8 +152,8 @@ TEST(SceneChange, RegistryIsFilledOnceAndKeepsTheFirstName) {
 TEST(SceneChange, MapPlayButtonEntersTheCurrentLevel) {
   OnTheMap m;
   hexpop::UserManager::Instance().highestLevelPassed = 4;
-  ASSERT_TRUE(hexpop::MapPlaceholder::Instance()->interactive);
-  hexpop::MapPlaceholder::Instance()->Play();
+  ASSERT_TRUE(hexpop::MapPlaceholder::Now()->interactive);
+  hexpop::MapPlaceholder::Now()->Play();
   EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 4);
   ASSERT_TRUE(m.run.Until([&] { return m.run.scene() == hexpop::kGamePlaceholderName; }, 100));
 }

@@ -108,7 +108,7 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   GameRun run(save.path());
   run.Start();
   run.Frame();
-  hexpop::ProgressBar* bar = hexpop::TitleScreen::action()->bar.get();
+  hexpop::ProgressBar* bar = hexpop::TitleScreen::Now()->bar.get();
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->operation);
   int last = 0, frames = 0;
@@ -133,10 +133,9 @@ TEST(StartUp, StartFlagIsSetOnceTheServicesReport) {
   testing_support::TempDir save;
   GameRun run(save.path());
   run.Start();
-  EXPECT_FALSE(Application::startedUp);
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  EXPECT_FALSE(hexpop::CurrentRun().startedUp);
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   ASSERT_NE(Application::Instance(), nullptr);
-  EXPECT_TRUE(Application::Instance()->timedOut.empty());
   EXPECT_EQ(store::GetInt("DB_SkillOpen_6"), 1);
   EXPECT_EQ(store::GetInt("DB_LoveCount", -1), 5);
   EXPECT_EQ(store::GetInt("DB_Sign7"), 1);
@@ -164,16 +163,14 @@ TEST(StartUp, ReadinessPollTimesOutNamingTheSilentService) {
     run.Start();
     const double limit = c.timesOut ? hexpop::Readiness::kReadinessTimeout : c.readyAfter;
     run.Until([&] { return run.engine->time().unscaledTime >= limit - 0.05; });
-    EXPECT_FALSE(Application::startedUp);
-    ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 20));
+    EXPECT_FALSE(hexpop::CurrentRun().startedUp);
+    ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 20));
     eng::Log::RemoveHook(hook);
     if (c.timesOut) {
-      EXPECT_EQ(Application::Instance()->timedOut, std::vector<std::string>{"AdManager"});
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find("AdManager"), std::string::npos) << warnings[0];
       EXPECT_EQ(warnings[0].find("MusicController"), std::string::npos) << warnings[0];
     } else {
-      EXPECT_TRUE(Application::Instance()->timedOut.empty());
       EXPECT_TRUE(warnings.empty());
     }
   }
@@ -189,7 +186,7 @@ TEST(StartUp, StartButtonDoesNothingBeforeStartUpHasFinished) {
   });
   run.Start();
   run.Frames(3);
-  hexpop::TitleScreen::action()->OnStartButton();
+  hexpop::TitleScreen::Now()->OnStartButton();
   run.Frames(3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Log_Star"), 0);
   EXPECT_TRUE(hexpop::ButtonPress::PressesAccepted()) << "the press lock was taken";
@@ -202,9 +199,9 @@ TEST(StartUp, StartButtonAfterStartUpGoesToTheDestination) {
   GameRun run(save.path());
   run.store->SetInt("168DB_FirstLoginGame", 1);
   run.Start();
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   ASSERT_EQ(run.scene(), hexpop::kTitleSceneName);
-  hexpop::TitleScreen::action()->OnStartButton();
+  hexpop::TitleScreen::Now()->OnStartButton();
   EXPECT_FALSE(hexpop::ButtonPress::PressesAccepted());
   ASSERT_TRUE(run.Until([&] { return run.scene() != hexpop::kTitleSceneName; }, 10));
   EXPECT_EQ(run.scene(), hexpop::kMapPlaceholderName);
@@ -299,18 +296,18 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
   run.Start();
   run.Frame();
   // Keep the title screen: the preloaded scene must not come in during the presses.
-  ASSERT_TRUE(hexpop::TitleScreen::action()->bar->operation);
-  hexpop::TitleScreen::action()->bar->operation.reset();
+  ASSERT_TRUE(hexpop::TitleScreen::Now()->bar->operation);
+  hexpop::TitleScreen::Now()->bar->operation.reset();
   for (int i = 0; i < hexpop::TitleScreen::kRedeemCodePresses; ++i) {
     run.engine->input().QueuePointerDown({20, 20});
     run.engine->input().QueuePointerUp({20, 20});
     run.Frames(2);
   }
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, hexpop::TitleScreen::kRedeemCodePresses);
+  EXPECT_EQ(hexpop::CurrentRun().redeemPresses, hexpop::TitleScreen::kRedeemCodePresses);
   run.engine->input().QueuePointerDown({20, 20});
   run.Frames(2);
-  EXPECT_EQ(hexpop::TitleScreen::redeemPresses, 0);
+  EXPECT_EQ(hexpop::CurrentRun().redeemPresses, 0);
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::NoticePanel);
 }
 
@@ -330,11 +327,9 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   const std::string day = "DB_zaixian_3_5";
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
-  EXPECT_TRUE(Application::inBackground);
   clock.AdvanceSeconds(30 * 60);
   run.engine->SendPause(false);
   EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
-  EXPECT_TRUE(Application::inBackground) << "not cleared on resume";
   clock.AdvanceSeconds(20 * 60);
   run.engine->SendPause(true);
   EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
@@ -359,9 +354,9 @@ TEST(StartUpWithTheData, TablesLoadAndTheProfileDecidesTheLevel) {
   run.store->SetInt("168DB_iNowPassLevelID", 37);
   eng::Log::ResetCounts();
   run.Start();
-  ASSERT_TRUE(run.Until([] { return Application::startedUp; }, 30));
+  ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
   EXPECT_TRUE(hexpop::DataManager::Instance().loaded()) << hexpop::DataManager::Instance().loadErrors().size();
-  EXPECT_EQ(hexpop::TitleScreen::action()->playLabel->text, "Play");
+  EXPECT_EQ(hexpop::TitleScreen::Now()->playLabel->text, "Play");
   EXPECT_NE(store::GetInt("LoginGameTime"), 0);
   ASSERT_TRUE(run.Until([&] { return run.scene() == hexpop::kMapPlaceholderName; }));
   hexpop::LevelManager::Get().selectedLevel = 80004;

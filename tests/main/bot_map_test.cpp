@@ -32,7 +32,6 @@ class BotFromMap : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
-    ResetMapSceneForNewRun();
     SetGameSceneLevel(0);  // an earlier test's level would override the title screen's level 1
   }
   void TearDown() override { ResetAppState(); }
@@ -61,20 +60,20 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   // A second start on the same folder: the title screen goes to the map (the first start went
   // straight into level 1), which shows both wins and level 3 to play.
   ResetAppState();
-  ResetMapSceneForNewRun();
   eng::Engine engine;
   engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
   RegisterScenes(engine);
   EXPECT_EQ(GetKeyInt("DB_iNowPassLevelID", 0), 2);
   EXPECT_EQ(Lives::Count(), kMaxLives) << "each start cost a life and each win gave it back";
   engine.LoadSceneNow(kTitleSceneName);
-  for (int i = 0; i < 600 && !(MapUI::Instance() && MapUI::Instance()->interactive); ++i) engine.Tick(1.0 / 60);
-  ASSERT_TRUE(MapUI::Instance() && LevelButtons::Instance()) << "the title screen didn't lead to the map";
-  LevelButtons& b = *LevelButtons::Instance();
+  auto mapReady = [] { return MapContext::Now() && MapContext::Now()->ui && MapContext::Now()->ui->interactive; };
+  for (int i = 0; i < 600 && !mapReady(); ++i) engine.Tick(1.0 / 60);
+  ASSERT_TRUE(mapReady() && MapContext::Now()->buttons) << "the title screen didn't lead to the map";
+  LevelButtons& b = *MapContext::Now()->buttons;
   ASSERT_TRUE(b.Button(1) && b.Button(2) && b.Button(3));
   EXPECT_EQ(b.Button(1)->state.look, LevelLook::Open);
-  EXPECT_GE(b.Button(1)->starCount, 1);
-  EXPECT_GE(b.Button(2)->starCount, 1);
+  EXPECT_GE(b.Button(1)->state.stars, 1);
+  EXPECT_GE(b.Button(2)->state.stars, 1);
   EXPECT_EQ(b.Button(3)->state.look, LevelLook::Current);
   EXPECT_EQ(b.Button(4)->state.look, LevelLook::Locked);
 }
@@ -108,7 +107,6 @@ TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ResetAppState();
-    ResetMapSceneForNewRun();
     std::ostringstream out, err;
     ASSERT_EQ(RunBot(FromMap(c.level, c.level), out, err), 0) << err.str() << out.str();
     EXPECT_EQ(out.str().rfind("level " + std::to_string(c.level) + ": won", 0), 0u) << out.str();

@@ -18,6 +18,7 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/map_scene.h"
 #include "map/play_panel.h"
@@ -28,6 +29,9 @@
 
 namespace maptest {
 
+// The map scene running now (null while another scene runs).
+inline hexpop::MapContext* Map() { return hexpop::MapContext::Now(); }
+
 class MapFixture : public ::testing::Test {
  protected:
   MapFixture() { Open(); }
@@ -35,7 +39,6 @@ class MapFixture : public ::testing::Test {
 
   void Open() {
     hexpop::ResetAppState();
-    hexpop::ResetMapSceneForNewRun();
     engine = std::make_unique<eng::Engine>();
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
     // The map alone: nothing above the player's data listens to its results.
@@ -98,7 +101,7 @@ class MapFixture : public ::testing::Test {
   void PassLock() { Seconds(0.6); }
 
   hexpop::LevelButton* Button(int level) {
-    hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
+    hexpop::LevelButtons* b = Map() ? Map()->buttons : nullptr;
     return b ? b->Button(level) : nullptr;
   }
   hexpop::UIPanelType TopPanel() { return hexpop::UI::Instance().GetTopPanelType(); }

@@ -86,16 +86,14 @@ TEST(MapLayout, StarJarAndProgressLine) {
   struct Case {
     int s;
     float fill;
-    int stage, toGo;
+    int stage;
   } cases[] = {
-      {0, 0, 0, 0},      {5, 0.2f, 0, 5}, {10, 0.4f, 1, 10}, {15, 0.55f, 1, 5},
-      {20, 0.7f, 2, 10}, {30, 1, 3, 0},   {31, 1, 3, 0},
+      {0, 0, 0}, {5, 0.2f, 0}, {10, 0.4f, 1}, {15, 0.55f, 1}, {20, 0.7f, 2}, {30, 1, 3}, {31, 1, 3},
   };
   for (const Case& c : cases) {
     const hexpop::MapProgress p = hexpop::MapProgressLine(c.s, 10, 20, 30);
     EXPECT_NEAR(p.fill, c.fill, 1e-5) << c.s;
     EXPECT_EQ(p.stage, c.stage) << c.s;
-    EXPECT_EQ(p.toGo, c.toGo) << c.s;
   }
 }
 

@@ -19,12 +19,12 @@ TEST_F(MapFixture, ButtonsSitWhereTheTableSaysForEveryKindOfMap) {
   hexpop::DataManager& dm = hexpop::DataManager::Instance();
   // Map index 0 (stored as is), 8 (stored shrunk) and 17 (the exception), each with its count.
   for (int map : {0, 8, 17}) {
-    hexpop::MapUI::Instance()->GoMap(map);
+    Map()->ui->GoMap(map);
     Frame();
     const int first = dm.levelsBeforeMap[map] + 1;
     const int count = dm.levelsPerMap[map];
-    ASSERT_EQ(static_cast<int>(hexpop::LevelButtons::Instance()->buttons().size()), count) << "map " << map;
-    const hexpop::MapFrame& frame = hexpop::MapLayer::Instance()->frame;
+    ASSERT_EQ(static_cast<int>(Map()->buttons->buttons().size()), count) << "map " << map;
+    const hexpop::MapFrame& frame = Map()->layer->frame;
     const std::string col = "map" + std::to_string(map + 1);
     for (int k = 0; k < count; ++k) {
       // Read the cell here, independently of the scene's reader.
@@ -48,10 +48,10 @@ TEST_F(MapFixture, ButtonsSitWhereTheTableSaysForEveryKindOfMap) {
 TEST_F(MapFixture, FirstLaunchOpensLevelOneOnlyWithTheAvatarOnIt) {
   Profile(0);
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 0);
+  EXPECT_EQ(Map()->ui->mapIndex, 0);
   EXPECT_EQ(Button(1)->state.look, LevelLook::Current);
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(Button(n)->state.look, LevelLook::Locked) << n;
-  hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
+  hexpop::LevelButtons* b = Map()->buttons;
   ASSERT_TRUE(b->avatar);
   const eng::Vec3 a = b->avatar->localPosition();
   EXPECT_NEAR(a.x, b->ButtonPoint(1).x, 0.01);
@@ -62,10 +62,10 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
   Profile(12, {{11, 2}, {12, 3}}, 1);
   OpenMap();
   auto check = [this] {
-    ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, 1);
+    ASSERT_EQ(Map()->ui->mapIndex, 1);
     EXPECT_EQ(Button(11)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(11)->starCount, 2);
-    EXPECT_EQ(Button(12)->starCount, 3);
+    EXPECT_EQ(Button(11)->state.stars, 2);
+    EXPECT_EQ(Button(12)->state.stars, 3);
     EXPECT_EQ(Button(13)->state.look, LevelLook::Current);
     EXPECT_EQ(Button(14)->state.look, LevelLook::Locked);
     // Stars on the button pictures, not only in the state.
@@ -74,7 +74,7 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
     EXPECT_EQ(stars->GetChild(1)->GetComponent<eng::Image>()->sprite, "Img/levelmap/star_small");
     EXPECT_EQ(stars->GetChild(2)->GetComponent<eng::Image>()->sprite, "Img/levelmap/star_small_empty");
     EXPECT_FALSE(Button(13)->stars->activeSelf());
-    EXPECT_EQ(hexpop::MapUI::Instance()->starText->text, "5/30");
+    EXPECT_EQ(Map()->ui->starText->text, "5/30");
   };
   check();
   Restart();
@@ -85,22 +85,22 @@ TEST_F(MapFixture, StatesAndStarsComeFromTheStoredProfileAndSurviveARestart) {
 TEST_F(MapFixture, TheLastLevelHasTheAvatarUntilItIsPassed) {
   Profile(599, {{599, 3}}, 25);
   OpenMap();
-  ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, 25);
+  ASSERT_EQ(Map()->ui->mapIndex, 25);
   EXPECT_EQ(Button(600)->state.look, LevelLook::Current);
   EXPECT_EQ(Button(576)->state.look, LevelLook::Open);  // the first of the last map
-  ASSERT_TRUE(hexpop::LevelButtons::Instance()->avatar);
+  ASSERT_TRUE(Map()->buttons->avatar);
   Restart();
   Profile(600, {{600, 2}}, 25);
   OpenMap();
   EXPECT_EQ(Button(600)->state.look, LevelLook::Open);
-  EXPECT_EQ(Button(600)->starCount, 2);
-  EXPECT_FALSE(hexpop::LevelButtons::Instance()->avatar);  // nothing left to play
+  EXPECT_EQ(Button(600)->state.stars, 2);
+  EXPECT_FALSE(Map()->buttons->avatar);  // nothing left to play
 }
 
 TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
   Profile(30, {}, 3);
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 3);  // the profile's map at first
+  EXPECT_EQ(Map()->ui->mapIndex, 3);  // the profile's map at first
   hexpop::LevelManager& lm = hexpop::LevelManager::Get();
   struct Case {
     int level;
@@ -117,7 +117,7 @@ TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
     lm.levelLost = c.lost;
     lm.quitToMap = c.exited;
     OpenMap();
-    EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, c.map) << c.level;
+    EXPECT_EQ(Map()->ui->mapIndex, c.map) << c.level;
     // A replayed win opens nothing by itself.
     Seconds(1);
     EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0) << c.level;
@@ -127,15 +127,15 @@ TEST_F(MapFixture, BackFromALevelTheMapOfThatLevelShows) {
 TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) {
   Profile(0);
   OpenMap();
-  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  hexpop::MapUI* ui = Map()->ui;
   ui->GoLeftMap();
   EXPECT_EQ(ui->mapIndex, 0);
-  EXPECT_FALSE(hexpop::MapLayer::Instance()->clouds->activeSelf());
+  EXPECT_FALSE(Map()->layer->clouds->activeSelf());
   ui->GoRightMap();
   EXPECT_EQ(ui->mapIndex, 1);
-  EXPECT_EQ(hexpop::LevelButtons::Instance()->mapIndex, 1);
-  EXPECT_EQ(hexpop::MapLayer::Instance()->mapIndex, 1);
-  EXPECT_TRUE(hexpop::MapLayer::Instance()->clouds->activeSelf());
+  EXPECT_EQ(Map()->buttons->mapIndex, 1);
+  EXPECT_EQ(Map()->layer->mapIndex, 1);
+  EXPECT_TRUE(Map()->layer->clouds->activeSelf());
   ui->GoMap(25);
   ui->GoRightMap();
   EXPECT_EQ(ui->mapIndex, 25);
@@ -145,7 +145,7 @@ TEST_F(MapFixture, PagingStopsAtTheFirstAndLastMapsAndCloudsCoverUnreachedOnes) 
 TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
   Profile(0);
   OpenMap();
-  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
+  hexpop::MapLayer* m = Map()->layer;
   const eng::Vec2 lim = m->limit();
   ASSERT_GT(lim.y, 50);  // the painting is taller than the screen
   // Start from the middle of the range so both directions have room.
@@ -207,7 +207,7 @@ TEST_F(MapFixture, DragStaysInsideTheLimitsAndGlidesOnAfterTheRelease) {
 TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
   Profile(0);
   OpenMap();
-  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
+  hexpop::MapLayer* m = Map()->layer;
   eng::Input& in = engine->input();
   auto touch = [&](eng::InputEvent::Kind k, int id, eng::Vec2 at) {
     eng::InputEvent e{k, at};
@@ -241,10 +241,10 @@ TEST_F(MapFixture, PinchZoomsAboutTheCentreWithinItsRange) {
 TEST_F(MapFixture, DragOnTheTopBarDoesNotMoveTheMap) {
   Profile(0);
   OpenMap();
-  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
+  hexpop::MapLayer* m = Map()->layer;
   m->SetPosition({0, 0});
   eng::Input& in = engine->input();
-  eng::Vec2 p = Centre(hexpop::MapUI::Instance()->livesCounter.get());
+  eng::Vec2 p = Centre(Map()->ui->livesCounter.get());
   in.QueuePointerDown(p);
   Frame();
   for (int i = 0; i < 5; ++i) {
@@ -265,10 +265,10 @@ TEST_F(MapFixture, TapOnAnOpenLevelOpensThePrePlayPanelAndALockedOneDoesNothing)
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
   PassLock();
   Tap(Button(2)->gameObject());
-  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
   Frames(20);
   EXPECT_EQ(TopPanel(), hexpop::UIPanelType::PrePlay);
-  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  hexpop::PlayPanel* p = Map()->playPanel;
   EXPECT_EQ(p->level(), 2);
   EXPECT_EQ(p->titleLabel->text, "Level 2");
   EXPECT_EQ(p->star[0]->sprite, "Img/icon/star");
@@ -276,17 +276,17 @@ TEST_F(MapFixture, TapOnAnOpenLevelOpensThePrePlayPanelAndALockedOneDoesNothing)
   // Opening clears every pre-level choice.
   for (int k = 0; k < 4; ++k) EXPECT_EQ(hexpop::GetKeyInt("DB_Skill_Select_" + std::to_string(k), -1), 0);
   // While it is open the map neither drags nor takes other level taps.
-  EXPECT_TRUE(hexpop::MapInputBlocked());
+  EXPECT_TRUE(hexpop::MapInputBlocked(Map()));
 }
 
 TEST_F(MapFixture, StartWithALifeGoesToTheGameSceneWithTheLevel) {
   Profile(4);
   OpenMap();
   Tap(Button(5)->gameObject());
-  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
   Frames(30);
   PassLock();
-  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  hexpop::PlayPanel* p = Map()->playPanel;
   const int lives = hexpop::Lives::Count();
   p->OnStartBtn();
   EXPECT_TRUE(p->heartFlying);
@@ -305,12 +305,12 @@ TEST_F(MapFixture, StartWithoutLivesOpensTheLivesShopAndStaysOnTheMap) {
   hexpop::SetKeyInt("DB_FullLoveTime", static_cast<int>(std::time(nullptr)) + 5 * 1800);
   OpenMap();
   Tap(Button(5)->gameObject());
-  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
   Frames(30);
-  hexpop::PlayPanel::panel()->OnStartBtn();
+  Map()->playPanel->OnStartBtn();
   Frames(60);
   EXPECT_EQ(TopPanel(), hexpop::UIPanelType::NoticePanel);
-  EXPECT_FALSE(hexpop::PlayPanel::panel()->heartFlying);
+  EXPECT_FALSE(Map()->playPanel->heartFlying);
   EXPECT_NE(hexpop::SceneManager::Instance().targetScene, hexpop::SceneKind::GameScene);
   EXPECT_EQ(engine->activeScene().name(), hexpop::kMapSceneName);
 }
@@ -322,9 +322,9 @@ TEST_F(MapFixture, UnlimitedLivesStartEvenWithNoneStored) {
   hexpop::Lives::AddUnlimitedLives(2);
   OpenMap();
   Tap(Button(5)->gameObject());
-  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
   Frames(30);
-  hexpop::PlayPanel::panel()->StartLevel(true);
+  Map()->playPanel->StartLevel(true);
   EXPECT_TRUE(Until([] { return hexpop::SceneManager::Instance().targetScene == hexpop::SceneKind::GameScene; }, 300));
 }
 
@@ -335,7 +335,7 @@ TEST_F(MapFixture, BoosterLessonHoldsTheStartUntilItsTileIsTapped) {
   hexpop::LevelManager::Get().selectedLevel = 16;
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PrePlay);
   Frames(30);
-  hexpop::PlayPanel* p = hexpop::PlayPanel::panel();
+  hexpop::PlayPanel* p = Map()->playPanel;
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->lessonTile, 1);
   p->OnStartBtn();
@@ -364,12 +364,12 @@ TEST_F(MapFixture, LockedLevelPanelClosesAtOnce) {
 TEST_F(MapFixture, BossEntryAppearsOncePastLevelThirtyAndStartsTheBossLevel) {
   Profile(29, {}, 2);
   OpenMap();
-  EXPECT_FALSE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
+  EXPECT_FALSE(Map()->ui->bossBtn->activeSelf());
   Restart();
   Profile(30, {}, 2);
   OpenMap();
-  ASSERT_TRUE(hexpop::MapUI::Instance()->bossBtn->activeSelf());
-  Tap(hexpop::MapUI::Instance()->bossBtn.get());
+  ASSERT_TRUE(Map()->ui->bossBtn->activeSelf());
+  Tap(Map()->ui->bossBtn.get());
   ASSERT_TRUE(Until([] { return hexpop::SceneManager::Instance().targetScene == hexpop::SceneKind::GameScene; }, 120));
   EXPECT_EQ(hexpop::GameSceneLevel(), 80000);
   EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 80000);
@@ -380,22 +380,45 @@ TEST_F(MapFixture, AWinThatOpenedALevelWalksThereUnlocksItAndOpensItsPanel) {
   hexpop::UserManager::Instance().newLevelOpened = true;
   hexpop::LevelManager::Get().selectedLevel = 3;
   OpenMap();
-  EXPECT_TRUE(hexpop::LevelButtons::avatarWalking);
+  EXPECT_TRUE(Map()->avatarWalking);
   EXPECT_EQ(Button(4)->state.look, LevelLook::Locked);  // until the avatar arrives
   // Taps are refused during the walk.
   Tap(Button(2)->gameObject());
   Frames(5);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
-  ASSERT_TRUE(Until([] { return !hexpop::LevelButtons::avatarWalking; }, 200));
+  ASSERT_TRUE(Until([] { return !Map()->avatarWalking; }, 200));
   EXPECT_EQ(Button(4)->state.look, LevelLook::Current);
   EXPECT_FALSE(hexpop::UserManager::Instance().newLevelOpened);
-  hexpop::LevelButtons* b = hexpop::LevelButtons::Instance();
+  hexpop::LevelButtons* b = Map()->buttons;
   const eng::Vec3 a = b->avatar->localPosition();
   EXPECT_NEAR(a.x, b->ButtonPoint(4).x, 0.5);
   EXPECT_NEAR(a.y, b->ButtonPoint(4).y, 0.5);
-  ASSERT_TRUE(Until([] { return hexpop::PlayPanel::panel() != nullptr; }, 60));
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
   Frames(2);
-  EXPECT_EQ(hexpop::PlayPanel::panel()->level(), 4);
+  EXPECT_EQ(Map()->playPanel->level(), 4);
+}
+
+// Every map scene has pieces of its own: one opened again after the last was left during the
+// avatar's walk sees none of the old pieces and is not held by the old walk.
+TEST_F(MapFixture, AMapOpenedAgainHasOnlyItsOwnPiecesAndIsNotHeldByTheLastWalk) {
+  Profile(3, {{1, 3}, {2, 3}, {3, 2}});
+  hexpop::UserManager::Instance().newLevelOpened = true;
+  hexpop::LevelManager::Get().selectedLevel = 3;
+  OpenMap();
+  ASSERT_TRUE(Map()->avatarWalking);
+  const eng::Ref<hexpop::MapContext> first(Map());
+  const eng::Ref<hexpop::LevelButtons> firstButtons(Map()->buttons);
+  hexpop::UserManager::Instance().newLevelOpened = false;
+  OpenMap();
+  EXPECT_FALSE(first) << "the context went with its scene";
+  EXPECT_FALSE(firstButtons);
+  ASSERT_TRUE(Map() && Map()->ui && Map()->buttons && Map()->layer);
+  EXPECT_FALSE(Map()->avatarWalking);
+  EXPECT_FALSE(hexpop::MapInputBlocked(Map()));
+  PassLock();
+  Tap(Button(4)->gameObject());
+  ASSERT_TRUE(Until([] { return Map()->playPanel != nullptr; }, 60));
+  EXPECT_EQ(Map()->playPanel->level(), 4);
 }
 
 TEST_F(MapFixture, TheWayToLevelFiveShowsTheStarRewardsInstead) {
@@ -404,13 +427,13 @@ TEST_F(MapFixture, TheWayToLevelFiveShowsTheStarRewardsInstead) {
   hexpop::LevelManager::Get().selectedLevel = 4;
   OpenMap();
   ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::StarRewards; }, 300));
-  EXPECT_EQ(hexpop::PlayPanel::panel(), nullptr);
+  EXPECT_EQ(Map()->playPanel, nullptr);
 }
 
 TEST_F(MapFixture, AnIdleMapPointsAtTheNextLevelAndATapHidesTheFinger) {
   Profile(2, {{1, 3}, {2, 3}});
   OpenMap();
-  hexpop::MapUI* ui = hexpop::MapUI::Instance();
+  hexpop::MapUI* ui = Map()->ui;
   Seconds(5);
   EXPECT_FALSE(ui->idleFinger->activeSelf());
   Seconds(6);
@@ -442,8 +465,8 @@ TEST_F(MapFixture, WinningTheLastLevelOfAMapOpensOnTheNextWithTheClouds) {
   um.movedToNextMap = true;
   hexpop::LevelManager::Get().selectedLevel = 10;
   OpenMap();
-  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 1);
-  ASSERT_TRUE(Until([] { return !hexpop::LevelButtons::avatarWalking; }, 300));
+  EXPECT_EQ(Map()->ui->mapIndex, 1);
+  ASSERT_TRUE(Until([] { return !Map()->avatarWalking; }, 300));
   EXPECT_EQ(um.currentMap, 1);
   EXPECT_EQ(Button(11)->state.look, LevelLook::Current);
   // A map change shows the new map; the panel doesn't open by itself.
@@ -474,10 +497,9 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     hexpop::UserManager& um = hexpop::UserManager::Instance();
     um.SetLevelStarAndScore(c.won, c.stars, 1000 * c.stars);
     OpenMap();
-    ASSERT_EQ(hexpop::MapUI::Instance()->mapIndex, c.shownMap);
-    EXPECT_EQ(hexpop::LevelButtons::avatarWalking, c.opens);
-    ASSERT_TRUE(Until(
-        [] { return !hexpop::LevelButtons::avatarWalking && !hexpop::LevelButtons::Instance()->unlocking; }, 300));
+    ASSERT_EQ(Map()->ui->mapIndex, c.shownMap);
+    EXPECT_EQ(Map()->avatarWalking, c.opens);
+    ASSERT_TRUE(Until([] { return !Map()->avatarWalking && !Map()->buttons->unlocking; }, 300));
     Seconds(1);
     EXPECT_FALSE(um.newLevelOpened);
     EXPECT_EQ(um.currentMap, c.shownMap);
@@ -485,16 +507,16 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
       ASSERT_TRUE(Button(c.won + 1));
       EXPECT_EQ(Button(c.won + 1)->state.look, LevelLook::Current);
     } else {
-      EXPECT_FALSE(hexpop::LevelButtons::Instance()->avatar) << "nothing left to play";
+      EXPECT_FALSE(Map()->buttons->avatar) << "nothing left to play";
     }
-    EXPECT_EQ(hexpop::PlayPanel::panel() ? hexpop::PlayPanel::panel()->level() : 0, c.panelLevel);
+    EXPECT_EQ(Map()->playPanel ? Map()->playPanel->level() : 0, c.panelLevel);
     // The level just won, on its own map, is open with its stars.
-    if (hexpop::PlayPanel::panel()) hexpop::UI::Instance().ClosePanel(false);
-    hexpop::MapUI::Instance()->GoMap(hexpop::DataManager::Instance().MapOfLevel(c.won) - 1);
+    if (Map()->playPanel) hexpop::UI::Instance().ClosePanel(hexpop::PanelExit::AtOnce);
+    Map()->ui->GoMap(hexpop::DataManager::Instance().MapOfLevel(c.won) - 1);
     Frame();
     ASSERT_TRUE(Button(c.won));
     EXPECT_EQ(Button(c.won)->state.look, LevelLook::Open);
-    EXPECT_EQ(Button(c.won)->starCount, c.stars);
+    EXPECT_EQ(Button(c.won)->state.stars, c.stars);
   }
 }
 
@@ -502,10 +524,10 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
 TEST_F(MapFixture, NoDragOrZoomShowsPastThePaintingOnAnyKindOfMap) {
   Profile(600, {}, 25);
   OpenMap();
-  hexpop::MapLayer* m = hexpop::MapLayer::Instance();
+  hexpop::MapLayer* m = Map()->layer;
   eng::Input& in = engine->input();
   for (int map : {0, 1, 2, 8, 17, 25}) {
-    hexpop::MapUI::Instance()->GoMap(map);
+    Map()->ui->GoMap(map);
     Frame();
     for (float zoom : {hexpop::MapLayer::kMinZoom, hexpop::MapLayer::kMaxZoom}) {
       m->SetZoom(zoom);
@@ -550,7 +572,7 @@ TEST_F(MapFixture, PagingShowsTheStartOfTheMapsPath) {
   OpenMap();
   hexpop::DataManager& dm = hexpop::DataManager::Instance();
   for (int map : {0, 1, 4, 8, 17, 25}) {
-    hexpop::MapUI::Instance()->GoMap(map);
+    Map()->ui->GoMap(map);
     Frame();
     const int first = dm.levelsBeforeMap[static_cast<size_t>(map)] + 1;
     ASSERT_TRUE(Button(first)) << "map " << map;
@@ -573,13 +595,13 @@ TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 100);
   EXPECT_EQ(hexpop::GetKeyInt("DB_MapReward1_1"), 1);
   // The chest of level 7 ("LevelReward": 300 coins), once.
-  EXPECT_TRUE(hexpop::OpenLevelReward(7));
-  EXPECT_FALSE(hexpop::OpenLevelReward(7));
+  EXPECT_TRUE(hexpop::OpenLevelReward(7, Map()));
+  EXPECT_FALSE(hexpop::OpenLevelReward(7, Map()));
   EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 400);
   // Both marks are on disk after the frame, with the coins.
   Restart();
   EXPECT_EQ(hexpop::GetKeyInt("DB_GB"), coins + 400);
-  EXPECT_FALSE(hexpop::OpenLevelReward(7));
+  EXPECT_FALSE(hexpop::OpenLevelReward(7, Map()));
 }
 
 TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
@@ -587,12 +609,12 @@ TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
   OpenMap();
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::MapOverview);
   Frames(30);
-  hexpop::MapOverviewPanel* list = hexpop::MapOverviewPanel::action();
+  hexpop::MapOverviewPanel* list = Map()->overview;
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->mapEntries.size(), 26u);
   list->mapEntries[4]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
   Frames(30);
-  EXPECT_EQ(hexpop::MapUI::Instance()->mapIndex, 4);
+  EXPECT_EQ(Map()->ui->mapIndex, 4);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
 

@@ -129,13 +129,13 @@ TEST_F(Results, APanelOverTheBoardOrThePauseHoldsTheShot) {
   Frames(2);
   EXPECT_TRUE(ctx->shotSeams.panelOpen());
   EXPECT_TRUE(refused()) << "under a notice";
-  UI::Instance().ClosePanel(false);
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
   Frames(2);
   UI::Instance().OpenPanel(UIPanelType::PauseDialog);
   Frames(2);
   EXPECT_TRUE(ctx->shotSeams.paused());
   EXPECT_TRUE(refused()) << "under the pause dialog";
-  UI::Instance().ClosePanel(false);
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
   Seconds(0.5);
   EXPECT_FALSE(ctx->shotSeams.panelOpen());
   EXPECT_FALSE(ctx->shotSeams.paused());
@@ -285,7 +285,7 @@ TEST_F(Results, LossStreakCountsLossesOfOneLevelInARow) {
     Frames(3);
     EXPECT_EQ(lm.run.lossStreak, l.streak) << "level " << l.level;
     EXPECT_EQ(lm.run.lossStreakLevel, l.level);
-    UI::Instance().ClosePanel(false);
+    UI::Instance().ClosePanel(PanelExit::AtOnce);
     SceneManager::Instance().targetScene = SceneKind::None;
     Frames(1);
   }
@@ -369,7 +369,7 @@ TEST_F(Results, TheBoosterTipOfAFirstWinGrantsItsBoosterOnce) {
   EXPECT_FALSE(BoosterTipPanel::Reward(13, true));
   dynamic_cast<BoosterTipPanel*>(UI::Instance().OpenPanel(UIPanelType::BoosterTip))->level = 13;
   Seconds(0.4);
-  UI::Instance().ClosePanel(false);
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
   Frames(2);
   EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
 }
@@ -465,7 +465,7 @@ TEST_F(Results, ABoosterButtonOrTheMoreShotsVideoSaysItIsNotInThisVersion) {
   Click(play->boosterColumn->buttons[0].get());
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
   EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
-  UI::Instance().ClosePanel(false);
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
   PassLock();
   // The +5 button, shown at ten shots left: no video, so no shots.
   while (lm.shotsLeft > 10) Shoot();
@@ -493,7 +493,7 @@ TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30)) << "uncharged: the purchase that is not here yet";
   Frames(2);
   EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BucketBoosters));
-  UI::Instance().ClosePanel(false);
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
   Seconds(0.5);
   bucket->FillCharge();
   tap->Tap();
