@@ -3,6 +3,7 @@
 #include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/edition.h"
 #include "app/error_log.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
@@ -26,6 +27,7 @@ void ResetAppState() {
   UI::ResetForTests();
   LevelManager::Get().Reset();
   Notice() = {};
+  ResetLeftOutForTests();
   ErrorLogUploader::Get().Reset();
   DataManager::ResetForTests();
   UserManager::ResetForTests();

@@ -1,5 +1,7 @@
 #include "app/edition.h"
 
+#include <set>
+
 #include "app/notice_panel.h"
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -42,6 +44,17 @@ std::string NotInThisVersionText(Feature f) {
     if (const std::string* t = texts.TryGet(id, language); t && !t->empty()) return *t;
   return "This is not in this version of the game yet.";
 }
+
+namespace {
+std::set<Feature>& LeftOutFeatures() {
+  static std::set<Feature> features;
+  return features;
+}
+}  // namespace
+
+bool IsLeftOut(Feature f) { return LeftOutFeatures().count(f) != 0; }
+void MarkLeftOut(Feature f) { LeftOutFeatures().insert(f); }
+void ResetLeftOutForTests() { LeftOutFeatures().clear(); }
 
 void NotInThisVersion(Feature f, std::function<void()> then) {
   eng::Log::Info(std::string("not in this version: ") + InfoOf(f).name);

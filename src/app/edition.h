@@ -38,6 +38,14 @@ struct FeatureInfo {
 const std::vector<FeatureInfo>& Features();
 const FeatureInfo& InfoOf(Feature f);
 
+// Whether this run leaves the feature out. The shipped game's wiring marks each feature its list
+// stands in for before any scene runs; a screen outside the game scene asks here before it leads
+// the player to one (the pre-level boosters on the pre-play panel, say), so that the day the
+// feature comes, the screen follows the list without a change of its own.
+bool IsLeftOut(Feature f);
+void MarkLeftOut(Feature f);
+void ResetLeftOutForTests();
+
 // The translated "not in this version" notice for a feature, over whatever is on screen; `then`
 // runs once the player has closed it.
 void NotInThisVersion(Feature f, std::function<void()> then = nullptr);

@@ -163,6 +163,8 @@ void ConnectGameScene(GameContext& ctx) {
 
 void ConnectRunSeams() {
   UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
+  for (const OffSeam& o : OffSeams())
+    if (!(kBoosterTipEdition && o.feature == Feature::BoosterTip)) MarkLeftOut(o.feature);
 }
 
 GameSceneRecipe ShippedGameScene() {

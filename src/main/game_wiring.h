@@ -31,7 +31,8 @@ GameSceneRecipe ShippedGameScene();
 // Connects every seam of a game scene's context the way the shipped game does.
 void ConnectGameScene(GameContext& ctx);
 
-// Connects the seams that live for the whole run (the profile's).
+// Connects the seams that live for the whole run (the profile's), and marks each feature the list
+// stands in for as left out (LeftOut in app/edition.h).
 void ConnectRunSeams();
 
 // A seam the shipped game connects to a stand-in, and the left-out feature it stands in for.

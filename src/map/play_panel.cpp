@@ -98,6 +98,11 @@ void BoosterTile::OnPressed() {
     SetKeyInt("DB_SkillOpen_" + std::to_string(kind), 1);
     if (p->guideHand) p->guideHand->SetActive(false);
   }
+  // Chosen here, a booster would be spent at the start of the level for nothing.
+  if (IsLeftOut(Feature::InPlayBoosters)) {
+    NotInThisVersion(Feature::InPlayBoosters);
+    return;
+  }
   if (Count() < 1) {
     NotInThisVersion(Feature::BoosterShop);
     return;

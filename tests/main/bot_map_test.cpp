@@ -19,6 +19,7 @@
 #include "main/options.h"
 #include "main/run.h"
 #include "map/map_scene.h"
+#include "map/play_panel.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/ui.h"
@@ -110,6 +111,47 @@ TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging
     std::ostringstream out, err;
     ASSERT_EQ(RunBot(FromMap(c.level, c.level), out, err), 0) << err.str() << out.str();
     EXPECT_EQ(out.str().rfind("level " + std::to_string(c.level) + ": won", 0), 0u) << out.str();
+  }
+}
+
+// The pre-level boosters do not take effect in this edition: the tiles on the pre-play panel of
+// the shipped game say so instead of choosing a booster that the level's start would spend.
+TEST_F(BotFromMap, APreLevelBoosterTileSaysBoostersAreLeftOutAndSpendsNothing) {
+  struct Case {
+    int level;
+    const char* why;
+  } cases[] = {{20, "a booster chosen freely"}, {16, "the lesson of the long aim line"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ResetAppState();
+    eng::Engine engine;
+    engine.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+    RegisterScenes(engine);
+    SetKeyInt("DB_FirstLoginGame", 1);
+    SetKeyInt("DB_iNowPassLevelID", c.level - 1);
+    SetKeyInt("DB_Skill_Count_1", 2);
+    engine.LoadSceneNow(kTitleSceneName);
+    auto mapReady = [] { return MapContext::Now() && MapContext::Now()->ui && MapContext::Now()->ui->interactive; };
+    for (int i = 0; i < 600 && !mapReady(); ++i) engine.Tick(1.0 / 60);
+    ASSERT_TRUE(mapReady());
+    UserManager::Instance().highestLevelPassed = c.level - 1;
+    LevelManager::Get().selectedLevel = c.level;
+    UI::Instance().OpenPanel(UIPanelType::PrePlay);
+    for (int i = 0; i < 40; ++i) engine.Tick(1.0 / 60);
+    PlayPanel* panel = MapContext::Now()->playPanel;
+    ASSERT_NE(panel, nullptr);
+    BoosterTile* aim = nullptr;
+    for (auto& t : panel->tiles)
+      if (t && t->kind == 1) aim = t.get();
+    ASSERT_NE(aim, nullptr);
+
+    aim->OnPressed();
+    for (int i = 0; i < 10; ++i) engine.Tick(1.0 / 60);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
+    EXPECT_FALSE(aim->selected);
+    EXPECT_EQ(GetKeyInt("DB_Skill_Select_1", -1), 0);
+    EXPECT_EQ(panel->lessonTile, 0) << "the lesson is over once its tile was tapped";
+    EXPECT_EQ(GetKeyInt("DB_Skill_Count_1"), 2);
   }
 }
 
