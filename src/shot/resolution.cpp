@@ -334,7 +334,11 @@ void Resolution::ResolveShot(Bubble* shot, const std::string& magicElfColour) {
   board->resolving = true;
   eng::StartRoutine(board, board->WaitUntilQuiet());
   panDelay = 0;
-  Landing l{shot, *board, BoardMultiplier(context()), shot->entry.row, shot->entry.col};
+  Landing l{.shot = shot,
+            .board = *board,
+            .multiplier = BoardMultiplier(context()),
+            .row = shot->entry.row,
+            .col = shot->entry.col};
 
   if (l.booster() && !SetOffBoosterShot(l)) return;
   if (AttrOf(shot->entry.key) == attr::kMagicElf) TakeColourWithMagicElf(l, magicElfColour);

@@ -79,13 +79,13 @@ class Resolution : public eng::Component {
   struct Landing {
     Bubble* shot;
     Board& board;
-    int multiplier;                   // the board's removal multiplier
-    int row, col;                     // the shot's cell
-    std::vector<Cell> group;          // the popping group, the shot's cell first
-    std::vector<Bubble*> members;     // its bubbles
-    bool reacted = false;             // a special neighbour went off
-    bool hangingPointPopped = false;  // a hanging point went (the combo streak stays)
-    bool groupScored = false;         // the group text scored the group: its bubbles score nothing
+    int multiplier;                     // the board's removal multiplier
+    int row, col;                       // the shot's cell
+    std::vector<Cell> group = {};       // the popping group, the shot's cell first
+    std::vector<Bubble*> members = {};  // its bubbles
+    bool reacted = false;               // a special neighbour went off
+    bool hangingPointPopped = false;    // a hanging point went (the combo streak stays)
+    bool groupScored = false;           // the group text scored the group: its bubbles score nothing
     // An effect far above the view: the camera pans up to the highest one first.
     bool cameraPans = false;
     float panToY = -1e9f;
