@@ -83,6 +83,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.save_dir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--panel") {
+      if (!value(o.panel)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(o.lang)) return std::nullopt;
     } else if (a == "--screenshot") {
@@ -132,7 +134,8 @@ Play:
   --windowed            play in a window (the default)
   --fullscreen          play full screen (F11 or Alt+Enter toggles)
   --size WxH            window size in pixels (default 540x960)
-  --lang CODE           language of the texts
+  --lang NAME           language of the texts, as the text table names it
+                        (English, French, Simplified_Chinese, ...)
   --capture DIR         write a PNG of the window to DIR once a second
                         (F12 saves one to the data folder at any time)
 
@@ -147,6 +150,9 @@ Headless:
   --screenshot FILE     render offscreen and write a PNG (with --frames)
   --scene NAME          the scene to start in
   --level ID            the level to start with
+  --panel TYPE[:TAB]    open a panel of that type (as the panel-type table
+                        names it) over the scene, the map by default; the
+                        shop takes a tab: ChinaShop:gifts, :props, :diamonds
   --aim DEGREES         hold the launcher's aim (90 is straight up), so the
                         screenshot shows the aim guide
 

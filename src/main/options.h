@@ -16,6 +16,7 @@ struct Options {
   std::string data_dir;
   std::string save_dir;
   std::string scene;
+  std::string panel;  // --panel TYPE[:TAB]: a panel opened over the first scene
   std::string lang;
   int level = 0;
   std::optional<float> aim;  // degrees: hold the launcher's aim (screenshots show the guide)

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "app/error_log.h"
+#include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
+#include "data/store.h"
+#include "economy/shop_panel.h"
 #include "main/game_wiring.h"
 #include "main/services.h"
+#include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/offscreen.h"
@@ -46,10 +50,35 @@ void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
   ErrorLogUploader::Get().Configure(folder, std::move(url));
 }
 
+// --panel TYPE[:TAB]: opens the panel once the scene has settled.
+class PanelOpener : public eng::Component {
+ public:
+  explicit PanelOpener(std::string spec) : spec_(std::move(spec)) {}
+  void Update() override {
+    if (++frames_ != 3) return;
+    const size_t colon = spec_.find(':');
+    const std::string type = spec_.substr(0, colon);
+    const std::string tab = colon == std::string::npos ? "" : spec_.substr(colon + 1);
+    const std::optional<UIPanelType> t = ParsePanelType(type);
+    if (!t) {
+      eng::Log::Error("--panel: no panel type \"" + type + "\"");
+      return;
+    }
+    if (*t == UIPanelType::Shop)
+      OpenShop(tab == "diamonds" ? ShopTab::Diamonds : tab == "props" ? ShopTab::Props : ShopTab::Gifts);
+    else
+      UI::Instance().OpenPanel(*t);
+  }
+
+ private:
+  std::string spec_;
+  int frames_ = 0;
+};
+
 // The scene named on the command line, else the first scene of the game. False (and a message)
 // for a name the registry doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
-  const std::string name = opts.scene.empty() ? kTitleSceneName : opts.scene;
+  const std::string name = !opts.scene.empty() ? opts.scene : !opts.panel.empty() ? kMapSceneName : kTitleSceneName;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
     std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
@@ -122,7 +151,13 @@ int Run(const Options& opts) {
   eng::RegisterWorldPass();
   RegisterScenes(engine);
   SetUpErrorReports(engine, opts);
+  if (!opts.lang.empty()) SetKeyString("DB_Language", opts.lang);
   if (!EnterFirstScene(engine, opts)) return 2;
+  if (!opts.panel.empty()) {
+    auto* opener = eng::GameObject::Create("PanelOpener");
+    eng::DontDestroyOnLoad(opener);
+    opener->AddComponent<PanelOpener>(opts.panel);
+  }
   if (opts.aim) {
     auto* holder = eng::GameObject::Create("AimHolder");
     eng::DontDestroyOnLoad(holder);

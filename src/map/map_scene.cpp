@@ -19,6 +19,9 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/lives_shop.h"
+#include "economy/shop_panel.h"
+#include "economy/shop_services.h"
 #include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
@@ -79,29 +82,6 @@ bool MapInputBlocked(const MapContext* map) {
   if (UI::Exists() && UI::Instance().GetPanelCount() > 0) return true;
   if (map && map->ui && map->ui->inputTaken) return true;
   return false;
-}
-
-void OpenLivesShop() { NotInThisVersion(Feature::LivesShop); }
-
-void GrantReward(int rewardId, int count) {
-  if (count <= 0) return;
-  switch (rewardId) {
-    case 1: Lives::AddLives(count); break;
-    case 2: AddKeyInt("DB_GB", count); break;
-    case 3: AddKeyInt("DB_GOLD", count); break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count); break;
-    case 10: Lives::AddUnlimitedLives(count); break;
-    case 11: Lives::AddUnlimitedLives(count * 0.5); break;
-    case 12: Lives::AddUnlimitedLives(count * 2.0); break;
-    case 13: AddKeyInt("DB_LotteryTicket", count); break;
-    case 17: AddKeyInt("DB_Skill_Count_0", count); break;
-    default: eng::Log::Warning("reward id " + std::to_string(rewardId) + " has no grant on the map yet"); break;
-  }
 }
 
 // ---------------------------------------------------------------- MapDrag
@@ -860,11 +840,12 @@ void BuildMapScene(eng::Scene&) {
   OnTap(topLeft, [map] {
     if (!MapInputBlocked(map)) OpenLivesShop();
   });
+  // Coins are bought with diamonds, so both plates lead to the diamond packs.
   OnTap(topCenter, [map] {
-    if (!MapInputBlocked(map)) NotInThisVersion(Feature::Shop);
+    if (!MapInputBlocked(map)) OpenShop(ShopTab::Diamonds);
   });
   OnTap(topRight, [map] {
-    if (!MapInputBlocked(map)) NotInThisVersion(Feature::Shop);
+    if (!MapInputBlocked(map)) OpenShop(ShopTab::Diamonds);
   });
 
   // Map name ribbon under the bar.
@@ -957,6 +938,8 @@ void RegisterMapScene(eng::Engine& engine) {
   SetScenePictures(kMapSceneName, OpeningPictures);
   RegisterPlayPanel();
   RegisterMapPanels();
+  RegisterShopPanels();
+  RegisterLivesShop();
 }
 
 }  // namespace hexpop

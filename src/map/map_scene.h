@@ -13,6 +13,8 @@
 //   MapLayer          the map layer: stock zoom per map, double tap reset, cloud cover
 //   MapDrag / MapZoom on the layer: drag with limits and inertia; pinch and wheel zoom
 #include <vector>
+#include "economy/lives_shop.h"
+#include "economy/shop_services.h"
 
 #include "map/map_context.h"
 #include "map/map_layout.h"
@@ -181,11 +183,5 @@ class MapUI : public eng::Component {
   float secondTimer_ = 0;
   float idle_ = 0;
 };
-
-// Opens the lives shop; until the shop exists, a notice says how lives come back.
-void OpenLivesShop();
-
-// Grants a reward id × count to the profile (lives, coins, diamonds, boosters, unlimited lives).
-void GrantReward(int rewardId, int count);
 
 }  // namespace hexpop

@@ -83,6 +83,8 @@ class MoreShotsPanel : public BasePanel {
   void InitUI() override;
   void OnUpdate() override;
   void OnResume() override { bought = false; }
+  // Stays in view, without presses, under the shop.
+  void PauseUnderTop() override;
   void OnExit() override;
   void OnCloseButton() override;
   void OnPayDiamonds();

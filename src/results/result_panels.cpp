@@ -14,6 +14,7 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/shop_panel.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -222,6 +223,8 @@ void MoreShotsPanel::InitUI() {
   PlaySound("ui_info_swoop");
 }
 
+void MoreShotsPanel::PauseUnderTop() { canvasGroup()->blocksRaycasts = false; }
+
 void MoreShotsPanel::OnUpdate() {
   if (balanceLabel) balanceLabel->SetText(std::to_string(GetKeyInt("DB_GOLD", 0)));
 }
@@ -231,8 +234,8 @@ void MoreShotsPanel::OnPayDiamonds() {
   Analytics("ClickBuyBubble11");
   bought = true;
   if (GetKeyInt("DB_GOLD", 0) < shotsPrice) {
-    // The offer waits under the shop and is usable again when it closes (OnResume).
-    NotInThisVersion(Feature::Shop);
+    // The offer waits in view under the shop and is usable again when it closes (OnResume).
+    OpenShop(ShopTab::Diamonds);
     return;
   }
   Analytics("PayBuyBubble1");

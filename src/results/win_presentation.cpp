@@ -13,6 +13,7 @@
 #include "data/game_clock.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/shop_panel.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -370,7 +371,7 @@ void ChallengeResult::OnEnterButton() {
     return;
   }
   if (GetKeyInt("DB_GOLD", 0) < kPrice) {
-    NotInThisVersion(Feature::Shop);
+    OpenShop(ShopTab::Diamonds);
     eng::Destroy(gameObject());
     return;
   }
