@@ -574,6 +574,8 @@ void BuildSkillTip(GameObject* root, BoosterTipPanel* p) {
 }  // namespace
 
 void RegisterResultPanels() {
+  // The continue offer and the challenge entry send a player short of diamonds to the shop.
+  RegisterShopPanels();
   RegisterPanelTemplate<WinBannerPanel>(WinBannerPanel::kTemplatePath, BuildTipWin);
   RegisterPanelTemplate<FailBannerPanel>(FailBannerPanel::kTemplatePath, BuildTipFail);
   RegisterPanelTemplate<MoreShotsPanel>(MoreShotsPanel::kTemplatePath, BuildOffer);

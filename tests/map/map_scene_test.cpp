@@ -309,7 +309,7 @@ TEST_F(MapFixture, StartWithoutLivesOpensTheLivesShopAndStaysOnTheMap) {
   Frames(30);
   Map()->playPanel->OnStartBtn();
   Frames(60);
-  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::NoticePanel);
+  EXPECT_EQ(TopPanel(), hexpop::UIPanelType::BuyLivesChinaUI);
   EXPECT_FALSE(Map()->playPanel->heartFlying);
   EXPECT_NE(hexpop::SceneManager::Instance().targetScene, hexpop::SceneKind::GameScene);
   EXPECT_EQ(engine->activeScene().name(), hexpop::kMapSceneName);

@@ -1,6 +1,7 @@
 // The result flows on the game scene: the win banner and presentation, the offer of more shots
 // with its purchase, video and refusal, the fail banner and the lose dialog, the pause dialog
 // and the booster tip. What they grant is granted once.
+#include "economy/shop_panel.h"
 #include "results_fixture.h"
 
 #include "app/edition.h"
@@ -230,8 +231,11 @@ TEST_F(Results, TooFewDiamondsOpenTheShopAndTheOfferWaitsUnderIt) {
   SetKeyInt("DB_GOLD", 59);
   RunOutOfShots();
   Click(Child("NowBuyBubbleUIPanel", "bg/PayBubble"));
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
+  ASSERT_TRUE(WaitTop(UIPanelType::Shop, 30));
+  EXPECT_EQ(Live<ShopPanel>(UIPanelType::Shop)->tab(), ShopTab::Diamonds);
   EXPECT_TRUE(Live<MoreShotsPanel>(UIPanelType::MoreShots)->bought);
+  Seconds(0.5);
+  EXPECT_EQ(Live<MoreShotsPanel>(UIPanelType::MoreShots)->canvasGroup()->alpha, 1) << "in view under the shop";
   EXPECT_EQ(Stored("DB_GOLD"), 59);
   EXPECT_EQ(lm.shotsLeft, 0);
   UI::Instance().ClosePanel();
