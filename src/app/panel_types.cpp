@@ -52,6 +52,7 @@ constexpr const char* kNames[kPanelTypeCount] = {
     "Qiandao7Panel",
     "GuideMinPanel",
     "GuideMaxPanel",
+    "TestPaySheet",
 };
 }  // namespace
 

@@ -57,8 +57,9 @@ enum class UIPanelType : int {
   SevenDaySignIn,
   GuideMinPanel,
   GuideMaxPanel,
+  TestPaySheet,  // the sandbox store's purchase sheet (desktop only)
 };
-constexpr int kPanelTypeCount = 49;
+constexpr int kPanelTypeCount = 50;
 
 // SlideIn slides in from above and out downward; STATIC shows at the canvas origin; AsPlaced shows
 // where its template put it.

@@ -1,4 +1,5 @@
 #include "app/scene_flow.h"
+#include "app/test_pay_sheet.h"
 
 #include <algorithm>
 
@@ -316,6 +317,7 @@ void RegisterAppScenes(eng::Engine& engine) {
   engine.RegisterScene(kMapPlaceholderName, BuildMapPlaceholder);
   engine.RegisterScene(kGamePlaceholderName, BuildGamePlaceholder);
   RegisterPanelTemplates();
+  RegisterTestPaySheet();
 }
 
 }  // namespace hexpop

@@ -6,6 +6,7 @@
 #include "app/button_press.h"
 #include "app/edition.h"
 #include "app/gallery_scene.h"
+#include "app/host_bridge.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/user_manager.h"
@@ -71,15 +72,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
        }},
       {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
       {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
-      // No video, so no reward: the notice, and the offer stays as it was.
-      {{"play.rewardedVideo", F::RewardedVideos},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.rewardedVideo.Off(why, [](const std::function<void(bool)>& done) {
-           NotInThisVersion(Feature::RewardedVideos, [done] {
-             if (done) done(false);
-           });
-         });
-       }},
       // A won boss level still leads back to the map, after the notice.
       {{"play.bossReward", F::BossReward},
        [](GameContext& c, const std::string& why) {
@@ -132,6 +124,11 @@ const std::vector<OffSeam>& OffSeams() {
     std::vector<OffSeam> v;
     for (const LeftOut& l : LeftOutSeams()) v.push_back(l.off);
     v.push_back({"profile.resultImproved", Feature::Leaderboards});
+    // The goods of purchases and videos are the economy's; until it comes, nothing is sold and
+    // no video reward that would need it is given (HostBridge checks these before it asks).
+    v.push_back({"purchase.grant", Feature::Shop});
+    v.push_back({"purchase.showGoods", Feature::Shop});
+    v.push_back({"purchase.grantReward", Feature::Shop});
     return v;
   }();
   return list;
@@ -159,10 +156,17 @@ void ConnectGameScene(GameContext& ctx) {
   };
   ctx.shotSeams.paused = [] { return UI::Exists() && UI::Instance().LivePanel(UIPanelType::PauseDialog); };
   ctx.playSeams.acceptPress = [] { return ButtonPress::TryPress(nullptr); };
+  // The +5 button and the continue offer share the seam; the offer being up tells them apart.
+  ctx.playSeams.rewardedVideo = [&ctx](std::function<void(bool)> done) {
+    const VideoUse use = ctx.playSeams.offerOpen() ? VideoUse::ContinueOffer : VideoUse::InGameButton;
+    HostBridge::Instance().adverts.ShowRewardedVideo(use, std::move(done));
+  };
 }
 
 void ConnectRunSeams() {
   UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
+  PurchaseSeams& purchase = HostBridge::Instance().seams;
+  for (eng::SeamBase* seam : purchase.seams()) seam->OffToNothing(InfoOf(Feature::Shop).name);
   for (const OffSeam& o : OffSeams())
     if (!(kBoosterTipEdition && o.feature == Feature::BoosterTip)) MarkLeftOut(o.feature);
 }
@@ -187,6 +191,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectRunSeams();
+  HostBridge::Instance().Attach(engine);
 }
 
 }  // namespace hexpop

@@ -91,6 +91,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--capture") {
       if (!value(o.capture_dir)) return std::nullopt;
+    } else if (a == "--store") {
+      if (!value(v) || (v != "none" && v != "sandbox")) {
+        if (error.empty()) error = "--store wants none or sandbox, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.sandboxStore = v == "sandbox";
     } else if (a == "--windowed")
       o.windowed = true;
     else if (a == "--fullscreen")
@@ -144,6 +150,10 @@ Data:
   --save DIR            keep the player's progress and log in DIR
                         (default: the user's data folder)
   --seed N              seed of the random source (runs repeat exactly)
+  --store none|sandbox  the store: none (the default) sells nothing and plays
+                        rewarded videos in demo mode, without banners or
+                        interstitials; sandbox is a test store whose sheet
+                        asks Buy, Cancel or Fail, and no money is taken
 
 Headless:
   --frames N            run N frames without a window, then exit

@@ -26,6 +26,8 @@ struct Options {
   std::string screenshot;
   std::string capture_dir;  // --capture DIR: in a window, a PNG of it each second
   bool check_data = false;
+  // --store none|sandbox: the desktop's stand-in for the phone's store.
+  bool sandboxStore = false;
   // --bot --levels A-B [--json]: play the levels headless and print one result line each.
   bool bot = false;
   int levelFirst = 0, levelLast = 0;  // 0: no --levels given

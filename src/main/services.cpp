@@ -47,7 +47,8 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
   engine.SetPrefs(std::move(prefs));
 
   engine.SetHttp(std::make_unique<eng::CurlHttp>(engine));
-  engine.SetHost(std::make_unique<eng::DesktopHost>());
+  engine.SetHost(
+      std::make_unique<eng::DesktopHost>(opts.sandboxStore ? eng::DesktopStore::Sandbox : eng::DesktopStore::None));
   return true;
 }
 

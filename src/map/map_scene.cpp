@@ -8,6 +8,7 @@
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/edition.h"
+#include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
@@ -594,6 +595,9 @@ std::vector<std::string> OpeningPictures() {
 
 void MapUI::Start() {
   UserManager& um = UserManager::Instance();
+  // A purchase the host answered while the game was away is asked for again here.
+  HostBridge::Instance().purchases.RestoreOnMapStart();
+  HostBridge::Instance().adverts.HideBanner();
   const int show = OpeningMap();
   CurrentRun().mapVisited = true;
   GoMap(show);

@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace eng {
 
@@ -141,11 +142,60 @@ DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
             {"getPackageName", "org.hexpop.game"},
             {"getAppVersionName", HEXPOP_VERSION},
             {"getAppVersionCode", "1"}};
-  // What the desktop build offers: purchases, codes, the help and legal pages and rewarded
-  // adverts, no cross-promotion and no demo mode.
-  app_info_ = {{"iap", "1"},  {"excode", "1"}, {"help", "1"},         {"privacy", "1"}, {"protocol", "1"},
-               {"more", "0"}, {"moreAd", "0"}, {"reward_video", "1"}, {"ad_flag", "1"}, {"cadpa", "0"},
-               {"demo", "0"}, {"demoAd", "0"}, {"lang", "en"}};
+  // The literals a phone's configuration answers: "true"/"false", and "y"/"n" for the demo
+  // switches. This host offers purchases, codes, the help and legal pages and rewarded adverts,
+  // no cross-promotion and no demo mode.
+  app_info_ = {{"iap", "true"},      {"excode", "true"}, {"help", "true"},    {"privacy", "true"},
+               {"protocol", "true"}, {"more", "false"},  {"moreAd", "false"}, {"reward_video", "true"},
+               {"ad_flag", "true"},  {"cadpa", "false"}, {"demo", "n"},       {"demoAd", "n"},
+               {"lang", "en"}};
+}
+
+DesktopHost::DesktopHost(DesktopStore store) : DesktopHost() {
+  store_ = store;
+  if (store == DesktopStore::None) {
+    // Nothing for sale, every rewarded video in demo mode, no banner and no interstitial.
+    app_info_["iap"] = "false";
+    app_info_["ad_flag"] = "false";
+    app_info_["demoAd"] = "y";
+    settings_.ads_available = false;
+    settings_.pay = PayOutcome::Fail;
+  } else {
+    settings_.pay = PayOutcome::Sheet;
+  }
+}
+
+namespace {
+constexpr const char* kApprovedKey = "SandboxStorePaid";
+}
+
+std::set<std::string> DesktopHost::ApprovedOrders() const {
+  std::set<std::string> out;
+  Prefs* prefs = Engine::Get().prefs();
+  if (!prefs) return out;
+  const std::string list = prefs->GetString(kApprovedKey);
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) out.insert(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+void DesktopHost::AnswerPay(const std::string& order, PayOutcome outcome) {
+  switch (outcome) {
+    case PayOutcome::Succeed: {
+      if (Prefs* prefs = Engine::Get().prefs(); prefs && !ApprovedOrders().count(order))
+        prefs->SetString(kApprovedKey, prefs->GetString(kApprovedKey) + order + ",");
+      SendCallback("onPaySuccess", order);
+      break;
+    }
+    case PayOutcome::Fail: SendCallback("onPayFailure", "payment for " + order + " declined"); break;
+    case PayOutcome::Cancel: SendCallback("onPayCanceled", order); break;
+    case PayOutcome::Sheet: break;
+  }
 }
 
 void DesktopHost::SetPayPoint(PayPoint point) {
@@ -215,9 +265,17 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
   if (name == "pay") {
     // payId, code, name, amount
     const std::string id = Arg(args, 0);
+    // The success names the order (the code) when the game gave one.
+    const std::string order = Arg(args, 1).empty() ? id : Arg(args, 1);
     Log::Info("desktop host: paying for " + id + " (" + Arg(args, 2) + ", " + Arg(args, 3) + ")");
     switch (settings_.pay) {
-      case PayOutcome::Succeed: SendCallbackAfter(settings_.pay_seconds, "onPaySuccess", id); break;
+      case PayOutcome::Sheet:
+        if (pay_sheet_)
+          pay_sheet_({id, order, Arg(args, 2), Arg(args, 3)});
+        else
+          Log::Info("desktop host: order " + order + " waits for its answer");
+        break;
+      case PayOutcome::Succeed: SendCallbackAfter(settings_.pay_seconds, "onPaySuccess", order); break;
       case PayOutcome::Fail:
         SendCallbackAfter(settings_.pay_seconds, "onPayFailure", "payment for " + id + " declined");
         break;
@@ -226,7 +284,12 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
     return std::nullopt;
   }
   if (name == "check_pay") {
-    SendCallback("onPayFailure", "no unfinished payment for " + Arg(args, 0));
+    // payId, code: an order this store approved is paid; anything else is not.
+    const std::string order = Arg(args, 1).empty() ? Arg(args, 0) : Arg(args, 1);
+    if (store_ == DesktopStore::Sandbox && ApprovedOrders().count(order))
+      SendCallback("onPaySuccess", order);
+    else
+      SendCallback("onPayFailure", "no unfinished payment for " + order);
     return std::nullopt;
   }
   if (name == "getPayPoint") {

@@ -70,9 +70,18 @@ class Host {
 // be played and tested without a phone. Payments succeed after a short delay (or fail or are
 // cancelled, as set), adverts play for a while and end with their reward, toasts go to the log,
 // the app info keys answer from a table, and the exit dialog confirms (or cancels, as set).
+//
+// Two stores stand in for the phone's: `None` sells nothing (the "iap" flag reads false) and plays
+// every rewarded video in demo mode, with no banner and no interstitial; `Sandbox` is a test
+// store whose every purchase goes to the pay sheet (the game draws it) and is answered through
+// the same callbacks a phone store uses, and which remembers the orders it approved, as a real
+// store does, so that "check_pay" after a restart finds them.
+enum class DesktopStore { None, Sandbox };
+
 class DesktopHost final : public Host {
  public:
-  enum class PayOutcome { Succeed, Fail, Cancel };
+  // Sheet: the purchase waits for AnswerPay (the sandbox's sheet, or a test).
+  enum class PayOutcome { Succeed, Fail, Cancel, Sheet };
   struct Settings {
     PayOutcome pay = PayOutcome::Succeed;
     double pay_seconds = 1.0;
@@ -88,8 +97,16 @@ class DesktopHost final : public Host {
     std::string currency = "CNY";
   };
 
+  // One purchase asked of the store: "pay"'s arguments.
+  struct PayRequest {
+    std::string payId, order, name, amount;
+  };
+
   DesktopHost();
   explicit DesktopHost(Settings settings);
+  explicit DesktopHost(DesktopStore store);
+
+  DesktopStore store() const { return store_; }
 
   std::optional<std::string> Call(std::string_view name, const HostArgs& args = {}) override;
 
@@ -99,6 +116,16 @@ class DesktopHost final : public Host {
   void SetPayPoint(PayPoint point);
   const std::vector<std::string>& toasts() const { return toasts_; }
 
+  // Where a purchase of PayOutcome::Sheet goes (the sandbox's sheet); without one it is logged
+  // and waits for AnswerPay.
+  void SetPaySheet(std::function<void(const PayRequest&)> sheet) { pay_sheet_ = std::move(sheet); }
+  // The store's answer for an order: the callback a phone store sends (a frame later). An
+  // approved order is remembered in the preferences ("SandboxStorePaid"), so "check_pay" finds
+  // it after a restart. Answering twice sends twice, as a faulty store might.
+  void AnswerPay(const std::string& order, PayOutcome outcome);
+  // The orders this store approved (kept across runs).
+  std::set<std::string> ApprovedOrders() const;
+
   // The names this host answers (the game's whole set of calls out).
   static const std::set<std::string, std::less<>>& KnownCalls();
 
@@ -107,6 +134,8 @@ class DesktopHost final : public Host {
   std::string PayPointJson(const PayPoint& p) const;
 
   Settings settings_;
+  DesktopStore store_ = DesktopStore::Sandbox;
+  std::function<void(const PayRequest&)> pay_sheet_;
   std::map<std::string, std::string, std::less<>> app_info_;
   std::map<std::string, std::string, std::less<>> texts_;
   std::map<std::string, PayPoint, std::less<>> pay_points_;

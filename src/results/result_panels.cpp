@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/edition.h"
+#include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
@@ -308,6 +309,7 @@ void MoreShotsPanel::OnExit() {
 // ---- the lose dialog ----
 
 void LosePanel::InitUI() {
+  HostBridge::Instance().adverts.ShowInterstitial();
   LevelManager& lm = LevelManager::Get();
   const int level = Level();
   Analytics("LevelLog:lose:" + LevelTag());
@@ -610,6 +612,8 @@ T* Live(UIPanelType type) {
 void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
   PlaySeams& play = ctx.playSeams;
   play.winBanner = [](std::function<void()> whenGone) {
+    // Every win sequence starts with the interstitial (when the host has one to show).
+    HostBridge::Instance().adverts.ShowInterstitial();
     auto* banner = dynamic_cast<WinBannerPanel*>(UI::Instance().OpenPanel(UIPanelType::WinBanner));
     if (!banner) {
       // No banner could open: the win must still go on.

@@ -34,6 +34,7 @@ set(kEngineLibraryUsers
 # The readers (and writers) of JSON documents, wherever they are.
 set(kJsonReaders
   "src/platform/host.cpp"              # the phone host's answers (pay points, app info) are JSON
+  "src/app/host_bridge.cpp"            # reads the price text of a pay point the host answers
   "src/board/level_data.h"             # a level document is JSON: LevelJson holds its tree
   "src/app/panel_stack.cpp"            # parses the panel type table, a JSON document
   "src/main/bot.cpp"                   # writes the bot's --json lines

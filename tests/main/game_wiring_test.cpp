@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/edition.h"
+#include "app/host_bridge.h"
 #include "board/game_scene.h"
 #include "data/data_manager.h"
 #include "data/user_manager.h"
@@ -66,6 +67,7 @@ TEST(GameWiring, EverySeamOfAGameSceneIsConnectedAndOnlyTheListedOnesStandIn) {
 
     std::vector<eng::SeamSet*> sets = ctx->SeamSets();
     sets.push_back(&UserManager::Instance().seams);
+    sets.push_back(&HostBridge::Instance().seams);
     const SeamReport r = Report(sets);
     EXPECT_EQ(r.unconnected, std::vector<std::string>{}) << "every seam is connected";
     for (const auto& [seam, reason] : r.off) {

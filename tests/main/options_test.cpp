@@ -13,10 +13,10 @@ using hexpop::ParseOptions;
 
 TEST(Options, FlagsSetTheirFields) {
   std::string error;
-  auto o =
-      ParseOptions({"--frames", "30", "--seed", "7", "--level", "80000", "--size", "720x1280", "--scene", "game",
-                    "--aim", "60", "--save", "/tmp/s", "--data", "/tmp/d", "--screenshot", "a.png", "--check-data"},
-                   error);
+  auto o = ParseOptions({"--frames", "30",      "--seed",       "7",     "--level",      "80000",   "--size",
+                         "720x1280", "--scene", "game",         "--aim", "60",           "--save",  "/tmp/s",
+                         "--data",   "/tmp/d",  "--screenshot", "a.png", "--check-data", "--store", "sandbox"},
+                        error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->frames, 30);
   EXPECT_TRUE(o->seed_given);
@@ -31,12 +31,14 @@ TEST(Options, FlagsSetTheirFields) {
   EXPECT_EQ(o->data_dir, "/tmp/d");
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_TRUE(o->check_data);
+  EXPECT_TRUE(o->sandboxStore);
+  EXPECT_FALSE(ParseOptions({}, error)->sandboxStore) << "no store is the default";
 }
 
 TEST(Options, BadValuesAreRefusedNamingTheFlag) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frames", "-1"}, {"--frames"},   {"--seed", "x"},  {"--level", "one"}, {"--size", "720"},
-      {"--size", "axb"},  {"--aim", "0"}, {"--aim", "180"}, {"--aim", "up"},    {"--no-such-flag"},
+      {"--frames", "-1"}, {"--frames"},     {"--seed", "x"}, {"--level", "one"}, {"--size", "720"},   {"--size", "axb"},
+      {"--aim", "0"},     {"--aim", "180"}, {"--aim", "up"}, {"--no-such-flag"}, {"--store", "paid"}, {"--store"},
   };
   for (const auto& args : cases) {
     std::string error;

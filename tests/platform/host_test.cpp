@@ -127,7 +127,7 @@ TEST_F(HostTest, DesktopPaymentEndsAfterItsDelayAsSet) {
     const char* arg_contains;
   };
   const Case cases[] = {
-      {DesktopHost::PayOutcome::Succeed, "onPaySuccess", "gold_2"},
+      {DesktopHost::PayOutcome::Succeed, "onPaySuccess", "002"},  // the order it was given
       {DesktopHost::PayOutcome::Fail, "onPayFailure", "gold_2"},
       {DesktopHost::PayOutcome::Cancel, "onPayCanceled", "gold_2"},
   };
@@ -220,8 +220,8 @@ TEST_F(HostTest, DesktopAnswersAppInfoAndAppTexts) {
     EXPECT_FALSE(v->empty()) << key;
   }
   EXPECT_EQ(host.Call("getAppInfo", {"no_such_key"}), "");
-  host.SetAppInfo("demo", "1");
-  EXPECT_EQ(host.Call("getAppInfo", {"demo"}), "1");
+  host.SetAppInfo("demo", "y");
+  EXPECT_EQ(host.Call("getAppInfo", {"demo"}), "y");
   EXPECT_EQ(host.Call("getAppVersionName"), HEXPOP_VERSION);
   for (const char* call : {"getChannel", "getAppName", "getPackageName", "getAppVersionCode"})
     EXPECT_FALSE(host.Call(call).value_or("").empty()) << call;

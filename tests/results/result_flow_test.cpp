@@ -5,10 +5,12 @@
 #include "results_fixture.h"
 
 #include "app/edition.h"
+#include "app/host_bridge.h"
 #include "board/launcher.h"
 #include "data/game_clock.h"
 #include "data/store.h"
 #include "platform/audio.h"
+#include "platform/host.h"
 #include "platform/ui/ui.h"
 #include "play/booster_column.h"
 #include "play/more_shots.h"
@@ -463,24 +465,36 @@ std::string NoticeText() {
   return n ? n->shownText() : std::string("<no notice>");
 }
 
-TEST_F(Results, ABoosterButtonOrTheMoreShotsVideoSaysItIsNotInThisVersion) {
+TEST_F(Results, ABoosterButtonSaysItIsNotInThisVersion) {
   StartResults(20, 2);
   PassLock();
   Click(play->boosterColumn->buttons[0].get());
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
   EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
-  UI::Instance().ClosePanel(PanelExit::AtOnce);
-  PassLock();
-  // The +5 button, shown at ten shots left: no video, so no shots.
-  while (lm.shotsLeft > 10) Shoot();
-  ASSERT_TRUE(play->moreShots->button && play->moreShots->button->activeSelf());
-  PassLock();
-  Click(play->moreShots->button.get());
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::RewardedVideos));
-  UI::Instance().TopPanel()->OnCloseButton();
-  Seconds(0.5);
-  EXPECT_EQ(lm.shotsLeft, 10) << "nothing granted";
+}
+
+// The +5 button's video: under the desktop's store without purchases (demo mode) it pays five
+// shots once; with no video to show, nothing.
+TEST_F(Results, TheMoreShotsVideoPaysFiveShotsInDemoModeAndNothingWithoutAVideo) {
+  for (bool demo : {true, false}) {
+    SCOPED_TRACE(demo ? "demo mode" : "no video");
+    eng::DesktopHost::Settings noAds;
+    noAds.ads_available = false;
+    engine.SetHost(demo ? std::make_unique<eng::DesktopHost>(eng::DesktopStore::None)
+                        : std::make_unique<eng::DesktopHost>(noAds));
+    HostBridge::Instance().Attach(engine);
+    StartResults(20, 2);
+    PassLock();
+    while (lm.shotsLeft > 10) Shoot();
+    ASSERT_TRUE(play->moreShots->button && play->moreShots->button->activeSelf());
+    PassLock();
+    Click(play->moreShots->button.get());
+    Seconds(0.5);
+    EXPECT_EQ(lm.shotsLeft, demo ? 15 : 10);
+    EXPECT_EQ(play->moreShots->button->activeSelf(), !demo) << "the button goes once it has paid";
+    Seconds(1);
+    EXPECT_EQ(lm.shotsLeft, demo ? 15 : 10) << "paid once";
+  }
 }
 
 TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
