@@ -43,7 +43,7 @@ bool CooldownPassed(const char* key, int longest) {
 // Goods of a reward id; false (with the notice) when this version can't grant them.
 bool CanGrantRewards() {
   if (!HostBridge::Instance().seams.grantReward.off()) return true;
-  NotInThisVersion(Feature::Shop);
+  NotInThisVersion(Feature::Payments);
   return false;
 }
 

@@ -97,7 +97,7 @@ Purchases::Start Purchases::Buy(const std::string& product) {
   }
   if (bridge.seams.grant.off()) {
     // Without the economy the goods could not be given: nothing is sold, so nothing is lost.
-    NotInThisVersion(Feature::Shop);
+    NotInThisVersion(Feature::Payments);
     return Start::NoStore;
   }
   if (awaitingAnswer()) {

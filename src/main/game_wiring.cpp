@@ -126,9 +126,9 @@ const std::vector<OffSeam>& OffSeams() {
     v.push_back({"profile.resultImproved", Feature::Leaderboards});
     // The goods of purchases and videos are the economy's; until it comes, nothing is sold and
     // no video reward that would need it is given (HostBridge checks these before it asks).
-    v.push_back({"purchase.grant", Feature::Shop});
-    v.push_back({"purchase.showGoods", Feature::Shop});
-    v.push_back({"purchase.grantReward", Feature::Shop});
+    v.push_back({"purchase.grant", Feature::Payments});
+    v.push_back({"purchase.showGoods", Feature::Payments});
+    v.push_back({"purchase.grantReward", Feature::Payments});
     return v;
   }();
   return list;
@@ -166,7 +166,7 @@ void ConnectGameScene(GameContext& ctx) {
 void ConnectRunSeams() {
   UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
   PurchaseSeams& purchase = HostBridge::Instance().seams;
-  for (eng::SeamBase* seam : purchase.seams()) seam->OffToNothing(InfoOf(Feature::Shop).name);
+  for (eng::SeamBase* seam : purchase.seams()) seam->OffToNothing(InfoOf(Feature::Payments).name);
   for (const OffSeam& o : OffSeams())
     if (!(kBoosterTipEdition && o.feature == Feature::BoosterTip)) MarkLeftOut(o.feature);
 }

@@ -226,7 +226,7 @@ TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
   ConnectRunSeams();  // the shipped list: the goods are left out
   EXPECT_EQ(Shop().Buy(kProduct), Purchases::Start::NoStore);
   EXPECT_TRUE(Purchases::OpenOrders().empty());
-  EXPECT_EQ(Notice().text, NotInThisVersionText(Feature::Shop));
+  EXPECT_EQ(Notice().text, NotInThisVersionText(Feature::Payments));
 }
 
 TEST_F(Purchase, FlagsReadAsTheHostSpellsThem) {
