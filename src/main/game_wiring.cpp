@@ -9,6 +9,7 @@
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/user_manager.h"
+#include "economy/booster_inventory.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -159,6 +160,8 @@ void ConnectGameScene(GameContext& ctx) {
   };
   ctx.shotSeams.paused = [] { return UI::Exists() && UI::Instance().LivePanel(UIPanelType::PauseDialog); };
   ctx.playSeams.acceptPress = [] { return ButtonPress::TryPress(nullptr); };
+  // Answered by the economy: the player's booster stock.
+  ctx.playSeams.useBooster = [](int kind) { return BoosterInventory::Use(kind); };
 }
 
 void ConnectRunSeams() {

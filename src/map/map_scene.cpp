@@ -19,6 +19,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/reward_dispatcher.h"
 #include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
@@ -82,27 +83,6 @@ bool MapInputBlocked(const MapContext* map) {
 }
 
 void OpenLivesShop() { NotInThisVersion(Feature::LivesShop); }
-
-void GrantReward(int rewardId, int count) {
-  if (count <= 0) return;
-  switch (rewardId) {
-    case 1: Lives::AddLives(count); break;
-    case 2: AddKeyInt("DB_GB", count); break;
-    case 3: AddKeyInt("DB_GOLD", count); break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: AddKeyInt("DB_Skill_Count_" + std::to_string(rewardId - 3), count); break;
-    case 10: Lives::AddUnlimitedLives(count); break;
-    case 11: Lives::AddUnlimitedLives(count * 0.5); break;
-    case 12: Lives::AddUnlimitedLives(count * 2.0); break;
-    case 13: AddKeyInt("DB_LotteryTicket", count); break;
-    case 17: AddKeyInt("DB_Skill_Count_0", count); break;
-    default: eng::Log::Warning("reward id " + std::to_string(rewardId) + " has no grant on the map yet"); break;
-  }
-}
 
 // ---------------------------------------------------------------- MapDrag
 
@@ -343,7 +323,7 @@ void LevelButton::ClickLevelReward() {
     ShowNotice(ReplaceAll(MapText("MapUnBtnText"), "LEVELID", std::to_string(n - 1)));
     return;
   }
-  OpenLevelReward(n, map);
+  OpenLevelReward(n, map, chest.get());
 }
 
 // ---------------------------------------------------------------- LevelButtons
@@ -736,10 +716,14 @@ void MapUI::OnBack() {
 void MapUI::ThankForRating() {
   // The player went to rate the game: thank them once.
   if (GetKeyInt("DB_bHaoping", 0) != 1) return;
-  SetKeyInt("DB_bHaoping", 2);
-  GrantReward(8, 2);
-  GrantReward(1, 30);
-  GrantReward(2, 2500);
+  {
+    // The thanks and the mark that they were given reach the disk together.
+    StoreTransaction thanks;
+    SetKeyInt("DB_bHaoping", 2);
+    GrantReward(8, 2, nullptr, false, "haoping", "def");
+    GrantReward(1, 30, nullptr, false, "haoping", "def");
+    GrantReward(2, 2500, nullptr, false, "haoping", "def");
+  }
   ShowLives();
   ShowCurrencies();
   ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");

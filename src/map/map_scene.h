@@ -185,7 +185,4 @@ class MapUI : public eng::Component {
 // Opens the lives shop; until the shop exists, a notice says how lives come back.
 void OpenLivesShop();
 
-// Grants a reward id × count to the profile (lives, coins, diamonds, boosters, unlimited lives).
-void GrantReward(int rewardId, int count);
-
 }  // namespace hexpop
