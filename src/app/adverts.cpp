@@ -139,9 +139,11 @@ void Adverts::GrantFreeVideo() {
   SetKeyInt("DB_VideoIndex", index >= kLadderRows ? 1 : index + 1);
 }
 
+bool Adverts::LoveAwardAvailable() const { return GetKeyInt("DB_ShowLoveAd" + DayStamp(), 0) < kLoveAwardsPerDay; }
+
 bool Adverts::LoveAward() {
   const std::string key = "DB_ShowLoveAd" + DayStamp();
-  if (GetKeyInt(key, 0) >= kLoveAwardsPerDay || !CanGrantRewards()) return false;
+  if (!LoveAwardAvailable() || !CanGrantRewards()) return false;
   StoreTransaction t;
   AddKeyInt(key, 1);
   HostBridge::Instance().seams.grantReward(1, 1, "Ad", "LoveAward");

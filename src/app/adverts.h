@@ -14,7 +14,7 @@
 
 namespace hexpop {
 
-enum class VideoUse { InGameButton, ContinueOffer, FreeVideo };
+enum class VideoUse { InGameButton, ContinueOffer, FreeVideo, Life };
 
 class Adverts {
  public:
@@ -36,6 +36,8 @@ class Adverts {
   // Daily video rewards: a life, at most 5 a day; a 6 % chance of a booster of kind 1, at most
   // 2 a day and then 3 hours apart. True when the reward counted.
   bool LoveAward();
+  // Whether a video life may still be taken today.
+  bool LoveAwardAvailable() const;
   bool SkillAward();
   static constexpr int kLoveAwardsPerDay = 5, kSkillAwardsPerDay = 2, kSkillAwardCooldown = 10800;
 

@@ -159,15 +159,6 @@ bool Lives::OfferLivesSale(eng::Random& random) {
   return true;
 }
 
-bool Lives::VideoLifeAvailable() { return GetKeyInt("DB_ShowLoveAd" + GameClock::Today(), 0) < kVideoLivesPerDay; }
-
-bool Lives::GrantVideoLife() {
-  if (!VideoLifeAvailable()) return false;
-  AddKeyInt("DB_ShowLoveAd" + GameClock::Today(), 1);
-  AddLives(1);
-  return true;
-}
-
 int Lives::FullReminderDelay() {
   if (UnlimitedSecondsLeft() > 0) return 0;
   const LivesClock c = Refresh();

@@ -20,7 +20,6 @@ namespace hexpop {
 inline constexpr int kMaxLives = 5;                // lives the clock refills to
 inline constexpr int kLivesPerLevel = 1;           // lives a level costs
 inline constexpr int kSecondsPerLife = 1800;       // seconds per life
-inline constexpr int kVideoLivesPerDay = 5;        // video lives per day
 inline constexpr int kRefillDiamonds = 150;        // diamonds for a refill to full
 inline constexpr int kLivesSaleCooldown = 259200;  // the lives-sale offer waits three days
 
@@ -56,10 +55,6 @@ class Lives {
   static int RefillCount();
   // Whether the map offers the lives sale now (draws from `random`; stores the time shown).
   static bool OfferLivesSale(eng::Random& random);
-  // Rewarded videos for a life: at most five a day ("DB_ShowLoveAd" + day).
-  static bool VideoLifeAvailable();
-  // Grants the life of a watched video and counts it for today; false when today's are used up.
-  static bool GrantVideoLife();
 
   // Seconds until the lives-full reminder should fire when the game goes to the background;
   // 0 when none is due (full, or unlimited).

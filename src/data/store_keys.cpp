@@ -151,6 +151,7 @@ const std::vector<StoreKey>& StoreKeys() {
       // Flower garden.
       K("DB_HuaBiCount"),
       K("DB_HuaFeiCount"),
+      K("DB_HuaFeiliaoDouble"),
       K("DB_HuaFeiStarTime"),
       K("DB_HuaShuiCount"),
       K("DB_HuaShuiStarTime"),

@@ -117,69 +117,6 @@ int UserManager::LifetimeTaskCount(std::string_view name) const {
   return GetKeyInt("DB_TaskCount1" + std::string(name), 0);
 }
 
-// ---- boosters ----
-
-std::optional<std::vector<GrantEntry>> ParseGrantList(std::string_view list, std::string_view key) {
-  std::vector<GrantEntry> out;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t comma = list.find(',', start);
-    size_t end = comma == std::string_view::npos ? list.size() : comma;
-    if (end - start >= 4) {
-      auto v = ParseInt64Strict(list.substr(start, end - start));
-      if (!v) {
-        eng::Log::Error("store " + std::string(key) + ": \"" + std::string(list.substr(start, end - start)) +
-                        "\" is not a time stamp; the list is left as it is");
-        return std::nullopt;
-      }
-      out.push_back({start, end - start, *v});
-    }
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
-std::string RemoveGrant(std::string_view list, const GrantEntry& e) {
-  std::string s(list);
-  if (e.pos + e.len < s.size() && s[e.pos + e.len] == ',')
-    s.erase(e.pos, e.len + 1);
-  else if (e.pos > 0 && s[e.pos - 1] == ',')
-    s.erase(e.pos - 1, e.len + 1);
-  else
-    s.erase(e.pos, e.len);
-  return s;
-}
-
-int UserManager::BoostersOwned() const {
-  const int64_t now = eng::UtcSeconds();
-  int64_t total = 0;
-  for (int k = 1; k <= 6; ++k) {
-    const std::string key = "DB_Skill_Count_Time_" + N(k);
-    if (auto list = ParseGrantList(GetKeyString(key, ""), key))
-      for (const auto& e : *list)
-        if (e.expiry - now > 60) ++total;
-    total += std::max(0, GetKeyInt("DB_Skill_Count_" + N(k), 0));
-  }
-  return Saturate32(total);
-}
-
-void UserManager::DropExpiredBoosterGrants() {
-  const int64_t now = eng::UtcSeconds();
-  for (int k = 1; k <= 6; ++k) {
-    const std::string key = "DB_Skill_Count_Time_" + N(k);
-    const std::string text = GetKeyString(key, "");
-    auto list = ParseGrantList(text, key);
-    if (!list) continue;
-    for (const auto& e : *list) {
-      if (e.expiry - now < 1) {
-        SetKeyString(key, RemoveGrant(text, e));
-        break;
-      }
-    }
-  }
-}
-
 // ---- offers and id ----
 
 int UserManager::PickGiftPack(int a, int b, eng::Random& random) const {

@@ -1,6 +1,6 @@
 #pragma once
-// The player's profile: progress, stars, scores, the current map, task counters, owned
-// boosters and the player id. Every change is written to the store at once.
+// The player's profile: progress, stars, scores, the current map, task counters and the
+// player id (the boosters owned are the economy's). Every change is written to the store at once.
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,11 +48,6 @@ class UserManager : public eng::Singleton<UserManager> {
   void AddLifetimeTaskCount(std::string_view name, int amount);
   int LifetimeTaskCount(std::string_view name) const;
 
-  // Boosters owned: timed grants of kinds 1..6 that last more than another minute, plus counts.
-  int BoostersOwned() const;
-  // Drops the first expired timed grant of each kind 1..6 (one per kind per call).
-  void DropExpiredBoosterGrants();
-
   // Kind of gift pack to offer after a level.
   int PickGiftPack(int a, int b, eng::Random& random) const;
   // The player id, made once (32 characters of the alphabet) and kept.
@@ -90,17 +85,6 @@ class UserLevelManager : public eng::Singleton<UserLevelManager> {
  protected:
   UserLevelManager() = default;
 };
-
-// Timed booster grants, stored as comma-separated expiry stamps. Entries shorter than four
-// characters (the empty ones around separators) carry no grant.
-struct GrantEntry {
-  size_t pos = 0, len = 0;
-  int64_t expiry = 0;
-};
-// Nothing (logged with `key`) when an entry isn't a whole number.
-std::optional<std::vector<GrantEntry>> ParseGrantList(std::string_view list, std::string_view key);
-// The list without entry `e` and exactly one separator next to it.
-std::string RemoveGrant(std::string_view list, const GrantEntry& e);
 
 // Start-up preparation and correction of the stored profile: first-run values, values a broken
 // save or a clock set back left out of range, the current map from progress, the player id and

@@ -1,7 +1,10 @@
 #include "economy/lives_shop.h"
 
+#include "app/host_bridge.h"
+
 #include <algorithm>
 
+#include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "data/data_manager.h"
@@ -147,7 +150,8 @@ void LivesShopPanel::Refresh() {
                                             : ShopText("LoveFull");
   if (diamondsLabel) diamondsLabel->text = std::to_string(Diamonds());
   if (refillButton) refillButton->SetActive(unlimited <= 0 && c.lives < kMaxLives);
-  if (videoButton) videoButton->SetActive(RewardedVideosAvailable() && Lives::VideoLifeAvailable());
+  if (videoButton)
+    videoButton->SetActive(RewardedVideosAvailable() && HostBridge::Instance().adverts.LoveAwardAvailable());
 }
 
 void LivesShopPanel::OnUpdate() {
@@ -205,8 +209,8 @@ void BuildLivesShop(GameObject* root, LivesShopPanel* panel) {
   WhiteText(video->gameObject(), "Text", ShopText("LivesShopVideo"), {300, 44}, 28, {30, 2});
   panel->videoButton = eng::Ref<GameObject>(video->gameObject());
   panel->BindButton(video->gameObject(), [self] {
-    PlayRewardedVideo([self](bool watched) {
-      if (watched && Lives::GrantVideoLife()) Sound("ui_reward");
+    PlayRewardedVideo(VideoUse::Life, [self](bool watched) {
+      if (watched) HostBridge::Instance().adverts.LoveAward();
       if (self) self->Refresh();
     });
   });

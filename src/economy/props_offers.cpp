@@ -7,6 +7,7 @@
 #include "data/data_manager.h"
 #include "data/game_clock.h"
 #include "data/store.h"
+#include "economy/reward_dispatcher.h"
 #include "economy/shop_services.h"
 #include "platform/log.h"
 
@@ -185,11 +186,11 @@ BuyOutcome BuyOffer(int row, eng::Random& random) {
     StoreTransaction buy;
     if (o->paidInCoins) {
       if (!SpendCoins(o->coins)) return BuyOutcome::TooFewCoins;
-    } else if (!SpendDiamonds(o->diamonds, SpendCategory::Props)) {
+    } else if (!SpendDiamonds(o->diamonds, SpendCategory::PropsShop)) {
       return BuyOutcome::TooFewDiamonds;
     }
     SetKeyInt(SoldKey(row), 1);
-    GrantReward(o->rewardId, o->count);
+    GrantReward(o->rewardId, o->count, nullptr, true, "buy", "daoju");
   }
   analytics::Event(o->paidInCoins ? "gold" : "diamond", "shopicon" + std::to_string(o->rewardId));
   if (AllSold(list)) CurrentOffers(random, true);
@@ -200,7 +201,7 @@ int PaidRefreshesToday() { return std::max(0, GetKeyInt(RefreshKey(), 0)); }
 
 RefreshOutcome PaidRefresh(eng::Random& random) {
   StoreTransaction refresh;
-  if (!SpendDiamonds(kRefreshDiamonds, SpendCategory::Props)) return RefreshOutcome::TooFewDiamonds;
+  if (!SpendDiamonds(kRefreshDiamonds, SpendCategory::PropsShop)) return RefreshOutcome::TooFewDiamonds;
   // Counted before the draw: the fourth refresh of the day is the first with two specials.
   AddKeyInt(RefreshKey(), 1);
   CurrentOffers(random, true);

@@ -374,33 +374,11 @@ eng::Label* Balance(GameObject* parent, const std::string& name, const std::stri
   return WhiteText(plate->gameObject(), "Text", "0", {150, 44}, 32, {20, 2});
 }
 
-// The free video's reward: the ladder row "DB_VideoIndex" of "videoReward", then the wait before
-// the next one and the next row; granted and moved on in one commit.
-void GrantFreeVideoReward() {
-  const int index = std::clamp(GetKeyInt("DB_VideoIndex", 1), 1, 9);
-  const std::string key = std::to_string(index);
-  const eng::TextTable& t = DataManager::Instance().videoRewardTable;
-  const std::string* reward = t.TryGet(key, "sReward");
-  const size_t bar = reward ? reward->find('|') : std::string::npos;
-  const auto id = bar == std::string::npos ? std::nullopt : ParseInt32Strict(reward->substr(0, bar));
-  const auto count = bar == std::string::npos ? std::nullopt : ParseInt32Strict(reward->substr(bar + 1));
-  const auto wait = t.TryGetInt(key, "itime");
-  if (!id || !count || !wait) {
-    eng::Log::Error("videoReward: row " + key + " needs \"sReward\" as id|count and \"itime\"");
-    return;
-  }
-  StoreTransaction grant;
-  GrantReward(*id, *count);
-  SetKeyInt("DB_VideoNextTime", GameClock::NowSeconds() + std::max(0, *wait));
-  SetKeyInt("DB_VideoIndex", index % 9 + 1);
-}
-
 void PlayShopVideo(ShopPanel* panel) {
   eng::Ref<ShopPanel> self(panel);
-  PlayRewardedVideo([self](bool watched) {
+  // The ladder's row is granted by the adverts as the video pays.
+  PlayRewardedVideo(VideoUse::FreeVideo, [self](bool watched) {
     if (!watched) return;
-    GrantFreeVideoReward();
-    Sound("ui_reward");
     if (self) self->Refresh();
   });
 }

@@ -1,89 +1,49 @@
 #include "economy/shop_services.h"
 
-#include "app/edition.h"
+#include <optional>
+
+#include "app/adverts.h"
+#include "app/host_bridge.h"
+#include "app/purchases.h"
 #include "data/data_manager.h"
-#include "data/game_clock.h"
-#include "data/lives.h"
 #include "data/store.h"
 #include "platform/log.h"
 
 namespace hexpop {
 
 namespace {
-bool& PaidProductsFlag() {
-  static bool on = false;
+std::optional<bool>& PaidProductsOverride() {
+  static std::optional<bool> on;
   return on;
-}
-
-// A 24-hour booster (a count of 100) is a time stamp in the kind's grant list, not 100 boosters.
-void GrantBooster(int kind, int count) {
-  const std::string k = std::to_string(kind);
-  if (count != 100 || kind < 1 || kind > 6) {
-    AddKeyInt("DB_Skill_Count_" + k, count);
-    return;
-  }
-  const std::string key = "DB_Skill_Count_Time_" + k;
-  const std::string list = GetKeyString(key, "");
-  const std::string until = std::to_string(static_cast<int64_t>(GameClock::NowSeconds()) + 86400);
-  SetKeyString(key, list.empty() ? until : list + "," + until);
 }
 }  // namespace
 
-int Diamonds() { return GetKeyInt("DB_GOLD", 0); }
-int Coins() { return GetKeyInt("DB_GB", 0); }
+int Diamonds() { return Wallet::Diamonds(); }
+int Coins() { return Wallet::Coins(); }
 
-bool SpendDiamonds(int amount, SpendCategory category) {
-  if (amount <= 0 || Diamonds() < amount) return false;
-  StoreTransaction pay;
-  AddKeyInt("DB_GOLD", -static_cast<int64_t>(amount));
-  AddKeyInt("DB_ExpendGOLD" + std::to_string(static_cast<int>(category)), amount);
-  return true;
+bool SpendDiamonds(int amount, SpendCategory category) { return Wallet::SpendDiamonds(amount, category); }
+bool SpendCoins(int amount) { return Wallet::SpendCoins(amount); }
+
+bool PaidProductsAvailable() {
+  if (PaidProductsOverride()) return *PaidProductsOverride();
+  // Prices only where the store sells and the goods can be given.
+  HostBridge& bridge = HostBridge::Instance();
+  return bridge.IsIAP() && !bridge.seams.grant.off();
 }
-
-bool SpendCoins(int amount) {
-  if (amount <= 0 || Coins() < amount) return false;
-  AddKeyInt("DB_GB", -static_cast<int64_t>(amount));
-  return true;
-}
-
-void GrantReward(int rewardId, int count) {
-  if (count <= 0) return;
-  switch (rewardId) {
-    case 1: Lives::AddLives(count); break;
-    case 2: AddKeyInt("DB_GB", count); break;
-    case 3: AddKeyInt("DB_GOLD", count); break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: GrantBooster(rewardId - 3, count); break;
-    case 10: Lives::AddUnlimitedLives(count); break;
-    case 11: Lives::AddUnlimitedLives(count * 0.5); break;
-    case 12: Lives::AddUnlimitedLives(count * 2.0); break;
-    case 13: AddKeyInt("DB_LotteryTicket", count); break;
-    case 17: GrantBooster(0, count); break;
-    default: eng::Log::Warning("reward id " + std::to_string(rewardId) + " has no grant yet"); break;
-  }
-}
-
-bool PaidProductsAvailable() { return PaidProductsFlag(); }
-void SetPaidProductsAvailableForTests(bool on) { PaidProductsFlag() = on; }
+void SetPaidProductsAvailableForTests(bool on) { PaidProductsOverride() = on; }
 
 void StartPurchase(const std::string& product) {
   if (!DataManager::Instance().productTable.TryGet(product, "payid")) {
     eng::Log::Error("ChinaPay: no product row \"" + product + "\"");
     return;
   }
-  NotInThisVersion(Feature::Payments);
+  HostBridge::Instance().purchases.Buy(product);
 }
 
-bool RewardedVideosAvailable() { return !IsLeftOut(Feature::RewardedVideos); }
+bool RewardedVideosAvailable() { return HostBridge::Instance().adverts.HasVideo(); }
 
-void PlayRewardedVideo(std::function<void(bool)> done) {
-  NotInThisVersion(Feature::RewardedVideos, [done = std::move(done)] {
-    if (done) done(false);
-  });
+void PlayRewardedVideo(VideoUse use, std::function<void(bool)> done) {
+  HostBridge::Instance().adverts.ShowRewardedVideo(use, std::move(done));
 }
 
 std::string ShopText(std::string_view id) {

@@ -10,6 +10,8 @@
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/user_manager.h"
+#include "economy/booster_inventory.h"
+#include "economy/reward_dispatcher.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -124,11 +126,10 @@ const std::vector<OffSeam>& OffSeams() {
     std::vector<OffSeam> v;
     for (const LeftOut& l : LeftOutSeams()) v.push_back(l.off);
     v.push_back({"profile.resultImproved", Feature::Leaderboards});
-    // The goods of purchases and videos are the economy's; until it comes, nothing is sold and
-    // no video reward that would need it is given (HostBridge checks these before it asks).
+    // The goods of a paid product are not given yet, so nothing is sold (HostBridge checks this
+    // before it asks the host).
     v.push_back({"purchase.grant", Feature::Payments});
     v.push_back({"purchase.showGoods", Feature::Payments});
-    v.push_back({"purchase.grantReward", Feature::Payments});
     return v;
   }();
   return list;
@@ -161,12 +162,19 @@ void ConnectGameScene(GameContext& ctx) {
     const VideoUse use = ctx.playSeams.offerOpen() ? VideoUse::ContinueOffer : VideoUse::InGameButton;
     HostBridge::Instance().adverts.ShowRewardedVideo(use, std::move(done));
   };
+  // Answered by the economy: the player's booster stock.
+  ctx.playSeams.useBooster = [](int kind) { return BoosterInventory::Use(kind); };
 }
 
 void ConnectRunSeams() {
   UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
   PurchaseSeams& purchase = HostBridge::Instance().seams;
-  for (eng::SeamBase* seam : purchase.seams()) seam->OffToNothing(InfoOf(Feature::Payments).name);
+  purchase.grant.OffToNothing(InfoOf(Feature::Payments).name);
+  purchase.showGoods.OffToNothing(InfoOf(Feature::Payments).name);
+  // Video rewards go through the one dispatcher, with its sound, pop-up and record.
+  purchase.grantReward = [](int id, int count, const std::string& source1, const std::string& source2) {
+    GrantReward(id, count, nullptr, true, source1, source2);
+  };
   for (const OffSeam& o : OffSeams())
     if (!(kBoosterTipEdition && o.feature == Feature::BoosterTip)) MarkLeftOut(o.feature);
 }

@@ -5,12 +5,12 @@
 #include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
-#include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/reward_dispatcher.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
@@ -42,8 +42,6 @@ eng::Label* Text(GameObject* parent, const std::string& name, const std::string&
 }
 
 std::string Flag(int map, int index) { return "DB_MapReward" + std::to_string(map) + "_" + std::to_string(index); }
-
-std::string RewardIcon(int id) { return "Img/SigninUI/signin_icon_" + std::to_string(std::clamp(id, 1, 17)); }
 
 // The frame every map panel shares: the cream plate, the ribbon title and a close button.
 GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::string& title) {
@@ -78,7 +76,7 @@ MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
   return p;
 }
 
-bool ClaimMapReward(int mapNumber, int index) {
+bool ClaimMapReward(int mapNumber, int index, eng::GameObject* from) {
   DataManager& dm = DataManager::Instance();
   if (!MapRewardClaimable(dm, UserManager::Instance(), mapNumber, index)) return false;
   for (const MapRewardRow& r : MapRewards(dm, mapNumber)) {
@@ -87,7 +85,7 @@ bool ClaimMapReward(int mapNumber, int index) {
       // The reward and its claimed mark reach the disk together or not at all.
       StoreTransaction claim;
       SetKeyInt(Flag(mapNumber, index), 1);
-      GrantReward(r.rewardId, r.count);
+      GrantReward(r.rewardId, r.count, from, true, "MapStarReward", "Reward_" + std::to_string(mapNumber));
       if (GetKeyInt("DB_First_Reward", 0) == 0) SetKeyInt("DB_First_Reward", 1);
     }
     analytics::Event("MapStarReward:Reward_" + std::to_string(mapNumber) + "_" + std::to_string(index));
@@ -96,7 +94,7 @@ bool ClaimMapReward(int mapNumber, int index) {
   return false;
 }
 
-bool OpenLevelReward(int level, MapContext* map) {
+bool OpenLevelReward(int level, MapContext* map, eng::GameObject* from) {
   const std::string mark = "DB_LevelReward_" + std::to_string(level);
   if (GetKeyInt(mark, 0) == 1) return false;
   const eng::TextTable& t = DataManager::Instance().levelRewardTable;
@@ -110,7 +108,7 @@ bool OpenLevelReward(int level, MapContext* map) {
   {
     StoreTransaction claim;
     SetKeyInt(mark, 1);
-    GrantReward(*id, *count);
+    GrantReward(*id, *count, from, true, "LevelReward", key);
   }
   if (MapUI* ui = map ? map->ui : nullptr) {
     ui->ShowCurrencies();
@@ -118,11 +116,6 @@ bool OpenLevelReward(int level, MapContext* map) {
   }
   if (LevelButtons* b = map ? map->buttons : nullptr)
     if (LevelButton* btn = b->Button(level)) btn->Show(btn->state);
-  ShowNotice("Chest opened: " + std::to_string(*count) + " x " +
-             (*id == 2   ? std::string("coins")
-              : *id == 3 ? std::string("diamonds")
-              : *id == 1 ? std::string("lives")
-                         : std::string("boosters")));
   return true;
 }
 
@@ -162,9 +155,9 @@ void StarRewardPanel::Refresh() {
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
       const int index = r.index;
-      BindButton(btn->gameObject(), [this, map, index] {
-        if (ClaimMapReward(map, index)) {
-          ShowNotice("Star reward claimed!");
+      GameObject* at = btn->gameObject();
+      BindButton(at, [this, map, index, at] {
+        if (ClaimMapReward(map, index, at)) {
           if (MapContext* scene = map_.Get(this); scene && scene->ui) {
             scene->ui->RefreshStarSummary();
             scene->ui->ShowCurrencies();

@@ -21,10 +21,11 @@ void RegisterMapPanels();
 void OpenMapRewards(int mapNumber);
 // Claims a star reward: the taken mark and the grant are written in the same frame, so the
 // store commits both or neither; a taken or unreachable reward grants nothing. True when granted.
-bool ClaimMapReward(int mapNumber, int index);
-// The chest of a level button: grants the "LevelReward" row once and says what it was; the map
-// scene `map` (may be null) shows the new counts and the opened chest.
-bool OpenLevelReward(int level, MapContext* map);
+// The reward pops up from `from` (the middle of the screen when null).
+bool ClaimMapReward(int mapNumber, int index, eng::GameObject* from = nullptr);
+// The chest of a level button: grants the "LevelReward" row once, popping it up from `from`; the
+// map scene `map` (may be null) shows the new counts and the opened chest.
+bool OpenLevelReward(int level, MapContext* map, eng::GameObject* from = nullptr);
 
 // The overview's progress line of a map with s stars and thresholds t1..t3: fill and stage.
 struct MapProgress {

@@ -21,6 +21,7 @@
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "economy/lives_shop.h"
+#include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
 #include "economy/shop_services.h"
 #include "map/map_context.h"
@@ -324,7 +325,7 @@ void LevelButton::ClickLevelReward() {
     ShowNotice(ReplaceAll(MapText("MapUnBtnText"), "LEVELID", std::to_string(n - 1)));
     return;
   }
-  OpenLevelReward(n, map);
+  OpenLevelReward(n, map, chest.get());
 }
 
 // ---------------------------------------------------------------- LevelButtons
@@ -720,10 +721,14 @@ void MapUI::OnBack() {
 void MapUI::ThankForRating() {
   // The player went to rate the game: thank them once.
   if (GetKeyInt("DB_bHaoping", 0) != 1) return;
-  SetKeyInt("DB_bHaoping", 2);
-  GrantReward(8, 2);
-  GrantReward(1, 30);
-  GrantReward(2, 2500);
+  {
+    // The thanks and the mark that they were given reach the disk together.
+    StoreTransaction thanks;
+    SetKeyInt("DB_bHaoping", 2);
+    GrantReward(8, 2, nullptr, false, "haoping", "def");
+    GrantReward(1, 30, nullptr, false, "haoping", "def");
+    GrantReward(2, 2500, nullptr, false, "haoping", "def");
+  }
   ShowLives();
   ShowCurrencies();
   ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");

@@ -15,6 +15,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/booster_inventory.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
@@ -58,7 +59,7 @@ bool BoosterTile::Unlocked() const {
   return level >= kLessonOfKind[kind];
 }
 
-int BoosterTile::Count() const { return std::max(0, GetKeyInt("DB_Skill_Count_" + std::to_string(kind), 0)); }
+int BoosterTile::Count() const { return BoosterInventory::Count(kind) + BoosterInventory::TimedCount(kind); }
 
 void BoosterTile::ShowState() {
   const bool open = Unlocked();

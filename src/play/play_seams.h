@@ -58,6 +58,9 @@ struct PlaySeams : eng::SeamSet {
   // A pre-level booster chosen on the map takes effect (0 fill the buckets, 1 long aim line,
   // 2 three launcher slots, 3 bomb shot).
   eng::Seam<void(int booster)> applyPreLevelBooster{*this, "applyPreLevelBooster"};
+  // One booster of a kind is taken from the player's stock (a timed grant first); false when
+  // there was none.
+  eng::Seam<bool(int kind)> useBooster{*this, "useBooster"};
   // The bucket purchase panel.
   eng::Seam<void(int bucket)> buyBucket{*this, "buyBucket"};
 

@@ -1,6 +1,5 @@
 #include "play/pre_level_boosters.h"
 
-#include <algorithm>
 #include <string>
 
 #include "board/level_manager.h"
@@ -25,10 +24,8 @@ void PreLevelBoosters::Apply() {
     if (StoreGetInt(key) != 1) continue;
     StoreSetInt(key, 0);
     UserLevelManager::Instance().CountBoosterUsed();
-    if (level != kGift[i]) {
-      const std::string count = "DB_Skill_Count_" + std::to_string(i);
-      StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
-    }
+    if (level != kGift[i])
+      if (PlayContext* ctx = context()) ctx->playSeams.useBooster(i);
     chosen[i] = true;
   }
   // Effects in their fixed order: aim line, three slots, bomb, buckets.

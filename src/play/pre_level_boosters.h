@@ -1,6 +1,6 @@
 #pragma once
 // The boosters the player chose on the map before the level: as the ready banner closes each is
-// taken from the bag (the tutorial's gift levels give theirs), its icon drops through the middle
+// taken from the bag (PlaySeams::useBooster; the tutorial's gift levels give theirs), its icon drops through the middle
 // of the screen, and it takes effect (PlaySeams::applyPreLevelBooster).
 #include "platform/object.h"
 #include "play/play_screen_piece.h"

@@ -15,7 +15,9 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
+#include "economy/wallet.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -242,7 +244,7 @@ void MoreShotsPanel::OnPayDiamonds() {
   Analytics("PayBuyBubble1");
   {
     StoreTransaction pay;
-    AddKeyInt("DB_GOLD", -static_cast<int64_t>(shotsPrice));
+    if (!Wallet::SpendDiamonds(shotsPrice, SpendCategory::Shots)) return;
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
   AddShots();
@@ -457,13 +459,11 @@ void BoosterTipPanel::InitUI() {
       img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));
 }
 
-bool BoosterTipPanel::Reward(int lv, bool /*show*/) {
+bool BoosterTipPanel::Reward(int lv, bool show) {
   const int id = RewardId(lv);
   if (id == 0) return false;
-  return GrantOnce("DB_iMaxGuideReward_" + std::to_string(lv), [id] {
-    GrantReward(id, 1);
-    Analytics("RewardAll:" + std::to_string(id) + "1:free:skillfree");
-  });
+  return GrantOnce("DB_iMaxGuideReward_" + std::to_string(lv),
+                   [id, show] { GrantReward(id, 1, nullptr, show, "free", "skillfree"); });
 }
 
 void BoosterTipPanel::OnExit() {

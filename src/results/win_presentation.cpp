@@ -13,7 +13,9 @@
 #include "data/game_clock.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
+#include "economy/wallet.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -174,9 +176,7 @@ void WinPresentation::BeginPresentation() {
   // killed while the stars land has its win, and a second start grants nothing.
   const int coins = WinCoins(stars);
   if (ObjectiveTracker* p = ctx ? ctx->tracker : nullptr)
-    p->RecordWin([coins] {
-      if (coins > 0) AddKeyInt("DB_GB", coins);
-    });
+    p->RecordWin([coins] { GrantReward(2, coins, nullptr, false, "win", "level"); });
   if (GameObject* layer = gameObject()->FindChild("layer")) layer->SetActive(true);
   if (scoreLabel) scoreLabel->SetText(std::to_string(shownScore));
   if (levelCaption) levelCaption->SetText(ResultText("WinLevelText"));
@@ -332,11 +332,8 @@ void ChallengeResult::BuildDialog(bool won) {
   GrantOnce(
       mark,
       [&] {
-        for (auto [id, count] : rewards) {
-          GrantReward(id, count);
-          analytics::Event("RewardAll:" + std::to_string(id) + std::to_string(count) +
-                           (won ? ":free:darewin" : ":def:def"));
-        }
+        for (auto [id, count] : rewards)
+          GrantReward(id, count, nullptr, true, won ? "free" : "def", won ? "darewin" : "def");
       },
       today);
   std::string list;
@@ -383,7 +380,7 @@ void ChallengeResult::OnEnterButton() {
   }
   {
     StoreTransaction pay;
-    AddKeyInt("DB_GOLD", -kPrice);
+    if (!Wallet::PayWheelOrChallenge(kPrice, Currency::Diamonds)) return;
     SetKeyInt("DB_DareCount" + GameClock::Today(), today + 1);
   }
   lm.challengeStages = pool;

@@ -198,12 +198,3 @@ TEST_F(LivesTest, FullReminderFiresWhenTheLastLifeIsBack) {
   Set(5, 0);
   EXPECT_EQ(Lives::FullReminderDelay(), 0);
 }
-
-TEST_F(LivesTest, FiveVideoLivesADay) {
-  Set(0, 5 * 1800);
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Lives::GrantVideoLife()) << i;
-  EXPECT_FALSE(Lives::GrantVideoLife());
-  EXPECT_EQ(Lives::Count(), 5);
-  clock.AdvanceSeconds(86400);
-  EXPECT_TRUE(Lives::VideoLifeAvailable()) << "a new day";
-}

@@ -29,7 +29,6 @@ TEST_F(ProfileTest, FirstStartOfABrandNewStore) {
   EXPECT_EQ(GetKeyInt("DB_LoveCount", -1), 5) << "written, not only read as full";
   EXPECT_EQ(ProfileInt("DB_MusicSwitch"), 1);
   EXPECT_EQ(ProfileInt("DB_SoundSwitch"), 1);
-  EXPECT_EQ(user().BoostersOwned(), 0);
   EXPECT_EQ(GetKeyInt("LoginGameTime"), Now());
   EXPECT_EQ(user().playerId.size(), 32u);
 }
@@ -105,52 +104,6 @@ TEST_F(ProfileTest, DailyCountersStartAgainTomorrowAndTheBestRunNeverDrops) {
   clock.AdvanceSeconds(86400);
   EXPECT_EQ(user().DailyTaskCount("KillBubble"), 0);
   EXPECT_EQ(user().DailyTaskCount("PassLevelCount"), 0);
-}
-
-TEST_F(ProfileTest, ATimedBoosterInItsLastMinuteIsNotOwnedButOnlyRemovedOnceExpired) {
-  const int64_t now = Now();
-  SetKeyString("DB_Skill_Count_Time_2", std::to_string(now + 30) + ",");
-  SetKeyString("DB_Skill_Count_Time_3", std::to_string(now + 3600) + ",");
-  SetKeyInt("DB_Skill_Count_4", 2);
-  SetKeyInt("DB_Skill_Count_0", 9);  // kind 0 isn't counted
-  EXPECT_EQ(user().BoostersOwned(), 3);
-  user().DropExpiredBoosterGrants();
-  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), std::to_string(now + 30) + ",") << "not expired yet";
-  clock.AdvanceSeconds(31);
-  user().DropExpiredBoosterGrants();
-  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_2"), "");
-}
-
-TEST_F(ProfileTest, ClearBackSkillRemovesExactlyOneEntryAndOneSeparator) {
-  const int64_t now = Now();
-  const std::string old = std::to_string(now - 100), older = std::to_string(now - 200);
-  const std::string a = std::to_string(now + 5000), b = std::to_string(now + 9000);
-  struct Case {
-    const char* what;
-    std::string before, after;
-  } cases[] = {
-      {"first", old + "," + a + "," + b, a + "," + b},
-      {"middle", a + "," + old + "," + b, a + "," + b},
-      {"last", a + "," + b + "," + old, a + "," + b},
-      {"only", old, ""},
-      {"only, with the trailing comma grants leave", old + ",", ""},
-      {"two expired: one per call", older + "," + old + ",", old + ","},
-      {"none expired", a + "," + b + ",", a + "," + b + ","},
-  };
-  for (const auto& c : cases) {
-    SetKeyString("DB_Skill_Count_Time_5", c.before);
-    user().DropExpiredBoosterGrants();
-    EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_5"), c.after) << c.what;
-  }
-}
-
-TEST_F(ProfileTest, AMalformedGrantListIsLeftAsItIs) {
-  const std::string broken = std::to_string(Now() - 100) + ",12ab5678,";
-  SetKeyString("DB_Skill_Count_Time_1", broken);
-  SetKeyString("DB_Skill_Count_Time_6", std::to_string(Now() - 100));
-  user().DropExpiredBoosterGrants();
-  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_1"), broken);
-  EXPECT_EQ(GetKeyString("DB_Skill_Count_Time_6"), "") << "the other kinds go on";
 }
 
 TEST_F(ProfileTest, PlayerLevelScoreFollowsWinsAndRepeatedLosses) {

@@ -1,27 +1,21 @@
 #pragma once
-// The shipped game on a real store in a temporary folder, a clock that moves only when told, and
-// the tables read from the source assets. Taps go through the engine's pointer, so the event
-// system, the press lock and the panels all take part.
+// A fresh engine on a real store in a temp folder, the shipped tables, a clock that moves only
+// when told, and the log lines of the case at hand.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/app_state.h"
-#include "app/button_press.h"
-#include "app/panel_stack.h"
-#include "app/scene_flow.h"
 #include "data/data_manager.h"
 #include "data/game_clock.h"
-#include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
-#include "economy/shop_services.h"
-#include "main/game_wiring.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/ui/ui.h"
 #include "test_support/temp_dir.h"
 
 namespace economy_test {
@@ -29,61 +23,56 @@ namespace economy_test {
 // 2026-12-28 12:00:00 UTC.
 inline constexpr int64_t kNoon = 1798459200;
 
+inline void ResetSingletons() {
+  hexpop::UserManager::ResetForTests();
+  hexpop::UserLevelManager::ResetForTests();
+  hexpop::DataManager::ResetForTests();
+  hexpop::NetDay::ResetForTests();
+  hexpop::RawStore::ResetForTests();
+  hexpop::UserManager::Instance().seams.ConnectRestToNothing();
+}
+
 class EconomyFixture : public ::testing::Test {
  protected:
   EconomyFixture() : clock(kNoon * 1000), scoped(clock) {
-    hexpop::ResetAppState();
-    hexpop::DataManager::ResetForTests();
-    hexpop::UserManager::ResetForTests();
-    hexpop::RawStore::ResetForTests();
-    hexpop::SetPaidProductsAvailableForTests(false);
+    ResetSingletons();
     engine = std::make_unique<eng::Engine>();
     engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
-    hexpop::RegisterScenes(*engine);
     hexpop::DataManager::Instance().LoadAllTables();
+    hook = eng::Log::AddHook([this](eng::LogLevel level, const std::string& m, const std::string&) {
+      lines.push_back({level, m});
+    });
   }
   ~EconomyFixture() override {
-    engine->Tick(1.0 / 60);
+    eng::Log::RemoveHook(hook);
     engine.reset();
-    hexpop::SetPaidProductsAvailableForTests(false);
-    hexpop::ResetAppState();
+    ResetSingletons();
   }
 
-  // Lives as the clock would show them: below five the full time is that many lives away.
-  void SetLives(int n) {
-    hexpop::SetKeyInt("DB_LoveCount", n);
-    hexpop::SetKeyInt("DB_FullLoveTime", n >= hexpop::kMaxLives ? 0 : Now() + (hexpop::kMaxLives - n) * 1800);
-  }
   int64_t Now() const { return clock.NowMs() / 1000; }
+  void SetNow(int64_t seconds) { clock.SetMs(seconds * 1000); }
+  // Whether a line at `level` or above contains `text`.
+  bool Logged(const std::string& text, eng::LogLevel level = eng::LogLevel::Info) const {
+    for (const auto& l : lines)
+      if (l.level >= level && l.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  int Played(const std::string& key) const {
+    int n = 0;
+    for (const auto& s : engine->audio().played()) n += s.key == key;
+    return n;
+  }
 
-  void OpenMap() {
-    hexpop::SetKeyInt("DB_iNowPassLevelID", 10);
-    hexpop::UserManager::Instance().LoadProgress();
-    engine->LoadSceneNow(hexpop::kMapSceneName);
-    Frames(3);
-  }
-  void Frame() { engine->Tick(1.0 / 60); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  static eng::Vec2 Centre(eng::GameObject* obj) {
-    return obj->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
-  }
-  // A tap after the press lock of the last one has passed.
-  void Tap(eng::GameObject* obj) {
-    Frames(40);
-    const eng::Vec2 at = Centre(obj);
-    engine->input().QueuePointerDown(at);
-    Frame();
-    engine->input().QueuePointerUp(at);
-    Frames(20);
-  }
-  hexpop::UIPanelType TopPanel() { return hexpop::UI::Instance().GetTopPanelType(); }
-
+  struct Line {
+    eng::LogLevel level;
+    std::string text;
+  };
   testing_support::TempDir dir;
   eng::FakeClock clock;
   eng::ScopedClock scoped;
   std::unique_ptr<eng::Engine> engine;
+  std::vector<Line> lines;
+  int hook = 0;
 };
 
 }  // namespace economy_test

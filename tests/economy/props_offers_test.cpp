@@ -6,11 +6,11 @@
 #include <set>
 
 #include "economy/props_offers.h"
-#include "economy_fixture.h"
 #include "platform/log.h"
+#include "shop_fixture.h"
 
 using namespace hexpop;
-using economy_test::EconomyFixture;
+using shop_test::ShopFixture;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(PropsDraw, KindsLeanTowardsTheBoostersUsedMost) {
   EXPECT_LT(excluded, counts[4] / 4);
 }
 
-class PropsShop : public EconomyFixture {
+class PropsShop : public ShopFixture {
  protected:
   eng::Random random{11};
   OfferList Stored() { return CurrentOffers(random); }

@@ -5,15 +5,15 @@
 #include "app/notice_panel.h"
 #include "economy/lives_shop.h"
 #include "economy/shop_panel.h"
-#include "economy_fixture.h"
 #include "map/play_panel.h"
+#include "shop_fixture.h"
 
 using namespace hexpop;
-using economy_test::EconomyFixture;
+using shop_test::ShopFixture;
 
 namespace {
 
-class ShopWiring : public EconomyFixture {
+class ShopWiring : public ShopFixture {
  protected:
   eng::GameObject* Plate(const char* name) {
     eng::GameObject* canvas = eng::GameObject::Find("Canvas");

@@ -120,14 +120,17 @@ TEST_F(PlayScreenPieces, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
   PlayLevel(20, 2);
   StoreSetInt("DB_Skill_Select_1", 1);
   StoreSetInt("DB_Skill_Select_3", 1);
-  StoreSetInt("DB_Skill_Count_1", 2);
-  std::vector<int> applied;
+  std::vector<int> applied, taken;
   play->playSeams.applyPreLevelBooster = [&](int b) { applied.push_back(b); };
+  play->playSeams.useBooster = [&](int kind) {
+    taken.push_back(kind);
+    return true;
+  };
   Start();
   Frames(200);
   EXPECT_EQ(applied, (std::vector<int>{1, 3}));
+  EXPECT_EQ(taken, (std::vector<int>{1, 3})) << "each chosen booster is taken from the stock once";
   EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
-  EXPECT_EQ(Stored("DB_Skill_Count_1"), 1);
 }
 
 TEST_F(PlayScreenPieces, BoosterButtonsReportTheirKind) {
