@@ -34,6 +34,8 @@ set(kEngineLibraryUsers
 # The readers (and writers) of JSON documents, wherever they are.
 set(kJsonReaders
   "src/platform/host.cpp"              # the phone host's answers (pay points, app info) are JSON
+  "src/platform/event_log_file.cpp"    # writes the desktop's host events as JSON lines
+  "src/data/analytics.cpp"             # writes a host event's parameters as a JSON object
   "src/board/level_data.h"             # a level document is JSON: LevelJson holds its tree
   "src/app/panel_stack.cpp"            # parses the panel type table, a JSON document
   "src/main/bot.cpp"                   # writes the bot's --json lines
@@ -43,6 +45,8 @@ set(kJsonReaders
   "tests/main/bot_test.cpp"            # reads the bot's --json lines
   "tests/main/bot_results_test.cpp"    # reads the bot's --json lines and result documents
   "tests/platform/host_test.cpp"       # reads the desktop host's JSON answers
+  "tests/platform/event_log_test.cpp"  # reads the host event lines back
+  "tests/data/analytics_test.cpp"      # reads the host event parameters back
 )
 
 # The breaches in ROOT, one "file: #include <header>: why" entry each (no semicolons), into OUT.
