@@ -5,6 +5,7 @@
 
 #include "board/level_manager.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "platform/audio.h"
 #include "platform/tween.h"
@@ -29,6 +30,7 @@ void PreLevelBoosters::Apply() {
       const std::string count = "DB_Skill_Count_" + std::to_string(i);
       StoreSetInt(count, std::max(0, StoreGetInt(count) - 1));
     }
+    usage::BoosterUsed(std::to_string(i), level != kGift[i]);
     chosen[i] = true;
   }
   // Effects in their fixed order: aim line, three slots, bomb, buckets.

@@ -13,6 +13,7 @@
 #include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
@@ -152,7 +153,6 @@ void LogLoss() {
   const int level = Level();
   const int playerLevel = level <= 30 ? 0 : UserLevelManager::Instance().GetUserLevel();
   Analytics("LOG_LevelLose:" + std::to_string(level) + "|" + std::to_string(playerLevel));
-  Analytics("failLevel:" + std::to_string(level));
 }
 
 void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3 c, float tc) {
@@ -241,6 +241,7 @@ void MoreShotsPanel::OnPayDiamonds() {
     AddKeyInt("DB_GOLD", -static_cast<int64_t>(shotsPrice));
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
+  usage::CurrencyPurchaseLog("NowBuyBubble", 0, shotsPrice);
   AddShots();
   OnCloseButton();
 }
@@ -321,6 +322,8 @@ void LosePanel::InitUI() {
   PlayMusic("music_menu");
   PlaySound("ui_lose");
   LogLoss();
+  // The host hears of the loss the player is shown, not of a quit.
+  analytics::LogLevelEvent(analytics::kFailLevelEvent, level);
   for (size_t k = 0; k < stars.size(); ++k)
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
   if (ObjectiveTracker* p = Tracker()) p->RecordLoss();
@@ -329,6 +332,7 @@ void LosePanel::InitUI() {
   run.lossStreak = run.lossStreakLevel == level ? run.lossStreak + 1 : 1;
   run.lossStreakLevel = level;
   UserManager::Instance().passStreak = 0;
+  lm.LogUsage(usage::kLevelLose, LevelScore());
   eng::StartRoutine(this, ShowRestart(this));
 }
 
@@ -419,6 +423,7 @@ void PausePanel::OnQuitOrRestart() {
   else
     lm.quitToMap = true;
   LogLoss();
+  lm.LogUsage(usage::kLevelQuit, LevelScore());
   leaving = true;
   UI::Instance().ClosePanel();
 }

@@ -12,6 +12,7 @@
 #include "data/analytics.h"
 #include "data/game_clock.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
@@ -385,6 +386,7 @@ void ChallengeResult::OnEnterButton() {
     AddKeyInt("DB_GOLD", -kPrice);
     SetKeyInt("DB_DareCount" + GameClock::Today(), today + 1);
   }
+  usage::CurrencyPurchaseLog("DareEnter", 0, kPrice);
   lm.challengeStages = pool;
   lm.challengeStage = 0;
   lm.selectedLevel = 10000 + pool[0];
