@@ -7,7 +7,7 @@
 
 #include "app/app_store.h"
 #include "app/button_press.h"
-#include "data/analytics.h"
+#include "data/usage_record.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -285,7 +285,7 @@ BasePanel* UI::OpenPanel(UIPanelType type, const std::vector<UIPanelType>& list)
   panel->EnterOnTop(type);
   pending_.insert(pending_.end(), list.begin(), list.end());
   panelStack_.push_back(eng::Ref<BasePanel>(panel));
-  analytics::Event("OpenPanel", PanelTypeName(type));
+  usage::PanelOpened(PanelTypeName(type));
   return panel;
 }
 

@@ -7,6 +7,7 @@
 #include "board/bubble_kinds.h"
 #include "board/level_check.h"
 #include "data/analytics.h"
+#include "data/usage_record.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -170,10 +171,28 @@ bool LevelManager::LoadLevelData(int id) {
   analytics::Event("Enter", std::to_string(id));
   quitToMap = restartRequested = levelLost = false;
   analytics::Event("LevelStart", std::to_string(id));
+  LogUsage(usage::kLevelEnter);
 
   lowShotsTipPending = true;
   FailureAssistance(rng);
   return true;
+}
+
+void LevelManager::LogUsage(std::string_view state, int score) const {
+  usage::LevelFacts f;
+  f.level = selectedLevel;
+  f.nextLevel = StoreGetInt("DB_iNowPassLevelID", 0) + 1;
+  f.lossCount = run.lossStreakLevel == selectedLevel ? run.lossStreak : 0;
+  f.score = score;
+  f.oneStarScore = oneStarScore;
+  f.twoStarScore = twoStarScore;
+  f.threeStarScore = threeStarScore;
+  // Entering, the shots and stars are still the previous attempt's.
+  if (state != usage::kLevelEnter) {
+    f.shotsFired = shotsFired;
+    f.stars = starsEarned;
+  }
+  usage::LevelLog(state, f);
 }
 
 void LevelManager::ChallengeBucketDraws(LevelRecord& r, eng::Random& rng) const {

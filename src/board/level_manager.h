@@ -76,6 +76,8 @@ class LevelManager : public LevelRecord {
   // nothing the record or the player owns changes, lastLoadFailed is true and lastError names
   // the document and key; the error is logged. Returns whether the level loaded.
   bool LoadLevelData(int id = -1);
+  // The usage record of the selected level at `state` ("enter", "win", "lose", "quit").
+  void LogUsage(std::string_view state, int score = 0) const;
   // One shot leaves the launcher of the scene `ctx` (whose play screen hears of it).
   void SpendShot(BoardContext& ctx);
   // True while shots are left and the level of the scene isn't won.

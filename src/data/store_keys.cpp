@@ -210,8 +210,8 @@ const std::vector<StoreKey>& StoreKeys() {
       K("DB_aliLogAllDiamond"),
       K("DB_aliLogAllGold"),
       K("DB_aliLogAllMoney", F),
-      K("DB_freeUseSkill"),
-      K("DB_payUseSkill"),
+      K("DB_freeUseSkill", S),  // comma lists of booster kinds
+      K("DB_payUseSkill", S),
       K("init_value"),
       K("init_vTemp1"),
       K("init_time"),

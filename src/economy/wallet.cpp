@@ -6,6 +6,7 @@
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
 #include "platform/audio.h"
@@ -68,6 +69,7 @@ bool Wallet::SpendDiamonds(int amount, SpendCategory category, bool playSound) {
   const int code = static_cast<int>(category);
   if (!CanTake(kDiamonds, amount, "diamonds for category " + std::to_string(code))) return false;
   AddKeyInt(kDiamonds, -static_cast<int64_t>(amount));
+  usage::CountSpend(0, amount);
   analytics::Event("ExpendGold", std::to_string(amount) + ":" + std::to_string(code));
   UserManager::Instance().AddDailyTaskCount("Use_diamond", amount);
   if (playSound && category != SpendCategory::Lives) PlayCoinSound();
@@ -77,6 +79,7 @@ bool Wallet::SpendDiamonds(int amount, SpendCategory category, bool playSound) {
 bool Wallet::SpendCoins(int amount) {
   if (!CanTake(kCoins, amount, "gold coins")) return false;
   AddKeyInt(kCoins, -static_cast<int64_t>(amount));
+  usage::CountSpend(amount, 0);
   UserManager::Instance().AddDailyTaskCount("USE_GB", amount);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/event_log_file.h"
 #include "platform/host.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -31,8 +32,9 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
   std::optional<std::string> save;
   if (!opts.save_dir.empty()) save = opts.save_dir;
   std::unique_ptr<eng::Prefs> prefs;
+  std::filesystem::path folder;
   try {
-    std::filesystem::path folder = eng::OpenDataFolder(save);
+    folder = eng::OpenDataFolder(save);
     eng::Log::Info("data folder " + folder.string());
     prefs = std::make_unique<eng::SqlitePrefs>(folder);
   } catch (const std::exception& e) {
@@ -43,12 +45,16 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
     // Without a usable data folder the game still runs; only this run's progress is lost.
     eng::Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this run");
     prefs = std::make_unique<eng::MemoryPrefs>();
+    folder.clear();
   }
   engine.SetPrefs(std::move(prefs));
 
   engine.SetHttp(std::make_unique<eng::CurlHttp>(engine));
-  engine.SetHost(
-      std::make_unique<eng::DesktopHost>(opts.sandboxStore ? eng::DesktopStore::Sandbox : eng::DesktopStore::None));
+  auto host =
+      std::make_unique<eng::DesktopHost>(opts.sandboxStore ? eng::DesktopStore::Sandbox : eng::DesktopStore::None);
+  // Host events land beside the preferences; with no usable folder they go to the log.
+  if (!folder.empty()) host->SetEventLog(std::make_unique<eng::EventLogFile>(folder));
+  engine.SetHost(std::move(host));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -303,7 +304,11 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
     return all.dump();
   }
   if (name == "logEvent") {
-    Log::Info("event " + Arg(args, 0) + " " + Arg(args, 1));
+    // name, parameters (a JSON object text)
+    if (event_log_)
+      event_log_->Write(Clock::Get().NowMs() / 1000, Arg(args, 0), Arg(args, 1));
+    else
+      Log::Info("event " + Arg(args, 0) + " " + Arg(args, 1));
     return std::nullopt;
   }
   if (name == "showToast") {

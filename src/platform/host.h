@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event_log_file.h"
+
 namespace eng {
 
 class Engine;
@@ -115,6 +117,9 @@ class DesktopHost final : public Host {
   void SetText(std::string call, std::string value) { texts_[std::move(call)] = std::move(value); }
   void SetPayPoint(PayPoint point);
   const std::vector<std::string>& toasts() const { return toasts_; }
+  // Where "logEvent" calls are recorded (one JSON line each); without one they go to the log.
+  void SetEventLog(std::unique_ptr<EventLogFile> log) { event_log_ = std::move(log); }
+  EventLogFile* eventLog() const { return event_log_.get(); }
 
   // Where a purchase of PayOutcome::Sheet goes (the sandbox's sheet); without one it is logged
   // and waits for AnswerPay.
@@ -141,6 +146,7 @@ class DesktopHost final : public Host {
   std::map<std::string, PayPoint, std::less<>> pay_points_;
   std::vector<std::string> toasts_;
   std::set<std::string, std::less<>> loaded_ads_;
+  std::unique_ptr<EventLogFile> event_log_;
 };
 
 // For tests: records every call, answers from a script, and sends callbacks on request.

@@ -11,6 +11,7 @@
 #include "data/analytics.h"
 #include "data/lives.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -350,6 +351,7 @@ void ObjectiveTracker::GrantWin() {
   SaveTaskCounters();
   const int score = LevelScore();
   if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
+  lm.LogUsage(usage::kLevelWin, score);
 }
 
 void ObjectiveTracker::SaveTaskCounters() {

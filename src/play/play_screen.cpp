@@ -66,7 +66,7 @@ void PlayScreen::StartLevel() {
     StoreSetInt("DB_ThisLoginPlay", 0);
     StoreSetInt("DB_ThisLoginEnterGame", StoreGetInt("DB_ThisLoginEnterGame") + 1);
   }
-  analytics::Event("startLevel", std::to_string(level));
+  analytics::LogLevelEvent(analytics::kStartLevelEvent, level);
   lm.shotsFired = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "board/level_manager.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "platform/audio.h"
 #include "platform/tween.h"
@@ -26,6 +27,7 @@ void PreLevelBoosters::Apply() {
     UserLevelManager::Instance().CountBoosterUsed();
     if (level != kGift[i])
       if (PlayContext* ctx = context()) ctx->playSeams.useBooster(i);
+    usage::BoosterUsed(std::to_string(i), level != kGift[i]);
     chosen[i] = true;
   }
   // Effects in their fixed order: aim line, three slots, bomb, buckets.

@@ -14,6 +14,7 @@
 #include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
@@ -156,7 +157,6 @@ void LogLoss() {
   const int level = Level();
   const int playerLevel = level <= 30 ? 0 : UserLevelManager::Instance().GetUserLevel();
   Analytics("LOG_LevelLose:" + std::to_string(level) + "|" + std::to_string(playerLevel));
-  Analytics("failLevel:" + std::to_string(level));
 }
 
 void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3 c, float tc) {
@@ -247,6 +247,7 @@ void MoreShotsPanel::OnPayDiamonds() {
     if (!Wallet::SpendDiamonds(shotsPrice, SpendCategory::Shots)) return;
     AddKeyInt("DB_ExpendGOLD3", shotsPrice);
   }
+  usage::CurrencyPurchaseLog("NowBuyBubble", 0, shotsPrice);
   AddShots();
   OnCloseButton();
 }
@@ -328,6 +329,8 @@ void LosePanel::InitUI() {
   PlayMusic("music_menu");
   PlaySound("ui_lose");
   LogLoss();
+  // The host hears of the loss the player is shown, not of a quit.
+  analytics::LogLevelEvent(analytics::kFailLevelEvent, level);
   for (size_t k = 0; k < stars.size(); ++k)
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
   if (ObjectiveTracker* p = Tracker()) p->RecordLoss();
@@ -336,6 +339,7 @@ void LosePanel::InitUI() {
   run.lossStreak = run.lossStreakLevel == level ? run.lossStreak + 1 : 1;
   run.lossStreakLevel = level;
   UserManager::Instance().passStreak = 0;
+  lm.LogUsage(usage::kLevelLose, LevelScore());
   eng::StartRoutine(this, ShowRestart(this));
 }
 
@@ -426,6 +430,7 @@ void PausePanel::OnQuitOrRestart() {
   else
     lm.quitToMap = true;
   LogLoss();
+  lm.LogUsage(usage::kLevelQuit, LevelScore());
   leaving = true;
   UI::Instance().ClosePanel();
 }

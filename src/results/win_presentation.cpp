@@ -12,6 +12,7 @@
 #include "data/analytics.h"
 #include "data/game_clock.h"
 #include "data/store.h"
+#include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
@@ -383,6 +384,7 @@ void ChallengeResult::OnEnterButton() {
     if (!Wallet::PayWheelOrChallenge(kPrice, Currency::Diamonds)) return;
     SetKeyInt("DB_DareCount" + GameClock::Today(), today + 1);
   }
+  usage::CurrencyPurchaseLog("DareEnter", 0, kPrice);
   lm.challengeStages = pool;
   lm.challengeStage = 0;
   lm.selectedLevel = 10000 + pool[0];

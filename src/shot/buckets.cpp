@@ -8,6 +8,7 @@
 #include "board/launcher.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
+#include "data/usage_record.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -158,6 +159,7 @@ void BucketTap::Tap() {
   mt->SpendCharge();
   analytics::Event("usegang:" + std::to_string(LevelManager::Get().selectedLevel) + ":" +
                    std::to_string(mt->bucketNumber));
+  usage::BoosterUsed("bucket" + std::to_string(mt->bucketNumber), false);
   PlayCue("skill_use");
   calls.loadBucketBooster(mt->bucketNumber);
 }

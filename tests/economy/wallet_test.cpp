@@ -36,7 +36,7 @@ TEST_F(WalletTest, SpendingIsRefusedAboveTheBalanceAndTakesItAllAtIt) {
   EXPECT_TRUE(Logged("refused: the balance is 50", eng::LogLevel::Warning));
 }
 
-TEST_F(WalletTest, ASpendingCountsTodaysTaskAndRingsExceptForLives) {
+TEST_F(WalletTest, ASpendingCountsTodaysTaskAndTheTotalsAndRingsExceptForLives) {
   SetKeyInt("DB_GOLD", 500);
   SetKeyInt("DB_GB", 500);
   EXPECT_TRUE(Wallet::SpendDiamonds(30, SpendCategory::PropsShop));
@@ -45,6 +45,8 @@ TEST_F(WalletTest, ASpendingCountsTodaysTaskAndRingsExceptForLives) {
   EXPECT_TRUE(Wallet::SpendCoins(120));
   EXPECT_EQ(user().DailyTaskCount("Use_diamond"), 185);
   EXPECT_EQ(user().DailyTaskCount("USE_GB"), 120);
+  EXPECT_EQ(GetKeyInt("DB_aliLogAllDiamond"), 185) << "the usage totals count every spending";
+  EXPECT_EQ(GetKeyInt("DB_aliLogAllGold"), 120);
   EXPECT_EQ(Played("ui_coin"), 1) << "lives and a silent spending make no sound";
   EXPECT_TRUE(Logged("analytics: ExpendGold 30:6"));
 }

@@ -35,6 +35,8 @@ set(kEngineLibraryUsers
 set(kJsonReaders
   "src/platform/host.cpp"              # the phone host's answers (pay points, app info) are JSON
   "src/app/host_bridge.cpp"            # reads the price text of a pay point the host answers
+  "src/platform/event_log_file.cpp"    # writes the desktop's host events as JSON lines
+  "src/data/analytics.cpp"             # writes a host event's parameters as a JSON object
   "src/board/level_data.h"             # a level document is JSON: LevelJson holds its tree
   "src/app/panel_stack.cpp"            # parses the panel type table, a JSON document
   "src/main/bot.cpp"                   # writes the bot's --json lines
@@ -44,6 +46,8 @@ set(kJsonReaders
   "tests/main/bot_test.cpp"            # reads the bot's --json lines
   "tests/main/bot_results_test.cpp"    # reads the bot's --json lines and result documents
   "tests/platform/host_test.cpp"       # reads the desktop host's JSON answers
+  "tests/platform/event_log_test.cpp"  # reads the host event lines back
+  "tests/data/analytics_test.cpp"      # reads the host event parameters back
 )
 
 # The breaches in ROOT, one "file: #include <header>: why" entry each (no semicolons), into OUT.

@@ -9,11 +9,13 @@
 
 #include "app/edition.h"
 #include "app/host_bridge.h"
+#include "app/panel_stack.h"
 #include "board/game_scene.h"
 #include "data/data_manager.h"
 #include "data/user_manager.h"
 #include "main/game_wiring.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/seam.h"
@@ -101,6 +103,33 @@ TEST(GameWiring, EveryLeftOutFeatureHasItsOwnNotice) {
     EXPECT_TRUE(texts.insert(*own).second) << f.name << " shares its text";
   }
   DataManager::ResetForTests();
+}
+
+// The shipped game scene tells the phone's host of the level it starts and of the loss the lose
+// dialog shows, each with the level as its one parameter.
+TEST(GameWiring, TheHostHearsOfTheLevelStartAndOfTheLoss) {
+  eng::Engine engine;
+  engine.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+  auto owned = std::make_unique<eng::ScriptedHost>();
+  eng::ScriptedHost* host = owned.get();
+  engine.SetHost(std::move(owned));
+  RegisterScenes(engine);
+  SetGameSceneLevel(7);
+  engine.LoadSceneNow(kGameScene);
+  for (int i = 0; i < 3; ++i) engine.Tick(1.0 / 60);
+  auto events = [&] {
+    std::vector<eng::HostArgs> out;
+    for (const auto& c : host->calls())
+      if (c.name == "logEvent") out.push_back(c.args);
+    return out;
+  };
+  EXPECT_EQ(events(), (std::vector<eng::HostArgs>{{"startLevel", R"({"level":"7"})"}}));
+
+  host->ClearCalls();
+  UI::Instance().OpenPanel(UIPanelType::Lose);
+  for (int i = 0; i < 3; ++i) engine.Tick(1.0 / 60);
+  EXPECT_EQ(events(), (std::vector<eng::HostArgs>{{"failLevel", R"({"level":"7"})"}}));
+  SetGameSceneLevel(0);
 }
 
 }  // namespace
