@@ -14,7 +14,6 @@ const std::vector<FeatureInfo>& Features() {
       {Feature::InPlayBoosters, "boosters in play", "NotInThisVersion_Boosters", false},
       {Feature::BucketBoosters, "bucket boosters", "NotInThisVersion_BucketBoosters", false},
       {Feature::EnergyAndFill, "energy and fill bubbles", "NotInThisVersion_EnergyAndFill", false},
-      {Feature::RewardedVideos, "rewarded videos", "NotInThisVersion_Videos", false},
       {Feature::BossReward, "the boss reward", "NotInThisVersion_BossReward", false},
       {Feature::Texts, "texts in the player's language", "NotInThisVersion_Texts", false},
       {Feature::SoundAndMusic, "sound and music", "NotInThisVersion_Sound", false},

@@ -13,7 +13,6 @@ enum class Feature {
   InPlayBoosters,   // the bomb, arrow and wand buttons and the pre-level boosters taking effect
   BucketBoosters,   // loading a charged bucket's booster, buying a bucket's charge
   EnergyAndFill,    // energy bubbles and fill bubbles charging their buckets
-  RewardedVideos,   // videos that reward shots or lives
   BossReward,       // the garden's reward draw after a won boss level
   Texts,            // the play screen's texts in the player's language
   SoundAndMusic,    // the fire loop of a charged bucket, and the rest of the sound design
