@@ -19,6 +19,12 @@
 
 namespace hexpop {
 
+namespace {
+// The offers' list under the refill row, one row every kRowStep px.
+constexpr float kOffersY = 94;
+constexpr float kRowStep = 116;
+}  // namespace
+
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
@@ -123,7 +129,7 @@ void LivesShopPanel::InitUI() {
       BindButton(buy, [self, row] {
         if (self) self->After(BuyLivesOffer(row));
       });
-      y -= 116;
+      y -= kRowStep;
     }
     if (PaidProductsAvailable()) {
       for (const char* product : {"Fivelives", "TwoHourUnlimitedLives"}) {
@@ -133,7 +139,7 @@ void LivesShopPanel::InitUI() {
                          unlimited ? "2h" : "x5", ProductPriceText(product), "");
         BindButton(buy, [p = std::string(product)] { StartPurchase(p); });
         paidButtons.emplace_back(buy->parent());
-        y -= 116;
+        y -= kRowStep;
       }
     }
   }
@@ -149,9 +155,14 @@ void LivesShopPanel::Refresh() {
                       : c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext)
                                             : ShopText("LoveFull");
   if (diamondsLabel) diamondsLabel->text = std::to_string(Diamonds());
-  if (refillButton) refillButton->SetActive(unlimited <= 0 && c.lives < kMaxLives);
+  const bool refill = unlimited <= 0 && c.lives < kMaxLives;
+  if (refillButton) refillButton->SetActive(refill);
+  // The offers move up into the refill's place when it is hidden, so no gap is left.
+  if (offerList)
+    offerList->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, refill ? kOffersY : kOffersY + kRowStep});
   if (videoButton)
-    videoButton->SetActive(RewardedVideosAvailable() && HostBridge::Instance().adverts.LoveAwardAvailable());
+    videoButton->SetActive(c.lives < kMaxLives && RewardedVideosAvailable() &&
+                           HostBridge::Instance().adverts.LoveAwardAvailable());
 }
 
 void LivesShopPanel::OnUpdate() {
@@ -201,7 +212,7 @@ void BuildLivesShop(GameObject* root, LivesShopPanel* panel) {
   });
 
   GameObject* list = eng::CreateUiObject("Offers", b, {540, 500});
-  list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 94});
+  list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, kOffersY});
   panel->offerList = eng::Ref<GameObject>(list);
 
   eng::Image* video = Sliced(b, "VideoBtn", "Img/ui/btn_orange", {420, 90}, {0, -380}, 30);
