@@ -422,21 +422,21 @@ void BucketPurchasePanel::OnBuy() {
 namespace {
 
 void BuildBoosterShop(GameObject* root, BoosterShopPanel* panel) {
-  GameObject* bg = Frame(root, panel, {640, 960}, &panel->titleLabel);
-  panel->balanceLabel = eng::Ref<eng::Label>(BalancePlate(bg, {0, 360}, &panel->balanceIcon));
-  eng::Image* plate = Sliced(bg, "Top", "Img/ui/panel_inner", {560, 300}, {0, 170}, 40);
+  GameObject* bg = Frame(root, panel, {640, 880}, &panel->titleLabel);
+  panel->balanceLabel = eng::Ref<eng::Label>(BalancePlate(bg, {0, 336}, &panel->balanceIcon));
+  eng::Image* plate = Sliced(bg, "Top", "Img/ui/panel_inner", {560, 300}, {0, 150}, 40);
   plate->raycastTarget = false;
   panel->picture =
       eng::Ref<eng::Image>(Picture(plate->gameObject(), "CenterImg", "Img/skill/skill_main_1", {200, 200}, {0, 40}));
   panel->remarkLabel = eng::Ref<eng::Label>(Remark(plate->gameObject(), {520, 80}, {0, -100}));
   for (int i = 0; i < 3; ++i) {
-    const float y = -30 - static_cast<float>(i) * 128;
+    const float y = -74 - static_cast<float>(i) * 128;
     eng::Image* row = Sliced(bg, "BuySkillSon" + std::to_string(i + 1), "Img/ui/panel_item", {560, 116}, {0, y}, 30);
     row->raycastTarget = false;
     GameObject* r = row->gameObject();
     Picture(r, "Icon", "Img/icon/booster_1", {88, 88}, {-210, 0});
     Text(r, "Count", "+1", {120, 56}, 40, {-90, 0});
-    GameObject* pay = PriceButton(r, "PayBtn", {220, 84}, {150, 0}, nullptr);
+    GameObject* pay = PriceButton(r, "PayBtn", {210, 80}, {136, 0}, nullptr);
     panel->BindButton(pay, [panel, i] { panel->OnBuy(i); });
     panel->entries[i] = eng::Ref<GameObject>(r);
   }
