@@ -11,6 +11,7 @@
 #include "app/scene_flow.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
+#include "economy/booster_shop.h"
 #include "economy/reward_dispatcher.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
@@ -64,14 +65,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
          });
        }},
       {{"shot.loadBucketBooster", F::BucketBoosters}, nullptr},
-      {{"shot.openBucketPurchase", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) {
-         c.shotSeams.openBucketPurchase.Off(why, [](int) { NotInThisVersion(Feature::BucketBoosters); });
-       }},
-      {{"play.buyBucket", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.buyBucket.Off(why, [](int) { NotInThisVersion(Feature::BucketBoosters); });
-       }},
       {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
       {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
       // A won boss level still leads back to the map, after the notice.
@@ -164,6 +157,21 @@ void ConnectGameScene(GameContext& ctx) {
   };
   // Answered by the economy: the player's booster stock.
   ctx.playSeams.useBooster = [](int kind) { return BoosterInventory::Use(kind); };
+  // The bucket offer. While a charged bucket's booster can't be loaded, a charge bought would be
+  // diamonds spent on nothing: the bucket says its booster is not here yet instead.
+  auto buyBucket = [&ctx](int bucket) {
+    if (ctx.shotSeams.bucketBoosterUsable.off()) {
+      NotInThisVersion(Feature::BucketBoosters);
+      return;
+    }
+    eng::Ref<Bucket> b(BucketAt(ctx, bucket));
+    OpenBucketPurchase(bucket, {[b] { return b && b->hasBooster && !b->charged(); },
+                                [b] {
+                                  if (b) b->FillCharge();
+                                }});
+  };
+  ctx.shotSeams.openBucketPurchase = buyBucket;
+  ctx.playSeams.buyBucket = buyBucket;
 }
 
 void ConnectRunSeams() {

@@ -162,7 +162,9 @@ Headless:
   --level ID            the level to start with
   --panel TYPE[:TAB]    open a panel of that type (as the panel-type table
                         names it) over the scene, the map by default; the
-                        shop takes a tab: ChinaShop:gifts, :props, :diamonds
+                        shop takes a tab: ChinaShop:gifts, :props, :diamonds;
+                        the booster purchases what they sell: BuySkillUI:2,
+                        BuySkillUIChina:5, BuyGangUI:4 (a bucket)
   --aim DEGREES         hold the launcher's aim (90 is straight up), so the
                         screenshot shows the aim guide
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/error_log.h"
@@ -10,6 +11,7 @@
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
 #include "data/store.h"
+#include "economy/booster_shop.h"
 #include "economy/shop_panel.h"
 #include "main/game_wiring.h"
 #include "main/services.h"
@@ -23,6 +25,7 @@
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/table.h"
 #include "shot/shot_scene.h"
 
 namespace hexpop {
@@ -64,8 +67,16 @@ class PanelOpener : public eng::Component {
       eng::Log::Error("--panel: no panel type \"" + type + "\"");
       return;
     }
+    // The booster purchase panels take the kind (or bucket) they sell after the colon.
+    const std::optional<int> number = tab.empty() ? std::nullopt : eng::TextTable::ParseInt(tab);
     if (*t == UIPanelType::Shop)
       OpenShop(tab == "diamonds" ? ShopTab::Diamonds : tab == "props" ? ShopTab::Props : ShopTab::Gifts);
+    else if (*t == UIPanelType::BuyPreLevelBooster && number)
+      OpenBoosterShop(*number);
+    else if (*t == UIPanelType::BuyPlayBooster && number)
+      OpenBoosterPurchase(*number);
+    else if (*t == UIPanelType::BuyBucketCharge && number)
+      OpenBucketPurchase(*number, {});
     else
       UI::Instance().OpenPanel(*t);
   }

@@ -20,6 +20,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/booster_shop.h"
 #include "economy/lives_shop.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
@@ -948,6 +949,7 @@ void RegisterMapScene(eng::Engine& engine) {
   RegisterPlayPanel();
   RegisterMapPanels();
   RegisterShopPanels();
+  RegisterBoosterShopPanels();
   RegisterLivesShop();
 }
 

@@ -16,6 +16,7 @@
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
+#include "economy/booster_shop.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
@@ -105,7 +106,10 @@ void BoosterTile::OnPressed() {
     return;
   }
   if (Count() < 1) {
-    NotInThisVersion(Feature::BoosterShop);
+    eng::Ref<BoosterTile> self(this);
+    OpenBoosterShop(kind, [self] {
+      if (self) self->ShowState();
+    });
     return;
   }
   SetSelected(!selected);

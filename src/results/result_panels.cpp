@@ -16,6 +16,7 @@
 #include "data/store.h"
 #include "data/usage_record.h"
 #include "data/user_manager.h"
+#include "economy/booster_shop.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
 #include "economy/wallet.h"
@@ -583,6 +584,8 @@ void BuildSkillTip(GameObject* root, BoosterTipPanel* p) {
 void RegisterResultPanels() {
   // The continue offer and the challenge entry send a player short of diamonds to the shop.
   RegisterShopPanels();
+  // The booster buttons and the buckets sell what they lack on the spot.
+  RegisterBoosterShopPanels();
   RegisterPanelTemplate<WinBannerPanel>(WinBannerPanel::kTemplatePath, BuildTipWin);
   RegisterPanelTemplate<FailBannerPanel>(FailBannerPanel::kTemplatePath, BuildTipFail);
   RegisterPanelTemplate<MoreShotsPanel>(MoreShotsPanel::kTemplatePath, BuildOffer);
