@@ -43,7 +43,8 @@ bool CooldownPassed(const char* key, int longest) {
 // Goods of a reward id; false (with the notice) when this version can't grant them.
 bool CanGrantRewards() {
   if (!HostBridge::Instance().seams.grantReward.off()) return true;
-  NotInThisVersion(Feature::Payments);
+  eng::Log::Error("adverts: nothing answers purchase.grantReward, so a video's reward could not be given");
+  NotInThisVersion(Feature::RewardedVideos);
   return false;
 }
 
