@@ -43,7 +43,9 @@ bool CooldownPassed(const char* key, int longest) {
 // Goods of a reward id; false (with the notice) when this version can't grant them.
 bool CanGrantRewards() {
   if (!HostBridge::Instance().seams.grantReward.off()) return true;
-  NotInThisVersion(Feature::Payments);
+  // A wiring fault, never a state of the shipped game: logged for the maintainer, and the player
+  // is not told of a reward that does not come.
+  eng::Log::Error("adverts: nothing answers purchase.grantReward, so a video's reward could not be given");
   return false;
 }
 

@@ -18,7 +18,6 @@ const std::vector<FeatureInfo>& Features() {
       {Feature::Texts, "texts in the player's language", "NotInThisVersion_Texts", false},
       {Feature::SoundAndMusic, "sound and music", "NotInThisVersion_Sound", false},
       {Feature::Tutorial, "the tutorial", "NotInThisVersion_Tutorial", false},
-      {Feature::Payments, "payments", "NotInThisVersion_Payments", false},
       {Feature::RedemptionCodes, "redemption codes", "NotInThisVersion_Codes", false},
       {Feature::Leaderboards, "leaderboards", "NotInThisVersion_Leaderboards", true},
       {Feature::BoosterTip, "the booster tip of levels 13, 17 and 27", "NotInThisVersion_BoosterTip", true},

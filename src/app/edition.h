@@ -17,7 +17,6 @@ enum class Feature {
   Texts,            // the play screen's texts in the player's language
   SoundAndMusic,    // the fire loop of a charged bucket, and the rest of the sound design
   Tutorial,         // the lessons' hand, arrows and shot limits
-  Payments,         // diamonds, packs, lives and no adverts for money
   RedemptionCodes,  // codes that grant goods
   Leaderboards,     // the social network's rankings
   BoosterTip,       // the booster gift after the first win of levels 13, 17 and 27

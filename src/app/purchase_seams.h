@@ -12,8 +12,9 @@ struct PurchaseSeams : eng::SeamSet {
   PurchaseSeams() : SeamSet("purchase") {}
 
   // The goods of a paid product (its "ChinaPay" row). Called inside the StoreTransaction that
-  // also marks the order granted: it writes the goods and nothing else, and shows nothing.
-  eng::Seam<void(const std::string& product)> grant{*this, "grant"};
+  // also marks the order granted: it writes the goods and nothing else, and shows nothing. False
+  // when it could grant nothing (and wrote nothing): the order then stays open.
+  eng::Seam<bool(const std::string& product)> grant{*this, "grant"};
   // After the grant has reached the disk: the pop-up of what the product gave.
   eng::Seam<void(const std::string& product)> showGoods{*this, "showGoods"};
   // The goods of a reward id and count (the reward dispatcher), with the two source names the

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/app_store.h"
-#include "app/edition.h"
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "data/analytics.h"
@@ -97,7 +96,9 @@ Purchases::Start Purchases::Buy(const std::string& product) {
   }
   if (bridge.seams.grant.off()) {
     // Without the economy the goods could not be given: nothing is sold, so nothing is lost.
-    NotInThisVersion(Feature::Payments);
+    eng::Log::Error("purchase of " + product +
+                    " refused: nothing answers purchase.grant, so its goods could not be given");
+    SayNotPaid("PayFailed", "The purchase did not go through. Nothing was charged.");
     return Start::NoStore;
   }
   if (awaitingAnswer()) {
@@ -147,15 +148,22 @@ bool Purchases::OnPaid(const std::string& answered) {
                     ") is paid but its goods can't be granted in this version; it stays open");
     return false;
   }
-  const bool granted = GrantOnce(GrantedKey(order), [&] {
-    seams.grant(*product);
-    CloseOrder(order);
-  });
-  if (!granted) {
+  if (Granted(order)) {
     eng::Log::Warning("purchase: order " + order + " (" + *product + ") was granted already; nothing granted");
     StoreTransaction t;
     CloseOrder(order);
     return false;
+  }
+  {
+    // The goods and the order's mark reach the disk in one commit, or neither does.
+    StoreTransaction t;
+    if (!seams.grant(*product)) {
+      eng::Log::Error("purchase: order " + order + " (" + *product +
+                      ") is paid but its goods could not be granted; it stays open for a later restore");
+      return false;
+    }
+    SetKeyInt(GrantedKey(order), 1);
+    CloseOrder(order);
   }
   eng::Log::Info("purchase: order " + order + " granted " + *product);
   seams.showGoods(*product);

@@ -5,6 +5,7 @@
 
 #include "app/edition.h"
 #include "app/host_bridge.h"
+#include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
@@ -327,9 +328,10 @@ void BoosterShopPanel::OnBuy(int entry) {
     case BoosterCurrency::HostProduct: {
       const std::string product = "GameSkill" + std::to_string(kind_);
       // The goods of a paid product must have a way to the player before anything is asked.
-      if (!PaidProductsAvailable())
-        NotInThisVersion(Feature::Payments);
-      else
+      if (!PaidProductsAvailable()) {
+        eng::Log::Warning("booster shop: " + product + " cannot be bought: the store sells nothing");
+        ShowNotice(ShopText("PayFailed"));
+      } else
         HostBridge::Instance().purchases.Buy(product);
       result = BoosterBuy::HostPurchase;
       break;

@@ -37,6 +37,11 @@ void StartPurchase(const std::string& product) {
     eng::Log::Error("ChinaPay: no product row \"" + product + "\"");
     return;
   }
+  // The novice pack is sold once: a second one would be paid for a gift that is not given again.
+  if (product == "yiyuantehuilibao" && GetKeyInt("DB_XINSHOULIBAO", 0) >= 1) {
+    eng::Log::Info("purchase of yiyuantehuilibao refused: the novice pack was bought already");
+    return;
+  }
   HostBridge::Instance().purchases.Buy(product);
 }
 

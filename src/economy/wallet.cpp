@@ -60,6 +60,11 @@ void Wallet::AwardDiamonds(int n, std::string_view source) {
   analytics::Event("bonus", std::to_string(n) + ":" + std::to_string(DiamondSourceCode(source)));
 }
 
+void Wallet::AddBoughtDiamonds(int n) {
+  if (n <= 0) return;
+  AddKeyInt(kDiamonds, n);
+}
+
 void Wallet::AddCoins(int n) {
   if (n <= 0) return;
   AddKeyInt(kCoins, n);

@@ -32,6 +32,9 @@ class Wallet {
 
   // Credits n diamonds won (not bought) from `source`; n <= 0 does nothing.
   static void AwardDiamonds(int n, std::string_view source);
+  // Credits n diamonds the player paid for (a purchase keeps its own records); n <= 0 does
+  // nothing.
+  static void AddBoughtDiamonds(int n);
   // Credits n gold coins; n <= 0 does nothing.
   static void AddCoins(int n);
 

@@ -8,12 +8,17 @@
 #include <ostream>
 #include <string>
 
+#include "app/host_bridge.h"
 #include "app/panel_stack.h"
+#include "app/purchases.h"
 #include "app/scene_flow.h"
+#include "app/test_pay_sheet.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/lives.h"
+#include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/wallet.h"
 #include "map/map_context.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
@@ -149,6 +154,208 @@ bool CanStart() { return Lives::UnlimitedSecondsLeft() > 0 || Lives::Refresh().l
 
 bool GoingIntoALevel() { return SceneManager::Instance().targetScene == SceneKind::GameScene; }
 
+BasePanel* TopPanel() { return UI::Exists() ? UI::Instance().TopPanel() : nullptr; }
+bool TopIs(UIPanelType type) {
+  return UI::Exists() && UI::Instance().TopPanel() && UI::Instance().GetTopPanelType() == type;
+}
+
+// The bot's errands in the shops, with what each bought and spent, kept to check the store
+// against afterwards.
+class Shopper {
+ public:
+  static constexpr const char* kPack = "Bubble_GOLD1";
+  static constexpr int kErrandFrames = 60 * 30;
+
+  // Does the next errand step on the map when one is due; true when it pressed or waits.
+  // `error` is set when an errand could not be done.
+  bool Step(GameObject* top, Presser& presser, std::string& error) {
+    if (!HostBridge::Instance().IsIAP()) return false;
+    if (errand_ == Errand::None) {
+      if (!packBought_)
+        Begin(Errand::Pack);
+      else if (!CanStart())
+        Begin(Errand::Lives);
+      else
+        return false;
+    }
+    if (++frames_ > kErrandFrames) {
+      error = std::string("the bot could not finish buying ") + (errand_ == Errand::Pack ? "a pack" : "lives");
+      errand_ = Errand::None;
+      return false;
+    }
+    return errand_ == Errand::Pack ? PackStep(top, presser) : LivesStep(top, presser);
+  }
+
+  // One line read back from the store, and whether it agrees with the ledger.
+  bool Report(std::ostream& out) const {
+    bool ok = true;
+    std::string orders;
+    for (const Bought& b : bought_) {
+      const bool once = Purchases::Granted(b.order) && !IsOpen(b.order);
+      ok = ok && once;
+      orders += " " + b.order + "=" + b.product + (once ? " granted once" : " NOT GRANTED ONCE") + ";";
+    }
+    int boughtDiamonds = 0, spent = 0;
+    for (const Bought& b : bought_) boughtDiamonds += b.diamonds;
+    for (const Spent& sp : spent_) spent += sp.diamonds;
+    const int expected = startDiamonds_ + boughtDiamonds - spent + wonInPlay_;
+    const int diamonds = Wallet::Diamonds();
+    ok = ok && diamonds == expected && mismatches_.empty();
+    out << "store: diamonds " << diamonds << ", coins " << Wallet::Coins() << ", lives " << Lives::Count()
+        << "; orders:" << (orders.empty() ? " none;" : orders) << " ledger: start " << startDiamonds_ << " + bought "
+        << boughtDiamonds << " - spent on lives " << spent << " (" << spent_.size() << " buys) + won in play "
+        << wonInPlay_ << " = " << expected << (ok ? ": agrees" : ": DISAGREES") << mismatches_ << "\n";
+    return ok;
+  }
+
+  // Diamonds that came or went between errands (map rewards, chests): counted, not bought.
+  void Observe() {
+    if (!started_) {
+      started_ = true;
+      startDiamonds_ = last_ = Wallet::Diamonds();
+      return;
+    }
+    if (errand_ == Errand::None) {
+      wonInPlay_ += Wallet::Diamonds() - last_;
+      last_ = Wallet::Diamonds();
+    }
+  }
+
+ private:
+  enum class Errand { None, Pack, Lives };
+  struct Bought {
+    std::string product, order;
+    int diamonds = 0;
+  };
+  struct Spent {
+    int lives = 0, diamonds = 0;
+  };
+
+  static bool IsOpen(const std::string& order) {
+    for (const std::string& o : Purchases::OpenOrders())
+      if (o == order) return true;
+    return false;
+  }
+
+  void Begin(Errand e) {
+    Observe();
+    errand_ = e;
+    frames_ = 0;
+    order_.clear();
+    pressedOffer_ = false;
+  }
+  void Done() {
+    errand_ = Errand::None;
+    last_ = Wallet::Diamonds();
+  }
+  void Expect(const std::string& what, int before, int delta) {
+    if (Wallet::Diamonds() != before + delta)
+      mismatches_ += "; " + what + ": diamonds " + std::to_string(before) + " -> " +
+                     std::to_string(Wallet::Diamonds()) + ", not " + std::to_string(before + delta);
+  }
+
+  // The map's diamond plate, the shop's first pack, the sandbox sheet's Buy, then close the shop.
+  bool PackStep(GameObject* top, Presser& presser) {
+    if (TopIs(UIPanelType::TestPaySheet)) {
+      if (auto* sheet = dynamic_cast<TestPaySheet*>(TopPanel())) order_ = sheet->request().order;
+      before_ = Wallet::Diamonds();
+      presser.Press(FindUnder(top, "BuyButton"));
+      return true;
+    }
+    if (TopIs(UIPanelType::Shop)) {
+      if (!order_.empty() && !Purchases::Granted(order_)) return true;  // the answer is on its way
+      if (!order_.empty() && !packBought_) {
+        const int igold = DataManager::Instance().productTable.TryGetInt(kPack, "igold").value_or(0);
+        bought_.push_back({kPack, order_, igold});
+        Expect(std::string("buying ") + kPack, before_, igold);
+        packBought_ = true;
+      }
+      if (packBought_) {
+        presser.Press(FindUnder(top, "CloseButton"));
+        return true;
+      }
+      if (GameObject* item = FindUnder(top, kPack)) presser.Press(FindUnder(item, "Buy"));
+      return true;
+    }
+    if (top) {
+      presser.Press(FindUnder(top, "CloseButton"));
+      return true;
+    }
+    if (packBought_) {
+      Done();
+      return false;
+    }
+    presser.Press(GameObject::Find("TopRight"));
+    return true;
+  }
+
+  // The map's lives plate, the "ChinaBuyLive" offer with the most lives the diamonds pay for,
+  // then close the lives shop. Too few diamonds for any: another pack first.
+  bool LivesStep(GameObject* top, Presser& presser) {
+    if (TopIs(UIPanelType::BuyLivesChinaUI)) {
+      if (pressedOffer_) {
+        if (Wallet::Diamonds() == before_) {
+          // The tap goes out once the button has stood still.
+          if (GameObject* row = FindUnder(top, "Offer" + offer_)) presser.Press(FindUnder(row, "Buy"));
+          return true;
+        }
+        spent_.push_back({livesBought_, price_});
+        Expect("buying " + std::to_string(livesBought_) + " lives", before_, -price_);
+        pressedOffer_ = false;
+      }
+      if (CanStart()) {
+        presser.Press(FindUnder(top, "CloseButton"));
+        return true;
+      }
+      const eng::TextTable& t = DataManager::Instance().livesOfferTable;
+      std::string best;
+      int bestLives = 0;
+      for (const std::string& row : t.rows()) {
+        const int price = t.TryGetInt(row, "iGold").value_or(0), lives = t.TryGetInt(row, "ilove").value_or(0);
+        if (price > 0 && lives > bestLives && price <= Wallet::Diamonds()) {
+          best = row;
+          bestLives = lives;
+          price_ = price;
+        }
+      }
+      livesBought_ = bestLives;
+      if (best.empty()) {
+        // Not enough diamonds for any offer: a pack first, then back here.
+        packBought_ = false;
+        presser.Press(FindUnder(top, "CloseButton"));
+        errand_ = Errand::Pack;
+        return true;
+      }
+      if (GameObject* row = FindUnder(top, "Offer" + best); row && presser.Press(FindUnder(row, "Buy"))) {
+        before_ = Wallet::Diamonds();
+        offer_ = best;
+        pressedOffer_ = true;
+      }
+      return true;
+    }
+    if (top) {
+      presser.Press(FindUnder(top, "CloseButton"));
+      return true;
+    }
+    if (CanStart()) {
+      Done();
+      return false;
+    }
+    presser.Press(GameObject::Find("TopLeft"));
+    return true;
+  }
+
+  Errand errand_ = Errand::None;
+  bool packBought_ = false, started_ = false, pressedOffer_ = false;
+  long frames_ = 0;
+  std::string order_, offer_;
+  int before_ = 0, livesBought_ = 0, price_ = 0;
+  int startDiamonds_ = 0, last_ = 0, wonInPlay_ = 0;
+  std::vector<Bought> bought_;
+  std::vector<Spent> spent_;
+  std::string mismatches_;
+};
+
 class MapDriver {
  public:
   MapDriver(eng::Engine& e, const BotConfig& cfg) : engine_(e), cfg_(cfg), presser_(finger_) {}
@@ -177,6 +384,8 @@ class MapDriver {
       MapUI* ui = map ? map->ui : nullptr;
       if (!ui || !ui->interactive || !finger_.idle()) continue;
       UserManager& um = UserManager::Instance();
+      if (shopper_.Step(TopPanelObject(), presser_, error)) continue;
+      if (!error.empty()) return 0;
       if (GameObject* top = TopPanelObject()) {
         PlayPanel* play = map->playPanel;
         if (play && play->gameObject() == top && play->level() == level) {
@@ -270,6 +479,7 @@ class MapDriver {
   }
 
   long frames() const { return frames_; }
+  Shopper& shopper() { return shopper_; }
 
  private:
   static bool GoingToMap() { return SceneManager::Instance().targetScene == SceneKind::MapScene; }
@@ -307,6 +517,7 @@ class MapDriver {
   const BotConfig& cfg_;
   Finger finger_;
   Presser presser_;
+  Shopper shopper_;
   long frames_ = 0;
 };
 
@@ -363,6 +574,13 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
     }
     // The first run of a profile goes straight into level 1; the range goes on from there.
     if (entered == level) ++level;
+  }
+  if (HostBridge::Instance().IsIAP()) {
+    d.shopper().Observe();
+    if (!d.shopper().Report(out)) {
+      err << "hexpop: --bot --from-map: the store disagrees with what the bot bought and spent\n";
+      return 1;
+    }
   }
   return 0;
 }

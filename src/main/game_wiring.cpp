@@ -12,6 +12,7 @@
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
 #include "economy/booster_shop.h"
+#include "economy/purchase_grant.h"
 #include "economy/reward_dispatcher.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
@@ -119,10 +120,6 @@ const std::vector<OffSeam>& OffSeams() {
     std::vector<OffSeam> v;
     for (const LeftOut& l : LeftOutSeams()) v.push_back(l.off);
     v.push_back({"profile.resultImproved", Feature::Leaderboards});
-    // The goods of a paid product are not given yet, so nothing is sold (HostBridge checks this
-    // before it asks the host).
-    v.push_back({"purchase.grant", Feature::Payments});
-    v.push_back({"purchase.showGoods", Feature::Payments});
     return v;
   }();
   return list;
@@ -177,8 +174,10 @@ void ConnectGameScene(GameContext& ctx) {
 void ConnectRunSeams() {
   UserManager::Instance().seams.resultImproved.Off(InfoOf(Feature::Leaderboards).name, nullptr);
   PurchaseSeams& purchase = HostBridge::Instance().seams;
-  purchase.grant.OffToNothing(InfoOf(Feature::Payments).name);
-  purchase.showGoods.OffToNothing(InfoOf(Feature::Payments).name);
+  // A paid product's goods are written inside the ledger's transaction; the pop-ups follow once
+  // that has reached the disk.
+  purchase.grant = [](const std::string& product) { return GrantPurchase(product); };
+  purchase.showGoods = [](const std::string& product) { ShowPurchaseGoods(product); };
   // Video rewards go through the one dispatcher, with its sound, pop-up and record.
   purchase.grantReward = [](int id, int count, const std::string& source1, const std::string& source2) {
     GrantReward(id, count, nullptr, true, source1, source2);

@@ -2,6 +2,7 @@
 // with the profile in a save folder that a second start then reads.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -184,6 +185,37 @@ TEST(BotTapPoint, OnlyWhatATapWouldReach) {
   EXPECT_FALSE(TapPoint(b)) << "inactive";
   EXPECT_EQ(FindUnder(canvas, "B"), nullptr) << "inactive objects are not found";
   EXPECT_EQ(FindUnder(canvas, "A"), a);
+}
+
+TEST_F(BotFromMap, WithTheSandboxStoreItBuysAPackAndLivesWhenOutOfThem) {
+  Options o = FromMap(1, 2);
+  o.sandboxStore = true;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBot(o, out, err), 0) << err.str() << out.str();
+  EXPECT_NE(out.str().find("=Bubble_GOLD1 granted once; ledger: start 0 + bought 60 - spent on lives 0 (0 buys)"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find(": agrees"), std::string::npos) << out.str();
+  {
+    // Out of lives for a while: the next start must buy some.
+    eng::SqlitePrefs prefs(save.path());
+    prefs.SetInt(StoredName("DB_LoveCount"), 0);
+    prefs.SetInt(StoredName("DB_FullLoveTime"), static_cast<int32_t>(std::time(nullptr)) + 5 * kSecondsPerLife);
+    prefs.Commit();
+  }
+  ResetAppState();  // a second start of the game
+  SetGameSceneLevel(0);
+  o = FromMap(3, 3);
+  o.sandboxStore = true;
+  std::ostringstream out2, err2;
+  ASSERT_EQ(RunBot(o, out2, err2), 0) << err2.str() << out2.str();
+  EXPECT_NE(out2.str().find("level 3: "), std::string::npos) << out2.str();
+  // A second pack (each run buys one), then the largest lives offer 120 diamonds pay for.
+  EXPECT_NE(out2.str().find("start 60 + bought 60 - spent on lives 90 (1 buys)"), std::string::npos) << out2.str();
+  EXPECT_NE(out2.str().find(": agrees"), std::string::npos) << out2.str();
+  eng::SqlitePrefs prefs(save.path());
+  EXPECT_EQ(prefs.GetInt(StoredName("PAYBubble_GOLD1"), 0), 1);
+  EXPECT_EQ(prefs.GetInt(StoredName("DB_GOLD"), 0), 30);
 }
 
 }  // namespace

@@ -52,7 +52,10 @@ class Purchase : public ::testing::Test {
     UI::Instance().LoadPanelTable();
     // The economy's part, counted: the goods of a product and of a reward id.
     PurchaseSeams& seams = HostBridge::Instance().seams;
-    seams.grant = [](const std::string& product) { AddKeyInt("TestGoods_" + product, 1); };
+    seams.grant = [](const std::string& product) {
+      AddKeyInt("TestGoods_" + product, 1);
+      return true;
+    };
     seams.showGoods = [](const std::string&) {};
     seams.grantReward = [](int id, int count, const std::string&, const std::string&) {
       AddKeyInt("TestReward_" + std::to_string(id), count);
@@ -168,6 +171,7 @@ TEST_F(Purchase, AKillBetweenTheAnswerAndTheGrantIsRestoredOnceAtTheMap) {
     HostBridge::Instance().seams.grant = [](const std::string& product) {
       AddKeyInt("TestGoods_" + product, 1);
       _exit(0);  // inside the grant's transaction: nothing of it is committed
+      return true;
     };
     host->AnswerPay(order, Outcome::Succeed);
     for (int i = 0; i < 10; ++i) engine->Tick(1.0 / 60);
@@ -223,10 +227,20 @@ TEST_F(Purchase, TheSandboxSheetAnswersThroughTheStoresCallbacks) {
 }
 
 TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
-  ConnectRunSeams();  // the shipped list: the goods are left out
+  HostBridge::Instance().seams.grant.OffToNothing("a test without the economy");
   EXPECT_EQ(Shop().Buy(kProduct), Purchases::Start::NoStore);
   EXPECT_TRUE(Purchases::OpenOrders().empty());
-  EXPECT_EQ(Notice().text, NotInThisVersionText(Feature::Payments));
+  EXPECT_EQ(Notice().text, BridgeText("PayFailed", "?"));
+}
+
+TEST_F(Purchase, AGrantThatGivesNothingLeavesTheOrderOpen) {
+  HostBridge::Instance().seams.grant = [](const std::string&) { return false; };
+  const std::string order = Buy();
+  host->AnswerPay(order, Outcome::Succeed);
+  Frames();
+  EXPECT_FALSE(Purchases::Granted(order));
+  EXPECT_EQ(Purchases::OpenOrders(), std::vector<std::string>{order}) << "a corrected table can still grant it";
+  EXPECT_FALSE(Shop().awaitingAnswer());
 }
 
 TEST_F(Purchase, FlagsReadAsTheHostSpellsThem) {
