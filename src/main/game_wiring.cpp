@@ -44,26 +44,11 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      {{"board.boosterCopyLoaded", F::InPlayBoosters}, nullptr},
-      {{"shot.boosterBeingApplied", F::InPlayBoosters}, nullptr},
-      {{"play.boosterPressed", F::InPlayBoosters},
+      // A booster button with none left says the shop is not here yet.
+      {{"play.openBoosterPurchase", F::BoosterShop},
        [](GameContext& c, const std::string& why) {
-         c.playSeams.boosterPressed.Off(why, [](int) { NotInThisVersion(Feature::InPlayBoosters); });
+         c.playSeams.openBoosterPurchase.Off(why, [](int) { NotInThisVersion(Feature::BoosterShop); });
        }},
-      {{"play.boosterCount", F::InPlayBoosters}, nullptr},
-      {{"play.applyPreLevelBooster", F::InPlayBoosters}, nullptr},
-      // A tap on an uncharged bucket goes on to the purchase, which says it is not here yet.
-      {{"shot.boosterUsable", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) { c.shotSeams.boosterUsable.Off(why, [] { return true; }); }},
-      // A tap on a charged bucket says the booster is not here yet, and the charge stays.
-      {{"shot.bucketBoosterUsable", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) {
-         c.shotSeams.bucketBoosterUsable.Off(why, [](int) {
-           NotInThisVersion(Feature::BucketBoosters);
-           return false;
-         });
-       }},
-      {{"shot.loadBucketBooster", F::BucketBoosters}, nullptr},
       {{"shot.openBucketPurchase", F::BucketBoosters},
        [](GameContext& c, const std::string& why) {
          c.shotSeams.openBucketPurchase.Off(why, [](int) { NotInThisVersion(Feature::BucketBoosters); });
@@ -86,8 +71,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
        [](GameContext& c, const std::string& why) {
          c.playSeams.text.Off(why, [](std::string_view key) { return HudText(key); });
        }},
-      {{"shot.fireLoopStart", F::SoundAndMusic}, nullptr},
-      {{"shot.fireLoopStop", F::SoundAndMusic}, nullptr},
       // Without the lessons every shot may go.
       {{"shot.tutorialAllowsShot", F::Tutorial},
        [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
@@ -164,6 +147,9 @@ void ConnectGameScene(GameContext& ctx) {
   };
   // Answered by the economy: the player's booster stock.
   ctx.playSeams.useBooster = [](int kind) { return BoosterInventory::Use(kind); };
+  ctx.playSeams.boosterCount = [](int kind) {
+    return BoosterInventory::Count(kind) + BoosterInventory::TimedCount(kind);
+  };
 }
 
 void ConnectRunSeams() {

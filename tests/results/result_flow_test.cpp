@@ -16,6 +16,7 @@
 #include "play/more_shots.h"
 #include "play/pause_button.h"
 #include "play/top_bar.h"
+#include "shot/booster_shots.h"
 #include "shot/buckets.h"
 
 using namespace hexpop;
@@ -465,12 +466,13 @@ std::string NoticeText() {
   return n ? n->shownText() : std::string("<no notice>");
 }
 
-TEST_F(Results, ABoosterButtonSaysItIsNotInThisVersion) {
+TEST_F(Results, ABoosterButtonWithNoneLeftSaysTheBoosterShopIsNotInThisVersion) {
+  StoreSetInt("DB_SkillOpen_6", 1);
   StartResults(20, 2);
   PassLock();
-  Click(play->boosterColumn->buttons[0].get());
+  Click(play->boosterColumn->buttons[2].get());
   ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
+  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BoosterShop));
 }
 
 // The +5 button's video: under the desktop's store without purchases (demo mode) it pays five
@@ -497,7 +499,7 @@ TEST_F(Results, TheMoreShotsVideoPaysFiveShotsInDemoModeAndNothingWithoutAVideo)
   }
 }
 
-TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
+TEST_F(Results, AnUnchargedBucketSaysItsPurchaseIsNotInThisVersionAndAChargedOneLoadsItsBooster) {
   PlayLevel(20, 2);
   Start(true);
   BuildResultFlows(root, *game);
@@ -515,8 +517,9 @@ TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
   Seconds(0.5);
   bucket->FillCharge();
   tap->Tap();
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_TRUE(bucket->charged()) << "the charge stays for when the booster comes";
+  const Bubble* front = ctx->launcher->frontSlot->GetComponent<Bubble>();
+  EXPECT_EQ(front->entry.key, BucketBoosterKey(bucket->bucketNumber));
+  EXPECT_FALSE(bucket->charged());
 }
 
 TEST_F(Results, AWonBossLevelLeadsBackToTheMapAfterItsNotice) {
