@@ -48,6 +48,8 @@ class Bubble : public eng::Component {
   // after another arm the same shot.
   enum class KeyChange { Plain, BossTurn };
   void ChangeTo(const std::string& key, KeyChange change = KeyChange::Plain);
+  // Shows the glow of every element it carries that does not show yet (a copied ice shot).
+  void ShowCarriedGlows();
   // The boss's turn: colours take any plain colour, the boss families another of theirs.
   void RerollOnBossTurn();
   // A door overlay changes; a bubble without one stays as it is.

@@ -175,6 +175,11 @@ void Bubble::ChangeLookAfter(int a) {
   eng::Tween::PunchScale(r, {kChangePunch, kChangePunch, 0}, kChangePunchTime, 6, 0.5f);
 }
 
+void Bubble::ShowCarriedGlows() {
+  for (ShotKind k : {ShotKind::Ice, ShotKind::Wood, ShotKind::Laser, ShotKind::Fire, ShotKind::Lightning})
+    if (carries.Has(k)) Glows().ShowOnce(k);
+}
+
 void Bubble::ChangeToRandom() {
   PlayEffect("fx_bianse", 1);
   changedThisTurn = true;

@@ -34,10 +34,13 @@
 #include "platform/log.h"
 #include "platform/render_world.h"
 #include "platform/sdl/sdl_backend.h"
+#include "play/booster_column.h"
 #include "play/more_shots.h"
 #include "play/objective_tracker.h"
 #include "play/play_seams.h"
 #include "results/game_context.h"
+#include "shot/booster_shots.h"
+#include "shot/buckets.h"
 #include "shot/elf_flight.h"
 #include "shot/resolution.h"
 #include "shot/shot.h"
@@ -394,6 +397,26 @@ bool Settled(bool launcher = true) {
   return !(rb && rb->enabled() && rb->fired);
 }
 
+// The bot's boosters, one per shot: a charged bucket's element whenever one waits, and an owned
+// bomb once few shots are left. True when it used one (the next frame chooses the aim).
+bool UseABooster() {
+  PlayContext* ctx = Scene();
+  if (!ctx || !BoosterMayBeUsedNow(*ctx) || LauncherCarriesBooster(*ctx)) return false;
+  for (int n : keys::kEnergyBuckets) {
+    Bucket* b = BucketAt(*ctx, n);
+    if (!b || !b->hasBooster || !b->charged() || !BucketBoosterFits(*ctx, n) || !b->tapArea) continue;
+    if (auto* tap = b->tapArea->GetComponent<BucketTap>()) tap->Tap();
+    return LauncherCarriesBooster(*ctx);
+  }
+  BoosterColumn* column = ctx->boosterColumn;
+  constexpr int kBomb = 4;
+  if (column && LevelManager::Get().shotsLeft <= 3 && column->Unlocked(kBomb) && column->Count(kBomb) > 0) {
+    column->Press(kBomb);
+    return LauncherCarriesBooster(*ctx);
+  }
+  return false;
+}
+
 bool CanShoot() {
   const Shot* rb = FrontShot();
   return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot(*Scene()) &&
@@ -524,10 +547,13 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
           break;
         }
         quiet = 0;
+        if (UseABooster()) break;
         AimBoard aim;
         if (!ReadBoard(*board, aim)) break;
-        const bool canSwap = !swapped && lm.shotsLeft >= 2 && SwapPoint();
-        choice = ChooseAim(aim, FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
+        // A booster shot matches nothing itself: it goes where the next colour would do best.
+        const bool boosterShot = LauncherCarriesBooster(*Scene());
+        const bool canSwap = !boosterShot && !swapped && lm.shotsLeft >= 2 && SwapPoint();
+        choice = ChooseAim(aim, boosterShot ? FrontColour(1) : FrontColour(0), canSwap ? FrontColour(1) : kEmpty);
         chosenColour = FrontColour(choice.swap ? 1 : 0);
         // Refused again and again along this line: lean off it a little, either side in turn.
         if (refusals >= 4)

@@ -17,6 +17,7 @@
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "play/booster_column.h"
 #include "play/hud_text.h"
 #include "play/play_screen.h"
 #include "play/play_wiring.h"
@@ -46,26 +47,6 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      {{"board.boosterCopyLoaded", F::InPlayBoosters}, nullptr},
-      {{"shot.boosterBeingApplied", F::InPlayBoosters}, nullptr},
-      {{"play.boosterPressed", F::InPlayBoosters},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.boosterPressed.Off(why, [](int) { NotInThisVersion(Feature::InPlayBoosters); });
-       }},
-      {{"play.boosterCount", F::InPlayBoosters}, nullptr},
-      {{"play.applyPreLevelBooster", F::InPlayBoosters}, nullptr},
-      // A tap on an uncharged bucket goes on to the purchase, which says it is not here yet.
-      {{"shot.boosterUsable", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) { c.shotSeams.boosterUsable.Off(why, [] { return true; }); }},
-      // A tap on a charged bucket says the booster is not here yet, and the charge stays.
-      {{"shot.bucketBoosterUsable", F::BucketBoosters},
-       [](GameContext& c, const std::string& why) {
-         c.shotSeams.bucketBoosterUsable.Off(why, [](int) {
-           NotInThisVersion(Feature::BucketBoosters);
-           return false;
-         });
-       }},
-      {{"shot.loadBucketBooster", F::BucketBoosters}, nullptr},
       {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
       {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
       // A won boss level still leads back to the map, after the notice.
@@ -80,8 +61,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
        [](GameContext& c, const std::string& why) {
          c.playSeams.text.Off(why, [](std::string_view key) { return HudText(key); });
        }},
-      {{"shot.fireLoopStart", F::SoundAndMusic}, nullptr},
-      {{"shot.fireLoopStop", F::SoundAndMusic}, nullptr},
       // Without the lessons every shot may go.
       {{"shot.tutorialAllowsShot", F::Tutorial},
        [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
@@ -169,6 +148,17 @@ void ConnectGameScene(GameContext& ctx) {
   };
   ctx.shotSeams.openBucketPurchase = buyBucket;
   ctx.playSeams.buyBucket = buyBucket;
+  ctx.playSeams.boosterCount = [](int kind) {
+    return BoosterInventory::Count(kind) + BoosterInventory::TimedCount(kind);
+  };
+  // A booster button with none left opens the purchase on the spot; the button shows the new
+  // count once it is bought.
+  ctx.playSeams.openBoosterPurchase = [&ctx](int kind) {
+    eng::Ref<GameContext> scene(&ctx);
+    OpenBoosterPurchase(kind, [scene] {
+      if (scene && scene->boosterColumn) scene->boosterColumn->RefreshCounts();
+    });
+  };
 }
 
 void ConnectRunSeams() {

@@ -60,7 +60,12 @@ bool BoosterTile::Unlocked() const {
   return level >= kLessonOfKind[kind];
 }
 
-int BoosterTile::Count() const { return BoosterInventory::Count(kind) + BoosterInventory::TimedCount(kind); }
+int BoosterTile::Count() const {
+  const PlayPanel* p = panel();
+  // The lesson level's booster is a gift, not taken from the stock.
+  const int gift = p && p->level() == kLessonOfKind[kind] ? 1 : 0;
+  return BoosterInventory::Count(kind) + BoosterInventory::TimedCount(kind) + gift;
+}
 
 void BoosterTile::ShowState() {
   const bool open = Unlocked();

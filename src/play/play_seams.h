@@ -52,12 +52,10 @@ struct PlaySeams : eng::SeamSet {
   eng::Seam<bool()> acceptPress{*this, "acceptPress"};
   // A rewarded video for more shots; done(true) when its reward arrives.
   eng::Seam<void(std::function<void(bool rewarded)> done)> rewardedVideo{*this, "rewardedVideo"};
-  // An in-play booster button (kind 4, 5 or 6) was pressed, and the counts they show.
-  eng::Seam<void(int kind)> boosterPressed{*this, "boosterPressed"};
+  // The boosters of a kind the player holds (the count and the usable timed grants).
   eng::Seam<int(int kind)> boosterCount{*this, "boosterCount"};
-  // A pre-level booster chosen on the map takes effect (0 fill the buckets, 1 long aim line,
-  // 2 three launcher slots, 3 bomb shot).
-  eng::Seam<void(int booster)> applyPreLevelBooster{*this, "applyPreLevelBooster"};
+  // A booster button with none left: the panel that sells one of `kind` (4, 5 or 6).
+  eng::Seam<void(int kind)> openBoosterPurchase{*this, "openBoosterPurchase"};
   // One booster of a kind is taken from the player's stock (a timed grant first); false when
   // there was none.
   eng::Seam<bool(int kind)> useBooster{*this, "useBooster"};

@@ -7,6 +7,7 @@
 #include "play/objective_tracker.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
+#include "play/pre_level_boosters.h"
 #include "play/ready_banner.h"
 #include "play/score_popups.h"
 #include "play/shots_counter.h"
@@ -53,6 +54,7 @@ void ConnectBoard(PlayContext& ctx) {
 void ConnectShot(PlayContext& ctx) {
   ShotSeams& s = ctx.shotSeams;
   s.screenDialogOpen = [&ctx] { return ctx.screen && ctx.screen->AnyDialogOpen(); };
+  s.boosterBeingApplied = [&ctx] { return ctx.preLevelBoosters && ctx.preLevelBoosters->applying(); };
   s.shotFired = [&ctx] {
     if (ctx.tracker) ctx.tracker->GirlFire();
   };

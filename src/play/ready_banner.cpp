@@ -22,6 +22,7 @@ void ReadyBanner::Build(GameObject* parent) {
 void ReadyBanner::Open() {
   if (open_) return;
   open_ = true;
+  if (PlayContext* ctx = context(); ctx && ctx->preLevelBoosters) ctx->preLevelBoosters->ApplyFreeTrials();
   eng::StartRoutine(this, Routine(this));
 }
 

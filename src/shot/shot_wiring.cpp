@@ -1,6 +1,8 @@
 #include "shot/shot_wiring.h"
 
+#include "board/bubble.h"
 #include "board/bubble_kinds.h"
+#include "shot/booster_shots.h"
 #include "shot/buckets.h"
 #include "shot/resolution.h"
 #include "shot/shot.h"
@@ -24,6 +26,17 @@ void ConnectToShotLayer(ShotContext& ctx) {
     if (Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr)
       b->ScoreEntry();
   };
+  // The ice booster's next shot shows the elements it was armed with.
+  board.boosterCopyLoaded = [](eng::GameObject* bubble) {
+    if (Bubble* b = bubble ? bubble->GetComponent<Bubble>() : nullptr) b->ShowCarriedGlows();
+  };
+
+  ShotSeams& shot = ctx.shotSeams;
+  shot.boosterUsable = [&ctx] { return BoosterMayBeUsedNow(ctx); };
+  shot.bucketBoosterUsable = [&ctx](int bucket) { return BoosterMayBeUsedNow(ctx) && BucketBoosterFits(ctx, bucket); };
+  shot.loadBucketBooster = [&ctx](int bucket) { LoadBucketBooster(ctx, bucket); };
+  shot.fireLoopStart = [&ctx] { StartFireLoop(ctx); };
+  shot.fireLoopStop = [&ctx] { StopFireLoop(ctx); };
 }
 
 }  // namespace hexpop

@@ -117,11 +117,12 @@ TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging
 
 // The pre-level boosters do not take effect in this edition: the tiles on the pre-play panel of
 // the shipped game say so instead of choosing a booster that the level's start would spend.
-TEST_F(BotFromMap, APreLevelBoosterTileSaysBoostersAreLeftOutAndSpendsNothing) {
+TEST_F(BotFromMap, APreLevelBoosterTileChoosesAndSpendsNothingUntilPlay) {
   struct Case {
     int level;
+    int stock;
     const char* why;
-  } cases[] = {{20, "a booster chosen freely"}, {16, "the lesson of the long aim line"}};
+  } cases[] = {{20, 2, "a booster chosen freely"}, {16, 0, "the lesson of the long aim line, a gift"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ResetAppState();
@@ -130,7 +131,7 @@ TEST_F(BotFromMap, APreLevelBoosterTileSaysBoostersAreLeftOutAndSpendsNothing) {
     RegisterScenes(engine);
     SetKeyInt("DB_FirstLoginGame", 1);
     SetKeyInt("DB_iNowPassLevelID", c.level - 1);
-    SetKeyInt("DB_Skill_Count_1", 2);
+    SetKeyInt("DB_Skill_Count_1", c.stock);
     engine.LoadSceneNow(kTitleSceneName);
     auto mapReady = [] { return MapContext::Now() && MapContext::Now()->ui && MapContext::Now()->ui->interactive; };
     for (int i = 0; i < 600 && !mapReady(); ++i) engine.Tick(1.0 / 60);
@@ -148,11 +149,11 @@ TEST_F(BotFromMap, APreLevelBoosterTileSaysBoostersAreLeftOutAndSpendsNothing) {
 
     aim->OnPressed();
     for (int i = 0; i < 10; ++i) engine.Tick(1.0 / 60);
-    EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
-    EXPECT_FALSE(aim->selected);
-    EXPECT_EQ(GetKeyInt("DB_Skill_Select_1", -1), 0);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PrePlay);
+    EXPECT_TRUE(aim->selected);
+    EXPECT_EQ(GetKeyInt("DB_Skill_Select_1", -1), 1);
     EXPECT_EQ(panel->lessonTile, 0) << "the lesson is over once its tile was tapped";
-    EXPECT_EQ(GetKeyInt("DB_Skill_Count_1"), 2);
+    EXPECT_EQ(GetKeyInt("DB_Skill_Count_1"), c.stock) << "taken only as it takes effect in play";
   }
 }
 

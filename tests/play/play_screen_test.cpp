@@ -5,6 +5,7 @@
 #include "play/boss_health_bar.h"
 #include "play/combo_banner.h"
 #include "play/more_shots.h"
+#include "play/pre_level_boosters.h"
 #include "play/score_popups.h"
 #include "play/top_bar.h"
 #include "play_fixture.h"
@@ -116,40 +117,56 @@ TEST_F(PlayScreenPieces, BackKeyOnTheOfferGivesUpAndElsewherePauses) {
   EXPECT_EQ(pauses, 1);
 }
 
-TEST_F(PlayScreenPieces, PreLevelBoostersAreTakenOnceAsTheBannerCloses) {
+std::string FrontKey(const PlayContext& ctx) {
+  const eng::GameObject* front = ctx.launcher ? ctx.launcher->frontSlot.get() : nullptr;
+  const Bubble* b = front ? front->GetComponent<Bubble>() : nullptr;
+  return b ? b->entry.key : "";
+}
+
+TEST_F(PlayScreenPieces, PreLevelBoostersLeaveTheStockOnceAsTheyTakeEffect) {
   PlayLevel(20, 2);
   StoreSetInt("DB_Skill_Select_1", 1);
   StoreSetInt("DB_Skill_Select_3", 1);
-  std::vector<int> applied, taken;
-  play->playSeams.applyPreLevelBooster = [&](int b) { applied.push_back(b); };
+  std::vector<int> taken;
   play->playSeams.useBooster = [&](int kind) {
+    // Taken in the frame the effect starts: the bomb is not on the front shot yet.
+    if (kind == 3) EXPECT_NE(FrontKey(*play), "BB");
     taken.push_back(kind);
     return true;
   };
   Start();
   Frames(200);
-  EXPECT_EQ(applied, (std::vector<int>{1, 3}));
   EXPECT_EQ(taken, (std::vector<int>{1, 3})) << "each chosen booster is taken from the stock once";
+  EXPECT_TRUE(play->board->longAimLine);
+  EXPECT_EQ(FrontKey(*play), "BB");
   EXPECT_EQ(Stored("DB_Skill_Select_1"), 0);
+  EXPECT_FALSE(play->preLevelBoosters->applying());
 }
 
-TEST_F(PlayScreenPieces, BoosterButtonsReportTheirKind) {
+TEST_F(PlayScreenPieces, APreLevelBoosterNoLongerInTheStockDoesNothing) {
   PlayLevel(20, 2);
+  StoreSetInt("DB_Skill_Select_2", 1);
+  play->playSeams.useBooster = [](int) { return false; };
+  Start();
+  Frames(200);
+  EXPECT_EQ(play->board->launcherSlots, 2);
+  EXPECT_EQ(Stored("DB_Skill_Select_2"), 0);
+}
+
+TEST_F(PlayScreenPieces, BoosterButtonsShowCountsAndLocks) {
+  PlayLevel(20, 2);
+  StoreSetInt("DB_SkillOpen_5", 1);
   int count5 = 3;
   play->playSeams.boosterCount = [&](int kind) { return kind == 5 ? count5 : 0; };
-  std::vector<int> pressed;
-  play->playSeams.boosterPressed = [&](int kind) { pressed.push_back(kind); };
   Start();
-  EXPECT_EQ(play->boosterColumn->countLabels[1]->text, "3");
-  EXPECT_EQ(play->boosterColumn->countLabels[0]->text, "+");
-  for (auto& b : play->boosterColumn->buttons) b->GetComponent<eng::Button>()->onClick();
-  EXPECT_EQ(pressed, (std::vector<int>{4, 5, 6}));
-  play->playSeams.acceptPress = [] { return false; };
-  play->boosterColumn->buttons[0]->GetComponent<eng::Button>()->onClick();
-  EXPECT_EQ(pressed.size(), 3u) << "the press lock holds";
+  BoosterColumn& column = *play->boosterColumn;
+  EXPECT_EQ(column.countLabels[1]->text, "3");
+  EXPECT_EQ(column.countLabels[0]->text, "") << "none held: the empty badge";
+  EXPECT_FALSE(column.Unlocked(4)) << "before its lesson level, kind 4 is locked";
+  EXPECT_EQ(column.icons[0]->sprite, "Img/hud/skill_locked");
   count5 = 2;
-  play->boosterColumn->RefreshCount(5);
-  EXPECT_EQ(play->boosterColumn->countLabels[1]->text, "2");
+  column.RefreshCount(5);
+  EXPECT_EQ(column.countLabels[1]->text, "2");
 }
 
 }  // namespace

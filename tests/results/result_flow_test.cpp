@@ -16,6 +16,7 @@
 #include "play/more_shots.h"
 #include "play/pause_button.h"
 #include "play/top_bar.h"
+#include "shot/booster_shots.h"
 #include "shot/buckets.h"
 
 using namespace hexpop;
@@ -465,12 +466,12 @@ std::string NoticeText() {
   return n ? n->shownText() : std::string("<no notice>");
 }
 
-TEST_F(Results, ABoosterButtonSaysItIsNotInThisVersion) {
+TEST_F(Results, ABoosterButtonWithNoneLeftOpensItsPurchaseOnTheSpot) {
+  StoreSetInt("DB_SkillOpen_6", 1);
   StartResults(20, 2);
   PassLock();
-  Click(play->boosterColumn->buttons[0].get());
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::InPlayBoosters));
+  Click(play->boosterColumn->buttons[2].get());
+  EXPECT_TRUE(WaitTop(UIPanelType::BuyPlayBooster, 30));
 }
 
 // The +5 button's video: under the desktop's store without purchases (demo mode) it pays five
@@ -497,7 +498,7 @@ TEST_F(Results, TheMoreShotsVideoPaysFiveShotsInDemoModeAndNothingWithoutAVideo)
   }
 }
 
-TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
+TEST_F(Results, AnUnchargedBucketOpensItsChargeOfferAndAChargedOneLoadsItsBooster) {
   PlayLevel(20, 2);
   Start(true);
   BuildResultFlows(root, *game);
@@ -508,15 +509,14 @@ TEST_F(Results, ABucketTapSaysItsBoosterIsNotInThisVersionAndKeepsTheCharge) {
   ASSERT_NE(bucket, nullptr) << "the level has a booster bucket";
   auto* tap = bucket->tapArea->GetComponent<BucketTap>();
   tap->Tap();
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30)) << "uncharged: the purchase that is not here yet";
-  Frames(2);
-  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BucketBoosters));
+  ASSERT_TRUE(WaitTop(UIPanelType::BuyBucketCharge, 30)) << "uncharged: the offer of a charge";
   UI::Instance().ClosePanel(PanelExit::AtOnce);
   Seconds(0.5);
   bucket->FillCharge();
   tap->Tap();
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 30));
-  EXPECT_TRUE(bucket->charged()) << "the charge stays for when the booster comes";
+  const Bubble* front = ctx->launcher->frontSlot->GetComponent<Bubble>();
+  EXPECT_EQ(front->entry.key, BucketBoosterKey(bucket->bucketNumber));
+  EXPECT_FALSE(bucket->charged());
 }
 
 TEST_F(Results, AWonBossLevelLeadsBackToTheMapAfterItsNotice) {
