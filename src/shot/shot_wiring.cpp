@@ -1,6 +1,5 @@
 #include "shot/shot_wiring.h"
 
-#include "board/bubble_kinds.h"
 #include "shot/buckets.h"
 #include "shot/resolution.h"
 #include "shot/shot.h"
@@ -17,13 +16,15 @@ void ConnectToShotLayer(ShotContext& ctx) {
   board.shotsResolved = [&ctx] { return ctx.resolution ? ctx.resolution->shotsResolved : 0; };
   // An energy bubble's booster k (1..4) belongs to one of the buckets that carry a booster.
   board.bucketObject = [&ctx](int k) -> eng::GameObject* {
-    Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr;
+    Bucket* b = BoosterBucket(ctx, k);
     return b ? b->gameObject() : nullptr;
   };
   board.bucketCharged = [&ctx](int k) {
-    if (Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr)
-      b->ScoreEntry();
+    if (Bucket* b = BoosterBucket(ctx, k)) b->ScoreEntry();
   };
+  ShotSeams& shot = ctx.shotSeams;
+  shot.energyReleased = [](Bubble* b, int booster) { ReleaseEnergy(b, booster); };
+  shot.fillPopped = [&ctx](Bubble* b, int index) { SendFillToBucket(ctx, b, index); };
 }
 
 }  // namespace hexpop
