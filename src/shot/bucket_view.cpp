@@ -15,8 +15,8 @@ namespace {
 constexpr eng::Color kIdleTint{0.6f, 0.6f, 0.6f, 1};
 constexpr float kPictureY = -0.35f;
 // The gauge bar sits low on the bucket's body, under its booster mark.
-constexpr float kBarY = -0.8f;
-constexpr eng::Vec2 kBarSize{100, 16};
+constexpr float kBarY = -0.68f;
+constexpr eng::Vec2 kBarSize{104, 22};
 // A bucket without a booster this level shows the plain bucket, whatever its number.
 constexpr int kPlainBucket = 3;
 
