@@ -52,8 +52,8 @@ class BoardScroll : public eng::Component {
   int flyingElfRow = -1, flyingElfCol = -1;
   int lowestRow = 0;
   // On a fly level the camera may follow the flying elf (six rows below it) instead of the lowest
-  // bubble. Off: the bubbles it leaves below the launcher would need the fly level's bottom line,
-  // where a bubble that passes below the launcher falls, and this game has no such line yet.
+  // bubble. Set by the fly level's bottom line (shot/fly_line.h), which takes the bubbles the
+  // camera leaves behind; without the line they would hang over the launcher.
   bool followsFlyingElf = false;
 
  private:

@@ -24,6 +24,7 @@
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "shot/buckets.h"
+#include "shot/fly_line.h"
 #include "shot/resolution.h"
 #include "shot/shot_scene.h"
 #include "shot/shot_wiring.h"
@@ -47,8 +48,6 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      {{"shot.energyReleased", F::EnergyAndFill}, nullptr},
-      {{"shot.fillPopped", F::EnergyAndFill}, nullptr},
       // A won boss level still leads back to the map, after the notice.
       {{"play.bossReward", F::BossReward},
        [](GameContext& c, const std::string& why) {
@@ -183,6 +182,7 @@ GameSceneRecipe ShippedGameScene() {
   recipe.Add<ShotContext>("resolution", [](eng::GameObject*, ShotContext& ctx) {
     InstallResolution(ctx);
     BuildBuckets(ctx);
+    BuildFlyBottomLine(ctx);
   });
   recipe.Add<PlayContext>("hud", [](eng::GameObject* root, PlayContext& ctx) { BuildPlayScreen(root, ctx); });
   recipe.Add<GameContext>("results", [](eng::GameObject* root, GameContext& ctx) { BuildResultFlows(root, ctx); });

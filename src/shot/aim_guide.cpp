@@ -20,7 +20,6 @@ namespace hexpop {
 
 namespace {
 constexpr double kRedrawEvery = 0.01;
-constexpr int kRowsBelowLowest = 13;
 constexpr int kPhases = 50;
 constexpr float kShiftPx = 300;
 constexpr double kReducedRadius = 0.38;
@@ -74,39 +73,12 @@ void AimGuide::Cue(bool ready) {
 }
 
 bool AimGuide::Collect() {
-  ShotContext* ctx = context();
-  Board* board = ctx->board;
-  const int low = ctx->scroll ? ctx->scroll->lowestRow : 0;
-  const eng::Vec2 g = grid::CellPosition(0, 0);
-  const eng::Vec3 s = board->CellMarker(0, 0)->position();
-  snapshot.Reset({s.x - g.x, s.y - g.y});
-  const BubbleKinds& kinds = BubbleKinds::Shared();
-  bool complete = true;
-  for (int r = grid::kRows - 1; r >= 0; --r) {
-    if (r < low - kRowsBelowLowest) {
-      complete = false;
-      break;
-    }
-    for (int c = 0; c < grid::RowWidth(r); ++c) {
-      const Bubble* b = board->BubbleInCell(r, c);
-      if (!b || b->isFalling) continue;
-      const std::string& key = b->entry.key;
-      const bool pass = kinds.Has(key) && kinds.Attributes(key) == attr::kPassThrough;
-      const eng::Vec3 p = b->gameObject()->position();
-      snapshot.AddBubble({p.x, p.y, r, c, pass, key == keys::kGhost, key == keys::kBoss});
-    }
-  }
-  // The landing marker needs the occupancy of the whole board.
-  for (int r = 0; r < grid::kRows; ++r)
-    for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (const Bubble* b = board->BubbleInCell(r, c)) {
-        const std::string& key = b->entry.key;
-        snapshot.SetCell(r, c, true, kinds.Has(key) && kinds.Attributes(key) == attr::kPassThrough,
-                         key == keys::kGhost);
-      }
-  snapshot.Finish();
+  // The shot's own picture of the board, whole: a guide that saw less than the shot (only the
+  // rows near the lowest one, say, while the camera follows a flying elf far above) would draw a
+  // line through bubbles the shot then hits.
+  SnapshotBoard(*context()->board, snapshot);
   collected = true;
-  return complete;
+  return true;
 }
 
 void AimGuide::Update() {

@@ -39,7 +39,7 @@ class AimGuide : public eng::Component {
   int dotColourType = -1;
   int phase = 0;
   double lastDrawTime = -1;
-  // The bubbles of the lowest rows, collected once per touch (and again after a colour change).
+  // The board as the shot sees it, collected once per touch (and again after a colour change).
   shot::BoardSnapshot snapshot;
   bool collected = false;
   // The last line drawn (tests and the bot read it).

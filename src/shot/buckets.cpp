@@ -5,16 +5,21 @@
 #include "board/board.h"
 #include "board/board_scroll.h"
 #include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/bubble_look.h"
+#include "board/energy_behaviour.h"
 #include "board/launcher.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/usage_record.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
+#include "shot/bucket_view.h"
 #include "shot/falling_bubble.h"
 #include "shot/pop_effects.h"
 #include "shot/resolution.h"
@@ -28,11 +33,53 @@ Bucket* BucketAt(const ShotContext& ctx, int index) {
   return ctx.buckets[static_cast<size_t>(index - 1)];
 }
 
+Bucket* BoosterBucket(const ShotContext& ctx, int index) {
+  if (index < 1 || index > 4) return nullptr;
+  return BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(index - 1)]);
+}
+
+void ReleaseEnergy(Bubble* b, int booster) {
+  if (!b || !b->energy) return;
+  DropObject(b->energy->glow);
+  b->energy->SendToBucket(booster);
+}
+
+void SendFillToBucket(ShotContext& ctx, Bubble* b, int index) {
+  Bucket* mt = BoosterBucket(ctx, index);
+  if (!b || !mt) return;
+  eng::GameObject* home = mt->gameObject();
+  eng::GameObject* glow = MakeEffect("DownBubble_energy_glowFlyObj_" + std::to_string(index), home, {},
+                                     look::kEffectLayer, look::kFlashOrder);
+  MakeEffect("pt_xixi", glow, {}, look::kEffectLayer, look::kFlashOrder);
+  const eng::Vec3 at = b->gameObject()->position();
+  glow->SetPosition({at.x, at.y, at.z - 3});
+  const eng::Vec3 p = glow->localPosition();
+  // Out to the side first, then down into the bucket's mouth.
+  const eng::Vec3 swing = p + eng::Vec3{p.x < 0 ? -1.0f : 1.0f, -2, 0};
+  eng::Ref<Bucket> bucket = mt;
+  eng::Ref<eng::GameObject> flying = glow;
+  eng::Tween::LocalPath(glow, {p, swing, {0, 0.8f, 0}}, 1, eng::PathType::CatmullRom, 20)
+      .SetEase(eng::Ease::InSine)
+      .SetLink(home)
+      .OnComplete([bucket, flying] {
+        if (bucket) {
+          ShotContext* c = bucket->context();
+          if (c && !c->levelWon && bucket->hasBooster) bucket->FillCharge();
+        }
+        if (!flying) return;
+        if (auto* em = flying->GetComponent<eng::ParticleEmitter>()) em->Stop();
+        if (eng::GameObject* trail = flying->FindChild("pt_xixi"))
+          if (auto* em = trail->GetComponent<eng::ParticleEmitter>()) em->Stop();
+        eng::Destroy(flying.get(), 2);
+      });
+}
+
 void Bucket::Start() { eng::StartRoutine(this, Begin(this)); }
 
 eng::Routine Bucket::Begin(Bucket* self) {
   co_await eng::Wait(0.1);
   self->hasBooster = LevelManager::Get().BucketHasBooster(self->bucketNumber);
+  ShowBucketLive(*self, self->hasBooster);
   if (!self->gauge) co_return;
   if (!self->hasBooster) {
     self->gauge->SetActive(false);
@@ -48,14 +95,16 @@ void Bucket::CatchBubble(eng::Vec3 pos) {
 }
 
 void Bucket::ShowReady() {
-  if (gaugeFill) gaugeFill->SetLocalPosition({gaugeFill->localPosition().x, kGaugeTop, 0});
-  if (!readyGlow && gauge) {
-    eng::GameObject* glow = eng::GameObject::Create("par_jinenglight", gauge.get());
-    glow->SetLocalPosition({0, 0, 0});
-    readyGlow = glow;
+  if (gaugeFill) {
+    eng::Tween::KillTweensOf(gaugeFill.get());
+    gaugeFill->SetLocalPosition({gaugeFill->localPosition().x, kGaugeTop, 0});
   }
-  if (tapArea)
-    if (auto* area = tapArea->GetComponent<BucketTap>(); area && area->sparkle) area->sparkle->SetActive(true);
+  ShowBucketReady(*this, true);
+  // The first charge of a level points the player at the bucket; a use puts the finger away.
+  if (!fingerShown) {
+    fingerShown = true;
+    ShowBucketFinger(*this, true);
+  }
 }
 
 void Bucket::ScoreEntry() {
@@ -84,6 +133,7 @@ void Bucket::ScoreEntry() {
   }
   if (hasBooster && !won) {
     if (charge < fullCharge) {
+      if (gaugeFill) eng::Tween::KillTweensOf(gaugeFill.get());
       if (gaugeFill)
         gaugeFill->SetLocalPosition(
             {gaugeFill->localPosition().x, static_cast<float>(charge) / kFullCharge * kGaugeTop, 0});
@@ -104,12 +154,9 @@ void Bucket::FillCharge() {
 
 void Bucket::SpendCharge() {
   analytics::Event("bucket:" + std::to_string(bucketNumber));
-  if (readyGlow) eng::Destroy(readyGlow.get());
-  readyGlow = nullptr;
+  ShowBucketReady(*this, false);
   if (ShotContext* ctx = context()) ctx->shotSeams.tutorialBoosterUsed();
-  if (fingerHint) fingerHint->SetActive(false);
-  if (tapArea)
-    if (auto* area = tapArea->GetComponent<BucketTap>(); area && area->sparkle) area->sparkle->SetActive(false);
+  ShowBucketFinger(*this, false);
   if (gaugeFill) eng::Tween::LocalMoveY(gaugeFill.get(), 0, 1.0f);
   charge = 0;
 }
@@ -193,13 +240,6 @@ void BuildBuckets(ShotContext& ctx, eng::GameObject* parent, float y) {
     const float cx = kLeft + kWidth * (static_cast<float>(i) - 0.5f);
     eng::GameObject* b = eng::GameObject::Create("Bucket" + std::to_string(i), root);
     b->SetLocalPosition({cx, 0, 0});
-    // The bucket itself, behind the launcher that stands on the middle one.
-    eng::GameObject* look = eng::GameObject::Create("look", b);
-    look->SetLocalPosition({0, -0.35f, 0});
-    auto* picture =
-        look->AddComponent<eng::SpriteRenderer>("Img/game/bucket_" + std::to_string(i), eng::Vec2{128, 118});
-    picture->SetSortingLayer("Board");
-    picture->sortingOrder = -5;
     Bucket* mt = b->AddComponent<Bucket>();
     mt->bucketNumber = i;
     ctx.buckets[static_cast<size_t>(i - 1)] = mt;
@@ -221,6 +261,8 @@ void BuildBuckets(ShotContext& ctx, eng::GameObject* parent, float y) {
     mt->tapArea = area;
     eng::GameObject* finger = eng::GameObject::Create("shouzhi", b);
     mt->fingerHint = finger;
+    // The bucket itself, behind the launcher that stands on the middle one.
+    BuildBucketLook(*mt);
   }
   // Rims between the buckets and walls at the sides that keep every falling bubble in.
   for (int i = 1; i < 5; ++i)

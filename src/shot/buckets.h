@@ -41,6 +41,7 @@ class Bucket : public eng::Component {
   double lastSplashTime = -1;
   int lastPoints = 0;  // points of the last entry
   int entries = 0;
+  bool fingerShown = false;  // the finger has pointed at this bucket once this level
   eng::Ref<eng::GameObject> gaugeFill, gauge, readyGlow, tapArea, fingerHint;
 
  private:
@@ -72,6 +73,16 @@ class BucketTap : public eng::Component {
 void BuildBuckets(ShotContext& ctx, eng::GameObject* parent = nullptr, float y = -5.3f);
 // Bucket 1..5 of the scene, or null.
 Bucket* BucketAt(const ShotContext& ctx, int index);
+
+// An energy bubble popped: its glow goes and its charge flies to the bucket of booster k (1..4),
+// which gains one entry's charge on arrival.
+void ReleaseEnergy(Bubble* b, int booster);
+// A fill bubble popped showing booster bucket `index` (1..4: buckets 1, 2, 4, 5; 0 shows none):
+// a glow flies from it into that bucket, which is charged full on arrival unless the level has
+// been won meanwhile.
+void SendFillToBucket(ShotContext& ctx, Bubble* b, int index);
+// Bucket 1..5 of booster bucket index 1..4 (energy and fill bubbles count only those), or null.
+Bucket* BoosterBucket(const ShotContext& ctx, int index);
 
 // The win drop: every bubble left pops for 100, then the bonus throw of the shots left.
 void StartWinDrop(ShotContext& ctx);

@@ -19,12 +19,11 @@ void ConnectToShotLayer(ShotContext& ctx) {
   board.shotsResolved = [&ctx] { return ctx.resolution ? ctx.resolution->shotsResolved : 0; };
   // An energy bubble's booster k (1..4) belongs to one of the buckets that carry a booster.
   board.bucketObject = [&ctx](int k) -> eng::GameObject* {
-    Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr;
+    Bucket* b = BoosterBucket(ctx, k);
     return b ? b->gameObject() : nullptr;
   };
   board.bucketCharged = [&ctx](int k) {
-    if (Bucket* b = k >= 1 && k <= 4 ? BucketAt(ctx, keys::kEnergyBuckets[static_cast<size_t>(k - 1)]) : nullptr)
-      b->ScoreEntry();
+    if (Bucket* b = BoosterBucket(ctx, k)) b->ScoreEntry();
   };
   // The ice booster's next shot shows the elements it was armed with.
   board.boosterCopyLoaded = [](eng::GameObject* bubble) {
@@ -37,6 +36,8 @@ void ConnectToShotLayer(ShotContext& ctx) {
   shot.loadBucketBooster = [&ctx](int bucket) { LoadBucketBooster(ctx, bucket); };
   shot.fireLoopStart = [&ctx] { StartFireLoop(ctx); };
   shot.fireLoopStop = [&ctx] { StopFireLoop(ctx); };
+  shot.energyReleased = [](Bubble* b, int booster) { ReleaseEnergy(b, booster); };
+  shot.fillPopped = [&ctx](Bubble* b, int index) { SendFillToBucket(ctx, b, index); };
 }
 
 }  // namespace hexpop
