@@ -11,12 +11,8 @@ namespace hexpop {
 
 const std::vector<FeatureInfo>& Features() {
   static const std::vector<FeatureInfo> features = {
-      {Feature::InPlayBoosters, "boosters in play", "NotInThisVersion_Boosters", false},
-      {Feature::BucketBoosters, "bucket boosters", "NotInThisVersion_BucketBoosters", false},
-      {Feature::EnergyAndFill, "energy and fill bubbles", "NotInThisVersion_EnergyAndFill", false},
       {Feature::BossReward, "the boss reward", "NotInThisVersion_BossReward", false},
       {Feature::Texts, "texts in the player's language", "NotInThisVersion_Texts", false},
-      {Feature::SoundAndMusic, "sound and music", "NotInThisVersion_Sound", false},
       {Feature::Tutorial, "the tutorial", "NotInThisVersion_Tutorial", false},
       {Feature::RedemptionCodes, "redemption codes", "NotInThisVersion_Codes", false},
       {Feature::Leaderboards, "leaderboards", "NotInThisVersion_Leaderboards", true},

@@ -10,12 +10,8 @@
 namespace hexpop {
 
 enum class Feature {
-  InPlayBoosters,   // the bomb, arrow and wand buttons and the pre-level boosters taking effect
-  BucketBoosters,   // loading a charged bucket's booster, buying a bucket's charge
-  EnergyAndFill,    // energy bubbles and fill bubbles charging their buckets
   BossReward,       // the garden's reward draw after a won boss level
   Texts,            // the play screen's texts in the player's language
-  SoundAndMusic,    // the fire loop of a charged bucket, and the rest of the sound design
   Tutorial,         // the lessons' hand, arrows and shot limits
   RedemptionCodes,  // codes that grant goods
   Leaderboards,     // the social network's rankings

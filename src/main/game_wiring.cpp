@@ -132,13 +132,8 @@ void ConnectGameScene(GameContext& ctx) {
   };
   // Answered by the economy: the player's booster stock.
   ctx.playSeams.useBooster = [](int kind) { return BoosterInventory::Use(kind); };
-  // The bucket offer. While a charged bucket's booster can't be loaded, a charge bought would be
-  // diamonds spent on nothing: the bucket says its booster is not here yet instead.
+  // The offer of a charge for a bucket that carries a booster and is not charged yet.
   auto buyBucket = [&ctx](int bucket) {
-    if (ctx.shotSeams.bucketBoosterUsable.off()) {
-      NotInThisVersion(Feature::BucketBoosters);
-      return;
-    }
     eng::Ref<Bucket> b(BucketAt(ctx, bucket));
     OpenBucketPurchase(bucket, {[b] { return b && b->hasBooster && !b->charged(); },
                                 [b] {

@@ -105,11 +105,6 @@ void BoosterTile::OnPressed() {
     SetKeyInt("DB_SkillOpen_" + std::to_string(kind), 1);
     if (p->guideHand) p->guideHand->SetActive(false);
   }
-  // Chosen here, a booster would be spent at the start of the level for nothing.
-  if (IsLeftOut(Feature::InPlayBoosters)) {
-    NotInThisVersion(Feature::InPlayBoosters);
-    return;
-  }
   if (Count() < 1) {
     eng::Ref<BoosterTile> self(this);
     OpenBoosterShop(kind, [self] {

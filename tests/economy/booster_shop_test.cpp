@@ -82,10 +82,6 @@ class BoosterShopWiring : public ShopFixture {
 // ---------------------------------------------------------------- "BuySkillUI"
 
 TEST_F(BoosterShopWiring, APrePlayTileWithNoneLeftSellsOneThreeOrNineForItsCurrency) {
-  // The tile sells once the pre-level boosters take effect; until then it says they are left out.
-  ResetLeftOutForTests();
-  for (const OffSeam& o : OffSeams())
-    if (o.feature != Feature::InPlayBoosters) MarkLeftOut(o.feature);
   struct Case {
     int kind;
     int entry;
