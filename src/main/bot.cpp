@@ -717,7 +717,13 @@ std::optional<Outcome> ReadOutcome() {
 }
 
 bool CloseNotice() {
-  if (!UI::Exists() || UI::Instance().GetTopPanelType() != UIPanelType::NoticePanel) return false;
+  if (!UI::Exists()) return false;
+  switch (UI::Instance().GetTopPanelType()) {
+    case UIPanelType::NoticePanel:
+    case UIPanelType::BuyPlayBooster:
+    case UIPanelType::BuyBucketCharge: break;
+    default: return false;
+  }
   if (BasePanel* notice = UI::Instance().TopPanel()) notice->OnCloseButton();
   return true;
 }

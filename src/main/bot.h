@@ -48,8 +48,9 @@ std::optional<Outcome> ReadOutcome();
 // level that no shot may be fired in and that hasn't ended after kEndWaitFrames settled frames
 // counts as lost.
 bool DeclineOffer();
-// A notice is over the board (a tap on a bucket says its booster is not in this version): closes
-// it with its button, as a player would; whether there was one.
+// A notice or an offer to buy on the spot is over the board (a finger that lands on a booster
+// button with none left opens its purchase): closes it with its button, as a player who does not
+// want it would; whether there was one.
 bool CloseNotice();
 
 // A cell's colour as the group search sees it.
