@@ -148,7 +148,8 @@ Play:
 Data:
   --data DIR            read assets from DIR before the built-in ones
   --save DIR            keep the player's progress and log in DIR
-                        (default: the user's data folder)
+                        (default: the user's data folder; --frames and
+                        --screenshot without it keep nothing)
   --seed N              seed of the random source (runs repeat exactly)
   --store none|sandbox  the store: none (the default) sells nothing and plays
                         rewarded videos in demo mode, without banners or

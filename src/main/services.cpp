@@ -33,19 +33,27 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
   if (!opts.save_dir.empty()) save = opts.save_dir;
   std::unique_ptr<eng::Prefs> prefs;
   std::filesystem::path folder;
-  try {
-    folder = eng::OpenDataFolder(save);
-    eng::Log::Info("data folder " + folder.string());
-    prefs = std::make_unique<eng::SqlitePrefs>(folder);
-  } catch (const std::exception& e) {
-    if (save) {
-      std::fprintf(stderr, "hexpop: --save: %s\n", e.what());
-      return false;
-    }
-    // Without a usable data folder the game still runs; only this run's progress is lost.
-    eng::Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this run");
+  // A picture or a run of frames is not play: without --save it leaves the player's profile as
+  // it was (a game scene would spend a life, a panel would write its marks).
+  const bool headless = opts.frames >= 0 || !opts.screenshot.empty();
+  if (headless && !save) {
+    eng::Log::Info("a headless run without --save keeps its progress in memory only");
     prefs = std::make_unique<eng::MemoryPrefs>();
-    folder.clear();
+  } else {
+    try {
+      folder = eng::OpenDataFolder(save);
+      eng::Log::Info("data folder " + folder.string());
+      prefs = std::make_unique<eng::SqlitePrefs>(folder);
+    } catch (const std::exception& e) {
+      if (save) {
+        std::fprintf(stderr, "hexpop: --save: %s\n", e.what());
+        return false;
+      }
+      // Without a usable data folder the game still runs; only this run's progress is lost.
+      eng::Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this run");
+      prefs = std::make_unique<eng::MemoryPrefs>();
+      folder.clear();
+    }
   }
   engine.SetPrefs(std::move(prefs));
 
