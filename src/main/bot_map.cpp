@@ -18,6 +18,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "economy/booster_inventory.h"
 #include "economy/wallet.h"
 #include "map/map_context.h"
 #include "map/map_layout.h"
@@ -356,6 +357,51 @@ class Shopper {
   std::string mismatches_;
 };
 
+// The boosters the bot spends, level by level, checked against the store: whatever a level took
+// from the stock, the game counted as that many uses, no more and no fewer.
+class BoosterLedger {
+ public:
+  static constexpr int kKinds = 7;
+
+  void BeforeLevel() {
+    for (int k = 0; k < kKinds; ++k) {
+      stock_[k] = BoosterInventory::Count(k);
+      uses_[k] = GetKeyInt("DB_UseDaoju" + std::to_string(k), 1);
+      timed_[k] = BoosterInventory::TimedCount(k) > 0;
+    }
+  }
+
+  void AfterLevel(int level) {
+    for (int k = 0; k < kKinds; ++k) {
+      // A timed grant is used without taking from the count: those uses can't be told apart.
+      if (timed_[k] || BoosterInventory::TimedCount(k) > 0) continue;
+      const int taken = stock_[k] - BoosterInventory::Count(k);
+      const int used = GetKeyInt("DB_UseDaoju" + std::to_string(k), 1) - uses_[k];
+      spent_[k] += std::max(0, taken);
+      if (taken != used)
+        mismatches_ += " level " + std::to_string(level) + " kind " + std::to_string(k) + ": " + std::to_string(taken) +
+                       " taken, " + std::to_string(used) + " used;";
+    }
+  }
+
+  bool Report(std::ostream& out) const {
+    out << "boosters: spent";
+    int total = 0;
+    for (int k = 0; k < kKinds; ++k) {
+      out << " " << k << ":" << spent_[k];
+      total += spent_[k];
+    }
+    out << " (" << total << "), each spend once: " << (mismatches_.empty() ? "agrees" : "DISAGREES" + mismatches_)
+        << "\n";
+    return mismatches_.empty();
+  }
+
+ private:
+  int stock_[kKinds] = {}, uses_[kKinds] = {}, spent_[kKinds] = {};
+  bool timed_[kKinds] = {};
+  std::string mismatches_;
+};
+
 class MapDriver {
  public:
   MapDriver(eng::Engine& e, const BotConfig& cfg) : engine_(e), cfg_(cfg), presser_(finger_) {}
@@ -397,6 +443,9 @@ class MapDriver {
           if (play->lessonTile > 0) {
             const int kind = play->lessonTile == 4 ? 0 : play->lessonTile;
             presser_.Press(FindUnder(top, "SelectSkillObj" + std::to_string(kind)));
+          } else if (BoosterTile* owned = OwnedUnchosenTile(*play)) {
+            // One owned pre-level booster a level, as a player who has them would.
+            presser_.Press(FindUnder(top, "SelectSkillObj" + std::to_string(owned->kind)));
           } else {
             presser_.Press(FindUnder(top, "StartBtn"));
           }
@@ -480,9 +529,19 @@ class MapDriver {
 
   long frames() const { return frames_; }
   Shopper& shopper() { return shopper_; }
+  BoosterLedger& boosters() { return boosters_; }
 
  private:
   static bool GoingToMap() { return SceneManager::Instance().targetScene == SceneKind::MapScene; }
+
+  // The first owned booster a tile offers, while none is chosen yet.
+  static BoosterTile* OwnedUnchosenTile(const PlayPanel& play) {
+    for (const auto& t : play.tiles)
+      if (t && t->selected) return nullptr;
+    for (const auto& t : play.tiles)
+      if (t && t->Unlocked() && t->Count() >= 1) return t.get();
+    return nullptr;
+  }
 
   int Closed(std::string& error) {
     error = "the window was closed";
@@ -518,6 +577,7 @@ class MapDriver {
   Finger finger_;
   Presser presser_;
   Shopper shopper_;
+  BoosterLedger boosters_;
   long frames_ = 0;
 };
 
@@ -557,6 +617,7 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
       if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
       return d.closed ? 0 : 1;
     }
+    d.boosters().BeforeLevel();
     LevelRun run = d.Play(entered);
     if (run.closed) {
       runs.push_back(run);
@@ -564,6 +625,7 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
       return 0;
     }
     const bool back = d.BackToMap(error);
+    d.boosters().AfterLevel(entered);
     run.frames = d.frames() - before;
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     runs.push_back(run);
@@ -574,6 +636,10 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
     }
     // The first run of a profile goes straight into level 1; the range goes on from there.
     if (entered == level) ++level;
+  }
+  if (!d.boosters().Report(out)) {
+    err << "hexpop: --bot --from-map: the boosters taken from the store disagree with the uses counted\n";
+    return 1;
   }
   if (HostBridge::Instance().IsIAP()) {
     d.shopper().Observe();

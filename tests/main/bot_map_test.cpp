@@ -53,8 +53,12 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   std::ostringstream out, err;
   ASSERT_EQ(RunBot(FromMap(1, 2), out, err), 0) << err.str() << out.str();
   std::istringstream lines(out.str());
-  std::string l1, l2, summary;
-  ASSERT_TRUE(std::getline(lines, l1) && std::getline(lines, l2) && std::getline(lines, summary)) << out.str();
+  std::string l1, l2, boosters, summary;
+  ASSERT_TRUE(std::getline(lines, l1) && std::getline(lines, l2) && std::getline(lines, boosters) &&
+              std::getline(lines, summary))
+      << out.str();
+  EXPECT_EQ(boosters.rfind("boosters: spent", 0), 0u) << boosters;
+  EXPECT_NE(boosters.find("each spend once: agrees"), std::string::npos) << boosters;
   EXPECT_EQ(l1.rfind("level 1: won", 0), 0u) << l1;
   EXPECT_EQ(l2.rfind("level 2: won", 0), 0u) << l2;
   EXPECT_NE(summary.find("won 2"), std::string::npos) << summary;
@@ -115,8 +119,8 @@ TEST_F(BotFromMap, ALevelFarAlongTheMapOrOnAnotherMapIsReachedByDraggingOrPaging
   }
 }
 
-// The pre-level boosters do not take effect in this edition: the tiles on the pre-play panel of
-// the shipped game say so instead of choosing a booster that the level's start would spend.
+// A tile of the pre-play panel in the shipped game chooses a booster (and ends the lesson on a
+// lesson level); nothing is taken from the stock until the booster takes effect in play.
 TEST_F(BotFromMap, APreLevelBoosterTileChoosesAndSpendsNothingUntilPlay) {
   struct Case {
     int level;
@@ -155,6 +159,25 @@ TEST_F(BotFromMap, APreLevelBoosterTileChoosesAndSpendsNothingUntilPlay) {
     EXPECT_EQ(panel->lessonTile, 0) << "the lesson is over once its tile was tapped";
     EXPECT_EQ(GetKeyInt("DB_Skill_Count_1"), c.stock) << "taken only as it takes effect in play";
   }
+}
+
+// The bot chooses a booster it owns on the pre-play panel, and the line read back from the store
+// shows the one it spent.
+TEST_F(BotFromMap, ABoosterTheBotOwnsIsSpentOnceAndTheStoreSaysSo) {
+  {
+    eng::SqlitePrefs p(save.path());
+    p.SetInt("168DB_FirstLoginGame", 1);
+    p.SetInt("168DB_iNowPassLevelID", 19);
+    for (int l = 1; l <= 19; ++l) p.SetInt("168DB_LevelStar_" + std::to_string(l), 1);
+    p.SetInt("168DB_Skill_Count_1", 1);
+    p.Commit();
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBot(FromMap(20, 20), out, err), 0) << err.str() << out.str();
+  EXPECT_NE(out.str().find("boosters: spent 0:0 1:1 2:0"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("each spend once: agrees"), std::string::npos) << out.str();
+  eng::SqlitePrefs p(save.path());
+  EXPECT_EQ(p.GetInt("168DB_Skill_Count_1", -1), 0);
 }
 
 TEST(BotTapPoint, OnlyWhatATapWouldReach) {
