@@ -240,11 +240,12 @@ void ShopPanel::BuildGiftPage() {
     Picture(it, "Gift", "Img/icon/gift", {110, 110}, {-230, 10});
     const auto items = PackItems(n);
     for (size_t k = 0; k < items.size() && k < 4; ++k) {
-      const float x = -120 + static_cast<float>(k) * 100;
-      Picture(it, "Reward" + std::to_string(k + 1), RewardIcon(items[k].first), {70, 70}, {x, 30});
-      Text(it, "Count" + std::to_string(k + 1), "X" + std::to_string(items[k].second), {96, 30}, 24, {x, -22});
+      // The items above the price button's row, so a fourth count stays clear of it.
+      const float x = -130 + static_cast<float>(k) * 95;
+      Picture(it, "Reward" + std::to_string(k + 1), RewardIcon(items[k].first), {70, 70}, {x, 40});
+      Text(it, "Count" + std::to_string(k + 1), "X" + std::to_string(items[k].second), {96, 30}, 24, {x, -12});
     }
-    eng::Image* buy = Sliced(it, "Buy", "Img/ui/btn_green", {150, 64}, {220, -50}, 24);
+    eng::Image* buy = Sliced(it, "Buy", "Img/ui/btn_green", {150, 64}, {220, -60}, 24);
     WhiteText(buy->gameObject(), "Price", ProductPriceText(product), {130, 44}, 30, {0, 2});
     BindButton(buy->gameObject(), [product] { StartPurchase(product); });
   }

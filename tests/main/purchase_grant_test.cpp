@@ -134,28 +134,35 @@ TEST_F(PurchaseGrant, ADiamondPackCreditsItsDiamondsAndWritesThePurchaseRecords)
   EXPECT_EQ(GetKeyInt("iMoneyLog"), 18);
 }
 
-TEST_F(PurchaseGrant, AGiftPackGrantsItsRowAndAtLeastWhatTheShopShows) {
+TEST_F(PurchaseGrant, AGiftPackGrantsExactlyWhatTheShopShows) {
   const int livesBefore = Lives::Count();
   BuyApproved("Bubble_LB2");
-  // Row: 3 lives, 150 diamonds, skill1 3, skill2 3, skill3 2, skill7 1.
-  EXPECT_EQ(Lives::Count(), livesBefore + 3);
-  EXPECT_EQ(Wallet::Diamonds(), 150);
+  // Row: 150 diamonds, skill1 3, skill2 3, skill3 2.
+  EXPECT_EQ(Lives::Count(), livesBefore);
   EXPECT_EQ(BoosterInventory::Count(1), 3);
   EXPECT_EQ(BoosterInventory::Count(2), 3);
   EXPECT_EQ(BoosterInventory::Count(3), 2);
-  EXPECT_EQ(BoosterInventory::Count(0), 1);
   EXPECT_EQ(Wallet::Diamonds(), 150) << "a pack's diamonds arrive once, not also as bought diamonds";
   EXPECT_EQ(GetKeyInt("PAYBubble_LB2"), 1);
 
-  // Every item the gift tab shows ("shoplb") is among the goods, with its count.
-  const std::vector<PurchaseGood> goods = PackGoodsOfRow("Bubble_LB2");
-  const std::string* shown = DataManager::Instance().shopPackTable.TryGet("2", "sdata");
-  ASSERT_NE(shown, nullptr);
-  std::stringstream items(*shown);
-  for (std::string item; std::getline(items, item, 'F');) {
-    const size_t bar = item.find('|');
-    const PurchaseGood g{std::stoi(item.substr(0, bar)), std::stoi(item.substr(bar + 1))};
-    EXPECT_NE(std::find(goods.begin(), goods.end(), g), goods.end()) << "shown " << item;
+  // What the gift tab shows of each pack ("shoplb") is what its row grants, no more, no less.
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<PurchaseGood> goods = PackGoodsOfRow("Bubble_LB" + std::to_string(n));
+    const std::string* shown = DataManager::Instance().shopPackTable.TryGet(std::to_string(n), "sdata");
+    ASSERT_NE(shown, nullptr);
+    std::vector<PurchaseGood> listed;
+    std::stringstream items(*shown);
+    for (std::string item; std::getline(items, item, 'F');) {
+      const size_t bar = item.find('|');
+      listed.push_back({std::stoi(item.substr(0, bar)), std::stoi(item.substr(bar + 1))});
+    }
+    auto order = [](const PurchaseGood& a, const PurchaseGood& b) {
+      return a.rewardId != b.rewardId ? a.rewardId < b.rewardId : a.count < b.count;
+    };
+    std::sort(goods.begin(), goods.end(), order);
+    std::sort(listed.begin(), listed.end(), order);
+    EXPECT_EQ(goods, listed);
   }
 }
 
