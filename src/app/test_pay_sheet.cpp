@@ -18,15 +18,17 @@ eng::DesktopHost* SandboxHost() {
   return host && host->store() == eng::DesktopStore::Sandbox ? host : nullptr;
 }
 
-// The price the store shows: the host's pay point when it has one, else the row's price.
+// The price the store shows: the host's pay point when it has one, else the row's price as the
+// shop shows it.
 std::string PriceOf(const std::string& product) {
   if (const auto payId = PayIdOfProduct(product))
     if (eng::DesktopHost* host = SandboxHost()) {
       const auto asked = host->AskGame("GetLocalPriceString", product);
       if (asked && *asked != "0.01$") return *asked;
     }
-  const std::string* price = DataManager::Instance().productTable.TryGet(product, "iMoney");
-  return price && !price->empty() ? *price + " CNY" : "0.01$";
+  // The price the shop shows for it.
+  const std::string* price = DataManager::Instance().productTable.TryGet(product, "iMoneyiosen");
+  return price && !price->empty() ? "$" + *price : "0.01$";
 }
 
 void SetLabel(eng::GameObject* root, const char* path, const std::string& text) {
