@@ -15,6 +15,7 @@
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
+#include "app/pay_mask.h"
 #include "app/test_pay_sheet.h"
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -24,6 +25,7 @@
 #include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/ui/ui.h"
 #include "test_support/temp_dir.h"
 
 using namespace hexpop;
@@ -224,6 +226,56 @@ TEST_F(Purchase, TheSandboxSheetAnswersThroughTheStoresCallbacks) {
   Frames(4);
   EXPECT_EQ(Goods(), 1);
   EXPECT_EQ(UI::Instance().LivePanel(UIPanelType::TestPaySheet), nullptr);
+}
+
+// The mask goes up under the sandbox's sheet and outlasts its second there: closing the top
+// panel then would close the sheet. It goes with the answer, and never takes the notice above it.
+TEST_F(Purchase, ThePayMaskWaitsUnderTheSheetAndGoesWithTheAnswer) {
+  struct Case {
+    Outcome answer;
+    UIPanelType topAfter;
+  };
+  for (const Case c : {Case{Outcome::Succeed, UIPanelType::NONE}, Case{Outcome::Cancel, UIPanelType::NoticePanel},
+                       Case{Outcome::Fail, UIPanelType::NoticePanel}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    UI::Instance().ClearUI();
+    OpenMap();
+    Buy();
+    Frames(2);
+    ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TestPaySheet);
+    ASSERT_NE(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr);
+    Frames(static_cast<int>(PayMask::kLongestSeconds * 60) * 2);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TestPaySheet) << "the sheet is not closed by the mask";
+    EXPECT_NE(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr) << "due, but not the top";
+    auto* sheet = dynamic_cast<TestPaySheet*>(UI::Instance().TopPanel());
+    ASSERT_NE(sheet, nullptr);
+    sheet->Answer(c.answer);
+    Frames(4);
+    EXPECT_EQ(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), c.topAfter);
+    Frames(120);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), c.topAfter) << "nothing else was closed";
+  }
+}
+
+TEST_F(Purchase, ThePayMaskTakesThePressesForASecondWithoutAnAnswer) {
+  OpenMap();
+  host->SetPaySheet(nullptr);  // the store shows nothing and does not answer
+  UI::Instance().OpenPanel(UIPanelType::NoticePanel);
+  const std::string order = Buy();
+  Frames(2);
+  auto* mask = UI::Instance().TopPanel();
+  ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PayMaskPanel);
+  EXPECT_NE(UI::Instance().LivePanel(UIPanelType::NoticePanel), nullptr) << "the panel below stays";
+  const auto* veil = mask->gameObject()->GetComponent<eng::Image>();
+  ASSERT_NE(veil, nullptr);
+  EXPECT_TRUE(veil->raycastTarget);
+  Frames(static_cast<int>(PayMask::kLongestSeconds * 60) - 10);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PayMaskPanel);
+  Frames(15);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
+  EXPECT_TRUE(Shop().awaitingAnswer()) << "the order still waits for the store";
+  EXPECT_EQ(Purchases::OpenOrders(), std::vector<std::string>{order});
 }
 
 TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
