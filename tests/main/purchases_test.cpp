@@ -19,6 +19,7 @@
 #include "app/test_pay_sheet.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "economy/shop_panel.h"
 #include "main/game_wiring.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
@@ -276,6 +277,30 @@ TEST_F(Purchase, ThePayMaskTakesThePressesForASecondWithoutAnAnswer) {
   EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
   EXPECT_TRUE(Shop().awaitingAnswer()) << "the order still waits for the store";
   EXPECT_EQ(Purchases::OpenOrders(), std::vector<std::string>{order});
+}
+
+// The store's price list reaches the shop's diamond tab by the rows' "googlekey"; a product the
+// list leaves out, or names in a broken entry, keeps the table's price.
+TEST_F(Purchase, TheStoresPriceListIsWhatTheDiamondTabShows) {
+  const eng::TextTable& products = DataManager::Instance().productTable;
+  auto storeId = [&](const char* product) { return products.Get(product, "googlekey"); };
+  const std::string tablePrice2 = ProductPriceText("Bubble_GOLD2");
+  host->SendCallback("CommodityPricesSave", storeId("Bubble_GOLD1") + "#HK$ 7.00|" + storeId("Bubble_GOLD2") +
+                                                "HK$ 15.00|" + storeId("Bubble_GOLD3") + "#HK$ 38.00|");
+  OpenMap();
+  OpenShop(ShopTab::Diamonds);
+  Frames(5);
+  auto* shop = dynamic_cast<ShopPanel*>(UI::Instance().LivePanel(UIPanelType::Shop));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->tab(), ShopTab::Diamonds);
+  auto price = [&](const char* product) {
+    eng::GameObject* label = shop->tabPages[2]->FindChild(std::string(product) + "/Buy/Price");
+    return label ? label->GetComponent<eng::Label>()->text : std::string("(no label)");
+  };
+  EXPECT_EQ(price("Bubble_GOLD1"), "HK$ 7.00");
+  EXPECT_EQ(price("Bubble_GOLD2"), tablePrice2) << "its entry has no \"#\"";
+  EXPECT_EQ(price("Bubble_GOLD3"), "HK$ 38.00");
+  EXPECT_EQ(price("Bubble_GOLD4"), "$" + products.Get("Bubble_GOLD4", "iMoneyiosen")) << "not in the list";
 }
 
 TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
