@@ -8,10 +8,12 @@
 #include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/error_log.h"
+#include "app/host_bridge.h"
 #include "app/scene_flow.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/game_clock.h"
+#include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "platform/clock.h"
@@ -203,7 +205,21 @@ void Application::AddPlayMinutes() {
   if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
 }
 
+// The phone reminds a player away from the game once the lives are full again; back in the game
+// the reminder is no longer wanted.
+void Application::RemindOfFullLives(bool leaving) {
+  if (!leaving) {
+    HostBridge::Instance().Call("clearLocalNotifications");
+    return;
+  }
+  const int seconds = Lives::FullReminderDelay();
+  if (seconds <= 0) return;
+  HostBridge::Instance().Call("scheduleLocalNotification",
+                              {std::to_string(seconds), BridgeText("LivesFullNotice", kLivesFullReminderText)});
+}
+
 void Application::OnApplicationPause(bool paused) {
+  RemindOfFullLives(paused);
   if (paused) {
     AddPlayMinutes();
   } else {

@@ -57,9 +57,16 @@ class Application : public eng::Component, public eng::SceneInstance<Application
   // A fresh run in the same process (tests, benchmarks).
   static void ResetForTests();
 
+  // The lives-full reminder when the text table has none.
+  static constexpr const char* kLivesFullReminderText = "Your lives are full. Come and play!";
+
  private:
   eng::Routine RunStartUp();
   void AddPlayMinutes();
+  // Going to the background with lives missing (and no unlimited period): the host schedules a
+  // notification for when they are full ("scheduleLocalNotification": seconds, text). Coming
+  // back: the host clears the pending ones ("clearLocalNotifications").
+  static void RemindOfFullLives(bool leaving);
   int log_hook_ = -1;
 };
 

@@ -44,6 +44,7 @@ const std::vector<std::pair<std::string, H>>& HostBridge::RoutingTable() {
       {"onPaySuccessChinaID", H::Handled},
       {"onPaySuccessChinaRewardID", H::Handled},
       {"PayError", H::Handled},
+      {"CommodityPricesSave", H::Handled},
       // videos and adverts
       {"ReturnVideoHG", H::Handled},
       {"onAdRewarded", H::Handled},
@@ -107,6 +108,7 @@ void HostBridge::Attach(eng::Engine& engine) {
   // A new engine is a new run: nothing waits for an answer from the last one.
   purchases = Purchases{};
   adverts = Adverts{};
+  prices.Clear();
   pay_ = {};
   if (auto* desktop = dynamic_cast<eng::DesktopHost*>(host); desktop && desktop->store() == eng::DesktopStore::Sandbox)
     InstallTestPaySheet(*desktop);
@@ -152,6 +154,8 @@ HostBridge::Handling HostBridge::Route(const std::string& name, const std::strin
     purchases.GrantMissed(arg);
   } else if (name == "PayError") {
     OnPayFailure("PayError");
+  } else if (name == "CommodityPricesSave") {
+    if (!prices.Save(arg)) return malformed("a price list \"productId#price|...\"");
   } else if (name == "ReturnVideoHG") {
     adverts.VideoRewarded();
   } else if (name == "onAdRewarded") {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/adverts.h"
+#include "app/platform_prices.h"
 #include "app/purchase_seams.h"
 #include "app/purchases.h"
 #include "platform/singleton.h"
@@ -65,6 +66,8 @@ class HostBridge : public eng::Singleton<HostBridge> {
   PurchaseSeams seams;
   Purchases purchases;
   Adverts adverts;
+  // The store's own prices, as it last sent them ("CommodityPricesSave").
+  PlatformPrices prices;
 
  protected:
   HostBridge() = default;

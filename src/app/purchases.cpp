@@ -5,6 +5,7 @@
 #include "app/app_store.h"
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
+#include "app/pay_mask.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -129,6 +130,8 @@ Purchases::Start Purchases::Buy(const std::string& product) {
   callbacks.onSuccess = [this, order](const std::string& answered) { OnPaid(answered.empty() ? order : answered); };
   callbacks.onFailure = [this](const std::string& message) { OnFailed(message); };
   callbacks.onCanceled = [this] { OnCanceled(); };
+  // Up before the host hears of it: a store's own sheet then opens over the mask, not under it.
+  ShowPayMask();
   bridge.Pay(*payId, order, product, 0, std::move(callbacks));
   return Start::Asked;
 }
@@ -136,6 +139,7 @@ Purchases::Start Purchases::Buy(const std::string& product) {
 bool Purchases::OnPaid(const std::string& answered) {
   const std::string order = answered.empty() ? asked_ : answered;
   if (order == asked_) asked_.clear();
+  ClosePayMask();
   const std::optional<std::string> product = ProductOfOrder(order);
   if (!product) {
     eng::Log::Error("purchase: the host reports order \"" + order +
@@ -177,6 +181,7 @@ void Purchases::OnFailed(const std::string& message) {
     CloseOrder(asked_);
   }
   asked_.clear();
+  ClosePayMask();
   SayNotPaid("PayFailed", "The purchase did not go through. Nothing was charged.");
 }
 
@@ -187,6 +192,7 @@ void Purchases::OnCanceled() {
     CloseOrder(asked_);
   }
   asked_.clear();
+  ClosePayMask();
   SayNotPaid("PayCanceled", "The purchase was cancelled. Nothing was charged.");
 }
 

@@ -6,6 +6,7 @@
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/panel_stack.h"
+#include "app/pay_mask.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
@@ -318,6 +319,7 @@ void RegisterAppScenes(eng::Engine& engine) {
   engine.RegisterScene(kGamePlaceholderName, BuildGamePlaceholder);
   RegisterPanelTemplates();
   RegisterTestPaySheet();
+  RegisterPayMask();
 }
 
 }  // namespace hexpop

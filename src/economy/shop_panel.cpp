@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/button_press.h"
+#include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "data/analytics.h"
@@ -113,6 +114,11 @@ std::vector<std::pair<int, int>> PackItems(int pack) {
 }  // namespace
 
 std::string ProductPriceText(const std::string& product) {
+  // The store's own price, in the player's currency, wins over the table's.
+  if (const std::string* storeId = DataManager::Instance().productTable.TryGet(product, "googlekey");
+      storeId && !storeId->empty() && HostBridge::Exists())
+    if (const auto listed = HostBridge::Instance().prices.PriceOf(*storeId))
+      return Replace(ShopText("ChinaShopUI4"), "A1", *listed);
   const std::string* price = DataManager::Instance().productTable.TryGet(product, "iMoneyiosen");
   if (!price || price->empty()) {
     eng::Log::Error("ChinaPay: product \"" + product + "\" has no \"iMoneyiosen\"");

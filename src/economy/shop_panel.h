@@ -25,7 +25,8 @@ void OpenShop(ShopTab tab);
 // Registers the shop, its purchase panel and its refresh confirmation.
 void RegisterShopPanels();
 
-// Texts of a product row: the price as the store shows it ("ChinaShopUI4" with its price).
+// Texts of a product row: the price as the store shows it ("ChinaShopUI4" with its price): the
+// entry of the store's price list for the row's "googlekey" when it sent one, else the row's.
 std::string ProductPriceText(const std::string& product);
 
 class ShopPanel : public BasePanel {

@@ -121,7 +121,9 @@ const std::set<std::string, std::less<>>& DesktopHost::KnownCalls() {
                                          "hideBannerAd",
                                          "HideSplash",
                                          "OpenHelp",
-                                         "OpenPrivacy"};
+                                         "OpenPrivacy",
+                                         "scheduleLocalNotification",
+                                         "clearLocalNotifications"};
     for (const char* kind : kAdKinds) {
       std::string k = kind;
       s.insert("load" + k + "Ad");
@@ -325,6 +327,15 @@ std::optional<std::string> DesktopHost::Call(std::string_view name, const HostAr
       SendCallback("onFailure", "codes can't be redeemed on this machine");
     else
       SendCallback("onSuccess", settings_.excode_reply);
+    return std::nullopt;
+  }
+  if (name == "scheduleLocalNotification") {
+    // seconds, text: a desktop has no notification centre to put it in.
+    Log::Info("desktop host: a notification in " + Arg(args, 0) + " s would say \"" + Arg(args, 1) + "\"");
+    return std::nullopt;
+  }
+  if (name == "clearLocalNotifications") {
+    Log::Info("desktop host: pending notifications cleared");
     return std::nullopt;
   }
   if (name == "isStartFromGameCenter") return "false";

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/panel_stack.h"
 #include "app_fixture.h"
 #include "data/data_manager.h"
+#include "data/store.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/log.h"
 
 namespace {
@@ -344,6 +349,54 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
 }  // namespace
 
 namespace {
+
+// Leaving with lives missing asks the phone to remind the player when they are full again;
+// coming back clears the reminder. Full lives, or an unlimited period, ask for none.
+TEST(LivesFullReminder, IsScheduledOnLeavingWithLivesMissingAndClearedOnReturn) {
+  struct Case {
+    const char* what;
+    int lives;
+    int64_t fullIn, unlimitedFor;
+    std::optional<std::string> seconds;  // of the reminder, when one is asked for
+  };
+  const Case cases[] = {
+      {"two lives missing", 3, 3600, 0, "3600"},
+      {"full", 5, 0, 0, std::nullopt},
+      {"unlimited", 2, 5400, 7200, std::nullopt},
+      {"full time far ahead: the clock was set back", 4, 86400, 0, "1800"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir save;
+    apptest::GameRun run(save.path());
+    eng::FakeClock clock(int64_t{1772706600} * 1000, 0);
+    eng::ScopedClock use(clock);
+    auto owned = std::make_unique<eng::ScriptedHost>();
+    eng::ScriptedHost* host = owned.get();
+    run.engine->SetHost(std::move(owned));
+    run.Start();
+    ASSERT_TRUE(run.Until([] { return hexpop::CurrentRun().startedUp; }, 30));
+    const int64_t now = clock.NowMs() / 1000;
+    hexpop::SetKeyInt("DB_LoveCount", c.lives);
+    hexpop::SetKeyInt("DB_FullLoveTime", c.fullIn ? static_cast<int32_t>(now + c.fullIn) : 0);
+    if (c.unlimitedFor) {
+      hexpop::SetKeyInt("DB_LoveInfinite", static_cast<int32_t>(now + c.unlimitedFor));
+      hexpop::SetKeyInt("DB_LoveInfiniteLength", static_cast<int32_t>(c.unlimitedFor));
+    }
+    host->ClearCalls();
+    run.engine->SendPause(true);
+    std::vector<eng::ScriptedHost::CallRecord> want;
+    if (c.seconds) {
+      const std::string* text = hexpop::DataManager::Instance().textTable.TryGet("LivesFullNotice", "English");
+      ASSERT_NE(text, nullptr);
+      want.push_back({"scheduleLocalNotification", {*c.seconds, *text}});
+    }
+    EXPECT_EQ(host->calls(), want);
+    host->ClearCalls();
+    run.engine->SendPause(false);
+    EXPECT_EQ(host->calls(), (std::vector<eng::ScriptedHost::CallRecord>{{"clearLocalNotifications", {}}}));
+  }
+}
 
 // Every table loads during start-up, the profile is prepared, and the map's current level is
 // the profile's.

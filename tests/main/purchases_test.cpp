@@ -15,15 +15,18 @@
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
+#include "app/pay_mask.h"
 #include "app/test_pay_sheet.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "economy/shop_panel.h"
 #include "main/game_wiring.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/ui/ui.h"
 #include "test_support/temp_dir.h"
 
 using namespace hexpop;
@@ -224,6 +227,80 @@ TEST_F(Purchase, TheSandboxSheetAnswersThroughTheStoresCallbacks) {
   Frames(4);
   EXPECT_EQ(Goods(), 1);
   EXPECT_EQ(UI::Instance().LivePanel(UIPanelType::TestPaySheet), nullptr);
+}
+
+// The mask goes up under the sandbox's sheet and outlasts its second there: closing the top
+// panel then would close the sheet. It goes with the answer, and never takes the notice above it.
+TEST_F(Purchase, ThePayMaskWaitsUnderTheSheetAndGoesWithTheAnswer) {
+  struct Case {
+    Outcome answer;
+    UIPanelType topAfter;
+  };
+  for (const Case c : {Case{Outcome::Succeed, UIPanelType::NONE}, Case{Outcome::Cancel, UIPanelType::NoticePanel},
+                       Case{Outcome::Fail, UIPanelType::NoticePanel}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    UI::Instance().ClearUI();
+    OpenMap();
+    Buy();
+    Frames(2);
+    ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TestPaySheet);
+    ASSERT_NE(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr);
+    Frames(static_cast<int>(PayMask::kLongestSeconds * 60) * 2);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::TestPaySheet) << "the sheet is not closed by the mask";
+    EXPECT_NE(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr) << "due, but not the top";
+    auto* sheet = dynamic_cast<TestPaySheet*>(UI::Instance().TopPanel());
+    ASSERT_NE(sheet, nullptr);
+    sheet->Answer(c.answer);
+    Frames(4);
+    EXPECT_EQ(UI::Instance().LivePanel(UIPanelType::PayMaskPanel), nullptr);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), c.topAfter);
+    Frames(120);
+    EXPECT_EQ(UI::Instance().GetTopPanelType(), c.topAfter) << "nothing else was closed";
+  }
+}
+
+TEST_F(Purchase, ThePayMaskTakesThePressesForASecondWithoutAnAnswer) {
+  OpenMap();
+  host->SetPaySheet(nullptr);  // the store shows nothing and does not answer
+  UI::Instance().OpenPanel(UIPanelType::NoticePanel);
+  const std::string order = Buy();
+  Frames(2);
+  auto* mask = UI::Instance().TopPanel();
+  ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PayMaskPanel);
+  EXPECT_NE(UI::Instance().LivePanel(UIPanelType::NoticePanel), nullptr) << "the panel below stays";
+  const auto* veil = mask->gameObject()->GetComponent<eng::Image>();
+  ASSERT_NE(veil, nullptr);
+  EXPECT_TRUE(veil->raycastTarget);
+  Frames(static_cast<int>(PayMask::kLongestSeconds * 60) - 10);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PayMaskPanel);
+  Frames(15);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::NoticePanel);
+  EXPECT_TRUE(Shop().awaitingAnswer()) << "the order still waits for the store";
+  EXPECT_EQ(Purchases::OpenOrders(), std::vector<std::string>{order});
+}
+
+// The store's price list reaches the shop's diamond tab by the rows' "googlekey"; a product the
+// list leaves out, or names in a broken entry, keeps the table's price.
+TEST_F(Purchase, TheStoresPriceListIsWhatTheDiamondTabShows) {
+  const eng::TextTable& products = DataManager::Instance().productTable;
+  auto storeId = [&](const char* product) { return products.Get(product, "googlekey"); };
+  const std::string tablePrice2 = ProductPriceText("Bubble_GOLD2");
+  host->SendCallback("CommodityPricesSave", storeId("Bubble_GOLD1") + "#HK$ 7.00|" + storeId("Bubble_GOLD2") +
+                                                "HK$ 15.00|" + storeId("Bubble_GOLD3") + "#HK$ 38.00|");
+  OpenMap();
+  OpenShop(ShopTab::Diamonds);
+  Frames(5);
+  auto* shop = dynamic_cast<ShopPanel*>(UI::Instance().LivePanel(UIPanelType::Shop));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->tab(), ShopTab::Diamonds);
+  auto price = [&](const char* product) {
+    eng::GameObject* label = shop->tabPages[2]->FindChild(std::string(product) + "/Buy/Price");
+    return label ? label->GetComponent<eng::Label>()->text : std::string("(no label)");
+  };
+  EXPECT_EQ(price("Bubble_GOLD1"), "HK$ 7.00");
+  EXPECT_EQ(price("Bubble_GOLD2"), tablePrice2) << "its entry has no \"#\"";
+  EXPECT_EQ(price("Bubble_GOLD3"), "HK$ 38.00");
+  EXPECT_EQ(price("Bubble_GOLD4"), "$" + products.Get("Bubble_GOLD4", "iMoneyiosen")) << "not in the list";
 }
 
 TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
