@@ -31,4 +31,38 @@ eng::Image* AddSliced(eng::GameObject* go, const std::string& picture) {
   return img;
 }
 
+namespace panel_parts {
+
+eng::Label* Text(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font,
+                 eng::Vec2 at, eng::Color color) {
+  eng::Label* l = AddLabel(parent, name, text, size, font, at);
+  l->wrap = false;
+  l->color = color;
+  return l;
+}
+
+eng::Label* WhiteText(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
+                      float font, eng::Vec2 at) {
+  eng::Label* l = Text(parent, name, text, size, font, at, eng::Color::White());
+  l->SetOutline(eng::Color::Hex(0x1A2A48), 3);
+  return l;
+}
+
+eng::Image* Sliced(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                   eng::Vec2 at, float border) {
+  eng::Image* i = AddImage(parent, name, sprite, size, at);
+  i->type = eng::Image::Type::Sliced;
+  i->border = {border, border, border, border};
+  return i;
+}
+
+eng::Image* Picture(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                    eng::Vec2 at) {
+  eng::Image* i = AddImage(parent, name, sprite, size, at);
+  i->raycastTarget = false;
+  return i;
+}
+
+}  // namespace panel_parts
+
 }  // namespace hexpop

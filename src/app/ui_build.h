@@ -18,4 +18,21 @@ eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std
 // A sliced picture on `go` (its borders are the generator's for that picture).
 eng::Image* AddSliced(eng::GameObject* go, const std::string& picture);
 
+// The parts the game's panels (the shop, the lives shop, the booster offers, the map's panels) are
+// built of, in the panels' look.
+namespace panel_parts {
+// One line of text in the panels' brown (or `color`).
+eng::Label* Text(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font,
+                 eng::Vec2 at = {}, eng::Color color = eng::Color::Hex(0x5A2A00));
+// One line of white text with a dark outline (buttons, plates).
+eng::Label* WhiteText(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
+                      float font, eng::Vec2 at = {});
+// A picture nine-sliced with the same border on every side.
+eng::Image* Sliced(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                   eng::Vec2 at, float border);
+// A picture that takes no presses.
+eng::Image* Picture(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
+                    eng::Vec2 at);
+}  // namespace panel_parts
+
 }  // namespace hexpop

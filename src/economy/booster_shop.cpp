@@ -24,6 +24,8 @@
 
 namespace hexpop {
 
+using namespace panel_parts;
+
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
@@ -38,35 +40,6 @@ constexpr const char* kCoin = "Img/icon/coin";
 void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
 
 std::string LevelText() { return std::to_string(LevelManager::Get().selectedLevel); }
-
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                 Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
-  eng::Label* l = AddLabel(parent, name, text, size, font, at);
-  l->wrap = false;
-  l->color = color;
-  return l;
-}
-
-eng::Label* WhiteText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                      Vec2 at = {}) {
-  eng::Label* l = Text(parent, name, text, size, font, at, Color::White());
-  l->SetOutline(Color::Hex(0x1A2A48), 3);
-  return l;
-}
-
-eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
-                   float border) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->type = eng::Image::Type::Sliced;
-  i->border = {border, border, border, border};
-  return i;
-}
-
-eng::Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->raycastTarget = false;
-  return i;
-}
 
 // A positive whole number of a table cell, or nothing with an error naming the cell.
 std::optional<int> PositiveCell(const eng::TextTable& t, const std::string& row, const char* column) {

@@ -19,6 +19,8 @@
 
 namespace hexpop {
 
+using namespace panel_parts;
+
 namespace {
 // The offers' list under the refill row, one row every kRowStep px.
 constexpr float kOffersY = 94;
@@ -41,35 +43,6 @@ LivesBuy Buy(int lives, int diamonds) {
   if (!SpendDiamonds(diamonds, SpendCategory::Lives)) return LivesBuy::TooFewDiamonds;
   Lives::AddLives(lives);
   return LivesBuy::Bought;
-}
-
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                 Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
-  eng::Label* l = AddLabel(parent, name, text, size, font, at);
-  l->wrap = false;
-  l->color = color;
-  return l;
-}
-
-eng::Label* WhiteText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                      Vec2 at = {}) {
-  eng::Label* l = Text(parent, name, text, size, font, at, Color::White());
-  l->SetOutline(Color::Hex(0x1A2A48), 3);
-  return l;
-}
-
-eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
-                   float border) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->type = eng::Image::Type::Sliced;
-  i->border = {border, border, border, border};
-  return i;
-}
-
-eng::Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->raycastTarget = false;
-  return i;
 }
 
 // A row of the shop: a heart picture, what it gives, and a button with its price.

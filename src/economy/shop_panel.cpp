@@ -22,6 +22,8 @@
 
 namespace hexpop {
 
+using namespace panel_parts;
+
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
@@ -38,35 +40,6 @@ std::optional<ShopTab>& RequestedTab() {
 }
 
 void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
-
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                 Vec2 at = {}, Color color = kBrown) {
-  eng::Label* l = AddLabel(parent, name, text, size, font, at);
-  l->wrap = false;
-  l->color = color;
-  return l;
-}
-
-eng::Label* WhiteText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                      Vec2 at = {}) {
-  eng::Label* l = Text(parent, name, text, size, font, at, Color::White());
-  l->SetOutline(Color::Hex(0x1A2A48), 3);
-  return l;
-}
-
-eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
-                   float border) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->type = eng::Image::Type::Sliced;
-  i->border = {border, border, border, border};
-  return i;
-}
-
-eng::Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->raycastTarget = false;
-  return i;
-}
 
 std::string RewardIcon(int id) { return "Img/SigninUI/signin_icon_" + std::to_string(std::clamp(id, 1, 17)); }
 

@@ -68,15 +68,15 @@ class PanelOpener : public eng::Component {
       return;
     }
     // The booster purchase panels take the kind (or bucket) they sell after the colon.
-    const std::optional<int> number = tab.empty() ? std::nullopt : eng::TextTable::ParseInt(tab);
+    const int number = tab.empty() ? -1 : eng::TextTable::ParseInt(tab).value_or(-1);
     if (*t == UIPanelType::Shop)
       OpenShop(tab == "diamonds" ? ShopTab::Diamonds : tab == "props" ? ShopTab::Props : ShopTab::Gifts);
-    else if (*t == UIPanelType::BuyPreLevelBooster && number)
-      OpenBoosterShop(*number);
-    else if (*t == UIPanelType::BuyPlayBooster && number)
-      OpenBoosterPurchase(*number);
-    else if (*t == UIPanelType::BuyBucketCharge && number)
-      OpenBucketPurchase(*number, {});
+    else if (*t == UIPanelType::BuyPreLevelBooster && number >= 0)
+      OpenBoosterShop(number);
+    else if (*t == UIPanelType::BuyPlayBooster && number >= 0)
+      OpenBoosterPurchase(number);
+    else if (*t == UIPanelType::BuyBucketCharge && number >= 0)
+      OpenBucketPurchase(number, {});
     else
       UI::Instance().OpenPanel(*t);
   }

@@ -19,27 +19,13 @@
 
 namespace hexpop {
 
+using namespace panel_parts;
+
 using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 
 namespace {
-
-eng::Image* Sliced(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
-                   float border) {
-  eng::Image* i = AddImage(parent, name, sprite, size, at);
-  i->type = eng::Image::Type::Sliced;
-  i->border = {border, border, border, border};
-  return i;
-}
-
-eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
-                 Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
-  eng::Label* l = AddLabel(parent, name, text, size, font, at);
-  l->wrap = false;
-  l->color = color;
-  return l;
-}
 
 std::string Flag(int map, int index) { return "DB_MapReward" + std::to_string(map) + "_" + std::to_string(index); }
 

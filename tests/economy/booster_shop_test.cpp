@@ -195,7 +195,9 @@ TEST_F(BoosterShopWiring, AKindSoldAsAHostProductAsksTheHostAndStaysOpen) {
     bool asked = false;
     for (const std::string& l : lines) asked |= l.find("purchase of GameSkill2") != std::string::npos;
     EXPECT_EQ(asked, paid) << "the host is asked for \"GameSkill2\" only when it sells";
-    if (!paid) EXPECT_EQ(TopPanel(), UIPanelType::NoticePanel);
+    if (!paid) {
+      EXPECT_EQ(TopPanel(), UIPanelType::NoticePanel);
+    }
     UI::Instance().ClearUI();
     engine->LoadSceneNow(kMapSceneName);
     Frames(5);

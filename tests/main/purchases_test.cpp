@@ -131,7 +131,9 @@ TEST_F(Purchase, TheStoresAnswersGrantOnceAndOnlyASuccessGrants) {
     EXPECT_EQ(Goods(), c.goods);
     EXPECT_TRUE(Purchases::OpenOrders().empty()) << "the order is answered";
     EXPECT_FALSE(Shop().awaitingAnswer()) << "the buy button works again";
-    if (c.notice) EXPECT_EQ(Notice().text.empty() ? "" : Notice().text, BridgeText(c.notice, "?"));
+    if (c.notice) {
+      EXPECT_EQ(Notice().text.empty() ? "" : Notice().text, BridgeText(c.notice, "?"));
+    }
     Restart();
     EXPECT_EQ(Goods(), c.goods) << "the grant and its mark reached the disk together";
   }
