@@ -136,7 +136,9 @@ TEST_F(BoosterScene, EachPreLevelBoosterTakesEffectAndLeavesTheStockOnce) {
     EXPECT_EQ(BoosterInventory::Count(c.kind), 1);
     EXPECT_EQ(Uses(c.kind), 1) << "the use is counted once";
     EXPECT_EQ(Stored("DB_Skill_Select_" + kind), 0);
-    if (c.kind == 0) EXPECT_EQ(engine->audio().loops().size(), 1u) << "the fire loop of the charged buckets";
+    if (c.kind == 0) {
+      EXPECT_EQ(engine->audio().loops().size(), 1u) << "the fire loop of the charged buckets";
+    }
     Close();
     Open();
   }

@@ -200,7 +200,9 @@ TEST_F(ShippedPlay, EnergyAndFillBubblesChargeTheirBuckets) {
     Seconds(2.5);
     EXPECT_EQ(mt->charge, c.charge);
     for (int k = 1; k <= 5; ++k)
-      if (k != c.bucket) EXPECT_EQ(BucketAt(*ctx, k)->charge, 0) << k;
+      if (k != c.bucket) {
+        EXPECT_EQ(BucketAt(*ctx, k)->charge, 0) << k;
+      }
   }
 }
 
@@ -230,7 +232,9 @@ TEST_F(ShippedPlay, TheFlyLevelsBottomLineTakesTheBubblesTheCameraLeavesBehind) 
   const float lineY = lineObj->position().y + FlyBottomLine::kTouch;
   for (int r = 0; r < grid::kRows; ++r)
     for (int c = 0; c < grid::RowWidth(r); ++c)
-      if (ctx->board->BubbleInCell(r, c)) EXPECT_GT(ctx->board->CellMarker(r, c)->position().y, lineY) << r << "," << c;
+      if (ctx->board->BubbleInCell(r, c)) {
+        EXPECT_GT(ctx->board->CellMarker(r, c)->position().y, lineY) << r << "," << c;
+      }
   EXPECT_EQ(ctx->board->CheckCellStates(), "");
 }
 

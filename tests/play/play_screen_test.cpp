@@ -130,7 +130,9 @@ TEST_F(PlayScreenPieces, PreLevelBoostersLeaveTheStockOnceAsTheyTakeEffect) {
   std::vector<int> taken;
   play->playSeams.useBooster = [&](int kind) {
     // Taken in the frame the effect starts: the bomb is not on the front shot yet.
-    if (kind == 3) EXPECT_NE(FrontKey(*play), "BB");
+    if (kind == 3) {
+      EXPECT_NE(FrontKey(*play), "BB");
+    }
     taken.push_back(kind);
     return true;
   };
