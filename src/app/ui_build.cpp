@@ -33,6 +33,13 @@ eng::Image* AddSliced(eng::GameObject* go, const std::string& picture) {
 
 namespace panel_parts {
 
+std::string CountText(int count) {
+  // Built in place: GCC 12 warns falsely (-Wrestrict) on "x" + std::to_string(n) once inlined.
+  std::string text = std::to_string(count);
+  text.insert(text.begin(), 'x');
+  return text;
+}
+
 eng::Label* Text(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font,
                  eng::Vec2 at, eng::Color color) {
   eng::Label* l = AddLabel(parent, name, text, size, font, at);

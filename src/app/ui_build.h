@@ -21,6 +21,8 @@ eng::Image* AddSliced(eng::GameObject* go, const std::string& picture);
 // The parts the game's panels (the shop, the lives shop, the booster offers, the map's panels) are
 // built of, in the panels' look.
 namespace panel_parts {
+// "x" and a count, as goods are counted on the panels.
+std::string CountText(int count);
 // One line of text in the panels' brown (or `color`).
 eng::Label* Text(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size, float font,
                  eng::Vec2 at = {}, eng::Color color = eng::Color::Hex(0x5A2A00));

@@ -93,7 +93,7 @@ void LivesShopPanel::InitUI() {
         eng::Log::Error("ChinaBuyLive: row \"" + row + "\" needs \"ilove\" and \"iGold\"");
         continue;
       }
-      GameObject* buy = OfferRowView(offerList.get(), "Offer" + row, y, "Img/icon/heart", "x" + std::to_string(*lives),
+      GameObject* buy = OfferRowView(offerList.get(), "Offer" + row, y, "Img/icon/heart", CountText(*lives),
                                      std::to_string(*price), "Img/icon/gem");
       if (auto old = t.TryGetInt(row, "iOldMoney"); old && *old > *price)
         Text(buy->parent(), "Old", ShopText("BuyLoveMoney1") + " " + std::to_string(*old), {140, 30}, 22, {-60, -34},

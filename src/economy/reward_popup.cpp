@@ -28,7 +28,7 @@ RewardPopup* RewardPopup::Show(const std::string& icon, int count, eng::GameObje
   popup->count = count;
   eng::Image* pic = AddImage(root, "Icon", icon, {140, 140}, {0, 30});
   pic->raycastTarget = false;
-  eng::Label* amount = AddLabel(root, "Count", "x" + std::to_string(count), {200, 56}, 44, {0, -70});
+  eng::Label* amount = AddLabel(root, "Count", panel_parts::CountText(count), {200, 56}, 44, {0, -70});
   amount->color = eng::Color::White();
   amount->SetOutline(eng::Color::Hex(0x5A2A00), 3);
 

@@ -114,7 +114,7 @@ TEST_F(BoosterShopWiring, APrePlayTileWithNoneLeftSellsOneThreeOrNineForItsCurre
     auto* shop = Live<BoosterShopPanel>(UIPanelType::BuyPreLevelBooster);
     EXPECT_EQ(shop->kind(), c.kind);
     EXPECT_EQ(shop->remarkLabel->text, ShopText("BuySkillRemark" + std::to_string(c.kind)));
-    EXPECT_EQ(LabelOf(shop->entries[c.entry]->FindChild("Count")), "+" + std::to_string(o.count));
+    EXPECT_EQ(LabelOf(shop->entries[c.entry]->FindChild("Count")), std::string("+").append(std::to_string(o.count)));
     EXPECT_EQ(LabelOf(shop->entries[c.entry]->FindChild("PayBtn/Btntext")), std::to_string(o.price));
     eng::GameObject* pay = shop->entries[c.entry]->FindChild("PayBtn");
     Tap(pay);
