@@ -14,6 +14,7 @@
 #include "data/store.h"
 #include "economy/props_offers.h"
 #include "economy/shop_services.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -37,7 +38,7 @@ std::optional<ShopTab>& RequestedTab() {
   return tab;
 }
 
-void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
+void Sound(std::string_view key) { PlaySoundEffect(key); }
 
 eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
                  Vec2 at = {}, Color color = kBrown) {
