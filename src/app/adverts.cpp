@@ -5,6 +5,7 @@
 #include "app/host_bridge.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "locale_audio/sound.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -82,6 +83,8 @@ void Adverts::ShowRewardedVideo(VideoUse use, Done done) {
     use_ = use;
     done_ = std::move(done);
     ++serial_;
+    // The video has its own sound: the game's goes quiet until it ends.
+    SoundPlayer::Get().SetAdvertPlaying(true);
     bridge.Call("showRewardVideoAd");
     return;
   }
@@ -90,6 +93,7 @@ void Adverts::ShowRewardedVideo(VideoUse use, Done done) {
 }
 
 void Adverts::VideoRewarded() {
+  SoundPlayer::Get().SetAdvertPlaying(false);
   auto done = std::move(done_);
   done_ = nullptr;
   ++serial_;
@@ -103,6 +107,7 @@ void Adverts::VideoRewarded() {
 }
 
 void Adverts::VideoFailed() {
+  SoundPlayer::Get().SetAdvertPlaying(false);
   auto done = std::move(done_);
   done_ = nullptr;
   ++serial_;

@@ -16,6 +16,7 @@
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
+#include "locale_audio/sound.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -103,6 +104,7 @@ eng::Routine Application::RunStartUp() {
   co_await eng::NextFrame();
   DataManager::Instance().LoadAllTables();
   DataManager::Instance().LoadSoundTable();
+  SoundPlayer::Get().Start();
   co_await eng::NextFrame();
 
   // A service that never reports must not keep the game on its title screen for ever.

@@ -1,6 +1,7 @@
 #include "app/button_press.h"
 
 #include "app/app_store.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/ease.h"
 #include "platform/engine.h"
@@ -124,6 +125,7 @@ void ButtonPress::TakePress(GameObject* obj) {
 bool ButtonPress::TryPress(GameObject* obj) {
   if (!PressesAccepted()) return false;
   TakePress(obj);
+  PlaySoundEffect("ButtonClick");
   return true;
 }
 
@@ -190,7 +192,7 @@ void PanelButton::OnUiEvent(eng::UiEvent e, const eng::PointerEventData&) {
       clear_next_frame_ = true;
       if (!ButtonPress::PressesAccepted()) return;
       ButtonPress::TakePress(nullptr);
-      eng::Engine::Get().audio().PlaySound("ButtonClick");
+      PlaySoundEffect("ButtonClick");
       eng::Tween::KillTweensOf(obj);
       eng::Tween::Scale(obj, 1.0f, SettleSeconds()).SetUpdate(true).OnComplete([this] { IdlePulse(); });
       // Not the scale tween's completion: the release that follows a click restarts the scale.

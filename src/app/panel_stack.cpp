@@ -8,6 +8,7 @@
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "data/usage_record.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -55,7 +56,7 @@ void BasePanel::EnterOnTop(UIPanelType type) {
     case PanelEntrance::SlideIn: {
       SetLocalY(go, ScreenHeight());
       go->SetActive(true);
-      eng::Engine::Get().audio().PlaySound("ButtonClick");
+      PlaySoundEffect("ButtonClick");
       slide_.Kill();
       slide_ = eng::Tween::LocalMoveY(go, 0, kSlideSeconds).SetEase(eng::Ease::InOutSine).SetDelay(kEnterDelay);
       break;

@@ -11,6 +11,7 @@
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/user_manager.h"
+#include "locale_audio/sound.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
@@ -227,6 +228,7 @@ void BuildLoadingScene(eng::Scene&) {
 
 void LoadingScene::Start() {
   analytics::Event("Loadingshow:0");
+  SoundPlayer::Get().SetLoading(true);
   UI::Instance().ClearUI();
   if (LoadingOverlay* overlay = LoadingOverlay::Kept()) overlay->HideLoading();
   store::Save();
@@ -251,6 +253,12 @@ std::map<std::string, std::function<std::vector<std::string>()>>& ScenePictures(
 
 void SetScenePictures(std::string scene, std::function<std::vector<std::string>()> pictures) {
   ScenePictures()[std::move(scene)] = std::move(pictures);
+}
+
+// The scene it loaded has taken over: the sounds come back, and its voice lines may play again.
+void LoadingScene::OnDestroy() {
+  SoundPlayer::Get().SetLoading(false);
+  SoundPlayer::Get().ClearPlay();
 }
 
 void LoadingScene::Update() {

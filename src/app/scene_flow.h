@@ -132,6 +132,7 @@ class LoadingScene : public eng::Component {
   static constexpr int kStepPerFrame = 5;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   eng::Ref<ProgressBar> bar;
   std::string target;
 

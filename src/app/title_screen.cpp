@@ -12,6 +12,7 @@
 #include "data/analytics.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -64,6 +65,7 @@ void TitleScreen::Start() {
   try {
     eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
     analytics::Event("StartUIGame");
+    SoundPlayer::Get().MenuMusic();
     DataManager::Instance().LoadLoginTexts();
     if (playLabel) playLabel->text = Text("Login_Play", "Play");
     if (StartBtn) ButtonPress::MakePulsingButton(StartBtn.get());
@@ -117,7 +119,7 @@ void TitleScreen::OnStartButton() {
 
 eng::Routine TitleScreen::StartAfterPress() {
   co_await eng::Wait(ButtonPress::kPressShowSeconds);
-  eng::Engine::Get().audio().PlaySound("ButtonClick");
+  PlaySoundEffect("ButtonClick");
   GoToDestination();
 }
 

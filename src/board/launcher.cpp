@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/sound_route.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 
@@ -294,7 +295,7 @@ void Launcher::SwapFront() {
   if (!board) return;
   const double now = eng::Time::unscaledTime();
   if (lastSwapSound_ < 0 || now - lastSwapSound_ >= kSwapSoundInterval) {
-    eng::Engine::Get().audio().PlaySound("b_change");
+    eng::PlaySoundEffect("b_change");
     lastSwapSound_ = now;
   }
   if (BoardContext* c = context()) c->boardSeams.swapped();

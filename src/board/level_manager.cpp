@@ -14,6 +14,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/sound_route.h"
 
 namespace hexpop {
 
@@ -265,7 +266,7 @@ void LevelManager::SpendShot(BoardContext& ctx) {
   shotsFired += 1;
   if (shotsLeft == 10 && lowShotsTipPending) {
     lowShotsTipPending = false;
-    if (eng::Engine::Exists()) eng::Engine::Get().audio().PlaySound("b_remain_10_bubbles");
+    eng::PlaySoundEffect("b_remain_10_bubbles");
     ctx.boardSeams.lowShots();
   }
   if (shotsLeft == 5) ctx.boardSeams.fiveShotsLeft();

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/skeleton.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 
 namespace hexpop {
@@ -41,7 +42,7 @@ void SendSpiderThread(Bubble& spider, Bubble* target) {
   eng::Ref<Bubble> t = target;
   // The thread finishes its way even if its target goes meanwhile; only the web needs it.
   eng::Tween::Move(thread, b, d / 5).OnComplete([thread, t] {
-    eng::Engine::Get().audio().PlaySound("b_spider_web_attach");
+    eng::PlaySoundEffect("b_spider_web_attach");
     if (t && !t->isRemoving && !t->isFalling && !t->HasWeb()) t->CoverWithWeb();
     eng::Destroy(thread);
   });

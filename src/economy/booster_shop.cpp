@@ -17,6 +17,7 @@
 #include "economy/shop_panel.h"
 #include "economy/shop_services.h"
 #include "economy/wallet.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -37,7 +38,7 @@ constexpr int kCounts[3] = {1, 3, 9};
 constexpr const char* kGem = "Img/icon/gem";
 constexpr const char* kCoin = "Img/icon/coin";
 
-void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
+void Sound(std::string_view key) { PlaySoundEffect(key); }
 
 std::string LevelText() { return std::to_string(LevelManager::Get().selectedLevel); }
 

@@ -12,6 +12,7 @@
 #include "data/store.h"
 #include "economy/shop_panel.h"
 #include "economy/shop_services.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -33,7 +34,7 @@ using eng::Vec2;
 
 namespace {
 
-void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
+void Sound(std::string_view key) { PlaySoundEffect(key); }
 
 bool LivesFull() { return Lives::UnlimitedSecondsLeft() > 0 || Lives::Refresh().lives >= kMaxLives; }
 

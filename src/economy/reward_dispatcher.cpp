@@ -10,6 +10,7 @@
 #include "economy/booster_inventory.h"
 #include "economy/reward_popup.h"
 #include "economy/wallet.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -59,9 +60,7 @@ bool Credit(int id, int count) {
   }
 }
 
-void PlayRewardSound() {
-  if (eng::Engine::Exists()) eng::Engine::Get().audio().PlaySound("ui_reward");
-}
+void PlayRewardSound() { PlaySoundEffect("ui_reward"); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "data/store.h"
 #include "economy/props_offers.h"
 #include "economy/shop_services.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -39,7 +40,7 @@ std::optional<ShopTab>& RequestedTab() {
   return tab;
 }
 
-void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
+void Sound(std::string_view key) { PlaySoundEffect(key); }
 
 std::string RewardIcon(int id) { return "Img/SigninUI/signin_icon_" + std::to_string(std::clamp(id, 1, 17)); }
 

@@ -9,6 +9,7 @@
 #include "data/usage_record.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
+#include "locale_audio/sound.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -19,9 +20,7 @@ namespace {
 constexpr std::string_view kDiamonds = "DB_GOLD";
 constexpr std::string_view kCoins = "DB_GB";
 
-void PlayCoinSound() {
-  if (eng::Engine::Exists()) eng::Engine::Get().audio().PlaySound("ui_coin");
-}
+void PlayCoinSound() { PlaySoundEffect("ui_coin"); }
 
 // The balance a spending may take from; false (logged) when it can't.
 bool CanTake(std::string_view key, int amount, std::string_view what) {

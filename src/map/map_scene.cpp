@@ -25,6 +25,7 @@
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
 #include "economy/shop_services.h"
+#include "locale_audio/sound.h"
 #include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
@@ -47,7 +48,7 @@ constexpr float kButtonSize = 84;
 // The path climbs from the bottom of the painting: the layer as high as it goes shows its start.
 constexpr Vec2 kPathStart{0, 1e6f};
 
-void Sound(std::string_view key) { eng::Engine::Get().audio().PlaySound(key); }
+void Sound(std::string_view key) { PlaySoundEffect(key); }
 
 // Map texts stay on one line and shrink to fit.
 eng::Label* AddText(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
@@ -600,6 +601,7 @@ void MapUI::Start() {
   // A purchase the host answered while the game was away is asked for again here.
   HostBridge::Instance().purchases.RestoreOnMapStart();
   HostBridge::Instance().adverts.HideBanner();
+  SoundPlayer::Get().MenuMusic();
   const int show = OpeningMap();
   CurrentRun().mapVisited = true;
   GoMap(show);

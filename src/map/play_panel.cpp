@@ -17,6 +17,7 @@
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
 #include "economy/booster_shop.h"
+#include "locale_audio/sound.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
@@ -95,7 +96,7 @@ void BoosterTile::OnPressed() {
   PlayPanel* p = panel();
   if (p && p->heartFlying) return;
   analytics::Event("clickbtn:ClickSelectSkill:" + std::to_string(kind));
-  eng::Engine::Get().audio().PlaySound("ButtonClick");
+  PlaySoundEffect("ButtonClick");
   if (!Unlocked()) return;
   // The lesson waits for its own tile.
   if (p && p->lessonTile > 0) {
@@ -230,7 +231,7 @@ void PlayPanel::StartLevel(bool b) {
 
 void PlayPanel::LeaveForLevel(bool b) {
   if (b && buttonHeart) buttonHeart->SetActive(true);
-  eng::Engine::Get().audio().PlaySound("ui_life_fly");
+  PlaySoundEffect("ui_life_fly");
   if (Lives::UnlimitedSecondsLeft() <= 0)
     if (MapUI* ui = mapUI(); ui && ui->livesLabel)
       ui->livesLabel->text = std::to_string(std::max(0, Lives::Count() - 1));

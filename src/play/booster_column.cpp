@@ -6,6 +6,7 @@
 #include "data/store.h"
 #include "data/usage_record.h"
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "platform/ui/ui.h"
 #include "play/hud_widgets.h"
 #include "shot/booster_shots.h"
@@ -37,7 +38,7 @@ void BoosterColumn::Build(GameObject* canvas) {
     GameObject* b = MakeButton("SkillObj" + std::to_string(kind), column, {96, 96}, {0.5f, 0.5f},
                                {0, 112.0f - 112.0f * static_cast<float>(k)}, "Img/hud/skill_slot", [self, kind] {
                                  if (!self) return;
-                                 Sound().PlaySound("ButtonClick");
+                                 eng::PlaySoundEffect("ButtonClick");
                                  self->Press(kind);
                                });
     GameObject* ic = Ui("icon", b, {70, 70}, {0.5f, 0.5f}, {0, 2});

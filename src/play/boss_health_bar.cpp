@@ -5,6 +5,7 @@
 #include "board/level_manager.h"
 #include "data/store.h"
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "play/hud_text.h"
 #include "play/hud_widgets.h"
 #include "play/objective_tracker.h"
@@ -50,7 +51,7 @@ void BossHealthBar::Hurt(int damage) {
   if (!ctx) return;
   if (ctx->tracker) ctx->tracker->RefreshObjective();
   if (health > 0) {
-    Sound().PlaySound("sfx_snails_hit");
+    eng::PlaySoundEffect("sfx_snails_hit");
     return;
   }
   ctx->levelWon = true;

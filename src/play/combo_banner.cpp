@@ -4,6 +4,7 @@
 
 #include "board/bubble_look.h"
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_math.h"
 #include "play/hud_widgets.h"
@@ -37,14 +38,14 @@ void ComboBanner::StartLevel() {
 
 void ComboBanner::Show(int combo) {
   if (combo < 5) {
-    Sound().PlayMusic("music_play", 1, 0.5f);
+    eng::PlayMusicCue(eng::MusicCue::Level);
     Effect(false);
     hud::Show(banner, false);
     return;
   }
-  Sound().PlayMusic("music_combo", 1, 0.5f);
+  eng::PlayMusicCue(eng::MusicCue::Combo);
   if (combo == 5) {
-    Sound().PlaySound("combo3");
+    eng::PlaySoundEffect("combo3");
     ShowPraise(2, 0);
   }
   if (banner) {

@@ -14,8 +14,6 @@ const eng::Color kInk = eng::Color::Hex(0x3A1E00);
 
 }  // namespace
 
-eng::Audio& Sound() { return eng::Engine::Get().audio(); }
-
 std::string Localised(const PlayContext* ctx, std::string_view key) {
   return ctx ? ctx->playSeams.text(key) : HudText(key);
 }

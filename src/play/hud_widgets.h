@@ -10,17 +10,12 @@
 #include "platform/object.h"
 #include "platform/ui/ui.h"
 
-namespace eng {
-class Audio;
-}  // namespace eng
-
 namespace hexpop {
 class PlayContext;
 }  // namespace hexpop
 
 namespace hexpop::hud {
 
-eng::Audio& Sound();
 // A HUD text in the player's language (the built-in English outside a game scene).
 std::string Localised(const PlayContext* ctx, std::string_view key);
 

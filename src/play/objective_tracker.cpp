@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/skeleton.h"
+#include "platform/sound_route.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -34,7 +35,6 @@ namespace hexpop {
 
 namespace {
 
-eng::Audio& Sound() { return eng::Engine::Get().audio(); }
 int Roll(int lo, int hi) { return eng::Engine::Get().random().Range(lo, hi); }
 bool IsChallenge(int level) { return LevelManager::IsChallengeStage(level); }
 
@@ -111,7 +111,7 @@ eng::Routine ObjectiveTracker::Idle(ObjectiveTracker* self) {
 
 void ObjectiveTracker::FreeElf(eng::GameObject* obj, int attributes) {
   try {
-    Sound().PlaySound("ui_save");
+    eng::PlaySoundEffect("ui_save");
     PlayVoice("vo_elf_save" + std::to_string(Roll(1, 4)));
     elfFreedSinceFire = true;
     eng::GameObject* parent = flyingElfLayer ? flyingElfLayer.get() : gameObject();
@@ -138,8 +138,8 @@ void ObjectiveTracker::FlyElfToObjective(eng::GameObject* elf) {
   objectiveFreed += 1;
   if (objectiveFreed >= objectiveTarget && !WonFlag()) {
     WonFlag() = true;
-    Sound().PlaySound("FireworkBurst");
-    Sound().PlaySound("ui_game_complete");
+    eng::PlaySoundEffect("FireworkBurst");
+    eng::PlaySoundEffect("ui_game_complete");
   }
   eng::Tween::Scale(elf, 2.0f, 0.3f).SetEase(eng::Ease::OutSine);
   eng::Tween::Scale(elf, 1.0f, 0.3f).SetDelay(0.3f).SetEase(eng::Ease::OutSine);
@@ -190,7 +190,7 @@ void ObjectiveTracker::CollectStar() {
     eng::GameObject* star = MakeEffect("elf_starObj", elfFlightTarget.get(), {}, "Front", 22);
     eng::Destroy(star, 3);
   }
-  Sound().PlaySound("ui_collect");
+  eng::PlaySoundEffect("ui_collect");
 }
 
 // ---- fly ----
@@ -243,7 +243,7 @@ void ObjectiveTracker::StartWinSequence() {
     return;
   }
   if (PlayContext* c = context(); c && c->comboBanner) c->comboBanner->ShowWinEffect();
-  eng::Engine::Get().audio().PlayMusic("music_combo", 1, 0.5f);
+  eng::PlayMusicCue(eng::MusicCue::Combo);
   // The banner stands for a moment, then gives way to the board's drop.
   if (PlayContext* c = context())
     c->playSeams.winBanner(drop);
@@ -449,7 +449,7 @@ void ObjectiveTracker::ShotChange(eng::GameObject* obj, int delta) {
 
 // ---- the launcher girl ----
 
-void ObjectiveTracker::PlayVoice(const std::string& key) { Sound().PlaySound(key); }
+void ObjectiveTracker::PlayVoice(const std::string& key) { eng::PlaySoundEffect(key); }
 
 void ObjectiveTracker::PlayGirlAnimation(const std::string& animation, bool loop) {
   if (!girl) return;

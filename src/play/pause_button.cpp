@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/level_manager.h"
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_widgets.h"
 #include "play/more_shots.h"
@@ -27,7 +28,7 @@ void PauseButton::Press() {
   const bool dialogOpen = ctx->screen && ctx->screen->AnyDialogOpen();
   const bool readyOpen = ctx->readyBanner && ctx->readyBanner->isOpen();
   if (dialogOpen || readyOpen || ctx->levelWon) return;
-  Sound().PlaySound("ButtonClick");
+  eng::PlaySoundEffect("ButtonClick");
   if (button) eng::Tween::PunchScale(button.get(), {0.2f, 0.2f, 0}, 0.2f);
   LevelManager::Get().restartRequested = true;
   if (ctx->moreShots) ctx->moreShots->awaitingVideoReward = false;

@@ -7,6 +7,7 @@
 #include "data/store.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/sound_route.h"
 #include "play/booster_column.h"
 #include "play/boss_health_bar.h"
 #include "play/combo_banner.h"
@@ -57,7 +58,7 @@ void PlayScreen::StartLevel() {
   const int level = lm.selectedLevel;
   if (c->topBar) c->topBar->StartLevel();
   if (c->bossHealthBar) c->bossHealthBar->StartLevel();
-  hud::Sound().PlayMusic("music_play", 1, 0.5f);
+  eng::PlayMusicCue(eng::MusicCue::Level);
   if (c->shotsCounter) c->shotsCounter->Refresh();
   if (c->boosterColumn) c->boosterColumn->RefreshCounts();
   if (c->comboBanner) c->comboBanner->StartLevel();

@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_widgets.h"
 #include "shot/booster_shots.h"
@@ -126,7 +127,7 @@ void PreLevelBoosters::ApplyEffect(PlayContext& ctx, const Pending& p) {
 }
 
 void PreLevelBoosters::ShowIcon(int booster) {
-  Sound().PlaySound("ui_target_item");
+  eng::PlaySoundEffect("ui_target_item");
   if (!iconLayer) return;
   const std::string icon = "Img/skillicon/play_icon_prop_" + std::to_string(booster == 0 ? 4 : booster);
   GameObject* o = Ui("skillIcon", iconLayer.get(), {112, 110}, {0.5f, 0.5f}, {0, -120});

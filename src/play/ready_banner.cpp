@@ -1,6 +1,7 @@
 #include "play/ready_banner.h"
 
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_widgets.h"
 #include "play/pre_level_boosters.h"
@@ -36,7 +37,7 @@ eng::Routine ReadyBanner::Routine(ReadyBanner* self) {
     eng::Tween::Scale(shown, 1.0f, 0.3f).SetEase(eng::Ease::OutBack);
   }
   co_await eng::Wait(0.8);
-  Sound().PlaySound("ui_game_start");
+  eng::PlaySoundEffect("ui_game_start");
   if (shown) eng::Tween::PunchScale(shown, {0.25f, 0.25f, 0}, 0.3f);
   co_await eng::Wait(0.5);
   if (shown) {

@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/level_manager.h"
 #include "platform/audio.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_math.h"
 #include "play/hud_widgets.h"
@@ -139,7 +140,7 @@ void TopBar::FlyStar(int k) {
     if (!ref) return;
     const eng::Vec3 bend = Board::CurveMidpoint(mid, to, 9, false);
     eng::Tween::LocalPath(ref.get(), {bend, to}, 0.7f).SetEase(eng::Ease::InSine).OnComplete([ref, star] {
-      Sound().PlaySound("ui_star");
+      eng::PlaySoundEffect("ui_star");
       if (ref) eng::Destroy(ref.get());
       if (!star) return;
       star->SetActive(true);

@@ -20,6 +20,7 @@
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
 #include "economy/wallet.h"
+#include "locale_audio/sound.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -46,8 +47,7 @@ using eng::Vec2;
 namespace results {
 
 void Analytics(std::string_view event) { analytics::Event(event); }
-void PlaySound(const std::string& key) { eng::Engine::Get().audio().PlaySound(key); }
-void PlayMusic(const std::string& key) { eng::Engine::Get().audio().PlayMusic(key, 1, 0.5f); }
+void PlaySound(const std::string& key) { PlaySoundEffect(key); }
 
 GameObject* Card(GameObject* root, Vec2 size, const std::string& titleName) {
   eng::Image* bg = AddImage(root, "bg", "Img/ui/panel_main", size);
@@ -327,7 +327,7 @@ void LosePanel::InitUI() {
   if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
   SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(LevelScore()));
   lm.levelLost = true;
-  PlayMusic("music_menu");
+  SoundPlayer::Get().LevelEndMusic();
   PlaySound("ui_lose");
   LogLoss();
   // The host hears of the loss the player is shown, not of a quit.
@@ -385,9 +385,8 @@ void PausePanel::InitUI() {
   SetText(root, "bg/Button1/Button1Text", ResultText(restart ? "QuitUIRestart2" : "QuitUIQuitbtn"));
   SetText(root, "bg/QuitUIRemark_Text", ResultText(inGame ? "QuitUIRemark" : "QuitGame1"));
   if (inGame) Analytics("LevelLog:Exit:" + LevelTag());
-  eng::Audio& a = eng::Engine::Get().audio();
-  musicEnabled = a.musicOn();
-  soundEnabled = a.soundOn();
+  musicEnabled = SoundPlayer::Get().musicOn();
+  soundEnabled = SoundPlayer::Get().soundOn();
   RefreshToggles();
 }
 
@@ -398,15 +397,13 @@ void PausePanel::RefreshToggles() {
 
 void PausePanel::ToggleMusic() {
   musicEnabled = !musicEnabled;
-  SetKeyInt("DB_MusicSwitch", musicEnabled ? 1 : 0);
-  eng::Engine::Get().audio().SetMusicOn(musicEnabled);
+  SetMusicOn(musicEnabled);
   RefreshToggles();
 }
 
 void PausePanel::ToggleSound() {
   soundEnabled = !soundEnabled;
-  SetKeyInt("DB_SoundSwitch", soundEnabled ? 1 : 0);
-  eng::Engine::Get().audio().SetSoundOn(soundEnabled);
+  SetSoundOn(soundEnabled);
   RefreshToggles();
 }
 

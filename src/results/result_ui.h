@@ -11,7 +11,6 @@ namespace hexpop::results {
 
 void Analytics(std::string_view event);
 void PlaySound(const std::string& key);
-void PlayMusic(const std::string& key);
 
 // The cream plate with the ribbon title every result dialog shares; returns the plate.
 eng::GameObject* Card(eng::GameObject* root, eng::Vec2 size, const std::string& titleName);

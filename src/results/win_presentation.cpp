@@ -17,6 +17,7 @@
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
 #include "economy/wallet.h"
+#include "locale_audio/sound.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -272,7 +273,7 @@ void WinPresentation::Bookkeeping() {
   Analytics("winbubble2:ClassLevel" + level + "_" + over);
   Analytics("winbubble3:ClassLevel" + level + ":Bubble" + over);
   Analytics("Newwinbubble3:ClassLevel" + level + ":Bubble" + over);
-  PlayMusic("music_menu");
+  SoundPlayer::Get().LevelEndMusic();
   PlaySound("ui_win");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/sound_route.h"
 #include "shot/buckets.h"
 #include "shot/elf_flight.h"
 #include "shot/pop_effects.h"
@@ -167,7 +168,7 @@ bool FillOneBoosterBucket(ShotContext& ctx, int q) {
 bool ChangeFrontShot(ShotContext& ctx, std::string_view key, std::string_view sound) {
   if (!LauncherReady(ctx) || !FrontShotWaiting(ctx)) return false;
   Bubble* b = FrontBubble(ctx);
-  eng::Engine::Get().audio().PlaySound(sound);
+  eng::PlaySoundEffect(sound);
   b->ChangeTo(std::string(key));
   return true;
 }

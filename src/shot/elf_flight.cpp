@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/skeleton.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "shot/shared_rules.h"
 
@@ -260,7 +261,7 @@ void ElfFlight::Arrive() {
     }
     TellScroll(context(), targetRow, targetCol);
     const std::string voice = "vo_elf_save" + std::to_string(eng::Engine::Get().random().Range(1, 4));
-    eng::Engine::Get().audio().PlaySound(voice);
+    eng::PlaySoundEffect(voice);
   }
   ++flights;
   const bool exit = elf && targetRow == 0;

@@ -9,6 +9,7 @@
 #include "board/bubble_kinds.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/sound_route.h"
 
 namespace hexpop {
 
@@ -61,7 +62,8 @@ void PlayCue(std::string_view key, double guard) {
     g.emplace(std::string(key), now);
   else
     it->second = now;
-  audio.PlaySound(key);
+  // Guarded here already, by the cue's own interval.
+  eng::PlaySoundEffect(key, 0);
 }
 
 void ResetCueGuards() { Guards() = {}; }

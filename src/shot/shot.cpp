@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "shot/elf_flight.h"
 #include "shot/pop_effects.h"
@@ -179,15 +180,14 @@ bool Shot::TryFire() {
 
   Bubble* self = gameObject()->GetComponent<Bubble>();
   const int a = self ? AttrOf(self->entry.key) : 0;
-  eng::Audio& audio = eng::Engine::Get().audio();
   if (a == attr::kArrow) {
-    audio.PlaySound("skill_super_3");
+    eng::PlaySoundEffect("skill_super_3");
     LaunchArrowEffect(*ctx, gameObject()->position(), pointer);
   }
   // An ice booster shot is counted only once its stored shots are used up.
   if (!IsIceBoosterShot() || (board && board->iceShotStage == 3)) LevelManager::Get().SpendShot(*ctx);
   ctx->shotSeams.shotFired();
-  audio.PlaySound("b_shoot");
+  eng::PlaySoundEffect("b_shoot");
   return true;
 }
 

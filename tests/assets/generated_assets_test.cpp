@@ -518,7 +518,8 @@ TEST(GeneratedAssets, EverySoundTheCodePlaysByNameHasAClip) {
   for (auto& e : fs::recursive_directory_iterator(fs::path(HEXPOP_SOURCE_ROOT) / "src")) {
     if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
     const std::string text = Slurp(e.path());
-    for (const char* call : {"PlaySound(\"", "PlayMusic(\"", "PlaySoundDelayed(\"", "StartLoop(\"", "PlayCue(\""}) {
+    for (const char* call :
+         {"PlaySound(\"", "PlayMusic(\"", "PlaySoundDelayed(\"", "StartLoop(\"", "PlayCue(\"", "PlaySoundEffect(\""}) {
       const size_t len = std::string(call).size();
       for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
         const size_t end = text.find('"', at + len);
