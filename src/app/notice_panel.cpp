@@ -1,6 +1,7 @@
 #include "app/notice_panel.h"
 
 #include "app/app_store.h"
+#include "app/exit_confirm.h"
 #include "app/ui_build.h"
 #include "platform/ui/ui.h"
 
@@ -49,6 +50,9 @@ void BuildNotice(eng::GameObject* root, NoticePanel* panel) {
 
 }  // namespace
 
-void RegisterPanelTemplates() { RegisterPanelTemplate<NoticePanel>(NoticePanel::kTemplatePath, BuildNotice); }
+void RegisterPanelTemplates() {
+  RegisterPanelTemplate<NoticePanel>(NoticePanel::kTemplatePath, BuildNotice);
+  RegisterExitConfirm();
+}
 
 }  // namespace hexpop

@@ -117,6 +117,8 @@ void BasePanel::FinishExit(bool hideMask) {
 
 void BasePanel::OnCloseButton() { UI::Instance().ClosePanel(); }
 
+bool BasePanel::ClosesOnBackKey() const { return gameObject()->FindDeep("CloseButton") != nullptr; }
+
 void BasePanel::BindButton(GameObject* button, std::function<void()> fn) {
   if (!button) return;
   auto* b = button->GetComponent<PanelButton>();

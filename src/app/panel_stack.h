@@ -47,6 +47,10 @@ class BasePanel : public eng::Component {
   virtual void InitUI() {}
   // The close button's handler: closes the top panel with the exit slide.
   virtual void OnCloseButton();
+  // Whether the back key may close this panel through OnCloseButton: by default when the panel
+  // has a close button somewhere ("CloseButton"), so a panel without a way out (a pay mask, a
+  // result banner) is never closed from under its flow.
+  virtual bool ClosesOnBackKey() const;
 
   // Exit: a SlideIn panel slides out first unless told to go at once, then finishes (FinishExit).
   void BeginExit(PanelExit exit, bool hideMask);

@@ -132,7 +132,11 @@ int RunWindow(eng::Engine& engine, const Options& opts) {
   try {
     backend = std::make_unique<eng::SdlBackend>(engine, WindowOptions(opts));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "hexpop: %s (for a picture without a display: --screenshot FILE --frames N)\n", e.what());
+    std::fprintf(stderr,
+                 "hexpop: %s\n"
+                 "  a picture without a display: hexpop --screenshot FILE --frames N\n"
+                 "  the window under a virtual display: xvfb-run -a hexpop\n",
+                 e.what());
     return 1;
   }
   engine.SetAudio(std::make_unique<eng::SdlAudio>(engine.resources()));

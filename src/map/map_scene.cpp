@@ -8,6 +8,7 @@
 #include "app/app_store.h"
 #include "app/button_press.h"
 #include "app/edition.h"
+#include "app/exit_confirm.h"
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
@@ -713,12 +714,9 @@ void MapUI::EnterLevelLater() {
 }
 
 void MapUI::OnBack() {
-  if (UI::Instance().GetPanelCount() > 0) {
-    UI::Instance().ClosePanel();
-    return;
-  }
-  // On the phone the host asks first and its answer quits; the desktop has nobody to ask.
-  eng::Engine::Get().RequestQuit();
+  if (BackKeyOnPanels()) return;
+  // A stray key press must not end the game: the player confirms first.
+  AskBeforeQuitting();
 }
 
 void MapUI::ThankForRating() {

@@ -36,7 +36,8 @@ void PlayScreen::BackKey() {
     c->moreShots->Decline();
     return;
   }
-  if (AnyDialogOpen()) return;  // a result dialog answers through its own buttons
+  if (c && c->playSeams.backKeyOnPanels()) return;
+  if (AnyDialogOpen()) return;  // the win presentation answers through its own buttons
   if (c && c->pauseButton) c->pauseButton->Press();
 }
 

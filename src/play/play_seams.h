@@ -46,6 +46,9 @@ struct PlaySeams : eng::SeamSet {
   eng::Seam<bool()> dialogOpen{*this, "dialogOpen"};
   // The pause dialog.
   eng::Seam<void()> openPause{*this, "openPause"};
+  // The back key while a panel is up: the top panel closes (the pause dialog resumes); true when
+  // a panel took the key.
+  eng::Seam<bool()> backKeyOnPanels{*this, "backKeyOnPanels"};
 
   // ---- the buttons ----
   // The shared press lock: whether a press is accepted now (and, if so, the lock starts).

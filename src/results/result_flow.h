@@ -128,6 +128,9 @@ class PausePanel : public BasePanel {
   void OnExit() override;
   void OnQuitOrRestart();  // quit, or restart when opened by the pause button
   void OnContinue();       // continue
+  // The back key: as the continue button.
+  bool ClosesOnBackKey() const override { return true; }
+  void OnCloseButton() override { OnContinue(); }
   void ToggleMusic();
   void ToggleSound();
   void RefreshToggles();

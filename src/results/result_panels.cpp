@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/button_press.h"
 #include "app/edition.h"
+#include "app/exit_confirm.h"
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/scene_flow.h"
@@ -639,6 +640,7 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
       ctx.tracker->RecordWin();
   };
   play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
+  play.backKeyOnPanels = [] { return BackKeyOnPanels(); };
   play.dialogOpen = [&ctx] {
     return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
   };

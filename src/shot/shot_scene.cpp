@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/sprite.h"
 #include "shot/aim_guide.h"
+#include "shot/keyboard_aim.h"
 #include "shot/shot.h"
 
 namespace hexpop {
@@ -93,11 +94,12 @@ AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot, ShotContext& ctx) {
     line->HideDots();
   }
   ctx.guide = line;
+  if (!gameRoot->GetComponent<KeyboardAim>()) gameRoot->AddComponent<KeyboardAim>();
   return line;
 }
 
 namespace {
-std::optional<eng::Vec2> AimPoint(float degrees) {
+std::optional<eng::Vec2> AimPoint(float degrees, float reach) {
   eng::Camera* cam = eng::Camera::main();
   BoardContext* ctx = GameSceneContext();
   Launcher* launcher = ctx ? ctx->launcher : nullptr;
@@ -107,7 +109,7 @@ std::optional<eng::Vec2> AimPoint(float degrees) {
   const float rad = degrees * 3.14159265f / 180.0f;
   const eng::Vec2 d{std::cos(rad), std::sin(rad)};
   const float w = static_cast<float>(eng::Screen::width()), h = 0.94f * static_cast<float>(eng::Screen::height());
-  float len = 300;
+  float len = reach;
   // Shorten the reach so the point stays on the screen (and out of its top strip).
   if (d.x > 1e-6f) len = std::min(len, (w - 1 - from.x) / d.x);
   if (d.x < -1e-6f) len = std::min(len, (1 - from.x) / d.x);
@@ -117,8 +119,8 @@ std::optional<eng::Vec2> AimPoint(float degrees) {
 }
 }  // namespace
 
-bool HoldAim(float degrees) {
-  const auto at = AimPoint(degrees);
+bool HoldAim(float degrees, float reach) {
+  const auto at = AimPoint(degrees, reach);
   if (!at) return false;
   eng::Input& in = eng::Engine::Get().input();
   if (in.GetPointer())
@@ -128,8 +130,8 @@ bool HoldAim(float degrees) {
   return true;
 }
 
-bool ReleaseAim(float degrees) {
-  const auto at = AimPoint(degrees);
+bool ReleaseAim(float degrees, float reach) {
+  const auto at = AimPoint(degrees, reach);
   if (!at) return false;
   eng::Engine::Get().input().QueuePointerUp(*at);
   return true;

@@ -28,8 +28,9 @@ AimGuide* AddShotAndLauncher(eng::GameObject* gameRoot, ShotContext& ctx);
 // the screen and below its top 5 %. HoldAim presses (or moves) the pointer there, so the guide
 // draws that aim; ReleaseAim lifts it there, which fires. False while there is no launcher
 // bubble or camera yet.
-bool HoldAim(float degrees);
-bool ReleaseAim(float degrees);
+// `reach` is how far from the launcher, in pixels, the pointer goes.
+bool HoldAim(float degrees, float reach = 300);
+bool ReleaseAim(float degrees, float reach = 300);
 
 // Where the slot markers sit in the launcher container, and the launcher area's rest place
 // under the camera.

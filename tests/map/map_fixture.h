@@ -97,6 +97,13 @@ class MapFixture : public ::testing::Test {
     Frames(2);
   }
   void Tap(eng::GameObject* obj) { Tap(Centre(obj)); }
+  // The back key (Esc on the desktop), pressed and released, then time for a panel to move.
+  void Back() {
+    engine->input().QueueKey(eng::Key::Back, true);
+    Frame();
+    engine->input().QueueKey(eng::Key::Back, false);
+    Frames(30);
+  }
   // Waits out the shared press lock so the next tap counts.
   void PassLock() { Seconds(0.6); }
 

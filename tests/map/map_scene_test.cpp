@@ -4,6 +4,7 @@
 // to a newly opened level.
 #include <ctime>
 
+#include "app/exit_confirm.h"
 #include "data/lives.h"
 #include "map/map_fixture.h"
 #include "platform/ui/ui.h"
@@ -629,9 +630,32 @@ TEST_F(MapFixture, BackKeyClosesTheTopPanelFirst) {
   Frames(30);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
   EXPECT_FALSE(engine->quitRequested());
-  engine->input().QueueKey(eng::Key::Back, true);
-  Frame();
+  // With nothing open the key asks first; the key again keeps the game going.
+  Back();
+  ASSERT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::ExitUI);
+  EXPECT_FALSE(engine->quitRequested());
+  Back();
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
+  EXPECT_FALSE(engine->quitRequested());
+  // Asked again, the quit button ends the run.
+  Back();
+  auto* ask = dynamic_cast<hexpop::ExitConfirmPanel*>(hexpop::UI::Instance().TopPanel());
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->question->text, "Do you want to leave Hexpop?");
+  ask->gameObject()->FindChild("bg/QuitBtn")->GetComponent<hexpop::PanelButton>()->action();
+  Frames(5);
   EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(MapFixture, BackKeyLeavesAPanelWithoutAWayOutInPlace) {
+  Profile(0);
+  OpenMap();
+  hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::PayMaskPanel);
+  Frames(5);
+  Back();
+  EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::PayMaskPanel)
+      << "a purchase waiting for the store is not closed from under it";
+  EXPECT_FALSE(engine->quitRequested());
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ std::optional<eng::Key> GameKey(SDL_Keycode k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return eng::Key::Fire;
     case SDLK_TAB: return eng::Key::Swap;
+    case SDLK_a:
     case SDLK_LEFT: return eng::Key::Left;
+    case SDLK_d:
     case SDLK_RIGHT: return eng::Key::Right;
     case SDLK_UP: return eng::Key::Up;
     case SDLK_DOWN: return eng::Key::Down;
@@ -75,10 +77,22 @@ std::optional<eng::Key> PadKey(Uint8 button) {
 
 }  // namespace
 
+bool VideoDriverShows(std::string_view driver, const char* requested) {
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return true;
+  return requested && driver == requested;
+}
+
 SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("no display to open the window on: ") + SDL_GetError());
   video_flags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // Without a display SDL falls back to a driver that draws nowhere: a window nobody can see or
+  // close would run until killed, so that counts as no display unless it was asked for by name.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && !VideoDriverShows(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
+    SDL_QuitSubSystem(video_flags_);
+    throw std::runtime_error(std::string("no display to open the window on (video driver \"") + driver + "\")");
+  }
   screenshot_dir_ = o.screenshot_dir;
   capture_dir_ = o.capture_dir;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)

@@ -8,6 +8,7 @@
 //   closing the window -> quit (OnApplicationQuit); losing focus or minimising -> pause
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -34,6 +35,10 @@ struct SdlWindowOptions {
   // looked at afterwards frame by frame (a scripted run under a virtual display).
   std::string capture_dir;
 };
+
+// Whether SDL's video driver puts a window where someone can see it: the drivers SDL falls back
+// to without a display draw nowhere, unless SDL_VIDEODRIVER (`requested`, may be null) named one.
+bool VideoDriverShows(std::string_view driver, const char* requested);
 
 class SdlBackend : public Backend {
  public:
