@@ -639,7 +639,7 @@ void MapUI::GoMap(int index) {
     if (clouded)
       if (GameObject* t = lockedNote->FindChild("Text"))
         t->GetComponent<eng::Label>()->text =
-            "Finish " + MapText("MapNameRemark" + std::to_string(mapIndex)) + " to clear the clouds";
+            ReplaceAll(MapText("MapCloudNote"), "A1", MapText("MapNameRemark" + std::to_string(mapIndex)));
   }
   if (leftBtn) leftBtn->SetActive(mapIndex > 0);
   if (rightBtn) rightBtn->SetActive(mapIndex < kMapCount - 1);
