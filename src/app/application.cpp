@@ -4,6 +4,7 @@
 #include <charconv>
 #include <thread>
 #include <utility>
+#include "locale_audio/language.h"
 
 #include "app/app_state.h"
 #include "app/app_store.h"
@@ -94,6 +95,8 @@ void Application::Start() {
     ErrorLogUploader::Get().Add(level, text, stack);
   });
   if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
+  // Before the title screen shows its first text.
+  ChooseLanguageOnFirstRun(DesktopLocale());
   eng::StartRoutine(this, RunStartUp(), "IEInit");
 }
 
@@ -216,8 +219,7 @@ void Application::RemindOfFullLives(bool leaving) {
   }
   const int seconds = Lives::FullReminderDelay();
   if (seconds <= 0) return;
-  HostBridge::Instance().Call("scheduleLocalNotification",
-                              {std::to_string(seconds), BridgeText("LivesFullNotice", kLivesFullReminderText)});
+  HostBridge::Instance().Call("scheduleLocalNotification", {std::to_string(seconds), BridgeText("LivesFullNotice")});
 }
 
 void Application::OnApplicationPause(bool paused) {

@@ -57,9 +57,6 @@ class Application : public eng::Component, public eng::SceneInstance<Application
   // A fresh run in the same process (tests, benchmarks).
   static void ResetForTests();
 
-  // The lives-full reminder when the text table has none.
-  static constexpr const char* kLivesFullReminderText = "Your lives are full. Come and play!";
-
  private:
   eng::Routine RunStartUp();
   void AddPlayMinutes();

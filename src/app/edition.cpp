@@ -4,7 +4,7 @@
 
 #include "app/notice_panel.h"
 #include "data/data_manager.h"
-#include "data/store.h"
+#include "locale_audio/texts.h"
 #include "platform/log.h"
 
 namespace hexpop {
@@ -12,7 +12,6 @@ namespace hexpop {
 const std::vector<FeatureInfo>& Features() {
   static const std::vector<FeatureInfo> features = {
       {Feature::BossReward, "the boss reward", "NotInThisVersion_BossReward", false},
-      {Feature::Texts, "texts in the player's language", "NotInThisVersion_Texts", false},
       {Feature::Tutorial, "the tutorial", "NotInThisVersion_Tutorial", false},
       {Feature::RedemptionCodes, "redemption codes", "NotInThisVersion_Codes", false},
       {Feature::Leaderboards, "leaderboards", "NotInThisVersion_Leaderboards", true},
@@ -28,13 +27,9 @@ const FeatureInfo& InfoOf(Feature f) {
 }
 
 std::string NotInThisVersionText(Feature f) {
-  const eng::TextTable& texts = DataManager::Instance().textTable;
-  // The player's stored language when one was chosen, else English.
-  std::string language = GetKeyString("DB_Language");
-  if (language.empty() || !texts.TryGet(InfoOf(f).textId, language)) language = "English";
-  for (const char* id : {InfoOf(f).textId, "NotInThisVersion"})
-    if (const std::string* t = texts.TryGet(id, language); t && !t->empty()) return *t;
-  return "This is not in this version of the game yet.";
+  // A feature whose own notice is missing says the general one, never its text id.
+  const char* id = InfoOf(f).textId;
+  return LocalisedText(DataManager::Instance().textTable.TryGet(id, "English") ? id : "NotInThisVersion");
 }
 
 namespace {

@@ -11,7 +11,6 @@ namespace hexpop {
 
 enum class Feature {
   BossReward,       // the garden's reward draw after a won boss level
-  Texts,            // the play screen's texts in the player's language
   Tutorial,         // the lessons' hand, arrows and shot limits
   RedemptionCodes,  // codes that grant goods
   Leaderboards,     // the social network's rankings

@@ -1,5 +1,7 @@
 #include "app/purchases.h"
 
+#include "locale_audio/texts.h"
+
 #include <algorithm>
 
 #include "app/app_store.h"
@@ -39,7 +41,7 @@ void CloseOrder(const std::string& order) {
     for (const char* key : {"payId", "payCode", "payName", "_productId"}) Store().DeleteKey(key);
 }
 
-void SayNotPaid(const char* id, const char* english) { ShowNotice(BridgeText(id, english)); }
+void SayNotPaid(const char* id) { ShowNotice(BridgeText(id)); }
 
 }  // namespace
 
@@ -59,13 +61,7 @@ std::optional<int> PayIdOfProduct(const std::string& product) {
   return id;
 }
 
-std::string BridgeText(const std::string& id, const std::string& fallback) {
-  const eng::TextTable& texts = DataManager::Instance().textTable;
-  std::string language = GetKeyString("DB_Language");
-  if (language.empty() || !texts.TryGet(id, language)) language = "English";
-  if (const std::string* t = texts.TryGet(id, language); t && !t->empty()) return *t;
-  return fallback;
-}
+std::string BridgeText(const std::string& id) { return LocalisedText(id); }
 
 std::vector<std::string> Purchases::OpenOrders() {
   std::vector<std::string> out;
@@ -99,7 +95,7 @@ Purchases::Start Purchases::Buy(const std::string& product) {
     // Without the economy the goods could not be given: nothing is sold, so nothing is lost.
     eng::Log::Error("purchase of " + product +
                     " refused: nothing answers purchase.grant, so its goods could not be given");
-    SayNotPaid("PayFailed", "The purchase did not go through. Nothing was charged.");
+    SayNotPaid("PayFailed");
     return Start::NoStore;
   }
   if (awaitingAnswer()) {
@@ -108,7 +104,7 @@ Purchases::Start Purchases::Buy(const std::string& product) {
   }
   const std::optional<int> payId = PayIdOfProduct(product);
   if (!payId) {
-    SayNotPaid("PayFailed", "The purchase did not go through. Nothing was charged.");
+    SayNotPaid("PayFailed");
     return Start::UnknownProduct;
   }
   analytics::Event("ClickPay_" + product, "");
@@ -182,7 +178,7 @@ void Purchases::OnFailed(const std::string& message) {
   }
   asked_.clear();
   ClosePayMask();
-  SayNotPaid("PayFailed", "The purchase did not go through. Nothing was charged.");
+  SayNotPaid("PayFailed");
 }
 
 void Purchases::OnCanceled() {
@@ -193,7 +189,7 @@ void Purchases::OnCanceled() {
   }
   asked_.clear();
   ClosePayMask();
-  SayNotPaid("PayCanceled", "The purchase was cancelled. Nothing was charged.");
+  SayNotPaid("PayCanceled");
 }
 
 void Purchases::RestoreOnMapStart() {

@@ -19,7 +19,7 @@ namespace hexpop {
 std::optional<int> PayIdOfProduct(const std::string& product);
 
 // A text of the "Language" table in the player's language, else English, else `fallback`.
-std::string BridgeText(const std::string& id, const std::string& fallback);
+std::string BridgeText(const std::string& id);
 
 class Purchases {
  public:

@@ -55,8 +55,7 @@ void BuildSheet(eng::GameObject* root, TestPaySheet* panel) {
     l->color = eng::Color::Hex(0x5A2A00);
     l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, y});
   }
-  const auto buy = BridgeText("TestPayBuy", "Buy"), cancel = BridgeText("TestPayCancel", "Cancel"),
-             fail = BridgeText("TestPayFail", "Fail");
+  const auto buy = BridgeText("TestPayBuy"), cancel = BridgeText("TestPayCancel"), fail = BridgeText("TestPayFail");
   panel->BindButton(AddButton(bg, "BuyButton", "Img/ui/btn_green", -180, buy),
                     [panel] { panel->Answer(Outcome::Succeed); });
   panel->BindButton(AddButton(bg, "CancelButton", "Img/ui/btn_red", 0, cancel),
@@ -87,7 +86,7 @@ void TestPaySheet::InitUI() {
   const std::string* desc = products.TryGet(request_.name, "desc");
   SetLabel(gameObject(), "bg/ProductText", desc && !desc->empty() ? *desc : request_.name);
   SetLabel(gameObject(), "bg/PriceText", price_);
-  SetLabel(gameObject(), "bg/NoteText", BridgeText("TestPayNote", "Test purchase: no money is taken"));
+  SetLabel(gameObject(), "bg/NoteText", BridgeText("TestPayNote"));
 }
 
 void TestPaySheet::Answer(Outcome outcome) {

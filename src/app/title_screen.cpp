@@ -13,6 +13,7 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -25,11 +26,7 @@ using eng::Color;
 using eng::GameObject;
 
 namespace {
-// The title screen's texts, in English until the player's language is chosen.
-std::string Text(std::string_view id, const char* fallback) {
-  const std::string* text = DataManager::Instance().loginTextTable.TryGet(id, "English");
-  return text && !text->empty() ? *text : std::string(fallback);
-}
+std::string Text(std::string_view id) { return LoginText(id); }
 
 }  // namespace
 
@@ -63,11 +60,11 @@ SceneKind TitleScreen::Destination() {
 
 void TitleScreen::Start() {
   try {
+    DataManager::Instance().LoadLoginTexts();
     eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
     analytics::Event("StartUIGame");
     SoundPlayer::Get().MenuMusic();
-    DataManager::Instance().LoadLoginTexts();
-    if (playLabel) playLabel->text = Text("Login_Play", "Play");
+    if (playLabel) playLabel->text = Text("Login_Play");
     if (StartBtn) ButtonPress::MakePulsingButton(StartBtn.get());
     // Preload the destination; it comes in by itself once the bar is full.
     const SceneKind dest = Destination();
@@ -102,7 +99,7 @@ void TitleScreen::Update() {
 
 eng::Routine TitleScreen::AnimateLoadingText() {
   static const char* const kDots[] = {"", ".", "..", "..."};
-  const std::string base = Text("Login_Loading", "Loading");
+  const std::string base = Text("Login_Loading");
   for (int i = 0; !loadingDone; i = (i + 1) % 4) {
     if (loadingText) loadingText->text = base + kDots[i];
     co_await eng::Wait(0.5);

@@ -1,6 +1,7 @@
 #include "economy/shop_services.h"
 
 #include <optional>
+#include "locale_audio/texts.h"
 
 #include "app/adverts.h"
 #include "app/host_bridge.h"
@@ -51,13 +52,6 @@ void PlayRewardedVideo(VideoUse use, std::function<void(bool)> done) {
   HostBridge::Instance().adverts.ShowRewardedVideo(use, std::move(done));
 }
 
-std::string ShopText(std::string_view id) {
-  const eng::TextTable& texts = DataManager::Instance().textTable;
-  std::string language = GetKeyString("DB_Language");
-  if (language.empty()) language = "English";
-  for (const std::string& l : {language, std::string("English")})
-    if (const std::string* t = texts.TryGet(id, l); t && !t->empty()) return *t;
-  return std::string(id);
-}
+std::string ShopText(std::string_view id) { return LocalisedText(id); }
 
 }  // namespace hexpop

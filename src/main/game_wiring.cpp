@@ -9,16 +9,17 @@
 #include "app/host_bridge.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
+#include "data/data_manager.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
 #include "economy/booster_shop.h"
 #include "economy/purchase_grant.h"
 #include "economy/reward_dispatcher.h"
+#include "locale_audio/texts.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "play/booster_column.h"
-#include "play/hud_text.h"
 #include "play/play_screen.h"
 #include "play/play_wiring.h"
 #include "results/game_context.h"
@@ -55,11 +56,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
            NotInThisVersion(Feature::BossReward, [] { SceneManager::Instance().ChangeScene(SceneKind::MapScene); });
          });
        }},
-      // The play screen's own English.
-      {{"play.text", F::Texts},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.text.Off(why, [](std::string_view key) { return HudText(key); });
-       }},
       // Without the lessons every shot may go.
       {{"shot.tutorialAllowsShot", F::Tutorial},
        [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
@@ -86,6 +82,8 @@ eng::SeamBase* FindSeam(GameContext& ctx, std::string_view fullName) {
 }
 
 GameContext* MakeGameContext(eng::GameObject* root) {
+  // Opened straight from the command line the start-up hasn't read the texts yet.
+  if (!DataManager::Instance().loaded()) DataManager::Instance().LoadAllTables();
   auto* ctx = root->AddComponent<GameContext>();
   ConnectGameScene(*ctx);
   return ctx;
@@ -107,6 +105,7 @@ void ConnectGameScene(GameContext& ctx) {
   ConnectToShotLayer(ctx);
   ConnectToPlayScreen(ctx);
   ConnectToResults(ctx, kBoosterTipEdition);
+  ctx.playSeams.text = [](std::string_view key) { return LocalisedText(key); };
   for (const LeftOut& l : LeftOutSeams()) {
     if (kBoosterTipEdition && l.off.feature == Feature::BoosterTip) continue;
     const std::string why = InfoOf(l.off.feature).name;

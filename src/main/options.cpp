@@ -2,8 +2,17 @@
 
 #include <charconv>
 
+#include "locale_audio/language.h"
+
 namespace hexpop {
+
 namespace {
+
+std::string LanguageList() {
+  std::string out;
+  for (LanguageType t : AllLanguages()) out += (out.empty() ? "" : ", ") + std::string(LanguageName(t));
+  return out;
+}
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
@@ -87,6 +96,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.panel)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(o.lang)) return std::nullopt;
+      if (!LanguageOfName(o.lang)) {
+        if (error.empty()) error = "--lang wants one of " + LanguageList() + ", not \"" + o.lang + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--capture") {
@@ -140,8 +153,9 @@ Play:
   --windowed            play in a window (the default)
   --fullscreen          play full screen (F11 or Alt+Enter toggles)
   --size WxH            window size in pixels (default 540x960)
-  --lang NAME           language of the texts, as the text table names it
-                        (English, French, Simplified_Chinese, ...)
+  --lang NAME           language of the texts: Simplified_Chinese, English,
+                        French, German, Japanese, Korean, Spanish, Portuguese,
+                        Russian, Thai or Traditional_Chinese
   --capture DIR         write a PNG of the window to DIR once a second
                         (F12 saves one to the data folder at any time)
 

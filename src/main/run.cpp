@@ -13,6 +13,7 @@
 #include "data/store.h"
 #include "economy/booster_shop.h"
 #include "economy/shop_panel.h"
+#include "locale_audio/language.h"
 #include "main/game_wiring.h"
 #include "main/services.h"
 #include "map/map_scene.h"
@@ -166,7 +167,12 @@ int Run(const Options& opts) {
   eng::RegisterWorldPass();
   RegisterScenes(engine);
   SetUpErrorReports(engine, opts);
-  if (!opts.lang.empty()) SetKeyString("DB_Language", opts.lang);
+  // A scene opened by name skips the start-up's first-run choice; its texts still take the stored
+  // language's fonts.
+  if (!opts.lang.empty())
+    SetLang(opts.lang);
+  else
+    LoadLanguage();
   if (!EnterFirstScene(engine, opts)) return 2;
   if (!opts.panel.empty()) {
     auto* opener = eng::GameObject::Create("PanelOpener");

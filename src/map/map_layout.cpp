@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include "locale_audio/texts.h"
 
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -172,10 +173,7 @@ std::vector<MapRewardRow> MapRewards(const DataManager& dm, int mapNumber) {
   return out;
 }
 
-std::string MapText(std::string_view id) {
-  const std::string* t = DataManager::Instance().textTable.TryGet(id, "English");
-  return t && !t->empty() ? *t : std::string(id);
-}
+std::string MapText(std::string_view id) { return LocalisedText(id); }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   if (from.empty()) return text;

@@ -642,7 +642,7 @@ void MapUI::GoMap(int index) {
     if (clouded)
       if (GameObject* t = lockedNote->FindChild("Text"))
         t->GetComponent<eng::Label>()->text =
-            "Finish " + MapText("MapNameRemark" + std::to_string(mapIndex)) + " to clear the clouds";
+            ReplaceAll(MapText("MapCloudNote"), "A1", MapText("MapNameRemark" + std::to_string(mapIndex)));
   }
   if (leftBtn) leftBtn->SetActive(mapIndex > 0);
   if (rightBtn) rightBtn->SetActive(mapIndex < kMapCount - 1);
@@ -905,7 +905,7 @@ void BuildMapScene(eng::Scene&) {
   OnTap(overview->gameObject(), [map] {
     if (!MapInputBlocked(map)) UI::Instance().OpenPanel(UIPanelType::MapOverview);
   });
-  eng::Label* ovText = AddText(overview->gameObject(), "Text", "Maps", {100, 30}, 22, {0, -46});
+  eng::Label* ovText = AddText(overview->gameObject(), "Text", MapText("MapTitle1"), {100, 30}, 22, {0, -46});
   ovText->SetOutline(Color::Hex(0x1A2A48), 2);
   eng::Image* listDot = AddImage(overview->gameObject(), "RedDot", "Img/icon/red_dot", {32, 32}, {38, 38});
   listDot->raycastTarget = false;
@@ -930,7 +930,7 @@ void BuildMapScene(eng::Scene&) {
   eng::Image* boss = AddImage(bottom, "BossBtn", "Img/ui/btn_red", {180, 76}, {250, 116});
   boss->type = eng::Image::Type::Sliced;
   boss->border = {46, 46, 46, 46};
-  eng::Label* bossText = AddText(boss->gameObject(), "Text", "Boss!", {150, 50}, 32, {0, 2});
+  eng::Label* bossText = AddText(boss->gameObject(), "Text", MapText("Boss"), {150, 50}, 32, {0, 2});
   bossText->SetOutline(Color::Hex(0x4A0A10), 3);
   OnTap(boss->gameObject(), [map] {
     if (map && map->ui) map->ui->OpenBoss();

@@ -1,11 +1,12 @@
 #pragma once
-// The play screen's own English: what its text keys read when no localisation is connected.
+// What the play screen's text keys read when the game's localisation is not connected (a test of
+// the play layer alone): the table's English.
 #include <string>
 #include <string_view>
 
 namespace hexpop {
 
-// The built-in English text of a HUD key (the key itself for one it doesn't know).
+// The English text of a HUD key from the "Language" table (the key itself for one it lacks).
 std::string HudText(std::string_view key);
 
 }  // namespace hexpop

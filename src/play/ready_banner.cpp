@@ -4,6 +4,7 @@
 #include "platform/sound_route.h"
 #include "platform/tween.h"
 #include "play/hud_widgets.h"
+#include "play/play_context.h"
 #include "play/pre_level_boosters.h"
 
 namespace hexpop {
@@ -15,7 +16,8 @@ using eng::GameObject;
 void ReadyBanner::Build(GameObject* parent) {
   GameObject* ready = Ui("ReadyGoUI", parent, {560, 150}, {0.5f, 0.5f}, {0, 0});
   Pic(ready, "Img/ui/panel_title", true)->border = {80, 60, 80, 60};
-  MakeLabel(ready, "text", "Ready?", {480, 100}, 80, Color::Hex(0xFFFFFF), Color::Hex(0xFFD76A), 5);
+  MakeLabel(ready, "text", Localised(PlayContext::Of(parent), "ReadGoUI"), {480, 100}, 80, Color::Hex(0xFFFFFF),
+            Color::Hex(0xFFD76A), 5);
   ready->SetActive(false);
   banner = ready;
 }

@@ -22,6 +22,7 @@
 #include "economy/shop_panel.h"
 #include "economy/wallet.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -105,14 +106,7 @@ using namespace results;
 GameContext* GameContext::Now() { return dynamic_cast<GameContext*>(GameSceneContext()); }
 
 std::string ResultText(std::string_view id, int level) {
-  std::string out;
-  if (const std::string* t = DataManager::Instance().textTable.TryGet(id, "English"))
-    out = *t;
-  else
-    out = std::string(id);
-  if (level >= 0)
-    if (size_t at = out.find("LEVELID"); at != std::string::npos) out.replace(at, 7, std::to_string(level));
-  return out;
+  return LocalisedText(id, level >= 0 ? std::to_string(level) : std::string());
 }
 
 int WinCoins(int stars) {
@@ -321,7 +315,7 @@ void LosePanel::InitUI() {
   GameObject* root = gameObject();
   SetText(root, "bg/ScoreRow/LoseLevelText_Text", ResultText("LoseLevelText1"));
   SetText(root, "bg/Title/LoseUILevelTitle_Text",
-          LevelManager::IsBossLevel(level) ? std::string("Boss level") : ResultText("LoseUILevelTitle", level));
+          LevelManager::IsBossLevel(level) ? ResultText("LoseUIBossTitle") : ResultText("LoseUILevelTitle", level));
   SetText(root, "bg/LoseUILevelFailedText_Text", ResultText("LoseUILevelFailedText"));
   SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
   if (restartBtn) restartBtn->SetActive(false);

@@ -132,7 +132,7 @@ TEST_F(Purchase, TheStoresAnswersGrantOnceAndOnlyASuccessGrants) {
     EXPECT_TRUE(Purchases::OpenOrders().empty()) << "the order is answered";
     EXPECT_FALSE(Shop().awaitingAnswer()) << "the buy button works again";
     if (c.notice) {
-      EXPECT_EQ(Notice().text.empty() ? "" : Notice().text, BridgeText(c.notice, "?"));
+      EXPECT_EQ(Notice().text.empty() ? "" : Notice().text, BridgeText(c.notice));
     }
     Restart();
     EXPECT_EQ(Goods(), c.goods) << "the grant and its mark reached the disk together";
@@ -309,7 +309,7 @@ TEST_F(Purchase, WithoutTheEconomyNothingIsSold) {
   HostBridge::Instance().seams.grant.OffToNothing("a test without the economy");
   EXPECT_EQ(Shop().Buy(kProduct), Purchases::Start::NoStore);
   EXPECT_TRUE(Purchases::OpenOrders().empty());
-  EXPECT_EQ(Notice().text, BridgeText("PayFailed", "?"));
+  EXPECT_EQ(Notice().text, BridgeText("PayFailed"));
 }
 
 TEST_F(Purchase, AGrantThatGivesNothingLeavesTheOrderOpen) {
