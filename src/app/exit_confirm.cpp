@@ -3,6 +3,7 @@
 #include "app/ui_build.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "locale_audio/texts.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -11,17 +12,6 @@
 namespace hexpop {
 
 namespace {
-
-// The player's language, else English, else the id itself (a label never goes blank).
-std::string Text(const std::string& id) {
-  const eng::TextTable& texts = DataManager::Instance().textTable;
-  std::string language = GetKeyString("DB_Language");
-  if (language.empty()) language = "English";
-  for (const std::string& l : {language, std::string("English")})
-    if (const std::string* t = texts.TryGet(id, l); t && !t->empty()) return *t;
-  eng::Log::Error("Language: no text for \"" + id + "\"");
-  return id;
-}
 
 eng::Label* ButtonWithLabel(ExitConfirmPanel* panel, eng::GameObject* parent, const std::string& name,
                             const std::string& sprite, eng::Vec2 at, std::function<void()> fn) {
@@ -62,10 +52,10 @@ bool BackKeyOnPanels() {
 void AskBeforeQuitting() { UI::Instance().OpenPanel(UIPanelType::ExitUI); }
 
 void ExitConfirmPanel::InitUI() {
-  if (title) title->text = Text("NoticeText1");
-  if (question) question->text = Text("QuitGame1");
-  if (quitLabel) quitLabel->text = Text("QuitUIQuitbtn");
-  if (stayLabel) stayLabel->text = Text("QuitUIContinuebtn");
+  if (title) title->text = LocalisedText("NoticeText1");
+  if (question) question->text = LocalisedText("QuitGame1");
+  if (quitLabel) quitLabel->text = LocalisedText("QuitUIQuitbtn");
+  if (stayLabel) stayLabel->text = LocalisedText("QuitUIContinuebtn");
 }
 
 void ExitConfirmPanel::OnQuit() {

@@ -160,10 +160,11 @@ TEST(LanguageScreens, NoScreenShowsARawTextId) {
         const bool latin = lang == LanguageType::English || lang == LanguageType::French ||
                            lang == LanguageType::German || lang == LanguageType::Spanish ||
                            lang == LanguageType::Portuguese;
-        if (!latin)
+        if (!latin) {
           for (const char* english : {"Level", "Maps", "Ready", "SHOTS", "Boss"})
             EXPECT_EQ(l->text.find(english), std::string::npos)
                 << LanguageName(lang) << " " << scene << ": " << l->gameObject()->name << " shows " << l->text;
+        }
       }
     }
   }
