@@ -337,6 +337,8 @@ TEST(GeneratedAssets, AnimationTablesHaveEveryAnimationAndTheirPictures) {
     std::vector<std::string> skins = {""};
     if (Man().skins.count(skel)) skins = Man().skins.at(skel);
     for (auto& row : t.rows()) {
+      // "_bones" holds bone:position pairs, not keyframes.
+      if (row == "_bones") continue;
       double dur = std::stod(t.Get(row, "duration"));
       if (row != "_setup") {
         EXPECT_GT(dur, 0) << row;

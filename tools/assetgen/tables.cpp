@@ -227,6 +227,7 @@ struct Skeleton {
   std::string name;
   std::string setup;  // base picture
   std::vector<AnimRow> rows;
+  std::string bonesX = {}, bonesY = {};  // "bone:value" pairs the game asks BonePosition for
 };
 
 std::string Keys(std::initializer_list<std::pair<float, std::string>> k) {
@@ -328,6 +329,9 @@ std::vector<Skeleton> AllSkeletons() {
   {
     // The launcher girl: every name the game plays, with a picture per mood.
     Skeleton s{"girl", "idle", {}};
+    // The sweat drops of the last shots sit on her head.
+    s.bonesX = "head_1:0";
+    s.bonesY = "head_1:0.4";
     auto row = [&](std::string n, float d, std::string pics, std::string scale = "", std::string rot = "",
                    std::string y = "", std::string ev = "") {
       s.rows.push_back(
@@ -475,6 +479,7 @@ void RegisterTables() {
                       "/\n";
       t += "name,duration,scale,rotation,x,y,alpha,picture,event,end\n";
       t += "_setup,0,,,,,,0:" + s.setup + ",,\n";
+      if (!s.bonesX.empty() || !s.bonesY.empty()) t += "_bones,0,,," + s.bonesX + "," + s.bonesY + ",,,,\n";
       for (auto& r : s.rows)
         t += r.name + "," + Num(r.duration) + "," + r.scale + "," + r.rotation + "," + r.x + "," + r.y + "," + r.alpha +
              "," + r.picture + "," + r.event + ",\n";
