@@ -86,10 +86,10 @@ void BuildHowToPlay(GameObject* root, HowToPlayPanel* panel) {
   rules->wrap = true;
   rules->bestFit = true;
   rules->minFontSize = 18;
-  eng::Image* plate = Sliced(bg, "KeysPlate", "Img/ui/panel_inner", {560, 330}, {0, -230}, 40);
+  eng::Image* plate = Sliced(bg, "KeysPlate", "Img/ui/panel_inner", {560, 290}, {0, -250}, 40);
   plate->raycastTarget = false;
   eng::Label* keys =
-      Translated(Text(plate->gameObject(), "KeysText", "", {510, 290}, 26, {0, 0}, kBrown), "HowToPlayKeys");
+      Translated(Text(plate->gameObject(), "KeysText", "", {510, 250}, 26, {0, 0}, kBrown), "HowToPlayKeys");
   keys->alignment = eng::TextAlign::UpperLeft;
   keys->wrap = true;
   keys->bestFit = true;
