@@ -1,6 +1,6 @@
 // The settings panel on the shipped map: its corner button, the music and effects switches
 // (stored, heard at once and kept across a restart), how to play, the privacy notice and the
-// language list.
+// language list; and the numbered notice a desktop player can reach.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,16 +8,19 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "app/host_bridge.h"
 #include "app/panel_stack.h"
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "locale_audio/language.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "main/game_wiring.h"
 #include "map/map_scene.h"
 #include "map/settings_panels.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/ui/ui.h"
 #include "test_support/temp_dir.h"
@@ -182,6 +185,24 @@ TEST_F(SettingsOnTheMap, TheCornerButtonWaitsWhileAnotherPanelIsOpen) {
   Frames(40);
   Tap(OnMap("leftdown/set"));
   EXPECT_EQ(Top(), UIPanelType::MapOverview);
+}
+
+// Reached on the desktop when the store has no video to show: the numbered notice, in the
+// player's language, instead of an English toast.
+TEST_F(SettingsOnTheMap, AVideoThatIsNotReadySaysSoInTheNumberedNotice) {
+  eng::DesktopHost::Settings noAds;
+  noAds.ads_available = false;
+  engine->SetHost(std::make_unique<eng::DesktopHost>(noAds));
+  HostBridge::Instance().Attach(*engine);
+  SetLanguageType(LanguageType::Russian);
+  bool rewarded = true;
+  HostBridge::Instance().adverts.ShowRewardedVideo(VideoUse::InGameButton, [&](bool r) { rewarded = r; });
+  Frames(40);
+  EXPECT_FALSE(rewarded);
+  ASSERT_EQ(Top(), UIPanelType::NoticePanel);
+  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText3"));
+  EXPECT_EQ(TextOf(Find("bg/Title")), "Внимание");
+  EXPECT_EQ(TextOf(Find("bg/CloseButton/Text")), "ОК");
 }
 
 }  // namespace
