@@ -3,6 +3,7 @@
 #include "app/app_store.h"
 #include "app/edition.h"
 #include "app/host_bridge.h"
+#include "app/notice_panel.h"
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "locale_audio/sound.h"
@@ -20,11 +21,6 @@ constexpr int kLadderRows = 9;
 // set back, and the video is offered rather than held back for days.
 constexpr int kLongestVideoCooldown = 86400;
 constexpr float kDemoVideoSeconds = 0.1f;
-
-bool ChineseDevice() {
-  const std::string lang = HostBridge::Instance().Language();
-  return lang.rfind("zh", 0) == 0;
-}
 
 bool AdvertsBoughtAway() { return RawStore::Instance().GetInt("No_Ads") == 1; }
 
@@ -88,7 +84,7 @@ void Adverts::ShowRewardedVideo(VideoUse use, Done done) {
     bridge.Call("showRewardVideoAd");
     return;
   }
-  bridge.ShowToast(ChineseDevice() ? "广告暂未准备好" : "Reward video ad is not ready yet");
+  ShowNumberedNotice(3);
   if (done) done(false);
 }
 

@@ -3,6 +3,8 @@
 #include "app/app_store.h"
 #include "app/exit_confirm.h"
 #include "app/ui_build.h"
+#include "data/data_manager.h"
+#include "locale_audio/texts.h"
 #include "platform/ui/ui.h"
 
 namespace hexpop {
@@ -18,6 +20,10 @@ void ShowNotice(const std::string& text, std::function<void()> then) {
   UI::Instance().OpenPanel(UIPanelType::NoticePanel);
 }
 
+void ShowNumberedNotice(int number, std::function<void()> then) {
+  ShowNotice(LocalisedText("NoticeText" + std::to_string(number)), std::move(then));
+}
+
 void NoticePanel::InitUI() {
   NoticeState& n = Notice();
   shown_ = n.text;
@@ -26,6 +32,12 @@ void NoticePanel::InitUI() {
   n.then = nullptr;
   if (eng::GameObject* label = gameObject()->FindChild("bg/NoticeText"))
     if (auto* l = label->GetComponent<eng::Label>()) l->text = shown_;
+  // A scene opened before start-up has no text table yet: the built-in "OK" stays.
+  if (!DataManager::Instance().loaded()) return;
+  if (eng::GameObject* title = gameObject()->FindChild("bg/Title"))
+    if (auto* l = title->GetComponent<eng::Label>()) SetLanguageFont(*l, "NoticeText1");
+  if (eng::GameObject* ok = gameObject()->FindChild("bg/CloseButton/Text"))
+    if (auto* l = ok->GetComponent<eng::Label>()) SetLanguageFont(*l, "NoticeText2");
 }
 
 void NoticePanel::OnExit() {
@@ -37,9 +49,10 @@ namespace {
 void BuildNotice(eng::GameObject* root, NoticePanel* panel) {
   auto* bg = eng::CreateUiObject("bg", root, {580, 400});
   AddSliced(bg, "Img/ui/panel_main");
-  auto* text = AddLabel(bg, "NoticeText", "", {470, 190}, 34);
+  auto* title = AddLabel(bg, "Title", "", {460, 54}, 40, {0, 150});
+  title->color = eng::Color::Hex(0x5A2A00);
+  auto* text = AddLabel(bg, "NoticeText", "", {480, 160}, 32, {0, 30});
   text->color = eng::Color::Hex(0x5A2A00);
-  text->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 40});
   auto* close = eng::CreateUiObject("CloseButton", bg, {200, 84});
   close->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -105});
   AddSliced(close, "Img/ui/btn_green");

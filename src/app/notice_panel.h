@@ -17,6 +17,8 @@ NoticeState& Notice();
 
 // Opens a notice with this text; `then` runs once it has closed.
 void ShowNotice(const std::string& text, std::function<void()> then = nullptr);
+// Opens the numbered message "NoticeText<number>" in the player's language.
+void ShowNumberedNotice(int number, std::function<void()> then = nullptr);
 
 class NoticePanel : public BasePanel {
  public:

@@ -29,8 +29,10 @@ namespace {
 
 std::string Flag(int map, int index) { return "DB_MapReward" + std::to_string(map) + "_" + std::to_string(index); }
 
+}  // namespace
+
 // The frame every map panel shares: the cream plate, the ribbon title and a close button.
-GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::string& title) {
+GameObject* MapPanelFrame(GameObject* root, BasePanel* panel, Vec2 size, const std::string& title) {
   eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
   eng::Image* ribbon = Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {420, 96}, {0, size.y / 2 - 8}, 40);
   ribbon->raycastTarget = false;
@@ -41,8 +43,6 @@ GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const std::stri
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
   return bg->gameObject();
 }
-
-}  // namespace
 
 MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
   MapProgress p;
@@ -240,7 +240,7 @@ void MapOverviewPanel::RefreshRewardDots() {
 namespace {
 
 void BuildMapList(GameObject* root, MapOverviewPanel* panel) {
-  GameObject* bg = Frame(root, panel, {600, 1000}, MapText("MapTitle1"));
+  GameObject* bg = MapPanelFrame(root, panel, {600, 1000}, MapText("MapTitle1"));
   Text(bg, "Subtitle", MapText("SetMapUITitle"), {460, 40}, 28, {0, 400});
   GameObject* viewport = eng::CreateUiObject("Viewport", bg, {540, 820});
   viewport->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});
@@ -260,7 +260,7 @@ void BuildMapList(GameObject* root, MapOverviewPanel* panel) {
 }
 
 void BuildMapReward(GameObject* root, StarRewardPanel* panel) {
-  GameObject* bg = Frame(root, panel, {600, 640}, "Star Rewards");
+  GameObject* bg = MapPanelFrame(root, panel, {600, 640}, "Star Rewards");
   Text(bg, "Stars", "", {500, 44}, 32, {0, 230});
   GameObject* list = eng::CreateUiObject("List", bg, {520, 460});
   list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});

@@ -1,6 +1,7 @@
 #pragma once
 // The map's own panels: the map overview (every map with its stars and rewards, tap to go
 // there), the star rewards of one map, and the chest of a level button.
+#include <string>
 #include <vector>
 
 #include "app/panel_stack.h"
@@ -13,6 +14,10 @@ class Label;
 }  // namespace eng
 
 namespace hexpop {
+
+// The frame every map panel shares: the cream plate `bg` of `size`, the ribbon title
+// ("bg/Title/TitleText") and a close button. Returns the plate.
+eng::GameObject* MapPanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec2 size, const std::string& title);
 
 // Registers the templates of the overview and the star-reward panel.
 void RegisterMapPanels();

@@ -30,6 +30,7 @@
 #include "map/map_context.h"
 #include "map/map_panels.h"
 #include "map/play_panel.h"
+#include "map/settings_panels.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -937,6 +938,9 @@ void BuildMapScene(eng::Scene&) {
   });
   ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
 
+  // The bottom-left corner opens the settings.
+  AddSettingsCornerButton(bottom, {-290, 120});
+
   // The mask and the panels draw above the map.
   canvas->FindChild("Mask")->SetAsLastSibling();
 }
@@ -948,6 +952,7 @@ void RegisterMapScene(eng::Engine& engine) {
   SetScenePictures(kMapSceneName, OpeningPictures);
   RegisterPlayPanel();
   RegisterMapPanels();
+  RegisterSettingsPanels();
   RegisterShopPanels();
   RegisterBoosterShopPanels();
   RegisterLivesShop();
