@@ -6,6 +6,7 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -20,11 +21,6 @@ constexpr int kLadderRows = 9;
 // set back, and the video is offered rather than held back for days.
 constexpr int kLongestVideoCooldown = 86400;
 constexpr float kDemoVideoSeconds = 0.1f;
-
-bool ChineseDevice() {
-  const std::string lang = HostBridge::Instance().Language();
-  return lang.rfind("zh", 0) == 0;
-}
 
 bool AdvertsBoughtAway() { return RawStore::Instance().GetInt("No_Ads") == 1; }
 
@@ -88,7 +84,7 @@ void Adverts::ShowRewardedVideo(VideoUse use, Done done) {
     bridge.Call("showRewardVideoAd");
     return;
   }
-  bridge.ShowToast(ChineseDevice() ? "广告暂未准备好" : "Reward video ad is not ready yet");
+  bridge.ShowToast(LocalisedText("AdNotReadyToast"));
   if (done) done(false);
 }
 

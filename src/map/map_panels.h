@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 #include "map/map_context.h"
 #include "platform/object.h"
 
@@ -47,6 +48,7 @@ class MapOverviewPanel : public BasePanel {
 
  private:
   MapSceneContext map_;
+  LanguageRefresh languageRefresh_;
 };
 
 class StarRewardPanel : public BasePanel {
@@ -58,6 +60,7 @@ class StarRewardPanel : public BasePanel {
 
  private:
   MapSceneContext map_;
+  LanguageRefresh languageRefresh_;
 };
 
 }  // namespace hexpop

@@ -34,7 +34,7 @@ eng::Routine ReadyBanner::Routine(ReadyBanner* self) {
   eng::Label* label = shown ? shown->GetComponentInChildren<eng::Label>() : nullptr;
   if (shown) {
     shown->SetActive(true);
-    if (label) label->SetText(Localised(self->context(), "ReadGoUI"));
+    if (label) LocalisedLabel(self->context(), *label, "ReadGoUI");
     shown->SetLocalScale({0.2f, 0.2f, 1});
     eng::Tween::Scale(shown, 1.0f, 0.3f).SetEase(eng::Ease::OutBack);
   }
