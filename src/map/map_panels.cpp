@@ -150,7 +150,8 @@ void StarRewardPanel::Refresh() {
     const bool claimable = MapRewardClaimable(dm, um, map, r.index);
     eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey",
                              {140, 72}, {166, 0}, 46);
-    eng::Label* bt = Text(btn->gameObject(), "Text", taken ? "Taken" : "Claim", {120, 44}, 30, {0, 2}, Color::White());
+    eng::Label* bt = Text(btn->gameObject(), "Text", MapText(taken ? "ClaimedBtn" : "ClaimBtn"), {120, 44}, 30, {0, 2},
+                          Color::White());
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
       const int index = r.index;

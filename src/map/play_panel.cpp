@@ -3,6 +3,7 @@
 #include "locale_audio/texts.h"
 
 #include <algorithm>
+#include <regex>
 
 #include "app/app_store.h"
 #include "app/button_press.h"
@@ -139,6 +140,24 @@ MapUI* PlayPanel::mapUI() const {
   return map ? map->ui : nullptr;
 }
 
+namespace {
+
+// The remark table is written in English from each level's objective, in two sentences; those
+// are shown from the text table in the player's language, anything else as the table has it.
+std::string LevelGoalText(int level) {
+  const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(level), "sRemark");
+  std::string remark = r ? *r : std::string();
+  static const std::regex kElves(R"(Free (\d+) trapped elves before the shots run out)");
+  std::smatch m;
+  if (std::regex_match(remark, m, kElves))
+    remark = LocalisedText("LevelRemarkElves", m[1].str());
+  else if (remark == "Free the big elf before the shots run out")
+    remark = LocalisedText("LevelRemarkBigElf");
+  return LocalisedText("PlayUIRemark", remark);
+}
+
+}  // namespace
+
 void PlayPanel::InitUI() {
   for (int i = 0; i < 4; ++i) SetKeyInt("DB_Skill_Select_" + std::to_string(i), 0);
   LevelManager& lm = LevelManager::Get();
@@ -167,9 +186,10 @@ void PlayPanel::InitUI() {
     }
   }
 
-  std::string remark;
-  if (const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(n), "sRemark")) remark = *r;
-  if (goalLabel) SetLanguageFont(*goalLabel, "PlayUIRemark", remark);
+  languageRefresh_.Set([this, n] {
+    if (goalLabel) goalLabel->text = LevelGoalText(n);
+  });
+  if (goalLabel) goalLabel->text = LevelGoalText(n);
   if (titleLabel) SetLanguageFont(*titleLabel, "PlayUILevelTitle", std::to_string(n), true);
   if (startLabel) SetLanguageFont(*startLabel, "PlayUIStarBtnText", {}, true);
   const int stars = UserManager::Instance().GetLevelStar(n);
