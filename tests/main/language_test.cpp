@@ -201,23 +201,27 @@ bool HasLatinWord(const std::string& text) {
   return false;
 }
 
-// A language change while the map and its panels are open re-lays every text at once, without
+// A language change while a screen and its panels are open re-lays every text at once, without
 // reopening anything.
-TEST(LanguageScreens, AChangeWithTheMapAndPanelsOpenRelaysEveryLabel) {
+TEST(LanguageScreens, AChangeWithPanelsOpenRelaysEveryLabel) {
   struct Case {
     const char* what;
+    const char* scene;
     std::vector<UIPanelType> panels;
   };
   for (const Case& c :
-       {Case{"the map", {}}, Case{"the pre-play panel", {UIPanelType::PrePlay}},
-        Case{"the map list and its star rewards", {UIPanelType::MapOverview, UIPanelType::StarRewards}},
-        Case{"the shop", {UIPanelType::Shop}}, Case{"the lives shop", {UIPanelType::BuyLivesChinaUI}}}) {
+       {Case{"the map", "MapScene", {}}, Case{"the pre-play panel", "MapScene", {UIPanelType::PrePlay}},
+        Case{"the map list and its star rewards", "MapScene", {UIPanelType::MapOverview, UIPanelType::StarRewards}},
+        Case{"the shop", "MapScene", {UIPanelType::Shop}},
+        Case{"the lives shop", "MapScene", {UIPanelType::BuyLivesChinaUI}},
+        Case{"the play screen and the lose panel", "game", {UIPanelType::Lose}}}) {
     eng::Engine e;
     e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
     RegisterScenes(e);
+    SetGameSceneLevel(5);
     DataManager::Instance().LoadAllTables();
     SetLanguageType(LanguageType::English);
-    e.LoadSceneNow("MapScene");
+    e.LoadSceneNow(c.scene);
     for (int i = 0; i < 5; ++i) e.Tick(1.0 / 60);
     for (UIPanelType p : c.panels) {
       UI::Instance().OpenPanel(p);
