@@ -7,6 +7,7 @@
 #include "data/data_manager.h"
 #include "data/store.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"

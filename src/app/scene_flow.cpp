@@ -12,6 +12,7 @@
 #include "data/analytics.h"
 #include "data/user_manager.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
@@ -98,19 +99,22 @@ void Background(GameObject* canvas) {
   bg->gameObject()->SetAsFirstSibling();
 }
 
-eng::Label* Title(GameObject* canvas, const std::string& text, float y) {
-  auto* t = AddLabel(canvas, "title", text, {640, 120}, 72);
+eng::Label* Title(GameObject* canvas, std::string_view textKey, float y, std::string_view levelId = {}) {
+  auto* t = AddLabel(canvas, "title", "", {640, 120}, 72);
+  SetLanguageFont(*t, textKey, levelId);
   t->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, y});
   t->SetGradient(Color::Hex(0xFFFBD0), Color::Hex(0xFF9C1A));
   t->SetOutline(Color::Hex(0x5A2A00), 4);
   return t;
 }
 
-GameObject* GreenButton(GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
+GameObject* GreenButton(GameObject* parent, const std::string& name, std::string_view textKey, eng::Vec2 at) {
   auto* b = eng::CreateUiObject(name, parent, {280, 110});
   b->GetComponent<eng::RectTransform>()->SetAnchoredPosition(at);
   AddSliced(b, "Img/ui/btn_green");
-  AddLabel(b, "Text", text, {240, 80}, 44)->SetOutline(Color::Hex(0x203010), 3);
+  eng::Label* l = AddLabel(b, "Text", "", {240, 80}, 44);
+  l->SetOutline(Color::Hex(0x203010), 3);
+  SetLanguageFont(*l, textKey);
   return b;
 }
 
@@ -219,7 +223,7 @@ void BuildLoadingScene(eng::Scene&) {
   Camera();
   GameObject* canvas = MakePanelCanvas();
   Background(canvas);
-  Title(canvas, "Loading", 120);
+  Title(canvas, "Login_Loading", 120);
   auto* controller = GameObject::Create("LoadingScene")->AddComponent<LoadingScene>();
   controller->bar = eng::Ref<ProgressBar>(MakeProgressBar(canvas, {0, -200}));
   controller->bar->step = LoadingScene::kStepPerFrame;
@@ -279,10 +283,10 @@ void BuildMapPlaceholder(eng::Scene&) {
   Camera();
   GameObject* canvas = MakePanelCanvas();
   Background(canvas);
-  Title(canvas, "Map", 300);
+  Title(canvas, "MapTitle1", 300);
   auto* level = AddLabel(canvas, "level", "", {500, 70}, 40);
   level->SetOutline(Color::Hex(0x1A3C78), 2);
-  GameObject* play = GreenButton(canvas, "Play", "Play", {0, -120});
+  GameObject* play = GreenButton(canvas, "Play", "Login_Play", {0, -120});
   // The mask and panels draw above the scene's own objects.
   canvas->FindChild("Mask")->SetAsLastSibling();
   const eng::Ref<MapPlaceholder> map(GameObject::Create("MapScene")->AddComponent<MapPlaceholder>());
@@ -292,15 +296,15 @@ void BuildMapPlaceholder(eng::Scene&) {
     if (map) map->Play();
   };
   int current = UserManager::Instance().highestLevelPassed;
-  level->text = "Level " + std::to_string(std::max(current, 1));
+  SetLanguageFont(*level, "PlayUILevelTitle", std::to_string(std::max(current, 1)));
 }
 
 void BuildGamePlaceholder(eng::Scene&) {
   Camera();
   GameObject* canvas = MakePanelCanvas();
   Background(canvas);
-  Title(canvas, "Level " + std::to_string(LevelManager::Get().selectedLevel), 300);
-  GameObject* back = GreenButton(canvas, "Map", "Map", {0, -120});
+  Title(canvas, "PlayUILevelTitle", 300, std::to_string(LevelManager::Get().selectedLevel));
+  GameObject* back = GreenButton(canvas, "Map", "MapTitle1", {0, -120});
   canvas->FindChild("Mask")->SetAsLastSibling();
   ButtonPress::MakePulsingButton(back);
   eng::EventTriggerListener::Get(back)->onClick = [](GameObject* b) {

@@ -64,6 +64,9 @@ void TitleScreen::Start() {
     eng::StartRoutine(this, AnimateLoadingText(), "LoadingText");
     analytics::Event("StartUIGame");
     SoundPlayer::Get().MenuMusic();
+    languageRefresh_.Set([this] {
+      if (playLabel) playLabel->text = Text("Login_Play");
+    });
     if (playLabel) playLabel->text = Text("Login_Play");
     if (StartBtn) ButtonPress::MakePulsingButton(StartBtn.get());
     // Preload the destination; it comes in by itself once the bar is full.
@@ -99,9 +102,9 @@ void TitleScreen::Update() {
 
 eng::Routine TitleScreen::AnimateLoadingText() {
   static const char* const kDots[] = {"", ".", "..", "..."};
-  const std::string base = Text("Login_Loading");
+  // Read each step, so a language change during the load shows at once.
   for (int i = 0; !loadingDone; i = (i + 1) % 4) {
-    if (loadingText) loadingText->text = base + kDots[i];
+    if (loadingText) loadingText->text = Text("Login_Loading") + kDots[i];
     co_await eng::Wait(0.5);
   }
 }

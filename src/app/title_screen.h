@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scene_flow.h"
+#include "locale_audio/texts.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -40,6 +41,7 @@ class TitleScreen : public eng::Component {
   void GoToDestination();
 
  private:
+  LanguageRefresh languageRefresh_;
   eng::Routine AnimateLoadingText();
   eng::Routine StartAfterPress();
 };

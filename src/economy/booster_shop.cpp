@@ -18,6 +18,7 @@
 #include "economy/shop_services.h"
 #include "economy/wallet.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -245,8 +246,8 @@ void BoosterShopPanel::InitUI() {
   const std::string k = std::to_string(kind_);
   analytics::Event("ClickSkill" + k);
   analytics::Event("NewClickSkill:" + k + ":" + LevelText());
-  if (titleLabel) titleLabel->text = ShopText("BuySkillTitle");
-  if (remarkLabel) remarkLabel->text = ShopText("BuySkillRemark" + k);
+  if (titleLabel) SetLanguageFont(*titleLabel, "BuySkillTitle");
+  if (remarkLabel) SetLanguageFont(*remarkLabel, "BuySkillRemark" + k);
   if (picture) picture->SetSprite("Img/skill/skill_main_" + k);
   prices_ = BoosterShopPrices(kind_);
   const bool coins = prices_ && prices_->currency == BoosterCurrency::Coins;
@@ -320,8 +321,8 @@ void BoosterPurchasePanel::InitUI() {
   kind_ = NextOnTheSpotPanel().purchaseKind;
   onBought_ = std::exchange(NextOnTheSpotPanel().onBought, nullptr);
   const std::string k = std::to_string(kind_);
-  if (titleLabel) titleLabel->text = ShopText("BuySkillUIChina1");
-  if (remarkLabel) remarkLabel->text = ShopText("BuySkillRemark" + k);
+  if (titleLabel) SetLanguageFont(*titleLabel, "BuySkillUIChina1");
+  if (remarkLabel) SetLanguageFont(*remarkLabel, "BuySkillRemark" + k);
   if (icon) icon->SetSprite("Img/skill/skill_main_" + k);
   price_ = InPlayBoosterPrice(kind_);
   if (priceLabel) priceLabel->text = price_ ? std::to_string(*price_) : "-";
@@ -360,8 +361,8 @@ void BucketPurchasePanel::InitUI() {
   analytics::Event("ShowGangPay" + o);
   analytics::Event("ClickBuyGang" + o);
   analytics::Event("NewClickBuyGang:" + o + ":" + LevelText());
-  if (titleLabel) titleLabel->text = ShopText("BuyGangTitle");
-  if (remarkLabel) remarkLabel->text = ShopText("BuyGangRemark" + o);
+  if (titleLabel) SetLanguageFont(*titleLabel, "BuyGangTitle");
+  if (remarkLabel) SetLanguageFont(*remarkLabel, "BuyGangRemark" + o);
   if (picture) picture->SetSprite("Img/game/bucket_" + std::to_string(bucket_));
   price_ = BucketOfferPrice(t);
   if (priceLabel) priceLabel->text = price_ ? std::to_string(*price_) : "-";

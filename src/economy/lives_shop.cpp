@@ -13,6 +13,7 @@
 #include "economy/shop_panel.h"
 #include "economy/shop_services.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -83,7 +84,19 @@ void OpenLivesShop() {
   UI::Instance().OpenPanel(UIPanelType::BuyLivesChinaUI);
 }
 
+namespace {
+std::string OldPriceText(int old) { return ShopText("BuyLoveMoney1") + " " + std::to_string(old); }
+}  // namespace
+
 void LivesShopPanel::InitUI() {
+  languageRefresh_.Set([this] {
+    Refresh();
+    if (!offerList) return;
+    const eng::TextTable& t = DataManager::Instance().livesOfferTable;
+    for (const std::string& row : t.rows())
+      if (GameObject* old = offerList->FindChild("Offer" + row + "/Old"))
+        if (auto price = t.TryGetInt(row, "iOldMoney")) old->GetComponent<eng::Label>()->text = OldPriceText(*price);
+  });
   if (offerList && offerList->childCount() == 0) {
     const eng::TextTable& t = DataManager::Instance().livesOfferTable;
     float y = 0;
@@ -97,8 +110,7 @@ void LivesShopPanel::InitUI() {
       GameObject* buy = OfferRowView(offerList.get(), "Offer" + row, y, "Img/icon/heart", CountText(*lives),
                                      std::to_string(*price), "Img/icon/gem");
       if (auto old = t.TryGetInt(row, "iOldMoney"); old && *old > *price)
-        Text(buy->parent(), "Old", ShopText("BuyLoveMoney1") + " " + std::to_string(*old), {140, 30}, 22, {-60, -34},
-             Color::Hex(0x8A6A50));
+        Text(buy->parent(), "Old", OldPriceText(*old), {140, 30}, 22, {-60, -34}, Color::Hex(0x8A6A50));
       eng::Ref<LivesShopPanel> self(this);
       BindButton(buy, [self, row] {
         if (self) self->After(BuyLivesOffer(row));
@@ -177,8 +189,10 @@ void BuildLivesShop(GameObject* root, LivesShopPanel* panel) {
   Picture(gems->gameObject(), "Icon", "Img/icon/gem", {60, 60}, {-70, 2});
   panel->diamondsLabel = eng::Ref<eng::Label>(WhiteText(gems->gameObject(), "Text", "0", {110, 44}, 32, {20, 2}));
 
-  GameObject* refill = OfferRowView(b, "Refill", 210, "Img/icon/heart", ShopText("LivesShopRefill"),
-                                    std::to_string(kRefillDiamonds), "Img/icon/gem");
+  GameObject* refill =
+      OfferRowView(b, "Refill", 210, "Img/icon/heart", "", std::to_string(kRefillDiamonds), "Img/icon/gem");
+  if (GameObject* what = refill->parent()->FindChild("What"))
+    SetLanguageFont(*what->GetComponent<eng::Label>(), "LivesShopRefill");
   panel->refillButton = eng::Ref<GameObject>(refill->parent());
   eng::Ref<LivesShopPanel> self(panel);
   panel->BindButton(refill, [self] {
@@ -191,7 +205,7 @@ void BuildLivesShop(GameObject* root, LivesShopPanel* panel) {
 
   eng::Image* video = Sliced(b, "VideoBtn", "Img/ui/btn_orange", {420, 90}, {0, -380}, 30);
   Picture(video->gameObject(), "Icon", "Img/icon/video", {60, 60}, {-160, 2});
-  WhiteText(video->gameObject(), "Text", ShopText("LivesShopVideo"), {300, 44}, 28, {30, 2});
+  SetLanguageFont(*WhiteText(video->gameObject(), "Text", "", {300, 44}, 28, {30, 2}), "LivesShopVideo");
   panel->videoButton = eng::Ref<GameObject>(video->gameObject());
   panel->BindButton(video->gameObject(), [self] {
     PlayRewardedVideo(VideoUse::Life, [self](bool watched) {

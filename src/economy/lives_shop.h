@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 #include "platform/object.h"
 
 namespace eng {
@@ -41,6 +42,7 @@ class LivesShopPanel : public BasePanel {
 
  private:
   float sinceTick_ = 0;
+  LanguageRefresh languageRefresh_;
 };
 
 }  // namespace hexpop

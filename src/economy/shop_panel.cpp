@@ -15,6 +15,7 @@
 #include "economy/props_offers.h"
 #include "economy/shop_services.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -114,6 +115,7 @@ void OpenShop(ShopTab tab) {
 // ---------------------------------------------------------------- the shop
 
 void ShopPanel::InitUI() {
+  languageRefresh_.Set([this] { RefillComposedTexts(); });
   BuildGiftPage();
   BuildDiamondPage();
   BuildPropsItems();
@@ -132,6 +134,17 @@ void ShopPanel::InitUI() {
   if (videoButton) videoButton->GetComponent<eng::RectTransform>()->SetAnchoredPosition({adFree ? 160.0f : 0.0f, -520});
   ShowTab(tab);
   Refresh();
+}
+
+void ShopPanel::RefillComposedTexts() {
+  for (int page : {0, 2})
+    if (GameObject* p = tabPages[page].get())
+      for (int i = 0; i < p->childCount(); ++i)
+        if (GameObject* price = p->GetChild(i)->FindChild("Buy/Price"))
+          price->GetComponent<eng::Label>()->text = ProductPriceText(p->GetChild(i)->name);
+  BuildPropsItems();
+  for (PropsItem& p : propsItems)
+    if (p.soldMask) p.soldMask->SetActive(OfferSold(p.row));
 }
 
 void ShopPanel::PauseUnderTop() { canvasGroup()->blocksRaycasts = false; }
@@ -179,7 +192,7 @@ void ShopPanel::BuildPropsItems() {
       Picture(it, "Icon", RewardIcon(o->rewardId), {84, 84}, {-36, 30});
       Text(it, "Count", "x" + std::to_string(o->dayLong() ? 1 : o->count), {80, 36}, 28, {50, 40});
       if (o->dayLong() && o->rewardId >= 4 && o->rewardId <= 9)
-        WhiteText(it, "DayLong", ShopText("ChinaShopUI10"), {100, 30}, 20, {-36, -8});
+        SetLanguageFont(*WhiteText(it, "DayLong", "", {100, 30}, 20, {-36, -8}), "ChinaShopUI10");
       if (o->sale != "0")
         Text(Sliced(it, "Sale", "Img/ui/btn_red", {110, 36}, {-46, 70}, 14)->gameObject(), "Text",
              Replace(ShopText("ChinaShopUI9"), "A1", SaleText(*o)), {96, 28}, 20, {}, Color::White());
@@ -234,7 +247,8 @@ void ShopPanel::BuildGiftPage() {
 void ShopPanel::BuildDiamondPage() {
   GameObject* page = tabPages[2].get();
   if (!page || page->childCount() > 0) return;
-  noPacksLabel = eng::Ref<eng::Label>(Text(page, "NoPacks", ShopText("ShopNoPacks"), {560, 160}, 32, {0, 60}));
+  noPacksLabel = eng::Ref<eng::Label>(Text(page, "NoPacks", "", {560, 160}, 32, {0, 60}));
+  SetLanguageFont(*noPacksLabel, "ShopNoPacks");
   noPacksLabel->wrap = true;
   noPacksLabel->gameObject()->SetActive(!PaidProductsAvailable());
   if (!PaidProductsAvailable()) return;
@@ -273,10 +287,10 @@ void BuyOfferPanel::InitUI() {
     return;
   }
   const std::string kind = std::to_string(o->kind);
-  if (titleLabel) titleLabel->text = ShopText("BuyDaojuUI1");
-  if (buyLabel) buyLabel->text = ShopText("BuyDaojuUI2");
-  if (nameLabel) nameLabel->text = ShopText("ShopDaojuInfo" + kind);
-  if (infoLabel) infoLabel->text = ShopText("ShopDaojuInfo" + kind + "_1");
+  if (titleLabel) SetLanguageFont(*titleLabel, "BuyDaojuUI1");
+  if (buyLabel) SetLanguageFont(*buyLabel, "BuyDaojuUI2");
+  if (nameLabel) SetLanguageFont(*nameLabel, "ShopDaojuInfo" + kind);
+  if (infoLabel) SetLanguageFont(*infoLabel, "ShopDaojuInfo" + kind + "_1");
   if (icon) icon->SetSprite(RewardIcon(o->rewardId));
   if (countLabel) countLabel->text = o->dayLong() ? ShopText("ChinaShopUI10") : "x" + std::to_string(o->count);
   const char* currency = o->paidInCoins ? "Img/icon/coin" : "Img/icon/gem";
@@ -316,8 +330,8 @@ void BuyOfferPanel::OnBuy() {
 // ---------------------------------------------------------------- refresh confirmation
 
 void RefreshConfirmPanel::InitUI() {
-  if (titleLabel) titleLabel->text = ShopText("shoprefresh1");
-  if (questionLabel) questionLabel->text = ShopText("shoprefresh2");
+  if (titleLabel) SetLanguageFont(*titleLabel, "shoprefresh1");
+  if (questionLabel) SetLanguageFont(*questionLabel, "shoprefresh2");
   if (balanceLabel) balanceLabel->text = std::to_string(Diamonds());
 }
 
@@ -336,12 +350,13 @@ void RefreshConfirmPanel::OnConfirm() {
 
 namespace {
 
-GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, Vec2 at, const std::string& title) {
+GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, Vec2 at, std::string_view titleKey) {
   eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, at, 72);
   eng::Image* ribbon = Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {420, 96}, {0, size.y / 2 - 8}, 40);
   ribbon->raycastTarget = false;
-  eng::Label* t = WhiteText(ribbon->gameObject(), "TitleText", title, {340, 56}, 40, {0, 6});
+  eng::Label* t = WhiteText(ribbon->gameObject(), "TitleText", "", {340, 56}, 40, {0, 6});
   t->SetOutline(Color::Hex(0x7A1040), 3);
+  SetLanguageFont(*t, titleKey, {}, true);
   eng::Image* close =
       AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
@@ -365,12 +380,12 @@ void PlayShopVideo(ShopPanel* panel) {
 }
 
 void BuildShop(GameObject* root, ShopPanel* panel) {
-  GameObject* bg = Frame(root, panel, {680, 1180}, {0, -10}, ShopText("ChinaShopUITitle1"));
+  GameObject* bg = Frame(root, panel, {680, 1180}, {0, -10}, "ChinaShopUITitle1");
   panel->coinsLabel = eng::Ref<eng::Label>(Balance(bg, "Coins", "Img/icon/coin", {-150, 480}));
   panel->diamondsLabel = eng::Ref<eng::Label>(Balance(bg, "Diamonds", "Img/icon/gem", {150, 480}));
   for (int i = 0; i < 3; ++i) {
     eng::Image* tab = Sliced(bg, kTabNames[i], "Img/ui/tab_off", {204, 76}, {static_cast<float>(i - 1) * 212, 396}, 30);
-    WhiteText(tab->gameObject(), "Text", ShopText(kTabTexts[i]), {180, 46}, 30, {0, 2});
+    SetLanguageFont(*WhiteText(tab->gameObject(), "Text", "", {180, 46}, 30, {0, 2}), kTabTexts[i]);
     panel->tabButtons[i] = eng::Ref<GameObject>(tab->gameObject());
     const ShopTab t = static_cast<ShopTab>(i);
     panel->BindButton(tab->gameObject(), [panel, t] {
@@ -381,10 +396,11 @@ void BuildShop(GameObject* root, ShopPanel* panel) {
     panel->tabPages[i] = eng::Ref<GameObject>(page);
   }
   GameObject* props = panel->tabPages[1].get();
-  eng::Label* every = Text(props, "ChinaShopUI8", ShopText("ChinaShopUI8"), {380, 44}, 28, {-120, 322});
+  eng::Label* every = Text(props, "ChinaShopUI8", "", {380, 44}, 28, {-120, 322});
+  SetLanguageFont(*every, "ChinaShopUI8");
   every->wrap = true;
   eng::Image* refresh = Sliced(props, "RefreshBtn", "Img/ui/btn_blue", {220, 70}, {200, 322}, 24);
-  WhiteText(refresh->gameObject(), "Text", ShopText("ChinaShopUI7"), {120, 40}, 28, {-36, 2});
+  SetLanguageFont(*WhiteText(refresh->gameObject(), "Text", "", {120, 40}, 28, {-36, 2}), "ChinaShopUI7");
   Picture(refresh->gameObject(), "Gem", "Img/icon/gem", {36, 36}, {50, 2});
   WhiteText(refresh->gameObject(), "Price", std::to_string(kRefreshDiamonds), {50, 36}, 26, {86, 2});
   panel->BindButton(refresh->gameObject(), [] { UI::Instance().OpenPanel(UIPanelType::ConfirmPurchase); });
@@ -393,15 +409,15 @@ void BuildShop(GameObject* root, ShopPanel* panel) {
 
   eng::Image* adFree = Sliced(bg, "AdFreeBtn", "Img/ui/btn_orange", {280, 90}, {-160, -520}, 30);
   Picture(adFree->gameObject(), "Icon", "Img/icon/ad_free", {60, 60}, {-100, 2});
-  WhiteText(adFree->gameObject(), "Text", ShopText("ADS_FREE"), {130, 36}, 24, {20, 16});
+  SetLanguageFont(*WhiteText(adFree->gameObject(), "Text", "", {130, 36}, 24, {20, 16}), "ADS_FREE");
   WhiteText(adFree->gameObject(), "Price", ProductPriceText("Adsfree"), {130, 30}, 22, {20, -18});
   panel->BindButton(adFree->gameObject(), [] { StartPurchase("Adsfree"); });
   panel->adFreeButton = eng::Ref<GameObject>(adFree->gameObject());
 
   eng::Image* video = Sliced(bg, "VideoBtn", "Img/ui/btn_green", {280, 90}, {160, -520}, 30);
   Picture(video->gameObject(), "Icon", "Img/icon/video", {60, 60}, {-100, 2});
-  WhiteText(video->gameObject(), "Text", ShopText("AdRewardText1"), {170, 36}, 24, {30, 16});
-  WhiteText(video->gameObject(), "Remark", ShopText("AdRewardText2"), {170, 28}, 18, {30, -18});
+  SetLanguageFont(*WhiteText(video->gameObject(), "Text", "", {170, 36}, 24, {30, 16}), "AdRewardText1");
+  SetLanguageFont(*WhiteText(video->gameObject(), "Remark", "", {170, 28}, 18, {30, -18}), "AdRewardText2");
   panel->BindButton(video->gameObject(), [panel] { PlayShopVideo(panel); });
   panel->videoButton = eng::Ref<GameObject>(video->gameObject());
 }
@@ -430,7 +446,7 @@ void BuildBuyOffer(GameObject* root, BuyOfferPanel* panel) {
   panel->BindButton(buy->gameObject(), [panel] { panel->OnBuy(); });
   eng::Image* toast = Sliced(bg, "Toast", "Img/ui/panel_tip", {480, 90}, {0, -60}, 40);
   toast->raycastTarget = false;
-  Text(toast->gameObject(), "Text", ShopText("ShopFewCoins"), {440, 60}, 28);
+  SetLanguageFont(*Text(toast->gameObject(), "Text", "", {440, 60}, 28), "ShopFewCoins");
   toast->gameObject()->SetActive(false);
   panel->toast = eng::Ref<GameObject>(toast->gameObject());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 #include "platform/object.h"
 
 namespace eng {
@@ -56,7 +57,10 @@ class ShopPanel : public BasePanel {
  private:
   void BuildGiftPage();
   void BuildDiamondPage();
+  // The texts built from several ids: the prices and the offers.
+  void RefillComposedTexts();
   ShopTab tab_ = ShopTab::Props;
+  LanguageRefresh languageRefresh_;
 };
 
 // "BuyDaoju": one offer of the props tab, bought with the currency it is priced in.

@@ -176,6 +176,16 @@ int AddLanguageRefresh(std::function<void()> refresh) {
 
 void RemoveLanguageRefresh(int id) { Refreshes().erase(id); }
 
+void LanguageRefresh::Set(std::function<void()> refresh) {
+  Clear();
+  id_ = AddLanguageRefresh(std::move(refresh));
+}
+
+void LanguageRefresh::Clear() {
+  if (id_) RemoveLanguageRefresh(id_);
+  id_ = 0;
+}
+
 void ResLanguage() {
   if (eng::Engine::Exists()) {
     RefillAll(eng::Engine::Get().activeScene());

@@ -50,6 +50,20 @@ void SetLanguageFont(eng::Label& label, std::string_view key, std::string_view l
 void ResLanguage();
 int AddLanguageRefresh(std::function<void()> refresh);
 void RemoveLanguageRefresh(int id);
+// A screen's refresh that lives as long as the screen: a member of the component whose labels
+// it refills, so a destroyed screen is never called back.
+class LanguageRefresh {
+ public:
+  LanguageRefresh() = default;
+  LanguageRefresh(const LanguageRefresh&) = delete;
+  LanguageRefresh& operator=(const LanguageRefresh&) = delete;
+  ~LanguageRefresh() { Clear(); }
+  void Set(std::function<void()> refresh);
+  void Clear();
+
+ private:
+  int id_ = 0;
+};
 // Changes the language and refreshes every open screen.
 void ChangeLanguage(LanguageType type);
 

@@ -106,6 +106,9 @@ void ConnectGameScene(GameContext& ctx) {
   ConnectToPlayScreen(ctx);
   ConnectToResults(ctx, kBoosterTipEdition);
   ctx.playSeams.text = [](std::string_view key) { return LocalisedText(key); };
+  ctx.playSeams.followLanguage = [](eng::Label& label, std::string_view key, bool styled) {
+    SetLanguageFont(label, key, {}, styled);
+  };
   for (const LeftOut& l : LeftOutSeams()) {
     if (kBoosterTipEdition && l.off.feature == Feature::BoosterTip) continue;
     const std::string why = InfoOf(l.off.feature).name;

@@ -1,5 +1,7 @@
 #include "map/map_panels.h"
 
+#include "locale_audio/texts.h"
+
 #include <algorithm>
 
 #include "app/app_state.h"
@@ -32,17 +34,29 @@ std::string Flag(int map, int index) { return "DB_MapReward" + std::to_string(ma
 }  // namespace
 
 // The frame every map panel shares: the cream plate, the ribbon title and a close button.
-GameObject* MapPanelFrame(GameObject* root, BasePanel* panel, Vec2 size, const std::string& title) {
+GameObject* MapPanelFrame(GameObject* root, BasePanel* panel, Vec2 size, std::string_view titleKey) {
   eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
   eng::Image* ribbon = Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {420, 96}, {0, size.y / 2 - 8}, 40);
   ribbon->raycastTarget = false;
-  eng::Label* t = Text(ribbon->gameObject(), "TitleText", title, {340, 56}, 40, {0, 6}, Color::White());
+  eng::Label* t = Text(ribbon->gameObject(), "TitleText", "", {340, 56}, 40, {0, 6}, Color::White());
   t->SetOutline(Color::Hex(0x7A1040), 3);
+  // A panel that sets its own title passes no key.
+  if (!titleKey.empty()) SetLanguageFont(*t, titleKey, {}, true);
   eng::Image* close =
       AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
   panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
   return bg->gameObject();
 }
+
+namespace {
+
+std::string LevelRangeText(const DataManager& dm, int mapIndex) {
+  const int first = dm.levelsBeforeMap[static_cast<size_t>(mapIndex)] + 1;
+  const int last = first + dm.levelsPerMap[static_cast<size_t>(mapIndex)] - 1;
+  return ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last));
+}
+
+}  // namespace
 
 MapProgress MapProgressLine(int s, int t1, int t2, int t3) {
   MapProgress p;
@@ -112,7 +126,10 @@ void OpenMapRewards(int mapNumber) {
 
 // ---------------------------------------------------------------- star rewards
 
-void StarRewardPanel::InitUI() { Refresh(); }
+void StarRewardPanel::InitUI() {
+  languageRefresh_.Set([this] { Refresh(); });
+  Refresh();
+}
 
 void StarRewardPanel::Refresh() {
   if (!list) return;
@@ -123,7 +140,8 @@ void StarRewardPanel::Refresh() {
   const int stars = um.GetMapStar(map - 1);
   if (GameObject* head = gameObject()->FindChild("bg/Stars"))
     head->GetComponent<eng::Label>()->text =
-        MapText("MapNameRemark" + std::to_string(map)) + ":  " + std::to_string(stars) + " stars";
+        ReplaceAll(ReplaceAll(MapText("StarRewardsCount"), "A1", MapText("MapNameRemark" + std::to_string(map))), "A2",
+                   std::to_string(stars));
   float y = 150;
   for (const MapRewardRow& r : MapRewards(dm, map)) {
     eng::Image* row =
@@ -137,7 +155,8 @@ void StarRewardPanel::Refresh() {
     const bool claimable = MapRewardClaimable(dm, um, map, r.index);
     eng::Image* btn = Sliced(row->gameObject(), "ClaimBtn", claimable ? "Img/ui/btn_green" : "Img/ui/btn_grey",
                              {140, 72}, {166, 0}, 46);
-    eng::Label* bt = Text(btn->gameObject(), "Text", taken ? "Taken" : "Claim", {120, 44}, 30, {0, 2}, Color::White());
+    eng::Label* bt = Text(btn->gameObject(), "Text", MapText(taken ? "ClaimedBtn" : "ClaimBtn"), {120, 44}, 30, {0, 2},
+                          Color::White());
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
       const int index = r.index;
@@ -159,6 +178,13 @@ void StarRewardPanel::Refresh() {
 
 void MapOverviewPanel::Awake() {
   if (MapContext* map = map_.Get(this)) map->overview = this;
+  languageRefresh_.Set([this] {
+    const DataManager& dm = DataManager::Instance();
+    for (size_t i = 0; i < mapEntries.size(); ++i)
+      if (mapEntries[i])
+        if (GameObject* range = mapEntries[i]->FindChild("Range"))
+          range->GetComponent<eng::Label>()->text = LevelRangeText(dm, static_cast<int>(i));
+  });
 }
 
 void MapOverviewPanel::OnDestroy() {
@@ -177,12 +203,9 @@ void MapOverviewPanel::InitUI() {
     eng::Image* e = Sliced(entryList.get(), "MapObj" + std::to_string(n), "Img/ui/panel_item", {506, 150},
                            {0, kCell * kMapCount / 2 - kCell * (static_cast<float>(i) + 0.5f)}, 40);
     eng::Image* pic = AddImage(e->gameObject(), "Pic", "Img/mapChina/" + std::to_string(n), {137, 115}, {-168, 0});
-    Text(e->gameObject(), "Name", MapText("MapIconUIMapName" + std::to_string(n)), {250, 40}, 30, {40, 44});
-    const int first = dm.levelsBeforeMap[static_cast<size_t>(i)] + 1;
-    const int last = first + dm.levelsPerMap[static_cast<size_t>(i)] - 1;
-    Text(e->gameObject(), "Range",
-         ReplaceAll(ReplaceAll(MapText("MapIcounUI1"), "A1", std::to_string(first)), "A2", std::to_string(last)),
-         {280, 32}, 24, {50, 8}, Color::Hex(0x8A5A30));
+    SetLanguageFont(*Text(e->gameObject(), "Name", "", {250, 40}, 30, {40, 44}),
+                    "MapIconUIMapName" + std::to_string(n));
+    Text(e->gameObject(), "Range", LevelRangeText(dm, i), {280, 32}, 24, {50, 8}, Color::Hex(0x8A5A30));
     const int s = um.GetMapStar(i);
     auto rewards = MapRewards(dm, n);
     int t[3] = {1, 2, 3};
@@ -240,8 +263,8 @@ void MapOverviewPanel::RefreshRewardDots() {
 namespace {
 
 void BuildMapList(GameObject* root, MapOverviewPanel* panel) {
-  GameObject* bg = MapPanelFrame(root, panel, {600, 1000}, MapText("MapTitle1"));
-  Text(bg, "Subtitle", MapText("SetMapUITitle"), {460, 40}, 28, {0, 400});
+  GameObject* bg = MapPanelFrame(root, panel, {600, 1000}, "MapTitle1");
+  SetLanguageFont(*Text(bg, "Subtitle", "", {460, 40}, 28, {0, 400}), "SetMapUITitle");
   GameObject* viewport = eng::CreateUiObject("Viewport", bg, {540, 820});
   viewport->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});
   eng::Image* well = viewport->AddComponent<eng::Image>();
@@ -260,7 +283,7 @@ void BuildMapList(GameObject* root, MapOverviewPanel* panel) {
 }
 
 void BuildMapReward(GameObject* root, StarRewardPanel* panel) {
-  GameObject* bg = MapPanelFrame(root, panel, {600, 640}, "Star Rewards");
+  GameObject* bg = MapPanelFrame(root, panel, {600, 640}, "StarRewardsTitle");
   Text(bg, "Stars", "", {500, 44}, 32, {0, 230});
   GameObject* list = eng::CreateUiObject("List", bg, {520, 460});
   list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -60});

@@ -2,9 +2,11 @@
 // The map's own panels: the map overview (every map with its stars and rewards, tap to go
 // there), the star rewards of one map, and the chest of a level button.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 #include "map/map_context.h"
 #include "platform/object.h"
 
@@ -17,7 +19,7 @@ namespace hexpop {
 
 // The frame every map panel shares: the cream plate `bg` of `size`, the ribbon title
 // ("bg/Title/TitleText") and a close button. Returns the plate.
-eng::GameObject* MapPanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec2 size, const std::string& title);
+eng::GameObject* MapPanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec2 size, std::string_view titleKey);
 
 // Registers the templates of the overview and the star-reward panel.
 void RegisterMapPanels();
@@ -52,6 +54,7 @@ class MapOverviewPanel : public BasePanel {
 
  private:
   MapSceneContext map_;
+  LanguageRefresh languageRefresh_;
 };
 
 class StarRewardPanel : public BasePanel {
@@ -63,6 +66,7 @@ class StarRewardPanel : public BasePanel {
 
  private:
   MapSceneContext map_;
+  LanguageRefresh languageRefresh_;
 };
 
 }  // namespace hexpop

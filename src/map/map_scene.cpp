@@ -553,6 +553,10 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
 
 void MapUI::Awake() {
   if (MapContext* map = map_.Get(this)) map->ui = this;
+  languageRefresh_.Set([this] {
+    ShowMapTexts();
+    ShowLives();
+  });
 }
 
 void MapUI::OnDestroy() {
@@ -636,6 +640,13 @@ void MapUI::GoMap(int index) {
   if (map && map->layer) map->layer->GoMap(mapIndex);
   if (map && map->buttons) map->buttons->GoMap(mapIndex);
   if (map && map->layer) map->layer->SetPosition(kPathStart);
+  ShowMapTexts();
+  if (leftBtn) leftBtn->SetActive(mapIndex > 0);
+  if (rightBtn) rightBtn->SetActive(mapIndex < kMapCount - 1);
+  RefreshStarSummary();
+}
+
+void MapUI::ShowMapTexts() {
   if (mapName) mapName->text = MapText("MapNameRemark" + std::to_string(mapIndex + 1));
   if (lockedNote) {
     const bool clouded = mapIndex > UserManager::Instance().currentMap;
@@ -645,9 +656,6 @@ void MapUI::GoMap(int index) {
         t->GetComponent<eng::Label>()->text =
             ReplaceAll(MapText("MapCloudNote"), "A1", MapText("MapNameRemark" + std::to_string(mapIndex)));
   }
-  if (leftBtn) leftBtn->SetActive(mapIndex > 0);
-  if (rightBtn) rightBtn->SetActive(mapIndex < kMapCount - 1);
-  RefreshStarSummary();
 }
 
 void MapUI::GoLeftMap() {
@@ -733,7 +741,7 @@ void MapUI::ThankForRating() {
   }
   ShowLives();
   ShowCurrencies();
-  ShowNotice("Thank you for rating us! 2 boosters, 30 lives and 2500 coins are yours.");
+  ShowNotice(MapText("RatingThanks"));
 }
 
 void MapUI::Update() {
@@ -906,7 +914,8 @@ void BuildMapScene(eng::Scene&) {
   OnTap(overview->gameObject(), [map] {
     if (!MapInputBlocked(map)) UI::Instance().OpenPanel(UIPanelType::MapOverview);
   });
-  eng::Label* ovText = AddText(overview->gameObject(), "Text", MapText("MapTitle1"), {100, 30}, 22, {0, -46});
+  eng::Label* ovText = AddText(overview->gameObject(), "Text", "", {100, 30}, 22, {0, -46});
+  SetLanguageFont(*ovText, "MapTitle1");
   ovText->SetOutline(Color::Hex(0x1A2A48), 2);
   eng::Image* listDot = AddImage(overview->gameObject(), "RedDot", "Img/icon/red_dot", {32, 32}, {38, 38});
   listDot->raycastTarget = false;
@@ -931,7 +940,8 @@ void BuildMapScene(eng::Scene&) {
   eng::Image* boss = AddImage(bottom, "BossBtn", "Img/ui/btn_red", {180, 76}, {250, 116});
   boss->type = eng::Image::Type::Sliced;
   boss->border = {46, 46, 46, 46};
-  eng::Label* bossText = AddText(boss->gameObject(), "Text", MapText("Boss"), {150, 50}, 32, {0, 2});
+  eng::Label* bossText = AddText(boss->gameObject(), "Text", "", {150, 50}, 32, {0, 2});
+  SetLanguageFont(*bossText, "Boss");
   bossText->SetOutline(Color::Hex(0x4A0A10), 3);
   OnTap(boss->gameObject(), [map] {
     if (map && map->ui) map->ui->OpenBoss();

@@ -16,6 +16,7 @@
 #include "economy/lives_shop.h"
 #include "economy/shop_services.h"
 
+#include "locale_audio/texts.h"
 #include "map/map_context.h"
 #include "map/map_layout.h"
 #include "platform/engine.h"
@@ -159,6 +160,8 @@ class MapUI : public eng::Component {
   void GoRightMap();
   void ShowLives();
   void ShowCurrencies();
+  // The texts that name the shown map, refilled after a language change.
+  void ShowMapTexts();
   void RefreshStarSummary();
   void OnBack();
   // Thanks a player who went to rate the game, once.
@@ -180,6 +183,7 @@ class MapUI : public eng::Component {
  private:
   bool avatarWalking() const;
   MapSceneContext map_;
+  LanguageRefresh languageRefresh_;
   float secondTimer_ = 0;
   float idle_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "map/play_panel.h"
 
+#include "locale_audio/texts.h"
+
 #include <algorithm>
+#include <regex>
 
 #include "app/app_store.h"
 #include "app/button_press.h"
@@ -76,7 +79,7 @@ void BoosterTile::ShowState() {
   }
   if (lockedLabel) {
     lockedLabel->gameObject()->SetActive(!open);
-    lockedLabel->text = MapText("UnSkillRemark" + std::to_string(kind));
+    SetLanguageFont(*lockedLabel, "UnSkillRemark" + std::to_string(kind));
   }
   const int n = Count();
   if (countLabel) countLabel->text = n < 1 ? "+" : std::to_string(n);
@@ -137,6 +140,24 @@ MapUI* PlayPanel::mapUI() const {
   return map ? map->ui : nullptr;
 }
 
+namespace {
+
+// The remark table is written in English from each level's objective, in two sentences; those
+// are shown from the text table in the player's language, anything else as the table has it.
+std::string LevelGoalText(int level) {
+  const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(level), "sRemark");
+  std::string remark = r ? *r : std::string();
+  static const std::regex kElves(R"(Free (\d+) trapped elves before the shots run out)");
+  std::smatch m;
+  if (std::regex_match(remark, m, kElves))
+    remark = LocalisedText("LevelRemarkElves", m[1].str());
+  else if (remark == "Free the big elf before the shots run out")
+    remark = LocalisedText("LevelRemarkBigElf");
+  return LocalisedText("PlayUIRemark", remark);
+}
+
+}  // namespace
+
 void PlayPanel::InitUI() {
   for (int i = 0; i < 4; ++i) SetKeyInt("DB_Skill_Select_" + std::to_string(i), 0);
   LevelManager& lm = LevelManager::Get();
@@ -165,11 +186,12 @@ void PlayPanel::InitUI() {
     }
   }
 
-  std::string remark;
-  if (const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(n), "sRemark")) remark = *r;
-  if (goalLabel) goalLabel->text = ReplaceAll(MapText("PlayUIRemark"), "LEVELID", remark);
-  if (titleLabel) titleLabel->text = ReplaceAll(MapText("PlayUILevelTitle"), "LEVELID", std::to_string(n));
-  if (startLabel) startLabel->text = MapText("PlayUIStarBtnText");
+  languageRefresh_.Set([this, n] {
+    if (goalLabel) goalLabel->text = LevelGoalText(n);
+  });
+  if (goalLabel) goalLabel->text = LevelGoalText(n);
+  if (titleLabel) SetLanguageFont(*titleLabel, "PlayUILevelTitle", std::to_string(n), true);
+  if (startLabel) SetLanguageFont(*startLabel, "PlayUIStarBtnText", {}, true);
   const int stars = UserManager::Instance().GetLevelStar(n);
   for (int k = 0; k < 3; ++k)
     if (star[k]) star[k]->SetSprite(stars >= k + 1 ? "Img/icon/star" : "Img/icon/star_empty");
@@ -271,8 +293,8 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   ribbon->type = eng::Image::Type::Sliced;
   ribbon->border = {40, 40, 40, 40};
   ribbon->raycastTarget = false;
-  eng::Label* title =
-      Text(ribbon->gameObject(), "PlayUILevelTitle_Text", "Level 1", {380, 64}, 46, {0, 8}, Color::White());
+  eng::Label* title = Text(ribbon->gameObject(), "PlayUILevelTitle_Text", "", {380, 64}, 46, {0, 8}, Color::White());
+  SetLanguageFont(*title, "PlayUILevelTitle", "1", true);
   title->SetOutline(Color::Hex(0x7A1040), 4);
   panel->titleLabel = eng::Ref<eng::Label>(title);
 
@@ -291,7 +313,7 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
   remark->wrap = true;
   panel->goalLabel = eng::Ref<eng::Label>(remark);
 
-  Text(b, "BoostersTitle", "Choose boosters", {400, 40}, 30, {0, 20});
+  SetLanguageFont(*Text(b, "BoostersTitle", "", {400, 40}, 30, {0, 20}), "PlayUIChooseBoosters");
   GameObject* father = eng::CreateUiObject("SelectSkillFather", b, {520, 140});
   father->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -80});
   for (int kind = 0; kind < 4; ++kind) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 #include "map/map_context.h"
 #include "platform/object.h"
 #include "platform/tween.h"
@@ -70,6 +71,7 @@ class PlayPanel : public BasePanel {
   MapUI* mapUI() const;
   MapSceneContext map_;
   int level_ = 0;
+  LanguageRefresh languageRefresh_;
 };
 
 }  // namespace hexpop

@@ -23,8 +23,8 @@ void BossHealthBar::Build(GameObject* parent) {
   GameObject* hpFill = Ui("LevelGameBossHp", hpFrame, {288, 24}, {0.5f, 0.5f}, {0, 0});
   eng::Image* hp = Pic(hpFill, "Img/hud/boss_hp_fill");
   hp->type = eng::Image::Type::Filled;
-  MakeLabel(hpFrame, "bossHpText", Localised(PlayContext::Of(parent), "Boss"), {120, 30}, 24, Color::White(),
-            Color::Hex(0xFFD0D0), 2);
+  LocalisedLabel(PlayContext::Of(parent),
+                 *MakeLabel(hpFrame, "bossHpText", "", {120, 30}, 24, Color::White(), Color::Hex(0xFFD0D0), 2), "Boss");
   hpFrame->SetActive(false);
   fill = hp;
   frame = hpFrame;

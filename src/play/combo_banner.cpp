@@ -33,7 +33,7 @@ void ComboBanner::Build(GameObject* parent) {
 
 void ComboBanner::StartLevel() {
   hud::Show(banner, false);
-  if (label) label->SetText(Localised(context(), "ComboText"));
+  if (label) LocalisedLabel(context(), *label, "ComboText");
 }
 
 void ComboBanner::Show(int combo) {

@@ -18,6 +18,12 @@ std::string Localised(const PlayContext* ctx, std::string_view key) {
   return ctx ? ctx->playSeams.text(key) : HudText(key);
 }
 
+void LocalisedLabel(const PlayContext* ctx, eng::Label& label, std::string_view key, bool styled) {
+  // Filled here first: a screen built without the layers above still shows its text.
+  label.SetText(Localised(ctx, key));
+  if (ctx) ctx->playSeams.followLanguage(label, key, styled);
+}
+
 eng::RectTransform* Rect(eng::GameObject* o) { return o->GetComponent<eng::RectTransform>(); }
 
 eng::GameObject* Ui(const std::string& name, eng::GameObject* parent, eng::Vec2 size, eng::Vec2 anchor, eng::Vec2 pos) {

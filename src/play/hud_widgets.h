@@ -18,6 +18,8 @@ namespace hexpop::hud {
 
 // A HUD text in the player's language (the built-in English outside a game scene).
 std::string Localised(const PlayContext* ctx, std::string_view key);
+// Fills `label` with `key` and keeps it in step with the player's language.
+void LocalisedLabel(const PlayContext* ctx, eng::Label& label, std::string_view key, bool styled = false);
 
 eng::RectTransform* Rect(eng::GameObject* o);
 // An element anchored at a point of its parent (0..1 fractions), placed by offset.

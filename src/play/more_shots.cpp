@@ -46,7 +46,7 @@ void MoreShots::StartLevel() {
 }
 
 void MoreShots::ShowLowShotsTip() {
-  if (!tipTextSet_ && tipLabel) tipLabel->SetText(Localised(context(), "BubbleBuyTipText"));
+  if (!tipTextSet_ && tipLabel) LocalisedLabel(context(), *tipLabel, "BubbleBuyTipText");
   tipTextSet_ = true;
   if (!tipBox) return;
   GameObject* tip = tipBox.get();

@@ -8,6 +8,10 @@
 
 #include "platform/seam.h"
 
+namespace eng {
+class Label;
+}
+
 namespace hexpop {
 
 enum class LevelOutcome { Playing, Won, Lost };
@@ -68,6 +72,9 @@ struct PlaySeams : eng::SeamSet {
   // ---- texts ----
   // The play screen's text of a key in the player's language.
   eng::Seam<std::string(std::string_view key)> text{*this, "text"};
+  // Keeps a label showing `key` after the player changes the language (its style too when
+  // `styled`).
+  eng::Seam<void(eng::Label& label, std::string_view key, bool styled)> followLanguage{*this, "followLanguage"};
 };
 
 }  // namespace hexpop

@@ -16,8 +16,9 @@ using eng::GameObject;
 void ReadyBanner::Build(GameObject* parent) {
   GameObject* ready = Ui("ReadyGoUI", parent, {560, 150}, {0.5f, 0.5f}, {0, 0});
   Pic(ready, "Img/ui/panel_title", true)->border = {80, 60, 80, 60};
-  MakeLabel(ready, "text", Localised(PlayContext::Of(parent), "ReadGoUI"), {480, 100}, 80, Color::Hex(0xFFFFFF),
-            Color::Hex(0xFFD76A), 5);
+  LocalisedLabel(PlayContext::Of(parent),
+                 *MakeLabel(ready, "text", "", {480, 100}, 80, Color::Hex(0xFFFFFF), Color::Hex(0xFFD76A), 5),
+                 "ReadGoUI");
   ready->SetActive(false);
   banner = ready;
 }
@@ -34,7 +35,7 @@ eng::Routine ReadyBanner::Routine(ReadyBanner* self) {
   eng::Label* label = shown ? shown->GetComponentInChildren<eng::Label>() : nullptr;
   if (shown) {
     shown->SetActive(true);
-    if (label) label->SetText(Localised(self->context(), "ReadGoUI"));
+    if (label) LocalisedLabel(self->context(), *label, "ReadGoUI");
     shown->SetLocalScale({0.2f, 0.2f, 1});
     eng::Tween::Scale(shown, 1.0f, 0.3f).SetEase(eng::Ease::OutBack);
   }

@@ -18,8 +18,8 @@ void ShotsCounter::Build(GameObject* canvas) {
   Pic(badge, "Img/hud/shots_badge");
   eng::Label* shots = MakeLabel(badge, "BubbleCountText", "0", {100, 64}, 58);
   Rect(shots->gameObject())->SetAnchoredPosition({0, 8});
-  eng::Label* cap = MakeLabel(badge, "shotsCaption", Localised(PlayContext::Of(canvas), "Shots"), {100, 26}, 20,
-                              Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
+  eng::Label* cap = MakeLabel(badge, "shotsCaption", "", {100, 26}, 20, Color::Hex(0xFFFFFF), Color::Hex(0xCFEFFF), 2);
+  LocalisedLabel(PlayContext::Of(canvas), *cap, "Shots");
   Rect(cap->gameObject())->SetAnchoredPosition({0, -32});
   label = shots;
 }

@@ -96,7 +96,7 @@ void TopBar::StartLevel() {
   starsLit = 0;
   for (const eng::Ref<GameObject>& s : stars) Show(s, false);
   SetScoreText();
-  if (levelCaptionLabel) levelCaptionLabel->SetText(Localised(context(), "WinLevelText1"));
+  if (levelCaptionLabel) LocalisedLabel(context(), *levelCaptionLabel, "WinLevelText1");
   if (levelNumberLabel) levelNumberLabel->SetText(std::to_string(challenge ? lm.challengeStage + 1 : level));
 }
 

@@ -97,6 +97,13 @@ void SetText(GameObject* root, const std::string& path, const std::string& text)
     eng::Log::Error("result screen: no label \"" + path + "\"");
 }
 
+void SetTextId(GameObject* root, const std::string& path, std::string_view key, int level, bool styled) {
+  if (eng::Label* l = FindLabel(root, path))
+    SetLanguageFont(*l, key, level >= 0 ? std::to_string(level) : std::string(), styled);
+  else
+    eng::Log::Error("result screen: no label \"" + path + "\"");
+}
+
 }  // namespace results
 
 using namespace results;
@@ -169,7 +176,7 @@ void Bump(GameObject* o, eng::Vec3 a, float ta, eng::Vec3 b, float tb, eng::Vec3
 // ---- the win banner ----
 
 void WinBannerPanel::InitUI() {
-  SetText(gameObject(), "bg/TipWinUITitle_Text", ResultText("TipWinUITitle"));
+  SetTextId(gameObject(), "bg/TipWinUITitle_Text", "TipWinUITitle", -1, true);
   GameObject* fx = MakeEffect("fx_completeObj", gameObject()->parent(), {}, "UI", 0);
   if (fx) eng::Destroy(fx, 8);
   PlaySound("ui_game_complete");
@@ -190,7 +197,7 @@ void WinBannerPanel::OnExit() {
 // ---- the fail banner ----
 
 void FailBannerPanel::InitUI() {
-  SetText(gameObject(), "bg/TipFailUITitle_Text", ResultText("TipFailUITitle"));
+  SetTextId(gameObject(), "bg/TipFailUITitle_Text", "TipFailUITitle", -1, true);
   if (ObjectiveTracker* p = Tracker()) p->PlayGirlAnimation("cry", false);
   eng::StartRoutine(this, CloseLater(this));
 }
@@ -207,14 +214,14 @@ void FailBannerPanel::OnExit() { UI::Instance().OpenPanel(UIPanelType::Lose); }
 void MoreShotsPanel::InitUI() {
   GameObject* root = gameObject();
   Analytics("LevelLog:nomove:" + LevelTag());
-  SetText(root, "bg/Title/BuyBubbleTtitle_Text", ResultText("BuyBubbleTtitle"));
+  SetTextId(root, "bg/Title/BuyBubbleTtitle_Text", "BuyBubbleTtitle", -1, true);
   shotsPrice = MoreShotsPrice();
   Analytics("ClickBuyBubble1");
   Analytics("NewclickAdd10Lv:" + LevelTag());
   if (priceLabel) priceLabel->SetText(std::to_string(shotsPrice));
-  SetText(root, "bg/PayBubble/PayBubbleText", ResultText("BuybubbleText1"));
-  SetText(root, "bg/PayBubblead/PayBubbleadText", ResultText("BuybubbleText2"));
-  SetText(root, "bg/BuyBubbleRemark_Text", ResultText("BuyBubbleRemark5"));
+  SetTextId(root, "bg/PayBubble/PayBubbleText", "BuybubbleText1");
+  SetTextId(root, "bg/PayBubblead/PayBubbleadText", "BuybubbleText2");
+  SetTextId(root, "bg/BuyBubbleRemark_Text", "BuyBubbleRemark5");
   if (payButton) payButton->SetActive(true);
   GameContext* ctx = GameContext::Now();
   if (videoButton) videoButton->SetActive(ctx && ctx->videoOfferLeft);
@@ -313,11 +320,11 @@ void LosePanel::InitUI() {
   const int level = Level();
   Analytics("LevelLog:lose:" + LevelTag());
   GameObject* root = gameObject();
-  SetText(root, "bg/ScoreRow/LoseLevelText_Text", ResultText("LoseLevelText1"));
-  SetText(root, "bg/Title/LoseUILevelTitle_Text",
-          LevelManager::IsBossLevel(level) ? ResultText("LoseUIBossTitle") : ResultText("LoseUILevelTitle", level));
-  SetText(root, "bg/LoseUILevelFailedText_Text", ResultText("LoseUILevelFailedText"));
-  SetText(root, "bg/RestartBtn/LoseUILevelRestartText_Text", ResultText("LoseUILevelRestartText"));
+  SetTextId(root, "bg/ScoreRow/LoseLevelText_Text", "LoseLevelText1");
+  SetTextId(root, "bg/Title/LoseUILevelTitle_Text",
+            LevelManager::IsBossLevel(level) ? "LoseUIBossTitle" : "LoseUILevelTitle", level, true);
+  SetTextId(root, "bg/LoseUILevelFailedText_Text", "LoseUILevelFailedText");
+  SetTextId(root, "bg/RestartBtn/LoseUILevelRestartText_Text", "LoseUILevelRestartText", -1, true);
   if (restartBtn) restartBtn->SetActive(false);
   if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
   SetText(root, "bg/ScoreRow/WinScoreText_Text", std::to_string(LevelScore()));
@@ -375,10 +382,10 @@ void PausePanel::InitUI() {
   const bool inGame = Screen() != nullptr;
   const bool restart = LevelManager::Get().restartRequested;
   Analytics("LevelLog:quit:" + LevelTag());
-  SetText(root, "bg/Button2/Button2Text", ResultText("QuitUIContinuebtn"));
-  SetText(root, "bg/Title/QuitUITitle_Text", ResultText(restart ? "QuitUIRestart1" : "QuitUITitle"));
-  SetText(root, "bg/Button1/Button1Text", ResultText(restart ? "QuitUIRestart2" : "QuitUIQuitbtn"));
-  SetText(root, "bg/QuitUIRemark_Text", ResultText(inGame ? "QuitUIRemark" : "QuitGame1"));
+  SetTextId(root, "bg/Button2/Button2Text", "QuitUIContinuebtn", -1, true);
+  SetTextId(root, "bg/Title/QuitUITitle_Text", restart ? "QuitUIRestart1" : "QuitUITitle", -1, true);
+  SetTextId(root, "bg/Button1/Button1Text", restart ? "QuitUIRestart2" : "QuitUIQuitbtn", -1, true);
+  SetTextId(root, "bg/QuitUIRemark_Text", inGame ? "QuitUIRemark" : "QuitGame1");
   if (inGame) Analytics("LevelLog:Exit:" + LevelTag());
   musicEnabled = SoundPlayer::Get().musicOn();
   soundEnabled = SoundPlayer::Get().soundOn();
@@ -449,9 +456,9 @@ int BoosterTipPanel::RewardId(int lv) {
 void BoosterTipPanel::InitUI() {
   GameObject* root = gameObject();
   const int id = RewardId(level);
-  SetText(root, "bg/Title/SkillTipUITitle_Text", ResultText("SkillTipUITitle"));
-  SetText(root, "bg/OkBtn/SkillTipUIOkBtn_Text", ResultText("SkillTipUIOKBtn"));
-  SetText(root, "bg/SkillTipUIRemark_Text", ResultText("SkillTipUIRemark" + std::to_string(std::max(1, id - 3))));
+  SetTextId(root, "bg/Title/SkillTipUITitle_Text", "SkillTipUITitle", -1, true);
+  SetTextId(root, "bg/OkBtn/SkillTipUIOkBtn_Text", "SkillTipUIOKBtn", -1, true);
+  SetTextId(root, "bg/SkillTipUIRemark_Text", "SkillTipUIRemark" + std::to_string(std::max(1, id - 3)));
   if (GameObject* icon = root->FindChild("bg/Icon_Image"))
     if (auto* img = icon->GetComponent<eng::Image>())
       img->SetSprite("Img/icon/booster_" + std::to_string(std::max(1, id - 3)));

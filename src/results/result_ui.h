@@ -20,6 +20,10 @@ eng::Label* Caption(eng::GameObject* parent, const std::string& name, eng::Vec2 
 eng::GameObject* Button(BasePanel* panel, eng::GameObject* parent, const std::string& name, const std::string& sprite,
                         eng::Vec2 size, eng::Vec2 at, std::function<void()> fn);
 void SetText(eng::GameObject* root, const std::string& path, const std::string& text);
+// The same with a text id: the label follows a language change (and takes the id's style when
+// `styled`: the panels' titles and buttons).
+void SetTextId(eng::GameObject* root, const std::string& path, std::string_view key, int level = -1,
+               bool styled = false);
 eng::Label* FindLabel(eng::GameObject* root, const std::string& path);
 
 }  // namespace hexpop::results

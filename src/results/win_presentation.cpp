@@ -18,6 +18,7 @@
 #include "economy/shop_panel.h"
 #include "economy/wallet.h"
 #include "locale_audio/sound.h"
+#include "locale_audio/texts.h"
 #include "map/map_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -124,8 +125,8 @@ void WinPresentation::Start() {
     s->gameObject()->SetActive(false);
     *stars[k] = s->gameObject();
   }
-  eng::Label* scoreCap =
-      AddLabel(resultBoard.get(), "scoreCaption", ResultText("WinUILevelScoreText"), {300, 44}, 32, {0, -10});
+  eng::Label* scoreCap = AddLabel(resultBoard.get(), "scoreCaption", "", {300, 44}, 32, {0, -10});
+  SetLanguageFont(*scoreCap, "WinUILevelScoreText");
   scoreCap->color = Color::Hex(0x7A4010);
   scoreLabel = AddLabel(resultBoard.get(), "scoreTexten", "0", {360, 80}, 64, {0, -70});
   scoreLabel->color = Color::Hex(0xFF8A1E);
@@ -142,7 +143,8 @@ void WinPresentation::Start() {
   next->type = eng::Image::Type::Sliced;
   next->border = {40, 40, 40, 40};
   ButtonNext = next->gameObject();
-  eng::Label* nextText = AddLabel(ButtonNext.get(), "ButtonNextText", ResultText("WinUINext"), {240, 70}, 44, {0, 4});
+  eng::Label* nextText = AddLabel(ButtonNext.get(), "ButtonNextText", "", {240, 70}, 44, {0, 4});
+  SetLanguageFont(*nextText, "WinUINext", {}, true);
   nextText->wrap = false;
   nextText->color = Color::White();
   nextText->SetOutline(Color::Hex(0x203010), 3);
@@ -181,7 +183,7 @@ void WinPresentation::BeginPresentation() {
     p->RecordWin([coins] { GrantReward(2, coins, nullptr, false, "win", "level"); });
   if (GameObject* layer = gameObject()->FindChild("layer")) layer->SetActive(true);
   if (scoreLabel) scoreLabel->SetText(std::to_string(shownScore));
-  if (levelCaption) levelCaption->SetText(ResultText("WinLevelText"));
+  if (levelCaption) SetLanguageFont(*levelCaption, "WinLevelText");
   if (levelNumberLabel) levelNumberLabel->SetText(std::to_string(level));
   if (coinsLabel && coins > 0) {
     coinsLabel->SetText('+' + std::to_string(coins));
@@ -316,15 +318,15 @@ void ChallengeResult::BuildDialog(bool won) {
   Rect(dim)->Stretch();
   dim->AddComponent<eng::Image>()->color = Color(0, 0, 0, 0.6f);
   GameObject* bg = Card(root, {600, 640}, won ? "TipWinUITitle" : "LoseUILevelFailedText");
-  SetText(bg, "Title/" + std::string(won ? "TipWinUITitle" : "LoseUILevelFailedText"),
-          ResultText(won ? "TipWinUITitle" : "LoseUILevelFailedText"));
-  Caption(bg, won ? "tiaozhan4" : "tiaozhan2", {420, 50}, 32, {-40, 170})
-      ->SetText(ResultText(won ? " tiaozhan4" : "tiaozhan2"));
+  SetTextId(bg, "Title/" + std::string(won ? "TipWinUITitle" : "LoseUILevelFailedText"),
+            won ? "TipWinUITitle" : "LoseUILevelFailedText");
+  SetLanguageFont(*Caption(bg, won ? "tiaozhan4" : "tiaozhan2", {420, 50}, 32, {-40, 170}),
+                  won ? " tiaozhan4" : "tiaozhan2");
   Caption(bg, "tiaozhan4Count", {80, 50}, 36, {220, 170})->SetText(std::to_string(stages));
-  Caption(bg, "tiaozhan3", {420, 50}, 32, {-40, 100})->SetText(ResultText("tiaozhan3"));
+  SetLanguageFont(*Caption(bg, "tiaozhan3", {420, 50}, 32, {-40, 100}), "tiaozhan3");
   Caption(bg, "CountText", {80, 50}, 36, {220, 100})->SetText(std::to_string(std::max(0, kPerDay - today)) + "/2");
   if (won) {
-    Caption(bg, "WinUILevelScoreText", {420, 50}, 32, {-40, 30})->SetText(ResultText("WinUILevelScoreText"));
+    SetLanguageFont(*Caption(bg, "WinUILevelScoreText", {420, 50}, 32, {-40, 30}), "WinUILevelScoreText");
     Caption(bg, "ScoreText", {160, 50}, 36, {200, 30})
         ->SetText(std::to_string(LevelManager::Get().run.challengeCarryScore));
   }
@@ -349,7 +351,7 @@ void ChallengeResult::BuildDialog(bool won) {
   enterText->color = Color::White();
   enterText->SetOutline(Color::Hex(0x203010), 3);
   const bool another = today < kPerDay;
-  enterText->SetText(ResultText(another ? "LoseUILevelRestartText" : "QuitUIQuitbtn"));
+  SetLanguageFont(*enterText, another ? "LoseUILevelRestartText" : "QuitUIQuitbtn");
   priceIcon = AddImage(enter->gameObject(), "BuyImg", "Img/icon/gem", {44, 44}, {-120, 0})->gameObject();
   priceIcon->SetActive(another);
   auto* b = enter->gameObject()->AddComponent<PanelButton>();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "data/data_manager.h"
 #include "platform/headless/offscreen.h"
 #include "platform/log.h"
 #include "platform/render_passes.h"
@@ -19,6 +20,8 @@ TEST_P(AppSceneDraw, BuildsRunsAndDrawsWithoutErrors) {
   apptest::GameRun run(save.path());
   eng::RegisterWorldPass();
   auto device = eng::OffscreenRenderDevice::Create(360, 640, 720, 1280, &run.engine->resources());
+  // The stand-ins show texts from the tables, which the start-up has read before any scene leads there.
+  hexpop::DataManager::Instance().LoadAllTables();
   eng::Log::ResetCounts();
   run.engine->LoadSceneNow(GetParam());
   for (int i = 0; i < 30; ++i) {

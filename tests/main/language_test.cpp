@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/panel_stack.h"
+#include "app/panel_types.h"
 #include "board/game_scene.h"
 #include "data/data_manager.h"
 #include "data/store.h"
@@ -18,6 +20,8 @@
 #include "platform/resources.h"
 #include "platform/table.h"
 #include "platform/ui/label.h"
+#include "results/game_context.h"
+#include "results/result_flow.h"
 
 namespace hexpop {
 namespace {
@@ -136,18 +140,25 @@ TEST_F(Language, AChangeRefillsEveryTranslatedLabel) {
   EXPECT_EQ(label->text, "レベル3");
 }
 
-// Every label of the map and the play screen, in every language, shows a text, never a text id.
+// Every label of the map, the play screen and the win presentation, in every language, shows a
+// text, never a text id.
 TEST(LanguageScreens, NoScreenShowsARawTextId) {
   for (LanguageType lang : AllLanguages()) {
-    for (const char* scene : {"MapScene", "game"}) {
+    for (const std::string scene : {"MapScene", "game", "win"}) {
       eng::Engine e;
       e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
       RegisterScenes(e);
       SetGameSceneLevel(5);
       DataManager::Instance().LoadAllTables();
       SetLanguageType(lang);
-      e.LoadSceneNow(scene);
+      e.LoadSceneNow(scene == "win" ? "game" : scene);
       for (int i = 0; i < 5; ++i) e.Tick(1.0 / 60);
+      if (scene == "win") {
+        GameContext* game = GameContext::Now();
+        ASSERT_TRUE(game && game->presentation);
+        game->presentation->BeginPresentation();
+        for (int i = 0; i < 5; ++i) e.Tick(1.0 / 60);
+      }
       const eng::TextTable& texts = DataManager::Instance().textTable;
       std::vector<eng::Label*> labels;
       for (eng::Scene* s : {&e.activeScene(), &e.keptScene()})
@@ -167,6 +178,64 @@ TEST(LanguageScreens, NoScreenShowsARawTextId) {
         }
       }
     }
+  }
+}
+
+// Labels the player can see now, with the scene's objects or a panel's.
+std::vector<eng::Label*> VisibleLabels(eng::Engine& e) {
+  std::vector<eng::Label*> all, shown;
+  for (eng::Scene* s : {&e.activeScene(), &e.keptScene()})
+    for (eng::GameObject* root : s->roots()) root->GetComponentsInChildren(all, false);
+  for (eng::Label* l : all)
+    if (l->gameObject()->activeInHierarchy() && !l->text.empty()) shown.push_back(l);
+  return shown;
+}
+
+// Two Latin letters in a row: a word of English (or a text id) left in a Japanese screen.
+bool HasLatinWord(const std::string& text) {
+  int run = 0;
+  for (char c : text) {
+    run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+
+// A language change while a screen and its panels are open re-lays every text at once, without
+// reopening anything.
+TEST(LanguageScreens, AChangeWithPanelsOpenRelaysEveryLabel) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::vector<UIPanelType> panels;
+  };
+  for (const Case& c :
+       {Case{"the map", "MapScene", {}}, Case{"the pre-play panel", "MapScene", {UIPanelType::PrePlay}},
+        Case{"the map list and its star rewards", "MapScene", {UIPanelType::MapOverview, UIPanelType::StarRewards}},
+        Case{"the shop", "MapScene", {UIPanelType::Shop}},
+        Case{"the lives shop", "MapScene", {UIPanelType::BuyLivesChinaUI}},
+        Case{"the play screen and the lose panel", "game", {UIPanelType::Lose}}}) {
+    eng::Engine e;
+    e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+    RegisterScenes(e);
+    SetGameSceneLevel(5);
+    DataManager::Instance().LoadAllTables();
+    SetLanguageType(LanguageType::English);
+    e.LoadSceneNow(c.scene);
+    for (int i = 0; i < 5; ++i) e.Tick(1.0 / 60);
+    for (UIPanelType p : c.panels) {
+      UI::Instance().OpenPanel(p);
+      for (int i = 0; i < 40; ++i) e.Tick(1.0 / 60);
+    }
+    size_t english = 0;
+    for (eng::Label* l : VisibleLabels(e)) english += HasLatinWord(l->text);
+    ASSERT_GT(english, 0u) << c.what << ": nothing in English to change";
+
+    ChangeLanguage(LanguageType::Japanese);
+    e.Tick(1.0 / 60);  // rows a refresh rebuilt leave at the end of the frame
+    for (eng::Label* l : VisibleLabels(e))
+      EXPECT_FALSE(HasLatinWord(l->text)) << c.what << ": " << l->gameObject()->name << " still shows " << l->text;
+    SetLanguageType(LanguageType::English);
   }
 }
 
