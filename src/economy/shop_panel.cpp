@@ -190,7 +190,7 @@ void ShopPanel::BuildPropsItems() {
     const std::optional<OfferRow> o = ReadOfferRow(row, list.coinRow);
     if (o) {
       Picture(it, "Icon", RewardIcon(o->rewardId), {84, 84}, {-36, 30});
-      Text(it, "Count", "x" + std::to_string(o->dayLong() ? 1 : o->count), {80, 36}, 28, {50, 40});
+      Text(it, "Count", CountText(o->dayLong() ? 1 : o->count), {80, 36}, 28, {50, 40});
       if (o->dayLong() && o->rewardId >= 4 && o->rewardId <= 9)
         SetLanguageFont(*WhiteText(it, "DayLong", "", {100, 30}, 20, {-36, -8}), "ChinaShopUI10");
       if (o->sale != "0")
@@ -236,7 +236,9 @@ void ShopPanel::BuildGiftPage() {
       // The items above the price button's row, so a fourth count stays clear of it.
       const float x = -130 + static_cast<float>(k) * 95;
       Picture(it, "Reward" + std::to_string(k + 1), RewardIcon(items[k].first), {70, 70}, {x, 40});
-      Text(it, "Count" + std::to_string(k + 1), "X" + std::to_string(items[k].second), {96, 30}, 24, {x, -12});
+      std::string count = CountText(items[k].second);
+      count[0] = 'X';  // the gift tab writes its counts with a capital
+      Text(it, "Count" + std::to_string(k + 1), count, {96, 30}, 24, {x, -12});
     }
     eng::Image* buy = Sliced(it, "Buy", "Img/ui/btn_green", {150, 64}, {220, -60}, 24);
     WhiteText(buy->gameObject(), "Price", ProductPriceText(product), {130, 44}, 30, {0, 2});
