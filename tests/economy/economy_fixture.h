@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_fixture.h"
 #include "data/data_manager.h"
 #include "data/game_clock.h"
 #include "data/store.h"
@@ -20,17 +21,9 @@
 
 namespace economy_test {
 
-// 2026-12-28 12:00:00 UTC.
-inline constexpr int64_t kNoon = 1798459200;
-
-inline void ResetSingletons() {
-  hexpop::UserManager::ResetForTests();
-  hexpop::UserLevelManager::ResetForTests();
-  hexpop::DataManager::ResetForTests();
-  hexpop::NetDay::ResetForTests();
-  hexpop::RawStore::ResetForTests();
-  hexpop::UserManager::Instance().seams.ConnectRestToNothing();
-}
+// The player's data layer's own clock and resets (tests/data/data_fixture.h).
+using data_test::kNoon;
+using data_test::ResetSingletons;
 
 class EconomyFixture : public ::testing::Test {
  protected:
