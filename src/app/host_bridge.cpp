@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "app/notice_panel.h"
 #include "app/test_pay_sheet.h"
 #include "data/store.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/log.h"
+#include "platform/routine.h"
+#include "platform/ui/ui.h"
 
 namespace hexpop {
 
@@ -29,6 +32,15 @@ std::string LocalPriceString(const std::string& payId) {
     }
   }
   return "0.01$";
+}
+
+// A cloud result waits for a notice already on screen (the one that asked for it, usually) to
+// close, but not for ever: after 5.5 s it shows over whatever is there.
+eng::Routine ShowCloudResult(int notice) {
+  co_await eng::Wait(0.5f);
+  for (int i = 0; i < 10 && UI::Exists() && UI::Instance().LivePanel(UIPanelType::NoticePanel); ++i)
+    co_await eng::Wait(0.5f);
+  ShowNumberedNotice(notice);
 }
 
 }  // namespace
@@ -53,6 +65,9 @@ const std::vector<std::pair<std::string, H>>& HostBridge::RoutingTable() {
       {"onAdLoaded", H::Handled},
       {"showBannerHG", H::Handled},
       {"PlayInterstitialAd", H::Handled},
+      // notices: no video to show, a cloud save or load result
+      {"adreturn0", H::Handled},
+      {"firebasereturn", H::Handled},
       // the exit dialog
       {"onExitConfirm", H::Handled},
       {"onExitCancel", H::Handled},
@@ -74,7 +89,6 @@ const std::vector<std::pair<std::string, H>>& HostBridge::RoutingTable() {
       {"CheckPlayVideoFalse", H::Ignored},
       {"CLICK_AD", H::Ignored},
       {"ShowAdTip", H::Ignored},
-      {"adreturn0", H::Ignored},
       {"ReturnshowMarket", H::Ignored},
       {"ReturnshowMarketOpen", H::Ignored},
       {"ShowQQQun", H::Ignored},
@@ -171,6 +185,18 @@ HostBridge::Handling HostBridge::Route(const std::string& name, const std::strin
     adverts.ShowBanner();
   } else if (name == "PlayInterstitialAd") {
     adverts.ShowInterstitial();
+  } else if (name == "adreturn0") {
+    ShowNumberedNotice(3);
+  } else if (name == "firebasereturn") {
+    // Results 1..4: saved, save failed, loaded, load failed.
+    static constexpr int kNotices[] = {5, 6, 8, 9};
+    const auto index = ParseInt32Strict(arg);
+    if (!index) return malformed("a cloud result number");
+    if (*index < 1 || *index > 4) {
+      eng::Log::Warning("host callback firebasereturn(" + arg + "): no notice for that result; nothing shown");
+      return H::Handled;
+    }
+    eng::StartRoutine(static_cast<eng::GameObject*>(nullptr), ShowCloudResult(kNotices[*index - 1]), "cloud result");
   } else if (name == "onExitConfirm" || name == "onExitCancel") {
     auto fn = std::move(name == "onExitConfirm" ? exitConfirm_ : exitCancel_);
     exitConfirm_ = exitCancel_ = nullptr;

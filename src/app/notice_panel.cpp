@@ -5,6 +5,7 @@
 #include "app/ui_build.h"
 #include "data/data_manager.h"
 #include "locale_audio/texts.h"
+#include "platform/log.h"
 #include "platform/ui/ui.h"
 
 namespace hexpop {
@@ -17,6 +18,13 @@ NoticeState& Notice() {
 void ShowNotice(const std::string& text, std::function<void()> then) {
   Notice().text = text;
   Notice().then = std::move(then);
+  // A notice already on top is not opened again by the stack: it takes the new message in place,
+  // or the message would be lost and its follow-up run by whichever notice opens next.
+  if (auto* open = dynamic_cast<NoticePanel*>(UI::Instance().TopPanel())) {
+    eng::Log::Info("notice \"" + open->shownText() + "\" replaced by \"" + text + "\"");
+    open->InitUI();
+    return;
+  }
   UI::Instance().OpenPanel(UIPanelType::NoticePanel);
 }
 

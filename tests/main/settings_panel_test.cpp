@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/host_bridge.h"
+#include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -203,6 +204,42 @@ TEST_F(SettingsOnTheMap, AVideoThatIsNotReadySaysSoInTheNumberedNotice) {
   EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText3"));
   EXPECT_EQ(TextOf(Find("bg/Title")), "Внимание");
   EXPECT_EQ(TextOf(Find("bg/CloseButton/Text")), "ОК");
+}
+
+// The host's notices: no video to show, and the four cloud results, each its own message; a
+// result that arrives over another notice waits for it, at most 5.5 s.
+TEST_F(SettingsOnTheMap, HostNoticesShowTheirNumberedMessage) {
+  struct Case {
+    const char* name;
+    const char* arg;
+    const char* text;  // nullptr: nothing shown
+  };
+  for (const Case c : {Case{"adreturn0", "", "NoticeText3"}, Case{"firebasereturn", "1", "NoticeText5"},
+                       Case{"firebasereturn", "2", "NoticeText6"}, Case{"firebasereturn", "3", "NoticeText8"},
+                       Case{"firebasereturn", "4", "NoticeText9"}, Case{"firebasereturn", "5", nullptr},
+                       Case{"firebasereturn", "x", nullptr}}) {
+    SCOPED_TRACE(std::string(c.name) + "(" + c.arg + ")");
+    HostBridge::Instance().Route(c.name, c.arg);
+    Frames(60);
+    if (!c.text) {
+      EXPECT_EQ(Top(), UIPanelType::NONE);
+      continue;
+    }
+    ASSERT_EQ(Top(), UIPanelType::NoticePanel);
+    EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage(c.text));
+    UI::Instance().ClosePanel();
+    Frames(60);
+  }
+}
+
+TEST_F(SettingsOnTheMap, ACloudResultWaitsForTheOpenNoticeButNotForEver) {
+  ShowNumberedNotice(4);
+  Frames(40);
+  HostBridge::Instance().Route("firebasereturn", "1");
+  Frames(4 * 60);
+  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText4")) << "the open notice is not covered at once";
+  Frames(2 * 60);
+  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText5")) << "after 5.5 s it shows regardless";
 }
 
 }  // namespace
