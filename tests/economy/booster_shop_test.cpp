@@ -361,14 +361,15 @@ TEST_F(BoosterShopWiring, ABucketThatFilledWhileTheOfferWasUpIsSoldNothing) {
   EXPECT_EQ(UI::Instance().GetPanelCount(), 0);
 }
 
-TEST_F(BoosterShopWiring, WhileABucketsBoosterCantBeLoadedItsChargeIsNotSold) {
+// Once the level is won no booster can be used, so an empty bucket offers no charge to buy.
+TEST_F(BoosterShopWiring, AfterTheWinAnEmptyBucketSellsNothing) {
   GameContext* ctx = OpenLevel(12);
   ASSERT_NE(ctx, nullptr);
-  if (!ctx->shotSeams.bucketBoosterUsable.off()) GTEST_SKIP() << "this edition loads bucket boosters";
   SetCurrency(false, 500);
+  ctx->levelWon = true;
   BucketAt(*ctx, 2)->tapArea->GetComponent<BucketTap>()->Tap();
   Frames(30);
-  EXPECT_EQ(TopPanel(), UIPanelType::NoticePanel);
+  EXPECT_EQ(TopPanel(), UIPanelType::NONE);
   EXPECT_EQ(Diamonds(), 500);
 }
 
