@@ -88,9 +88,27 @@ std::string Schema() {
          std::to_string(kSchemaVersion) + ";";
 }
 
+// Every statement the store runs is fixed and tested, so a plain SQL error on one of them means
+// the file is not what this game wrote (an unknown schema format in its header, a table the
+// statements don't fit): damage, like a malformed page. Locks, rights, a full disk and I/O errors
+// are not: the file may be healthy and is never moved for them.
 bool IsDamageCode(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT || primary == SQLITE_ERROR;
+}
+
+SqlitePrefs::WriteProblem ProblemOf(int rc) {
+  using P = SqlitePrefs::WriteProblem;
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return P::ReadOnly;
+    case SQLITE_FULL: return P::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return P::Locked;
+    default: return P::Other;
+  }
 }
 
 std::string UtcStamp() {
@@ -152,6 +170,7 @@ SqlitePrefs::SqlitePrefs(const fs::path& folder, std::string file_name) : path_(
     // are still read, kept in memory, and every commit tries again to reach the disk.
     if (!FileHasData(path_) || !LoadReadOnly()) throw std::runtime_error(e.what());
     failing_ = true;
+    problem_ = ProblemOf(last_open_code_);
     Log::Error(std::string(e.what()) + "; read the stored values, new ones are kept in memory until it can be written");
   }
 }
@@ -196,6 +215,7 @@ std::optional<std::string> SqlitePrefs::Open(bool load) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     CloseDb();
     if (IsDamageCode(rc)) return msg;
+    last_open_code_ = rc;
     throw OpenFailure("can't open preferences file \"" + path_.string() + "\": " + msg);
   }
   sqlite3_extended_result_codes(db_, 1);
@@ -208,6 +228,7 @@ std::optional<std::string> SqlitePrefs::Open(bool load) {
     std::string msg = what + ": " + sqlite3_errmsg(db_);
     CloseDb();
     if (IsDamageCode(code)) return msg;
+    last_open_code_ = code;
     throw OpenFailure("can't open preferences file \"" + path_.string() + "\": " + msg);
   };
 
@@ -417,6 +438,7 @@ void SqlitePrefs::Commit() {
   if (dirty_.empty()) return;
   std::string err;
   bool ok = true;
+  int code = 0;
   if (!db_) {
     // Opened read-only: try the file for writing again, keeping what is in memory.
     try {
@@ -427,6 +449,7 @@ void SqlitePrefs::Commit() {
     } catch (const std::exception& e) {
       ok = false;
       err = e.what();
+      code = last_open_code_;
     }
   }
   if (ok) ok = Exec("BEGIN IMMEDIATE", &err);
@@ -451,12 +474,15 @@ void SqlitePrefs::Commit() {
     if (rc != SQLITE_DONE) {
       ok = false;
       err = sqlite3_errmsg(db_);
+      code = sqlite3_extended_errcode(db_);
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
   }
   if (ok && !Exec("COMMIT", &err)) ok = false;
   if (!ok) {
+    if (code == 0 && db_) code = sqlite3_extended_errcode(db_);
+    problem_ = ProblemOf(code);
     if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     if (!failing_)
       Log::Error("Could not store preference value: " + err + " (" + path_.string() + "); kept in memory, retrying");

@@ -231,6 +231,7 @@ TEST_F(SqlitePrefsTest, AFailingCommitIsLoggedOnceKeepsValuesAndIsRetried) {
   p.SetString("box", "open");
   for (int frame = 0; frame < 5; ++frame) p.Commit();
   EXPECT_TRUE(p.commitFailing());
+  EXPECT_EQ(p.writeProblem(), SqlitePrefs::WriteProblem::Locked);
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find("Could not store preference value"), std::string::npos) << log.errors[0];
   EXPECT_NE(log.errors[0].find(file().string()), std::string::npos) << log.errors[0];
@@ -240,6 +241,7 @@ TEST_F(SqlitePrefsTest, AFailingCommitIsLoggedOnceKeepsValuesAndIsRetried) {
   ASSERT_TRUE(other.Exec("ROLLBACK"));
   p.Commit();
   EXPECT_FALSE(p.commitFailing());
+  EXPECT_EQ(p.writeProblem(), SqlitePrefs::WriteProblem::None);
   EXPECT_EQ(p.pendingWrites(), 0u);
   EXPECT_EQ(other.Value("stars"), "2");
   EXPECT_EQ(other.Value("box"), "open");
@@ -285,6 +287,7 @@ TEST_F(SqlitePrefsTest, AReadOnlyFolderKeepsValuesInMemoryUntilItCanBeWritten) {
       for (int frame = 0; frame < 3; ++frame) p.Commit();
       EXPECT_EQ(p.GetInt("level"), 5);
       EXPECT_TRUE(p.commitFailing());
+      EXPECT_EQ(p.writeProblem(), SqlitePrefs::WriteProblem::ReadOnly);
       EXPECT_EQ(log.errors.size(), 1u) << "one report, not one per frame";
       EXPECT_TRUE(p.recoveredFromCorruption().empty()) << "an unwritable file is not a damaged one";
 
@@ -371,6 +374,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string full = ValidStoreBytes(scratch, 400);
                                    for (size_t i = 4096; i < 4096 * 3 && i < full.size(); ++i)
                                      full[i] = static_cast<char>(0xA5);
+                                   return full;
+                                 }},
+                      // SQLite opens it and then refuses every statement ("unsupported file format").
+                      DamageCase{"UnknownSchemaFormat",
+                                 [](const fs::path& scratch) {
+                                   std::string full = ValidStoreBytes(scratch, 3);
+                                   full[47] = 5;
                                    return full;
                                  }},
                       DamageCase{"AnotherProgramsDatabase",
