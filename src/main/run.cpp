@@ -44,10 +44,20 @@ class AimHolder : public eng::Component {
 
 int ExitCode() { return eng::Log::Count(eng::LogLevel::Exception) > 0 ? 1 : 0; }
 
+// The data folder, or nothing when there is none to find (no --save, HOME nor XDG_DATA_HOME):
+// the run then goes on from memory, as the services already told the log.
+std::filesystem::path DataFolderOrNone(const Options& opts) {
+  if (!opts.save_dir.empty()) return opts.save_dir;
+  try {
+    return eng::DefaultDataFolder();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // Error reports queue in the data folder; they are sent only when the store names an address.
 void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
-  std::filesystem::path folder =
-      opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
+  std::filesystem::path folder = DataFolderOrNone(opts);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) folder.clear();
   std::string url = engine.prefs() ? engine.prefs()->GetString(ErrorLogUploader::kUrlSetting) : std::string{};
@@ -154,9 +164,9 @@ eng::SdlWindowOptions WindowOptions(const Options& opts) {
   if (opts.width > 0) wo.width = opts.width;
   if (opts.height > 0) wo.height = opts.height;
   wo.fullscreen = opts.fullscreen && !opts.windowed;
-  const std::filesystem::path data =
-      opts.save_dir.empty() ? eng::DefaultDataFolder() : std::filesystem::path(opts.save_dir);
-  wo.screenshot_dir = (data / "screenshots").string();
+  // Without a data folder the screenshot key has nowhere to write and does nothing.
+  if (const std::filesystem::path data = DataFolderOrNone(opts); !data.empty())
+    wo.screenshot_dir = (data / "screenshots").string();
   wo.capture_dir = opts.capture_dir;
   return wo;
 }
