@@ -26,7 +26,7 @@ void ResetAppState() {
   SceneManager::ResetForTests();
   UI::ResetForTests();
   LevelManager::Get().Reset();
-  Notice() = {};
+  Notice() = NoticeState{};
   ResetLeftOutForTests();
   ErrorLogUploader::Get().Reset();
   DataManager::ResetForTests();

@@ -1,4 +1,7 @@
 #include "app/application.h"
+#include "app/notice_panel.h"
+#include "app/panel_stack.h"
+#include "locale_audio/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -100,7 +103,36 @@ void Application::Start() {
   eng::StartRoutine(this, RunStartUp(), "IEInit");
 }
 
-void Application::Update() { ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime); }
+void Application::Update() {
+  ErrorLogUploader::Get().Pump(eng::Engine::Get().time().unscaledTime);
+  WatchSaving();
+}
+
+namespace {
+const char* SaveProblemText(SaveProblem p) {
+  switch (p) {
+    case SaveProblem::ReadOnly: return "SaveProblemReadOnly";
+    case SaveProblem::DiskFull: return "SaveProblemDiskFull";
+    case SaveProblem::Locked: return "SaveProblemLocked";
+    case SaveProblem::NoDataFolder: return "SaveProblemNoFolder";
+    default: return "SaveProblemOther";
+  }
+}
+}  // namespace
+
+void Application::WatchSaving() {
+  const SaveProblem now = CurrentSaveProblem();
+  if (now == SaveProblem::None) {
+    // Saved again: everything kept in memory reached the disk; a later failure is told again.
+    toldSaveProblem_ = false;
+    return;
+  }
+  // The texts (and the first scene's panel canvas) come with start-up.
+  if (toldSaveProblem_ || !DataManager::Instance().loaded() || !UI::Exists() || !UI::Instance().canvasObject()) return;
+  toldSaveProblem_ = true;
+  eng::Log::Warning(std::string("told the player progress is not being saved: ") + SaveProblemText(now));
+  ShowNotice(LocalisedText(SaveProblemText(now)));
+}
 
 eng::Routine Application::RunStartUp() {
   LevelManager::Get();  // lives constants live with the level record

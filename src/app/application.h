@@ -60,6 +60,9 @@ class Application : public eng::Component, public eng::SceneInstance<Application
  private:
   eng::Routine RunStartUp();
   void AddPlayMinutes();
+  // Tells the player, once each time it starts, that progress is not reaching the disk and why.
+  void WatchSaving();
+  bool toldSaveProblem_ = false;
   // Going to the background with lives missing (and no unlimited period): the host schedules a
   // notification for when they are full ("scheduleLocalNotification": seconds, text). Coming
   // back: the host clears the pending ones ("clearLocalNotifications").

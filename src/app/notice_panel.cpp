@@ -5,7 +5,6 @@
 #include "app/ui_build.h"
 #include "data/data_manager.h"
 #include "locale_audio/texts.h"
-#include "platform/log.h"
 #include "platform/ui/ui.h"
 
 namespace hexpop {
@@ -16,15 +15,14 @@ NoticeState& Notice() {
 }
 
 void ShowNotice(const std::string& text, std::function<void()> then) {
-  Notice().text = text;
-  Notice().then = std::move(then);
-  // A notice already on top is not opened again by the stack: it takes the new message in place,
-  // or the message would be lost and its follow-up run by whichever notice opens next.
-  if (auto* open = dynamic_cast<NoticePanel*>(UI::Instance().TopPanel())) {
-    eng::Log::Info("notice \"" + open->shownText() + "\" replaced by \"" + text + "\"");
-    open->InitUI();
+  // The stack opens a type once, so a notice asked for while one is up waits for it to go:
+  // never lost, never shown over the other's follow-up.
+  if (UI::Instance().LivePanel(UIPanelType::NoticePanel)) {
+    Notice().waiting.push_back({text, std::move(then)});
     return;
   }
+  Notice().text = text;
+  Notice().then = std::move(then);
   UI::Instance().OpenPanel(UIPanelType::NoticePanel);
 }
 
@@ -50,6 +48,11 @@ void NoticePanel::InitUI() {
 
 void NoticePanel::OnExit() {
   if (auto then = std::move(then_)) then();
+  std::deque<NoticeState::Waiting>& waiting = Notice().waiting;
+  if (waiting.empty() || !UI::Exists()) return;
+  NoticeState::Waiting next = std::move(waiting.front());
+  waiting.pop_front();
+  ShowNotice(next.text, std::move(next.then));
 }
 
 namespace {

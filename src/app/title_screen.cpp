@@ -79,8 +79,10 @@ void TitleScreen::Start() {
     op->allowSceneActivation = false;
     if (bar) bar->operation = op;
     // A save that could not be read was kept aside; the player hears of it once, before playing.
-    if (auto notice = TakeStoreRecoveryNotice()) {
-      ShowNotice(*notice);
+    if (auto keptAs = TakeKeptAsideSave()) {
+      std::string text = LocalisedText("SaveKeptAside");
+      if (const size_t at = text.find("A1"); at != std::string::npos) text.replace(at, 2, *keptAs);
+      ShowNotice(text);
       if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
     }
   } catch (const std::exception& e) {

@@ -20,7 +20,7 @@ eng::Prefs& Store() {
   return *fallback;
 }
 
-std::optional<std::string> TakeStoreRecoveryNotice() {
+std::optional<std::string> TakeKeptAsideSave() {
   auto* sql = dynamic_cast<eng::SqlitePrefs*>(&Store());
   if (!sql || sql->recoveredFromCorruption().empty()) return std::nullopt;
   // Once per damaged file: the fresh store remembers which one it has told about.
@@ -28,8 +28,32 @@ std::optional<std::string> TakeStoreRecoveryNotice() {
   constexpr const char* kTold = "DB_StoreRecoveryTold";
   if (GetKeyString(kTold, "") == aside) return std::nullopt;
   SetKeyString(kTold, aside);
-  return "Your saved game could not be read (" + sql->corruptionReason() + "). It was kept as " + aside +
-         " and a new game was started.";
+  eng::Log::Info("told the player the damaged save (" + sql->corruptionReason() + ") was kept as " + aside);
+  return aside;
+}
+
+namespace {
+bool& RunWithoutDataFolder() {
+  static bool without = false;
+  return without;
+}
+}  // namespace
+
+void SetRunWithoutDataFolder(bool withoutFolder) { RunWithoutDataFolder() = withoutFolder; }
+
+SaveProblem CurrentSaveProblem() {
+  if (RunWithoutDataFolder()) return SaveProblem::NoDataFolder;
+  auto* sql = dynamic_cast<eng::SqlitePrefs*>(&Store());
+  if (!sql) return SaveProblem::None;
+  using W = eng::SqlitePrefs::WriteProblem;
+  switch (sql->writeProblem()) {
+    case W::None: return SaveProblem::None;
+    case W::ReadOnly: return SaveProblem::ReadOnly;
+    case W::DiskFull: return SaveProblem::DiskFull;
+    case W::Locked: return SaveProblem::Locked;
+    case W::Other: return SaveProblem::Other;
+  }
+  return SaveProblem::Other;
 }
 
 std::string StoredName(std::string_view key) {

@@ -28,9 +28,15 @@ inline constexpr std::string_view kStorePrefix = "168";
 eng::Prefs& Store();
 std::string StoredName(std::string_view key);
 
-// When the store found at start-up was damaged and kept aside, the one message to show the
-// player (naming where the old file went); nothing on every later call, or when it was fine.
-std::optional<std::string> TakeStoreRecoveryNotice();
+// When the store found at start-up was damaged and kept aside: where the old file went (the
+// reason is logged), once per damaged file; nothing on every later call, or when it was fine.
+std::optional<std::string> TakeKeptAsideSave();
+
+// Why this run's progress is not reaching the disk, in terms a player can act on; None while it
+// is. A run the services could give no data folder is NoDataFolder throughout.
+enum class SaveProblem { None, ReadOnly, DiskFull, Locked, NoDataFolder, Other };
+SaveProblem CurrentSaveProblem();
+void SetRunWithoutDataFolder(bool withoutFolder);
 
 // ---- strict numbers ----
 std::optional<int64_t> ParseInt64Strict(std::string_view text);

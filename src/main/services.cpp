@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "data/store.h"
 #include "platform/engine.h"
 #include "platform/event_log_file.h"
 #include "platform/host.h"
@@ -33,6 +34,7 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
   if (!opts.save_dir.empty()) save = opts.save_dir;
   std::unique_ptr<eng::Prefs> prefs;
   std::filesystem::path folder;
+  SetRunWithoutDataFolder(false);
   // A picture or a run of frames is not play: without --save it leaves the player's profile as
   // it was (a game scene would spend a life, a panel would write its marks).
   const bool headless = opts.frames >= 0 || !opts.screenshot.empty();
@@ -53,6 +55,7 @@ bool SetUpServices(eng::Engine& engine, const Options& opts) {
       eng::Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this run");
       prefs = std::make_unique<eng::MemoryPrefs>();
       folder.clear();
+      SetRunWithoutDataFolder(true);
     }
   }
   engine.SetPrefs(std::move(prefs));

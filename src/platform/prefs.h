@@ -103,6 +103,9 @@ class SqlitePrefs final : public MemoryPrefs {
   const std::string& corruptionReason() const { return corruption_reason_; }
   // True while the file can't be written: the last commit failed, or it was opened read-only.
   bool commitFailing() const { return failing_; }
+  // Why, in the terms a player can act on; None while commits reach the disk.
+  enum class WriteProblem { None, ReadOnly, DiskFull, Locked, Other };
+  WriteProblem writeProblem() const { return failing_ ? problem_ : WriteProblem::None; }
   size_t pendingWrites() const { return dirty_.size(); }
 
  private:
@@ -127,6 +130,8 @@ class SqlitePrefs final : public MemoryPrefs {
   // Keys written since the last successful commit: the value to store, or nothing to delete.
   std::map<std::string, std::optional<PrefValue>, std::less<>> dirty_;
   bool failing_ = false;
+  WriteProblem problem_ = WriteProblem::None;
+  int last_open_code_ = 0;  // the SQLite code of the last open that threw OpenFailure
 };
 
 }  // namespace eng

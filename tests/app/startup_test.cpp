@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "app/panel_stack.h"
 #include "app_fixture.h"
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "locale_audio/texts.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -417,6 +420,43 @@ TEST(StartUpWithTheData, TablesLoadAndTheProfileDecidesTheLevel) {
   SceneManager::Instance().ChangeScene(SceneKind::MapScene);
   EXPECT_EQ(hexpop::LevelManager::Get().selectedLevel, 37);
   EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Progress that can't reach the disk (another copy of the game holds the save) is kept, the
+// player is told once and why, and everything is on disk as soon as the lock goes.
+TEST(StartUp, ProgressThatCannotBeSavedIsToldOnceAndSavedWhenItCan) {
+  testing_support::TempDir save;
+  GameRun run(save.path());
+  run.Start();
+  ASSERT_TRUE(run.Until([&] { return hexpop::DataManager::Instance().loaded(); }));
+  run.Frames(5);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((save.path() / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store::SetInt("DB_GOLD", 77);
+  ASSERT_TRUE(run.Until([] { return hexpop::UI::Instance().GetPanelCount() > 0; }, 120));
+  run.Frames(2);
+  auto* notice = dynamic_cast<hexpop::NoticePanel*>(hexpop::UI::Instance().TopPanel());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->shownText(), hexpop::GetLanguage("SaveProblemLocked"));
+  hexpop::UI::Instance().ClosePanel();
+  store::SetInt("DB_GOLD", 78);
+  run.Frames(120);
+  EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0) << "told once, not every frame";
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  run.Frames(2);
+  EXPECT_EQ(hexpop::CurrentSaveProblem(), hexpop::SaveProblem::None);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = '168DB_GOLD'", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 78);
+  sqlite3_finalize(st);
+  sqlite3_close(other);
 }
 
 }  // namespace

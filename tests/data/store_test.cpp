@@ -111,10 +111,10 @@ TEST(StoreRecovery, ADamagedStoreIsReportedOnceAndNothingIsWiped) {
   {
     eng::Engine engine;
     engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
-    auto notice = TakeStoreRecoveryNotice();
+    auto notice = TakeKeptAsideSave();
     ASSERT_TRUE(notice);
     EXPECT_NE(notice->find("prefs.db.corrupt-"), std::string::npos) << *notice;
-    EXPECT_FALSE(TakeStoreRecoveryNotice()) << "said once";
+    EXPECT_FALSE(TakeKeptAsideSave()) << "said once";
     engine.Tick(1.0 / 60);
   }
   int kept = 0;
@@ -126,6 +126,6 @@ TEST(StoreRecovery, ADamagedStoreIsReportedOnceAndNothingIsWiped) {
   EXPECT_EQ(kept, 1);
   eng::Engine engine;
   engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
-  EXPECT_FALSE(TakeStoreRecoveryNotice()) << "a healthy store has nothing to tell";
+  EXPECT_FALSE(TakeKeptAsideSave()) << "a healthy store has nothing to tell";
   data_test::ResetSingletons();
 }

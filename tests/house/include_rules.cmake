@@ -25,6 +25,7 @@
 # Outside src/platform/: the engine's own tests and benchmarks that use a library directly.
 set(kEngineLibraryUsers
   "tests/platform/prefs_test.cpp"      # opens the preferences database with SQLite, as another process would
+  "tests/app/startup_test.cpp"         # holds the save's lock as another copy of the game would
   "tests/render/picture_load_test.cpp" # writes the pictures the loader reads, with SDL_image
   "tests/render/render_fixture.cpp"    # saves a frame as PNG with SDL_image for a failing pixel test
   "tests/render/sdl_backend_test.cpp"  # feeds SDL events to the window back end and reads SDL's state

@@ -232,14 +232,17 @@ TEST_F(SettingsOnTheMap, HostNoticesShowTheirNumberedMessage) {
   }
 }
 
-TEST_F(SettingsOnTheMap, ACloudResultWaitsForTheOpenNoticeButNotForEver) {
+// A cloud result that arrives over another notice shows after it: neither message is lost.
+TEST_F(SettingsOnTheMap, ACloudResultOverAnotherNoticeShowsAfterIt) {
   ShowNumberedNotice(4);
   Frames(40);
   HostBridge::Instance().Route("firebasereturn", "1");
-  Frames(4 * 60);
-  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText4")) << "the open notice is not covered at once";
-  Frames(2 * 60);
-  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText5")) << "after 5.5 s it shows regardless";
+  Frames(8 * 60);
+  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText4")) << "the open notice is not covered";
+  UI::Instance().ClosePanel();
+  Frames(60);
+  ASSERT_EQ(Top(), UIPanelType::NoticePanel);
+  EXPECT_EQ(TextOf(Find("NoticeText")), GetLanguage("NoticeText5"));
 }
 
 }  // namespace
