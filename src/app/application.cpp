@@ -128,7 +128,7 @@ void Application::WatchSaving() {
     return;
   }
   // The texts (and the first scene's panel canvas) come with start-up.
-  if (toldSaveProblem_ || !DataManager::Instance().loaded() || !UI::Exists() || !UI::Instance().canvasObject()) return;
+  if (toldSaveProblem_ || !DataManager::Instance().loaded() || !UI::Instance().canvasObject()) return;
   toldSaveProblem_ = true;
   eng::Log::Warning(std::string("told the player progress is not being saved: ") + SaveProblemText(now));
   ShowNotice(LocalisedText(SaveProblemText(now)));

@@ -58,14 +58,17 @@ void NoticePanel::OnExit() {
 namespace {
 
 void BuildNotice(eng::GameObject* root, NoticePanel* panel) {
-  auto* bg = eng::CreateUiObject("bg", root, {580, 400});
+  auto* bg = eng::CreateUiObject("bg", root, {580, 460});
   AddSliced(bg, "Img/ui/panel_main");
-  auto* title = AddLabel(bg, "Title", "", {460, 54}, 40, {0, 150});
+  auto* title = AddLabel(bg, "Title", "", {460, 54}, 40, {0, 180});
   title->color = eng::Color::Hex(0x5A2A00);
-  auto* text = AddLabel(bg, "NoticeText", "", {480, 160}, 32, {0, 30});
+  // Room for the longest messages (the save problems) in every language; a longer one shrinks.
+  auto* text = AddLabel(bg, "NoticeText", "", {500, 230}, 32, {0, 35});
   text->color = eng::Color::Hex(0x5A2A00);
+  text->bestFit = true;
+  text->minFontSize = 22;
   auto* close = eng::CreateUiObject("CloseButton", bg, {200, 84});
-  close->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -105});
+  close->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -140});
   AddSliced(close, "Img/ui/btn_green");
   auto* ok = AddLabel(close, "Text", "OK", {160, 60}, 34);
   ok->SetOutline(eng::Color::Hex(0x203010), 2);

@@ -78,12 +78,14 @@ void TitleScreen::Start() {
     auto op = eng::Engine::Get().LoadSceneAsync(*name);
     op->allowSceneActivation = false;
     if (bar) bar->operation = op;
+    // A message on the title (a save kept aside, progress that can't be saved) is read before
+    // the game moves on.
+    if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
     // A save that could not be read was kept aside; the player hears of it once, before playing.
     if (auto keptAs = TakeKeptAsideSave()) {
       std::string text = LocalisedText("SaveKeptAside");
       if (const size_t at = text.find("A1"); at != std::string::npos) text.replace(at, 2, *keptAs);
       ShowNotice(text);
-      if (bar) bar->holdActivation = [] { return UI::Instance().GetPanelCount() > 0; };
     }
   } catch (const std::exception& e) {
     eng::Log::Warning(std::string("first scene: ") + e.what());
