@@ -7,6 +7,7 @@
 #include "app/edition.h"
 #include "app/gallery_scene.h"
 #include "app/host_bridge.h"
+#include "app/level_load_error.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/data_manager.h"
@@ -105,6 +106,9 @@ void ConnectGameScene(GameContext& ctx) {
   ConnectToShotLayer(ctx);
   ConnectToPlayScreen(ctx);
   ConnectToResults(ctx, kBoosterTipEdition);
+  ctx.boardSeams.levelLoadFailed = [](eng::GameObject* root, int level, const std::string& error) {
+    ShowLevelLoadError(root, level, error);
+  };
   ctx.playSeams.text = [](std::string_view key) { return LocalisedText(key); };
   ctx.playSeams.followLanguage = [](eng::Label& label, std::string_view key, bool styled) {
     SetLanguageFont(label, key, {}, styled);
