@@ -131,10 +131,12 @@ bool GrantBossReward(std::vector<BossPrize>& prizes) {
   if (!granted) {
     eng::Log::Warning("boss level attempt " + std::to_string(attempt) +
                       ": its reward was granted before; nothing granted again");
-    prizes = PrizesFromText(GetKeyString(kBossRewardPrizesKey));
+    prizes = GrantedBossPrizes();
   }
   return granted;
 }
+
+std::vector<BossPrize> GrantedBossPrizes() { return PrizesFromText(GetKeyString(kBossRewardPrizesKey)); }
 
 void BossResultDialog::Start() {
   GameObject* root = gameObject();

@@ -37,6 +37,9 @@ std::vector<BossPrize> DrawBossPrizes(const eng::TextTable& table, eng::Random& 
 // `prizes` with what the first call granted, so the dialog shows what the player has.
 bool GrantBossReward(std::vector<BossPrize>& prizes);
 
+// What the last granted boss reward gave (kBossRewardPrizesKey).
+std::vector<BossPrize> GrantedBossPrizes();
+
 // The dialog over the won boss level: the prizes as icons and counts, and a button that goes
 // back the way a boss level leaves.
 class BossResultDialog : public eng::Component {
