@@ -745,9 +745,9 @@ void MapUI::ThankForRating() {
     // The thanks and the mark that they were given reach the disk together.
     StoreTransaction thanks;
     SetKeyInt("DB_bHaoping", 2);
-    GrantReward(8, 2, nullptr, false, "haoping", "def");
-    GrantReward(1, 30, nullptr, false, "haoping", "def");
-    GrantReward(2, 2500, nullptr, false, "haoping", "def");
+    GrantReward(8, 2, nullptr, false, "free", "haoping");
+    GrantReward(1, 30, nullptr, false, "free", "haoping");
+    GrantReward(2, 2500, nullptr, false, "free", "haoping");
   }
   ShowLives();
   ShowCurrencies();

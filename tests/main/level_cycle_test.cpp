@@ -98,3 +98,21 @@ TEST_F(LevelCycle, PlayAgainAndRestartOfferTheSameLevelOnItsMap) {
 }
 
 }  // namespace
+
+// On the way to level 5 the star rewards come up once; closing them opens level 5's pre-play
+// panel.
+TEST_F(LevelCycle, TheStarRewardsOnTheWayToLevelFiveLeadToItsPrePlayPanel) {
+  SetKeyInt("DB_iNowPassLevelID", 4);
+  UserManager::Instance().LoadProgress();
+  UserManager::Instance().newLevelOpened = true;
+  LevelManager::Get().selectedLevel = 4;
+  CurrentRun().mapVisited = true;
+  engine.LoadSceneNow(kMapSceneName);
+  for (int i = 0; i < 600 && UI::Instance().GetTopPanelType() != UIPanelType::StarRewards; ++i) Frames(1);
+  ASSERT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::StarRewards);
+  Frames(60);
+  UI::Instance().TopPanel()->OnCloseButton();
+  for (int i = 0; i < 120 && UI::Instance().GetTopPanelType() != UIPanelType::PrePlay; ++i) Frames(1);
+  EXPECT_EQ(UI::Instance().GetTopPanelType(), UIPanelType::PrePlay);
+  EXPECT_EQ(LevelManager::Get().selectedLevel, 5);
+}
