@@ -508,6 +508,10 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   };
   tick();
   for (; open && run.frames < cfg.frameCap; tick()) {
+    if (cfg.stop && cfg.stop()) {
+      run.restarted = true;
+      break;
+    }
     const std::optional<Outcome> told = ReadOutcome();
     if (told) {
       last = *told;
@@ -664,25 +668,32 @@ std::string FormatRun(const LevelRun& r, bool json) {
     j["frames"] = r.frames;
     if (r.capped) j["capped"] = true;
     if (r.closed) j["closed"] = true;
+    if (r.restarted) j["restarted"] = true;
     j["wall_ms"] = Round1(r.wallMs);
     return j.dump();
   }
   std::ostringstream s;
-  s << "level " << r.level << ": " << (r.won ? "won" : "lost") << " shots " << r.shots << "/" << r.budget << " score "
-    << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "")
-    << (r.closed ? " (window closed)" : "") << " wall " << Fixed(r.wallMs / 1000, 2) << "s";
+  s << "level " << r.level << ": "
+    << (r.restarted ? "restarted"
+        : r.won     ? "won"
+                    : "lost")
+    << " shots " << r.shots << "/" << r.budget << " score " << r.score << " stars " << r.stars << " frames " << r.frames
+    << (r.capped ? " (frame cap)" : "") << (r.closed ? " (window closed)" : "") << " wall " << Fixed(r.wallMs / 1000, 2)
+    << "s";
   return s.str();
 }
 
 std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool json) {
   long frames = 0;
   int won = 0;
+  int played = 0;
   for (const LevelRun& r : runs) {
     frames += r.frames;
     won += r.won ? 1 : 0;
+    // A level left on purpose is played again: it counts once, in its replay.
+    played += r.restarted ? 0 : 1;
   }
   const double fps = wallMs > 0 ? frames / (wallMs / 1000) : 0;
-  const int played = static_cast<int>(runs.size());
   if (json) {
     nlohmann::ordered_json j;
     j["summary"] = true;

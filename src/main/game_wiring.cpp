@@ -50,13 +50,6 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      // A won boss level still leads back to the map, after the notice.
-      {{"play.bossReward", F::BossReward},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.bossReward.Off(why, [] {
-           NotInThisVersion(Feature::BossReward, [] { SceneManager::Instance().ChangeScene(SceneKind::MapScene); });
-         });
-       }},
       // Without the lessons every shot may go.
       {{"shot.tutorialAllowsShot", F::Tutorial},
        [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},

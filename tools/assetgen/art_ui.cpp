@@ -765,13 +765,19 @@ void RegisterUi() {
       ShotChangeBubble(p.c, plus != 0);
       o.Png(plus ? "Img/bubble_add3_3" : "Img/bubble_minus3_3", p.img);
     }
-    for (int k = 1; k <= 2; ++k) {
+    // The goal icons: small elves, big elves, the winged elf, the boss.
+    for (int k = 1; k <= 4; ++k) {
       Pic p(64, 64);
-      RoundBadge(p.c, {32, 32}, 28, k == 1 ? Rgb(0x9FE8C8) : Rgb(0xFFD59A));
+      static const uint32_t kBadge[] = {0x9FE8C8, 0xFFD59A, 0xBFE0FF, 0xF0B0B0};
+      RoundBadge(p.c, {32, 32}, 28, Rgb(kBadge[k - 1]));
       if (k == 1)
         DrawSmallElf(p.c, {32, 32}, 1.5f);
-      else
+      else if (k == 2)
         DrawBigElf(p.c, {32, 33}, 0.95f);
+      else if (k == 3)
+        DrawFlyElf(p.c, {32, 32}, 0.9f);
+      else
+        DrawBoss(p.c, {33, 35}, 0.7f);
       o.Png("Img/gameui/game_icon_elf_" + std::to_string(k), p.img);
     }
   });
