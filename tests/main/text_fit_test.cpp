@@ -1,9 +1,11 @@
 // Every text of the map, the play screen and every panel they open fits its box in every
-// language: no line below the box, no word wider than it, no best-fit text shrunk past reading.
+// language: no line below the box, no word wider than it, no best-fit text shrunk past reading,
+// no text running into the one beside it.
 // The screens are the shipped ones, built by the game's own wiring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,17 +70,48 @@ std::string TextIdOf(const eng::Label& label) {
   return "(built from several ids)";
 }
 
+// Where the label's laid-out text lies on the canvas (after Misfit laid it out in its rect).
+eng::Rect InkOnCanvas(const eng::Label& label) {
+  const eng::Rect r = eng::UiLocalRect(label.gameObject());
+  const float w = label.layout().width, h = label.layout().height;
+  const int column = static_cast<int>(label.alignment) % 3, row = static_cast<int>(label.alignment) / 3;
+  const float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+  const float y = row == 0 ? r.y + r.h - h : row == 1 ? r.y + (r.h - h) / 2 : r.y;
+  const auto* rt = label.gameObject()->GetComponent<eng::RectTransform>();
+  if (!rt) return {x, y, w, h};
+  const eng::Vec2 a = rt->LocalToCanvasPoint({x, y}), b = rt->LocalToCanvasPoint({x + w, y + h});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// Two texts side by side on one line (a caption and its number, say) whose ink runs into each
+// other. Texts stacked one above the other are left alone: their line boxes carry the fonts'
+// padding, which may overlap without the letters touching.
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+  constexpr float kTouch = 3;
+  const float across = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const bool oneLine = std::fabs(a.Center().y - b.Center().y) < std::min(a.h, b.h) / 2;
+  return oneLine && across > kTouch;
+}
+
 void CheckLabelsUnder(eng::GameObject* root, const std::string& screen, LanguageType lang,
                       std::vector<std::string>& problems) {
-  std::vector<eng::Label*> labels;
+  std::vector<eng::Label*> labels, shown;
   root->GetComponentsInChildren(labels, false);
+  const std::string where = std::string(LanguageName(lang)) + " " + screen + " ";
+  auto name = [](const eng::Label* l) {
+    return PathOf(l->gameObject()) + " [" + TextIdOf(*l) + "] \"" + l->text + "\"";
+  };
   for (eng::Label* l : labels) {
     if (!l->gameObject()->activeInHierarchy() || l->text.empty()) continue;
     const std::string why = Misfit(*l);
-    if (!why.empty())
-      problems.push_back(std::string(LanguageName(lang)) + " " + screen + " " + PathOf(l->gameObject()) + " [" +
-                         TextIdOf(*l) + "] \"" + l->text + "\": " + why);
+    if (!why.empty()) problems.push_back(where + name(l) + ": " + why);
+    shown.push_back(l);
   }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (shown[i]->gameObject()->parent() == shown[j]->gameObject()->parent() &&
+          Overlap(InkOnCanvas(*shown[i]), InkOnCanvas(*shown[j])))
+        problems.push_back(where + name(shown[i]) + " runs into " + name(shown[j]));
 }
 
 void Tick(eng::Engine& e, int frames) {
