@@ -1,6 +1,6 @@
 // Every text of the map, the play screen and every panel they open fits its box in every
 // language: no line below the box, no word wider than it, no best-fit text shrunk past reading,
-// no text running into the one beside it.
+// no text running into the one beside it, no letter its font cannot draw.
 // The screens are the shipped ones, built by the game's own wiring.
 #include <gtest/gtest.h>
 
@@ -48,6 +48,8 @@ std::string Misfit(eng::Label& label) {
   const eng::TextLayout& l = label.layout();
   if (l.lines.empty()) return {};
   const float line = l.height / static_cast<float>(l.lines.size());
+  if (const std::u32string missing = eng::MissingGlyphs(l); !missing.empty())
+    return "the font has no \"" + eng::U32ToUtf8(missing) + "\"";
   if (l.overflowsWidth || l.wordsCut) return "a word is wider than the box";
   if (!label.wrap && l.width > r.w + 0.5f)
     return "one line " + std::to_string(static_cast<int>(l.width)) + " px wide in a box of " +
