@@ -48,8 +48,10 @@ GameObject* TopBar::Build(GameObject* canvas, ObjectiveTracker* tracker) {
 
   // Level and score.
   GameObject* mid = Ui("score", canvas, {360, 140}, {0.5f, 1}, {-4, -72});
-  eng::Label* lt = MakeLabel(mid, "LEVELTEXT", "LEVEL", {120, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
-  Rect(lt->gameObject())->SetAnchoredPosition({-30, 50});
+  // The caption ends just left of the number, whatever its language's length ("Уровень").
+  eng::Label* lt = MakeLabel(mid, "LEVELTEXT", "LEVEL", {150, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
+  Rect(lt->gameObject())->SetAnchoredPosition({-59, 50});
+  lt->alignment = eng::TextAlign::MiddleRight;
   eng::Label* ln = MakeLabel(mid, "LEVELNBTEXT", "1", {90, 32}, 28, Color::Hex(0xFFFFFF), Color::Hex(0xBFE8FF), 2);
   Rect(ln->gameObject())->SetAnchoredPosition({68, 50});
   ln->alignment = eng::TextAlign::MiddleLeft;
