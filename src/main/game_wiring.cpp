@@ -29,6 +29,7 @@
 #include "shot/resolution.h"
 #include "shot/shot_scene.h"
 #include "shot/shot_wiring.h"
+#include "tutorial/tutorial_scene.h"
 
 namespace hexpop {
 
@@ -56,11 +57,6 @@ const std::vector<LeftOut>& LeftOutSeams() {
            NotInThisVersion(Feature::BossReward, [] { SceneManager::Instance().ChangeScene(SceneKind::MapScene); });
          });
        }},
-      // Without the lessons every shot may go.
-      {{"shot.tutorialAllowsShot", F::Tutorial},
-       [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
-      {{"shot.tutorialBoosterReady", F::Tutorial}, nullptr},
-      {{"shot.tutorialBoosterUsed", F::Tutorial}, nullptr},
       // Without the tip the win goes on at once.
       {{"play.boosterTip", F::BoosterTip},
        [](GameContext& c, const std::string& why) {
@@ -155,6 +151,8 @@ void ConnectGameScene(GameContext& ctx) {
       if (scene && scene->boosterColumn) scene->boosterColumn->RefreshCounts();
     });
   };
+  // Last: the lessons listen after the play screen to the shots, swaps and bucket taps.
+  ConnectTutorial(ctx);
 }
 
 void ConnectRunSeams() {
@@ -183,6 +181,7 @@ GameSceneRecipe ShippedGameScene() {
   });
   recipe.Add<PlayContext>("hud", [](eng::GameObject* root, PlayContext& ctx) { BuildPlayScreen(root, ctx); });
   recipe.Add<GameContext>("results", [](eng::GameObject* root, GameContext& ctx) { BuildResultFlows(root, ctx); });
+  recipe.Add<PlayContext>("tutorial", [](eng::GameObject* root, PlayContext& ctx) { BuildTutorial(root, ctx); });
   return recipe;
 }
 
@@ -190,6 +189,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine, ShippedGameScene());
   RegisterResultFlows(engine);
+  RegisterGuidePanels();
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectRunSeams();
