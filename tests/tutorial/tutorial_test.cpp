@@ -21,6 +21,7 @@
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "economy/booster_inventory.h"
+#include "main/bot.h"
 #include "main/game_wiring.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -363,6 +364,26 @@ TEST_F(Lessons, TheBossHintIsShownOnceAcrossARestart) {
   EXPECT_FALSE(Up(UIPanelType::GuideMinPanel)) << "the store on disk remembers the hint";
   EXPECT_TRUE(Lesson().shootingAllowed());
   EXPECT_EQ(GetKeyInt(Tutorial::kBossHintKey, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The bot as a player: it puts the big panel away and does what a held shot waits for, so the
+// lessons that hold the shot end at their last step and their levels are played out.
+TEST_F(Lessons, TheBotFollowsTheLessonsThatHoldTheShot) {
+  const std::pair<int, int> levels[] = {{3, 2}, {14, 3}, {27, 4}, {44, 5}, {80001, 1}};
+  for (const auto& [level, lastStep] : levels) {
+    SCOPED_TRACE(level);
+    bot::BotConfig cfg;
+    cfg.frameCap = 60L * 60 * 5;
+    const bot::LevelRun run = bot::PlayLevel(*engine, level, cfg);
+    EXPECT_FALSE(run.capped) << "frames " << run.frames;
+    EXPECT_GT(run.shots, 0);
+    ASSERT_NE(TutorialScene::Current(), nullptr);
+    EXPECT_GE(TutorialScene::Current()->tutorial().step(), lastStep);
+  }
 }
 
 }  // namespace
