@@ -26,27 +26,8 @@ int BoosterLessonKind(int level) {
 
 }  // namespace
 
-bool Tutorial::HasLesson(int level) {
-  switch (level) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 11:
-    case 12:
-    case 14:
-    case 24:
-    case 25:
-    case 27:
-    case 41:
-    case 44: return true;
-    default: return BigPanelOnly(level) || BoosterLessonKind(level) != 0;
-  }
-}
-
-void Tutorial::Begin() {
+void Tutorial::Begin(int level) {
+  level_ = level;
   step_ = 1;
   Run();
 }

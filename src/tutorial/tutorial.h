@@ -42,11 +42,9 @@ class Tutorial {
 
   Tutorial(TutorialStage& stage, int level) : stage_(stage), level_(level) {}
 
-  // Whether `level` has a lesson (challenge and boss stages never do).
-  static bool HasLesson(int level);
-
-  // The level has begun (the ready banner closed): the lesson starts at step 1.
-  void Begin();
+  // The level has begun (the ready banner closed): the lesson of `level` (the one now loaded)
+  // starts at step 1.
+  void Begin(int level);
   // Runs the current step of the lesson, then the first-boss hint check.
   void Run();
 

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "board/level_manager.h"
 #include "play/play_context.h"
 #include "tutorial/guide_panels.h"
 #include "tutorial/tutorial_scene.h"
@@ -38,7 +39,7 @@ void ConnectTutorial(PlayContext& ctx) {
     if (Tutorial* t = TutorialOf(ctx)) t->BucketUsed();
   };
   ctx.playSeams.levelBegun = [&ctx] {
-    if (Tutorial* t = TutorialOf(ctx)) t->Begin();
+    if (Tutorial* t = TutorialOf(ctx)) t->Begin(LevelManager::Get().selectedLevel);
   };
   ctx.playSeams.boosterButtonPressed = [&ctx](int) {
     if (Tutorial* t = TutorialOf(ctx)) t->BoosterButtonPressed();

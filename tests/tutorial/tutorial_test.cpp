@@ -301,6 +301,25 @@ TEST_F(Lessons, AShotUnderTheSmallPanelPutsItAway) {
   EXPECT_FALSE(Up(UIPanelType::GuideMinPanel));
 }
 
+TEST_F(Lessons, LevelFivesHintChangesWithItsStep) {
+  Play(5);
+  auto small = [] { return dynamic_cast<GuideSmallPanel*>(UI::Instance().LivePanel(UIPanelType::GuideMinPanel)); };
+  ASSERT_NE(small(), nullptr);
+  EXPECT_EQ(small()->shownKey(), "GuideMin1Remark5");
+  Shoot();
+  Charge(2);
+  ASSERT_NE(small(), nullptr);
+  EXPECT_EQ(small()->shownKey(), "GuideMin2Remark5");
+}
+
+TEST_F(Lessons, OnTheFirstLevelAnyTouchLetsTheShotGo) {
+  Play(1);
+  ASSERT_FALSE(Lesson().shootingAllowed()) << "the big panel holds the shot";
+  engine->input().QueuePointerDown({100, 100});
+  Frames(2);
+  EXPECT_TRUE(Lesson().shootingAllowed());
+}
+
 TEST_F(Lessons, TheBigPanelShowsItsLessonsPictureAndTexts) {
   Play(2);
   auto* big = dynamic_cast<GuideBigPanel*>(UI::Instance().LivePanel(UIPanelType::GuideMaxPanel));
