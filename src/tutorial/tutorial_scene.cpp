@@ -92,7 +92,7 @@ void TutorialScene::ShowArrowAtBooster(int kind) {
   // Beside the button, pointing at it from the board's side.
   eng::GameObject* a = eng::CreateUiObject("jiantou_booster", button, {64, 96});
   a->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-110, 0});
-  a->SetLocalRotation(90);
+  a->SetLocalRotation(-90);
   a->AddComponent<eng::Image>()->SetSprite("Img/anim/arrow/arrow");
   eng::Tween::LocalMoveX(a, a->localPosition().x + 16, 0.4f)
       .SetEase(eng::Ease::InOutSine)
