@@ -30,6 +30,7 @@
 #include "shot/resolution.h"
 #include "shot/shot_scene.h"
 #include "shot/shot_wiring.h"
+#include "tutorial/tutorial_scene.h"
 
 namespace hexpop {
 
@@ -50,11 +51,6 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      // Without the lessons every shot may go.
-      {{"shot.tutorialAllowsShot", F::Tutorial},
-       [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
-      {{"shot.tutorialBoosterReady", F::Tutorial}, nullptr},
-      {{"shot.tutorialBoosterUsed", F::Tutorial}, nullptr},
       // Without the tip the win goes on at once.
       {{"play.boosterTip", F::BoosterTip},
        [](GameContext& c, const std::string& why) {
@@ -152,6 +148,8 @@ void ConnectGameScene(GameContext& ctx) {
       if (scene && scene->boosterColumn) scene->boosterColumn->RefreshCounts();
     });
   };
+  // Last: the lessons listen after the play screen to the shots, swaps and bucket taps.
+  ConnectTutorial(ctx);
 }
 
 void ConnectRunSeams() {
@@ -180,6 +178,7 @@ GameSceneRecipe ShippedGameScene() {
   });
   recipe.Add<PlayContext>("hud", [](eng::GameObject* root, PlayContext& ctx) { BuildPlayScreen(root, ctx); });
   recipe.Add<GameContext>("results", [](eng::GameObject* root, GameContext& ctx) { BuildResultFlows(root, ctx); });
+  recipe.Add<PlayContext>("tutorial", [](eng::GameObject* root, PlayContext& ctx) { BuildTutorial(root, ctx); });
   return recipe;
 }
 
@@ -187,6 +186,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine, ShippedGameScene());
   RegisterResultFlows(engine);
+  RegisterGuidePanels();
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectRunSeams();

@@ -669,7 +669,10 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
   play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   play.backKeyOnPanels = [] { return BackKeyOnPanels(); };
   play.dialogOpen = [&ctx] {
-    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
+    // The small tutorial hint is the one panel that leaves play going under it.
+    const bool panel = UI::Exists() && UI::Instance().TopPanel() != nullptr &&
+                       UI::Instance().GetTopPanelType() != UIPanelType::GuideMinPanel;
+    return panel || (ctx.presentation && ctx.presentation->started());
   };
   play.challengeWon = [] { OpenChallengeResult(true); };
   play.bossReward = [] { OpenBossResult(); };
