@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/edition.h"
 #include "app/exit_confirm.h"
 #include "app/host_bridge.h"
@@ -14,6 +15,7 @@
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
+#include "data/lives.h"
 #include "data/store.h"
 #include "data/usage_record.h"
 #include "data/user_manager.h"
@@ -33,6 +35,7 @@
 #include "play/play_screen.h"
 #include "play/play_seams.h"
 #include "play/top_bar.h"
+#include "results/challenge_dialogs.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
@@ -359,8 +362,9 @@ void LosePanel::OnRestartBtn() {
   closing_ = true;
   Analytics("clickrestartBtn");
   Analytics("NewclickrestartBtn:" + LevelTag());
-  // The map offers the level again.
+  // The map offers the level again; with no life to play it the lives shop comes first.
   LevelManager::Get().restartRequested = true;
+  if (!Lives::CanStartLevel()) DialogManager::Instance().otherDialog = DialogType::BuyLivesChinaUI;
   UI::Instance().ClosePanel();
 }
 
@@ -372,7 +376,15 @@ void LosePanel::OnCloseButton() {
   Analytics("NewcloseClickclosebtn:" + LevelTag());
 }
 
-void LosePanel::OnExit() { LeaveToMap(); }
+void LosePanel::OnExit() {
+  // Short of lives for another try: the lives shop first.
+  if (DialogManager::Instance().RunCloseChain(DialogType::LoseUI)) return;
+  if (LevelManager::IsChallengeStage(Level())) {
+    DialogManager::Instance().Open(DialogType::DareLoseUI);
+    return;
+  }
+  LeaveToMap();
+}
 
 // ---- the pause dialog ----
 
@@ -635,6 +647,12 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
     if (MoreShotsPanel* p = Live<MoreShotsPanel>(UIPanelType::MoreShots)) p->OnCloseButton();
   };
   play.winPresentation = [&ctx] {
+    // Through the older system's win: a rating prompt may come first.
+    DialogManager& dialogs = DialogManager::Instance();
+    dialogs.Open(DialogType::WinUI);
+    if (dialogs.IsOpen(DialogType::RateUsUI) || (ctx.presentation && ctx.presentation->started())) return;
+    // A gate held the win back: the level must still end.
+    eng::Log::Warning("the win presentation was held back by an open dialog; starting it anyway");
     if (ctx.presentation)
       ctx.presentation->BeginPresentation();
     else if (ctx.tracker)
@@ -643,9 +661,10 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
   play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   play.backKeyOnPanels = [] { return BackKeyOnPanels(); };
   play.dialogOpen = [&ctx] {
-    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
+    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) ||
+           (ctx.presentation && ctx.presentation->started()) || AnyOlderDialogOpen();
   };
-  play.challengeWon = [] { OpenChallengeResult(true); };
+  play.challengeWon = [] { DialogManager::Instance().Open(DialogType::DareWinUI); };
   // The bonus throw is over: the play area goes down to make way for the presentation.
   ctx.shotSeams.bonusOver = [&ctx] {
     if (ctx.presentation) ctx.presentation->LowerPlayArea();
@@ -663,6 +682,7 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
 
 void RegisterResultFlows(eng::Engine& engine) {
   RegisterResultPanels();
+  RegisterChallengeDialogs();
   RegisterResultPreviews(engine);
 }
 
