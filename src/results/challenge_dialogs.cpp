@@ -282,18 +282,25 @@ Dialog* BuildResultDialog(GameObject* root, bool won) {
   ButtonLabel(enter, another ? "LoseUILevelRestartText" : "QuitUIQuitbtn", {230, 70}, {another ? 30.0f : 0.0f, 4});
   GameObject* price = AddImage(enter, "BuyImg", "Img/icon/gem", {44, 44}, {-120, 4})->gameObject();
   price->SetActive(another);
+  CloseCross(bg, {270, 310}, [self] {
+    if (self) self->OnCloseButton();
+  });
   return d;
 }
 
 }  // namespace
 
+void ChallengeResultDialog::OnCloseButton() {
+  if (closing()) return;
+  LevelManager::Get().selectedLevel = std::max(1, UserManager::Instance().highestLevelPassed + 1);
+  Release();
+  SceneManager::Instance().ChangeScene(SceneKind::MapScene);
+}
+
 void ChallengeResultDialog::OnEnterButton() {
   if (closing()) return;
-  LevelManager& lm = LevelManager::Get();
   if (ChallengesStartedToday() >= kChallengesPerDay) {
-    lm.selectedLevel = std::max(1, UserManager::Instance().highestLevelPassed + 1);
-    Release();
-    SceneManager::Instance().ChangeScene(SceneKind::MapScene);
+    OnCloseButton();
     return;
   }
   if (Wallet::Diamonds() < kChallengePrice) {

@@ -40,6 +40,8 @@ class ChallengeResultDialog : public Dialog {
   static std::vector<std::pair<int, int>> Rewards(int stages, bool won, eng::Random& random);
   // Another challenge, the shop when the diamonds are short, or the map after the day's two.
   void OnEnterButton();
+  // Back to the map.
+  void OnCloseButton();
   bool won = false;
   // What the dialog showed and granted.
   std::vector<std::pair<int, int>> rewards;

@@ -665,6 +665,10 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
            (ctx.presentation && ctx.presentation->started()) || AnyOlderDialogOpen();
   };
   play.challengeWon = [] { DialogManager::Instance().Open(DialogType::DareWinUI); };
+  play.challengeStageWon = [] {
+    SetGameSceneLevel(LevelManager::Get().selectedLevel);
+    SceneManager::Instance().ChangeScene(SceneKind::GameScene);
+  };
   // The bonus throw is over: the play area goes down to make way for the presentation.
   ctx.shotSeams.bonusOver = [&ctx] {
     if (ctx.presentation) ctx.presentation->LowerPlayArea();
