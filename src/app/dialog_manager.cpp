@@ -5,6 +5,7 @@
 
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
+#include "board/game_scene.h"
 #include "locale_audio/sound.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -298,9 +299,7 @@ bool DialogManager::HasBuilder(DialogType type) const {
   return factories_.count(type) || panelRoutes_.count(type) || actions_.count(type);
 }
 
-bool DialogManager::InGameScene() const {
-  return eng::Engine::Exists() && eng::Engine::Get().activeScene().name() == kGameSceneName;
-}
+bool DialogManager::InGameScene() const { return GameSceneContext() != nullptr; }
 
 void DialogManager::Open(DialogType type, const DialogParams& params) {
   if (type == DialogType::WinUI && bossLevelWin && bossLevelWin()) return;
