@@ -966,12 +966,10 @@ void BuildMapScene(eng::Scene&) {
   });
   ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
 
-  // The daily challenge, once level 20 is passed; gone for the day after its two.
-  eng::Image* challenge = AddImage(bottom, "ttdaypk", "Img/ui/btn_blue", {230, 76}, {236, 204});
-  challenge->type = eng::Image::Type::Sliced;
-  challenge->border = {46, 46, 46, 46};
-  AddImage(challenge->gameObject(), "Icon", "Img/icon/rank", {56, 56}, {-84, 2})->raycastTarget = false;
-  eng::Label* challengeText = AddText(challenge->gameObject(), "Text", "", {150, 50}, 28, {24, 2});
+  // The daily challenge, once level 20 is passed; gone for the day after its two. A round button
+  // at the right edge, over as little of the path as the corner buttons.
+  eng::Image* challenge = AddImage(bottom, "ttdaypk", "Img/icon/rank", {96, 96}, {300, 236});
+  eng::Label* challengeText = AddText(challenge->gameObject(), "Text", "", {150, 36}, 22, {-14, -58});
   SetLanguageFont(*challengeText, "tiaozhan1");
   challengeText->SetOutline(Color::Hex(0x0A2A4A), 3);
   OnTap(challenge->gameObject(), [map] {

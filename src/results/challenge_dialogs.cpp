@@ -116,7 +116,14 @@ void RewardRow(GameObject* parent, const std::vector<std::pair<int, int>>& rewar
 
 // ---------------------------------------------------------------- starting a challenge
 
-int ChallengesStartedToday() { return GetKeyInt(DayKey(), 0); }
+int ChallengesStartedToday() {
+  const int n = GetKeyInt(DayKey(), 0);
+  if (n >= 0) return n;
+  // A count below zero is no count the game wrote: read it as none started, so the tries shown
+  // stay within 0/2..2/2 and the next start writes a sound value over it.
+  eng::Log::Error("store key \"" + DayKey() + "\" holds " + std::to_string(n) + ", not a count; read as 0");
+  return 0;
+}
 bool NextChallengeFree() { return ChallengesStartedToday() < 1; }
 
 bool StartChallenge() {
