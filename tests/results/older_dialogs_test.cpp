@@ -122,5 +122,51 @@ TEST_F(OlderDialogs, ALostChallengeStageOpensTheLostDialog) {
   EXPECT_EQ(Stored("DB_GOLD"), 15);
 }
 
+// The start dialog: the day's first challenge is free, the second costs 50 diamonds, and a player
+// short of them goes to the shop and finds the start dialog again when the shop has closed.
+struct StartCase {
+  const char* name;
+  int startedToday, diamonds;
+  int countAfter, diamondsAfter;
+  bool intoTheGame;
+};
+
+class StartDialog : public OlderDialogs, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartDialog, ChargesTheSecondChallengeOrSendsToTheShopAndBack) {
+  const StartCase& c = GetParam();
+  StartResults(20, 2);
+  const std::string day = GameClock::Today();
+  SetKeyInt("DB_DareCount" + day, c.startedToday);
+  SetKeyInt("DB_GOLD", c.diamonds);
+  m().Open(DialogType::DareUI);
+  Seconds(0.5);
+  Dialog* d = m().Get(DialogType::DareUI);
+  ASSERT_NE(d, nullptr);
+  SceneManager::Instance().targetScene = SceneKind::None;
+  Click(d->panel()->FindChild("bg/EnterBtn"));
+  EXPECT_EQ(Stored("DB_DareCount" + day), c.countAfter);
+  EXPECT_EQ(Stored("DB_GOLD"), c.diamondsAfter);
+  EXPECT_EQ(SceneManager::Instance().targetScene == SceneKind::GameScene, c.intoTheGame);
+  if (c.intoTheGame) {
+    ASSERT_EQ(lm.challengeStages.size(), 4u);
+    EXPECT_EQ(lm.selectedLevel, 10000 + lm.challengeStages[0]);
+    EXPECT_EQ(lm.challengeStage, 0);
+    return;
+  }
+  EXPECT_EQ(Top(), UIPanelType::Shop) << "the shop's diamond tab";
+  Seconds(0.6);
+  EXPECT_FALSE(m().IsOpen(DialogType::DareUI)) << "the start dialog made way for the shop";
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
+  Frames(3);
+  EXPECT_TRUE(m().IsOpen(DialogType::DareUI)) << "and comes back once the shop has closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, StartDialog,
+                         testing::Values(StartCase{"FirstOfTheDayFree", 0, 0, 1, 0, true},
+                                         StartCase{"SecondPaid", 1, 60, 2, 10, true},
+                                         StartCase{"SecondShortOfDiamonds", 1, 49, 1, 49, false}),
+                         [](const testing::TestParamInfo<StartCase>& i) { return i.param.name; });
+
 }  // namespace
 }  // namespace hexpop::test
