@@ -82,8 +82,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
-          o.width < 64 || o.height < 64) {
-        error = "--size wants WIDTHxHEIGHT (at least 64x64), not \"" + v + "\"";
+          o.width < 64 || o.height < 64 || o.width > kMaxWindowSide || o.height > kMaxWindowSide) {
+        // Past a few thousand pixels a side the picture's byte count overflows SDL's blitter.
+        error = "--size wants WIDTHxHEIGHT, each side 64 to " + std::to_string(kMaxWindowSide) + ", not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--data") {
@@ -152,7 +153,7 @@ Usage: hexpop [options]
 Play:
   --windowed            play in a window (the default)
   --fullscreen          play full screen (F11 or Alt+Enter toggles)
-  --size WxH            window size in pixels (default 540x960)
+  --size WxH            window size in pixels, 64 to 4096 a side (default 540x960)
   --lang NAME           language of the texts: Simplified_Chinese, English,
                         French, German, Japanese, Korean, Spanish, Portuguese,
                         Russian, Thai or Traditional_Chinese

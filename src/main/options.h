@@ -7,6 +7,9 @@
 
 namespace hexpop {
 
+// The largest window side --size takes.
+inline constexpr int kMaxWindowSide = 4096;
+
 struct Options {
   bool help = false;
   bool version = false;

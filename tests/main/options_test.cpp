@@ -37,8 +37,9 @@ TEST(Options, FlagsSetTheirFields) {
 
 TEST(Options, BadValuesAreRefusedNamingTheFlag) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frames", "-1"}, {"--frames"},     {"--seed", "x"}, {"--level", "one"}, {"--size", "720"},   {"--size", "axb"},
-      {"--aim", "0"},     {"--aim", "180"}, {"--aim", "up"}, {"--no-such-flag"}, {"--store", "paid"}, {"--store"},
+      {"--frames", "-1"},  {"--frames"},   {"--seed", "x"},           {"--level", "one"},     {"--size", "720"},
+      {"--size", "axb"},   {"--aim", "0"}, {"--aim", "180"},          {"--aim", "up"},        {"--no-such-flag"},
+      {"--store", "paid"}, {"--store"},    {"--size", "46341x46341"}, {"--size", "4097x960"},
   };
   for (const auto& args : cases) {
     std::string error;

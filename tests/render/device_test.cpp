@@ -128,8 +128,11 @@ TEST(Screenshot, WritesAPngOrNamesTheFileItCouldNotWrite) {
   auto d = OffscreenRenderDevice::Create(16, 16, 16, 16);
   d->Clear(Color::Hex(0x336699));
   std::string error;
-  EXPECT_FALSE(SavePng(*d, "/nonexistent-folder/x.png", &error));
-  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+  for (const char* bad : {"/nonexistent-folder/x.png", "/dev/full"}) {
+    error.clear();
+    EXPECT_FALSE(SavePng(*d, bad, &error)) << bad << ": a write that failed is not a picture saved";
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+  }
   const testing_support::TempDir dir;  // a folder of its own: runs of the suite side by side don't meet
   const auto file = dir.path() / "shot.png";
   ASSERT_TRUE(SavePng(*d, file.string(), &error)) << error;

@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -518,10 +522,38 @@ bool SavePng(RenderDevice& device, const std::string& file, std::string* error) 
     if (error) *error = std::string("screenshot \"") + file + "\": " + SDL_GetError();
     return false;
   }
-  const int rc = IMG_SavePNG(s, file.c_str());
+  // Encoded in memory and written with every error checked: SDL's file stream drops a failed
+  // write (a full disk, /dev/full) and the picture would be reported as saved.
+  std::vector<unsigned char> png;
+  SDL_RWops* mem = SDL_AllocRW();
+  mem->hidden.unknown.data1 = &png;
+  mem->type = SDL_RWOPS_UNKNOWN;
+  mem->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  mem->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  mem->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  mem->write = [](SDL_RWops* rw, const void* p, size_t size, size_t n) -> size_t {
+    auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    out->insert(out->end(), bytes, bytes + size * n);
+    return n;
+  };
+  mem->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  const int rc = IMG_SavePNG_RW(s, mem, 1);
   SDL_FreeSurface(s);
   if (rc != 0) {
-    if (error) *error = std::string("screenshot \"") + file + "\" could not be written: " + IMG_GetError();
+    if (error) *error = std::string("screenshot \"") + file + "\" could not be encoded: " + IMG_GetError();
+    return false;
+  }
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) {
+    if (error) *error = std::string("screenshot \"") + file + "\" could not be written: " + std::strerror(errno);
     return false;
   }
   return true;
