@@ -88,6 +88,19 @@ void Application::OnDestroy() {
   ClearInstance();
 }
 
+namespace {
+std::string PlayDay(const eng::LocalTime& t) { return std::to_string(t.date.month) + "_" + std::to_string(t.date.day); }
+
+// Where today's play is counted from: the launch, a return to the game, or the last count.
+void MarkPlayStart() {
+  const eng::LocalTime t = eng::LocalNow();
+  const std::string md = PlayDay(t);
+  store::SetInt("DB_zaixian_start_hour" + md, t.hour);
+  store::SetInt("DB_zaixian_start_minute" + md, t.minute);
+  store::SetInt("DB_zaixian_start_Second" + md, t.second);
+}
+}  // namespace
+
 void Application::Start() {
   if (Instance() != this) return;
   // Errors and exceptions are queued for the error report. Lines from worker threads are left to
@@ -98,6 +111,7 @@ void Application::Start() {
     ErrorLogUploader::Get().Add(level, text, stack);
   });
   if (store::GetString("DB_MACCODE").empty()) store::SetString("DB_MACCODE", eng::MakeDeviceId());
+  MarkPlayStart();
   // Before the title screen shows its first text.
   ChooseLanguageOnFirstRun(DesktopLocale());
   eng::StartRoutine(this, RunStartUp(), "IEInit");
@@ -233,13 +247,16 @@ void Application::OnVendorAdChance(const std::string& text) {
 
 // ---- play time ----
 
+// Minutes since the play start of today (midnight for a run that began the day before), then
+// the start moves here, so a pause followed by a quit counts those minutes once.
 void Application::AddPlayMinutes() {
   const eng::LocalTime t = eng::LocalNow();
-  const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
+  const std::string md = PlayDay(t);
   const int minutes = (t.hour - store::GetInt("DB_zaixian_start_hour" + md)) * 60 +
                       (t.minute - store::GetInt("DB_zaixian_start_minute" + md));
   // A clock set back gives no negative play time.
   if (minutes > 0) AddKeyInt("DB_zaixian_" + md, minutes);
+  MarkPlayStart();
 }
 
 // The phone reminds a player away from the game once the lives are full again; back in the game
@@ -259,11 +276,7 @@ void Application::OnApplicationPause(bool paused) {
   if (paused) {
     AddPlayMinutes();
   } else {
-    const eng::LocalTime t = eng::LocalNow();
-    const std::string md = std::to_string(t.date.month) + "_" + std::to_string(t.date.day);
-    store::SetInt("DB_zaixian_start_hour" + md, t.hour);
-    store::SetInt("DB_zaixian_start_minute" + md, t.minute);
-    store::SetInt("DB_zaixian_start_Second" + md, t.second);
+    MarkPlayStart();
   }
   store::SetInt("DB_CFTC", 0);
 }

@@ -1,5 +1,6 @@
 #include "app/error_log.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -79,6 +80,14 @@ void ErrorLogUploader::Add(eng::LogLevel level, const std::string& message, cons
   adding_ = false;
 }
 
+std::string ErrorLogUploader::BatchId(std::string_view batch) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : batch) h = (h ^ c) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 void ErrorLogUploader::Pump(double now) {
   if (url_.empty() || in_flight_ > 0 || now < next_try_) return;
   if (!eng::Engine::Exists() || !eng::Engine::Get().http()) return;
@@ -92,7 +101,11 @@ void ErrorLogUploader::Pump(double now) {
   std::string batch = all.substr(0, n);
   in_flight_ = n;
   next_try_ = now + kRetrySeconds;
-  eng::Engine::Get().http()->Post(url_, std::move(batch), {{"Content-Type", "text/plain; charset=utf-8"}}, kTimeoutMs,
+  // A batch whose answer never came (the game closed, the network dropped) is sent again; its
+  // id, the same every time for the same lines, lets the receiver keep one copy.
+  const std::string id = BatchId(batch);
+  eng::Engine::Get().http()->Post(url_, std::move(batch),
+                                  {{"Content-Type", "text/plain; charset=utf-8"}, {kBatchIdHeader, id}}, kTimeoutMs,
                                   [this, n](const eng::HttpResponse& r) {
                                     in_flight_ = 0;
                                     if (!r.ok()) return;  // kept; tried again later

@@ -1,10 +1,13 @@
 #pragma once
 // Error reports: error and exception lines of the engine log are queued in a file in the data
 // folder and, only when an upload address is set, sent in the background a batch at a time.
-// Nothing is ever sent by default, and nothing here waits on the network.
+// Nothing is ever sent by default, and nothing here waits on the network. A batch leaves the
+// queue only once the receiver answered; one in flight when the game closes goes again, with
+// the same id.
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/log.h"
 
@@ -19,6 +22,11 @@ class ErrorLogUploader {
   static constexpr size_t kMaxBatchBytes = 32 * 1024;
   static constexpr double kRetrySeconds = 30;
   static constexpr int kTimeoutMs = 5000;
+
+  // The header naming a batch: the same lines always give the same id, so a batch sent again
+  // after an answer that never came is known for a repeat.
+  static constexpr const char* kBatchIdHeader = "X-Report-Batch";
+  static std::string BatchId(std::string_view batch);
 
   static ErrorLogUploader& Get();
 

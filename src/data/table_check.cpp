@@ -422,16 +422,20 @@ void CheckShop(Checker& c) {
     c.Columns(*t, {"irand", "skiilid"});
     c.Ints(*t, {"irand", "skiilid"});
     c.RowRange(*t, 1, 6, "the pre-level video boosters");
-    int total = 0;
+    int64_t total = 0;
+    // A missing column is named above; its cells are then skipped, not read.
+    auto cell = [&](const std::string& r, const char* col) {
+      const std::string* v = t->TryGet(r, col);
+      return v ? eng::TextTable::ParseInt(*v) : std::nullopt;
+    };
     for (const auto& r : t->rows()) {
-      if (auto w = eng::TextTable::ParseInt(*t->TryGet(r, "irand")); w) {
+      if (auto w = cell(r, "irand"); w) {
         if (*w < 0)
           c.Add("playvideo", r, "irand", "weight below 0");
         else
           total += *w;
       }
-      if (auto k = eng::TextTable::ParseInt(*t->TryGet(r, "skiilid")); k && (*k < 0 || *k > 5))
-        c.Add("playvideo", r, "skiilid", "is not 0..5");
+      if (auto k = cell(r, "skiilid"); k && (*k < 0 || *k > 5)) c.Add("playvideo", r, "skiilid", "is not 0..5");
     }
     if (t->HasColumn("irand") && total <= 0) c.Add("playvideo", "", "irand", "the weights add up to nothing");
   }

@@ -85,6 +85,14 @@ TEST(ErrorReports, FailedSendKeepsTheReportsAndTriesAgainLater) {
               static_cast<int>(ErrorLogUploader::kRetrySeconds * 60) + 10);
   EXPECT_EQ(r.http->requests().size(), 2u);
   EXPECT_NE(r.queued().find("keep me"), std::string::npos);
+  // The same batch sent again names itself the same, so the receiver keeps one copy.
+  auto idOf = [&](size_t k) {
+    for (const auto& [name, value] : r.http->requests()[k].headers)
+      if (name == ErrorLogUploader::kBatchIdHeader) return value;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(idOf(0), idOf(1));
+  EXPECT_EQ(idOf(0), ErrorLogUploader::BatchId(r.http->requests()[0].body));
 }
 
 TEST(ErrorReports, QueueKeepsTheLatestReportsWithinItsLimit) {

@@ -323,7 +323,9 @@ TEST(StartUp, HundredFiftyFirstPressOpensTheRedemptionNoticeAndRestartsTheCount)
 
 namespace {
 
-// Minutes of play per day: from the last resume (or 00:00 on a day without one) to the pause.
+// Minutes of play per day: from the launch or the last return to the game to the pause, once
+// (before, a first pause counted every minute since midnight, and a quit after a pause counted
+// the same minutes again).
 TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   testing_support::TempDir save;
   apptest::GameRun run(save.path());
@@ -333,19 +335,22 @@ TEST(PlayTime, PausesAddTheMinutesSinceTheLastResume) {
   run.Start();
   run.Frame();
   const std::string day = "DB_zaixian_3_5";
+  clock.AdvanceSeconds(15 * 60);
   run.engine->SendPause(true);
-  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30) << "no resume stored: counted from midnight";
+  EXPECT_EQ(store::GetInt(day), 15) << "from the launch, not from midnight";
   clock.AdvanceSeconds(30 * 60);
   run.engine->SendPause(false);
   EXPECT_EQ(store::GetInt("DB_zaixian_start_hour3_5"), 11);
   clock.AdvanceSeconds(20 * 60);
   run.engine->SendPause(true);
-  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  EXPECT_EQ(store::GetInt(day), 15 + 20);
+  run.engine->SendQuit();
+  EXPECT_EQ(store::GetInt(day), 15 + 20) << "a quit right after a pause adds nothing more";
   // A clock set back adds nothing.
   run.engine->SendPause(false);
   clock.AdvanceSeconds(-3 * 3600);
   run.engine->SendPause(true);
-  EXPECT_EQ(store::GetInt(day), 10 * 60 + 30 + 20);
+  EXPECT_EQ(store::GetInt(day), 15 + 20);
   EXPECT_EQ(store::GetInt("DB_CFTC"), 0);
 }
 
