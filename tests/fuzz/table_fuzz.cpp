@@ -10,8 +10,8 @@
 namespace hexpop::fuzz {
 namespace {
 
-const TableSet& Shipped() {
-  static const TableSet* tables = [] {
+TableSet& Shipped() {
+  static TableSet* tables = [] {
     eng::Log::SetConsoleLevel(eng::LogLevel::Exception);
     eng::Resources resources;
     resources.SetRoots({HEXPOP_SOURCE_ASSETS});
@@ -62,8 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  TableSet tables = fuzz::Shipped();
+  // In place of the shipped table of that name for one check (copying them all would be most of
+  // the run), then put back.
+  TableSet& tables = fuzz::Shipped();
+  eng::TextTable shipped;
+  const auto at = tables.find(name);
+  if (at != tables.end()) shipped = std::move(at->second);
   tables.insert_or_assign(name, std::move(table));
   for (const TableProblem& p : CheckTables(tables)) (void)p.ToString();
+  if (at != tables.end())
+    tables.insert_or_assign(name, std::move(shipped));
+  else
+    tables.erase(name);
   return 0;
 }
