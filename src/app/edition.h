@@ -11,7 +11,6 @@ namespace hexpop {
 
 enum class Feature {
   BossReward,       // the garden's reward draw after a won boss level
-  Tutorial,         // the lessons' hand, arrows and shot limits
   RedemptionCodes,  // codes that grant goods
   Leaderboards,     // the social network's rankings
   BoosterTip,       // the booster gift after the first win of levels 13, 17 and 27

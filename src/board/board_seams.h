@@ -19,6 +19,8 @@ struct BoardSeams : eng::SeamSet {
   // ---- the level record ----
   // A level has loaded into the level record (its objective, stars and boss flag are set).
   eng::Seam<void()> levelLoaded{*this, "levelLoaded"};
+  // The level can't be played (its document is broken): tell the player, with a way back.
+  eng::Seam<void(eng::GameObject* root, int level, const std::string& error)> levelLoadFailed{*this, "levelLoadFailed"};
   // The shots left changed: a shot was fired, or shots were added or trimmed.
   eng::Seam<void()> shotsLeftChanged{*this, "shotsLeftChanged"};
   // Ten shots are left, once a level: the tip and the button that buys more.

@@ -107,7 +107,12 @@ void BuildGameScene(const GameSceneRecipe& recipe) {
   // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
   board->lowerBoard = level != kGalleryLevel && !recipe.parts.empty();
   if (!board->Build()) {
-    ShowLoadError(root, level, board->loadError);
+    // The game tells the player in their language and offers the map; a board alone (the
+    // gallery, a test of this layer) shows the error as it is.
+    if (recipe.makeContext)
+      ctx->boardSeams.levelLoadFailed(root, level, board->loadError);
+    else
+      ShowLoadError(root, level, board->loadError);
     return;
   }
   if (level == kGalleryLevel) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -80,9 +81,34 @@ void CheckLevelContents(const LevelDocument& doc, std::string_view name, const B
     if (keys::EnergyBucket(doc.energy[k].key) == 0)
       problem(at("down", k) + " \"key\"=" + Q(doc.energy[k].key), "energy key must be MF1, MF2, MF3 or MF4");
 
-  // Random fills need a palette to draw from.
+  // The numbers of the level itself. A budget past 999 would make the win bonus (a shot per
+  // bubble left) run for ever; a reversed star line can never be read.
+  if (doc.shotBudget < 1 || doc.shotBudget > kMaxShotBudget)
+    problem("\"BallNumber\"=" + std::to_string(doc.shotBudget), "shots outside 1.." + std::to_string(kMaxShotBudget));
+  for (int k = 0; k < 3; ++k)
+    if (doc.starScores[k] < 0)
+      problem("\"Star\" \"star" + std::to_string(k + 1) + "\"=" + std::to_string(doc.starScores[k]), "negative score");
+  if (doc.starScores[0] > doc.starScores[1] || doc.starScores[1] > doc.starScores[2])
+    problem("\"Star\"", "scores " + std::to_string(doc.starScores[0]) + ", " + std::to_string(doc.starScores[1]) +
+                            ", " + std::to_string(doc.starScores[2]) + " are not in rising order");
+  if (doc.objectiveType < 1 || doc.objectiveType > 3)
+    problem("\"LevelType\" \"Type\"=" + std::to_string(doc.objectiveType), "objective type must be 1, 2 or 3");
+  if (doc.objectiveTarget < 0)
+    problem("\"LevelType\" \"Number\"=" + std::to_string(doc.objectiveTarget), "negative target");
+  for (int l = 0; l < 4; ++l) {
+    const auto& v = *lists[l].entries;
+    for (size_t k = 0; k < v.size(); ++k)
+      if (v[k].reserved != 0 && v[k].reserved != 1)
+        problem(at(lists[l].name, k) + " \"s\"=" + std::to_string(v[k].reserved), "must be 0 or 1");
+  }
+
+  // Random fills need a palette to draw from, and the launcher draws its colours from it.
   int64_t weights = 0;
   for (const PaletteEntry& o : doc.palette) weights += o.weight;
+  if (weights > std::numeric_limits<int32_t>::max())
+    problem("\"ObjChance\"", "weights sum to " + std::to_string(weights) + ", past 2147483647");
+  else if (!doc.palette.empty() && weights <= 0)
+    problem("\"ObjChance\"", "weights sum to 0 or less");
   for (size_t k = 0; k < doc.bubble.size(); ++k) {
     if (doc.bubble[k].key != keys::kRandom) continue;
     if (doc.palette.empty())

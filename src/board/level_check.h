@@ -14,6 +14,9 @@
 
 namespace hexpop {
 
+// The most shots a level may give.
+inline constexpr int kMaxShotBudget = 999;
+
 // Problems of a document that read cleanly. Without a table the key rules are skipped.
 void CheckLevelContents(const LevelDocument& doc, std::string_view name, const BubbleKinds* kinds,
                         std::vector<std::string>& problems);

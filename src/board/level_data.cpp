@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 
 #include "platform/table.h"
 
@@ -32,7 +33,54 @@ std::string LevelResourceName(int id) {
 
 namespace {
 
-std::string Q(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Quoted, and short: a key or text of a broken document can be megabytes long, and a message
+// is read by a person (and drawn on a label).
+std::string Q(std::string_view s) {
+  constexpr size_t kShown = 60;
+  if (s.size() <= kShown) return "\"" + std::string(s) + "\"";
+  return "\"" + std::string(s.substr(0, kShown)) + "…\" (" + std::to_string(s.size()) + " bytes)";
+}
+
+// A value as a message shows it: scalars as written (texts shortened), containers by kind only,
+// so a deeply nested or huge value is never printed whole.
+std::string Brief(const json& v) {
+  if (v.is_string()) return Q(v.get_ref<const std::string&>());
+  if (!v.is_structured()) return v.dump();
+  // A small flat container reads best as written.
+  bool small = v.size() <= 4;
+  for (auto it = v.begin(); small && it != v.end(); ++it)
+    small = it->is_primitive() && (!it->is_string() || it->get_ref<const std::string&>().size() <= 20);
+  if (small) return v.dump();
+  return std::string(v.is_array() ? "an array of " : "an object of ") + std::to_string(v.size());
+}
+
+// Deeper than any level needs (a level is three deep): refused before anything recurses.
+constexpr int kMaxNesting = 8;
+// Where the text first nests deeper than kMaxNesting, or npos. Brackets inside strings don't
+// count.
+size_t TooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (inString) {
+      if (c == '\\')
+        ++k;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return k;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A broken document could give a problem per byte; the first ones say what is wrong.
+constexpr size_t kMaxProblems = 20;
 
 // Where in the document a value sits: a top-level key, an element of a list, a field of
 // either. Spelled out only when there is a problem to report.
@@ -56,7 +104,12 @@ class Reader {
   Reader(std::string_view name, std::vector<std::string>& problems) : name_(name), problems_(problems) {}
 
   void Problem(const std::string& where, const std::string& what) {
-    problems_.push_back(name_ + ": " + where + ": " + what);
+    if (++count_ <= kMaxProblems) problems_.push_back(name_ + ": " + where + ": " + what);
+  }
+  // Closes the list: how many more there were past the first ones.
+  void Finish() {
+    if (count_ > kMaxProblems)
+      problems_.push_back(name_ + ": and " + std::to_string(count_ - kMaxProblems) + " more problems");
   }
   void Problem(const Where& where, const std::string& what) { Problem(where.str(), what); }
 
@@ -71,6 +124,21 @@ class Reader {
     return nullptr;
   }
 
+  // Keys of `obj` that a level document doesn't have. A few are a hand-edited document's notes
+  // and are read past; past kMaxUnknownKeys in one object it is not a level document at all
+  // (a million made-up keys would otherwise be read, and checked for repeats, as one).
+  void UnknownKeys(const json& obj, std::initializer_list<std::string_view> known, const std::string& where) {
+    constexpr size_t kMaxUnknownKeys = 16;
+    size_t unknown = 0;
+    std::string first;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+      if (unknown++ == 0) first = it.key();
+    }
+    if (unknown > kMaxUnknownKeys)
+      Problem(where, std::to_string(unknown) + " keys a level doesn't have (the first " + Q(first) + ")");
+  }
+
   // A JSON integer that fits 32 bits.
   int Integer(const json& v, const Where& where) {
     if (v.is_number_integer()) {
@@ -82,15 +150,15 @@ class Reader {
         if (s >= std::numeric_limits<int32_t>::min() && s <= std::numeric_limits<int32_t>::max())
           return static_cast<int>(s);
       }
-      Problem(where, v.dump() + " does not fit a 32-bit integer");
+      Problem(where, Brief(v) + " does not fit a 32-bit integer");
       return 0;
     }
     if (v.is_string())
-      Problem(where, "text " + v.dump() + " where an integer is expected");
+      Problem(where, "text " + Brief(v) + " where an integer is expected");
     else if (v.is_number())
-      Problem(where, v.dump() + " is not a whole number");
+      Problem(where, Brief(v) + " is not a whole number");
     else
-      Problem(where, v.dump() + " where an integer is expected");
+      Problem(where, Brief(v) + " where an integer is expected");
     return 0;
   }
 
@@ -98,24 +166,24 @@ class Reader {
   int TextInteger(const json& v, const Where& where) {
     if (v.is_string()) {
       auto parsed = eng::TextTable::ParseInt(v.get_ref<const std::string&>());
-      if (!parsed) Problem(where, "text " + v.dump() + " is not a decimal integer");
+      if (!parsed) Problem(where, "text " + Brief(v) + " is not a decimal integer");
       return parsed.value_or(0);
     }
     if (v.is_number_integer()) return Integer(v, where);
-    Problem(where, v.dump() + " where a text-integer is expected");
+    Problem(where, Brief(v) + " where a text-integer is expected");
     return 0;
   }
 
   std::string Text(const json& v, const Where& where) {
     if (v.is_string()) return v.get<std::string>();
-    Problem(where, (v.is_number() ? "number " : "") + v.dump() + " where text is expected");
+    Problem(where, (v.is_number() ? "number " : "") + Brief(v) + " where text is expected");
     return {};
   }
 
   const json* Object(const json& root, const char* key) {
     const json* v = Member(root, key, Where{});
     if (v && !v->is_object()) {
-      Problem(Q(key), v->dump().substr(0, 40) + " where an object is expected");
+      Problem(Q(key), Brief(*v) + " where an object is expected");
       return nullptr;
     }
     return v;
@@ -124,7 +192,7 @@ class Reader {
   const json* Array(const json& root, const char* key) {
     const json* v = Member(root, key, Where{});
     if (v && !v->is_array()) {
-      Problem(Q(key), v->dump().substr(0, 40) + " where an array is expected");
+      Problem(Q(key), Brief(*v) + " where an array is expected");
       return nullptr;
     }
     return v;
@@ -132,6 +200,13 @@ class Reader {
 
   void IntegerFields(const json& root, const char* key, std::initializer_list<const char*> fields, int* out) {
     const json* obj = Object(root, key);
+    if (obj) {
+      std::vector<std::string_view> names(fields.begin(), fields.end());
+      size_t unknown = 0;
+      for (auto it = obj->begin(); it != obj->end(); ++it)
+        if (std::find(names.begin(), names.end(), it.key()) == names.end()) ++unknown;
+      if (unknown > 16) Problem(Q(key), std::to_string(unknown) + " keys a level doesn't have");
+    }
     int n = 0;
     for (const char* f : fields) {
       out[n] = 0;
@@ -150,10 +225,11 @@ class Reader {
       const json& e = (*arr)[idx];
       const Where at{list, idx};
       if (!e.is_object()) {
-        Problem(at, e.dump().substr(0, 40) + " where an entry object is expected");
+        Problem(at, Brief(e) + " where an entry object is expected");
         continue;
       }
       BubbleEntry d;
+      UnknownKeys(e, {"key", "x", "y", "s", "i"}, at.str());
       if (const json* v = Member(e, "key", at)) d.key = Text(*v, at.Field("key"));
       if (const json* v = Member(e, "x", at)) d.row = TextInteger(*v, at.Field("x"));
       if (const json* v = Member(e, "y", at)) d.col = TextInteger(*v, at.Field("y"));
@@ -167,6 +243,7 @@ class Reader {
  private:
   std::string name_;
   std::vector<std::string>& problems_;
+  size_t count_ = 0;
 };
 
 // The quick way through a document: one pass over the text straight into the record, with no
@@ -391,10 +468,7 @@ class RepeatedKeys {
       case E::key: {
         Frame& f = stack_.back();
         f.key = parsed.get<std::string>();
-        if (std::find(f.keys.begin(), f.keys.end(), f.key) == f.keys.end())
-          f.keys.push_back(f.key);
-        else
-          found.push_back(Path());
+        if (!f.keys.insert(f.key).second && found.size() < kMaxProblems) found.push_back(Path());
         break;
       }
     }
@@ -408,7 +482,7 @@ class RepeatedKeys {
     bool object;
     std::string key = {};
     size_t index = static_cast<size_t>(-1);
-    std::vector<std::string> keys = {};
+    std::unordered_set<std::string> keys = {};
   };
 
   void Element() {
@@ -429,12 +503,17 @@ class RepeatedKeys {
 };
 
 void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
+  if (const size_t at = TooDeepAt(clean); at != std::string_view::npos) {
+    r.Problem("text", "nested deeper than " + std::to_string(kMaxNesting) + " levels at byte " + std::to_string(at));
+    return;
+  }
   json tree;
   RepeatedKeys repeated;
   try {
     tree = json::parse(clean, std::ref(repeated));
-  } catch (const json::parse_error& e) {
-    r.Problem("text", std::string("not a JSON document (") + e.what() + ")");
+  } catch (const json::exception& e) {
+    // parse_error, and out_of_range for a number no double holds (1E400).
+    r.Problem("text", std::string("not a JSON document (") + std::string(e.what()).substr(0, 200) + ")");
     return;
   }
   for (const std::string& where : repeated.found) r.Problem(where, "given twice");
@@ -444,6 +523,9 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
     return;
   }
   const json& root = tree;
+  r.UnknownKeys(
+      root, {"BallNumber", "Star", "ReadyBubble", "Gang", "LevelType", "ObjChance", "bubble", "sub", "kvsub", "down"},
+      "text");
   if (const json* v = r.Member(root, "BallNumber", Where{})) doc.shotBudget = r.Integer(*v, Where{"BallNumber"});
   r.IntegerFields(root, "Star", {"star1", "star2", "star3"}, doc.starScores);
   r.IntegerFields(root, "ReadyBubble", {"R1", "R2", "R3", "R4"}, doc.presetShots);
@@ -458,10 +540,11 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
       const json& e = (*arr)[idx];
       const Where at{"ObjChance", idx};
       if (!e.is_object()) {
-        r.Problem(at, e.dump().substr(0, 40) + " where an object is expected");
+        r.Problem(at, Brief(e) + " where an object is expected");
         continue;
       }
       PaletteEntry o;
+      r.UnknownKeys(e, {"Key", "P"}, at.str());
       if (const json* v = r.Member(e, "Key", at)) o.key = r.Text(*v, at.Field("Key"));
       if (const json* v = r.Member(e, "P", at)) o.weight = r.TextInteger(*v, at.Field("P"));
       doc.palette.push_back(std::move(o));
@@ -498,6 +581,7 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   LevelDocument doc;
   Reader r(name, problems);
   ReadFull(clean, r, doc);
+  r.Finish();
   return doc;
 }
 

@@ -117,7 +117,9 @@ bool LevelManager::LoadLevelData(int id) {
     std::vector<std::string> problems;
     CheckLevelContents(doc, resource, kinds, problems);
     if (!problems.empty()) throw LevelError(problems.front());
-  } catch (const LevelError& e) {
+  } catch (const std::exception& e) {
+    // LevelError names the file and the key; anything else the readers let through still fails
+    // this load, never the scene.
     lastLoadFailed = true;
     lastError = e.what();
     eng::Log::Error("level load failed: " + lastError);

@@ -48,7 +48,7 @@ void NetDay::SetServerTime(std::string_view text) {
     return;
   }
   auto stamp = ParseInt64Strict(text.substr(0, 10));
-  if (!stamp || *stamp < 0) {
+  if (!stamp || !eng::SaneTimes::Holds(*stamp)) {
     eng::Log::Error("server time from the host is not a time stamp: \"" + std::string(text.substr(0, 10)) +
                     "\"; ignored");
     return;

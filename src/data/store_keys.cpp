@@ -172,6 +172,8 @@ const std::vector<StoreKey>& StoreKeys() {
       Bare("iFeiliaoDoubleiTimeShui"),
       Bare("iFeiliaoDoubleiTimeFei"),
       Bare("HuaID_", I, true),
+      Bare("iinitjiankang"),
+      Bare("HuangchongbossFirst"),
       // Time-based rewards and map offers.
       K("DB_24hReward"),
       K("DB_24hRewardTime"),
@@ -237,6 +239,9 @@ const std::vector<StoreKey>& StoreKeys() {
       // The level attempt (one per start) and the last attempt whose win was granted.
       K("DB_LevelAttempt"),
       K("DB_WinGrantedAttempt"),
+      // The last attempt whose boss reward was granted, and what it granted (shown again).
+      K("DB_BossRewardAttempt"),
+      K("DB_BossRewardPrizes", S),
       // The host bridge's own keys, stored under their bare names.
       Bare("payId", S),
       Bare("payCode", S),

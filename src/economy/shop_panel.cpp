@@ -418,8 +418,13 @@ void BuildShop(GameObject* root, ShopPanel* panel) {
 
   eng::Image* video = Sliced(bg, "VideoBtn", "Img/ui/btn_green", {280, 90}, {160, -520}, 30);
   Picture(video->gameObject(), "Icon", "Img/icon/video", {60, 60}, {-100, 2});
-  SetLanguageFont(*WhiteText(video->gameObject(), "Text", "", {170, 36}, 24, {30, 16}), "AdRewardText1");
-  SetLanguageFont(*WhiteText(video->gameObject(), "Remark", "", {170, 28}, 18, {30, -18}), "AdRewardText2");
+  // The texts take the whole button right of the icon; the remark may take two lines, as
+  // "watch a video to claim" does in most languages.
+  SetLanguageFont(*WhiteText(video->gameObject(), "Text", "", {196, 34}, 24, {32, 20}), "AdRewardText1");
+  eng::Label* remark = WhiteText(video->gameObject(), "Remark", "", {196, 44}, 17, {32, -18});
+  remark->wrap = true;
+  remark->lineSpacing = 0.85f;
+  SetLanguageFont(*remark, "AdRewardText2");
   panel->BindButton(video->gameObject(), [panel] { PlayShopVideo(panel); });
   panel->videoButton = eng::Ref<GameObject>(video->gameObject());
 }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/button_press.h"
 #include "app/panel_stack.h"
 #include "board/board.h"
 #include "board/board_scroll.h"
@@ -45,6 +46,8 @@
 #include "shot/resolution.h"
 #include "shot/shot.h"
 #include "shot/shot_scene.h"
+#include "tutorial/guide_panels.h"
+#include "tutorial/tutorial_scene.h"
 
 namespace hexpop::bot {
 
@@ -417,6 +420,36 @@ bool UseABooster() {
   return false;
 }
 
+// The lessons, as a player follows them: the big guide panel goes with its next button, and a
+// lesson that holds the shot back gets what it waits for (the swap, a tap on a charged bucket,
+// the touch that puts the boss hint away). True while the bot is busy with one.
+bool FollowLesson() {
+  PlayContext* ctx = Scene();
+  TutorialScene* lesson = ctx ? ctx->gameObject()->GetComponent<TutorialScene>() : nullptr;
+  if (!lesson || !UI::Exists()) return false;
+  if (auto* big = dynamic_cast<GuideBigPanel*>(UI::Instance().LivePanel(UIPanelType::GuideMaxPanel))) {
+    if (UI::Instance().TopPanel() == big && ButtonPress::PressesAccepted()) big->OnNextButton();
+    return true;
+  }
+  if (lesson->shootingAllowed() || !Settled()) return false;
+  if (auto* small = dynamic_cast<GuideSmallPanel*>(UI::Instance().LivePanel(UIPanelType::GuideMinPanel));
+      small && lesson->level() >= Tutorial::kFirstBossLevel) {
+    small->OnCloseButton();
+    return true;
+  }
+  if (lesson->level() == 3 && ctx->launcher) {
+    ctx->launcher->SwapFront();
+    return true;
+  }
+  for (int n : {1, 2, 4, 5}) {
+    Bucket* b = BucketAt(*ctx, n);
+    if (!b || !b->hasBooster || !b->charged() || !b->tapArea) continue;
+    if (auto* tap = b->tapArea->GetComponent<BucketTap>()) tap->Tap();
+    return true;
+  }
+  return false;
+}
+
 bool CanShoot() {
   const Shot* rb = FrontShot();
   return rb && rb->enabled() && Settled() && Gates() && LevelManager::Get().CanFireShot(*Scene()) &&
@@ -508,6 +541,10 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
   };
   tick();
   for (; open && run.frames < cfg.frameCap; tick()) {
+    if (cfg.stop && cfg.stop()) {
+      run.restarted = true;
+      break;
+    }
     const std::optional<Outcome> told = ReadOutcome();
     if (told) {
       last = *told;
@@ -525,6 +562,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
     switch (phase) {
       case Phase::Wait: {
         if (CloseNotice()) break;
+        if (FollowLesson()) break;
         if (!told && Settled(false) && BoardEmpty()) {
           run.won = true;
           goto done;
@@ -664,25 +702,32 @@ std::string FormatRun(const LevelRun& r, bool json) {
     j["frames"] = r.frames;
     if (r.capped) j["capped"] = true;
     if (r.closed) j["closed"] = true;
+    if (r.restarted) j["restarted"] = true;
     j["wall_ms"] = Round1(r.wallMs);
     return j.dump();
   }
   std::ostringstream s;
-  s << "level " << r.level << ": " << (r.won ? "won" : "lost") << " shots " << r.shots << "/" << r.budget << " score "
-    << r.score << " stars " << r.stars << " frames " << r.frames << (r.capped ? " (frame cap)" : "")
-    << (r.closed ? " (window closed)" : "") << " wall " << Fixed(r.wallMs / 1000, 2) << "s";
+  s << "level " << r.level << ": "
+    << (r.restarted ? "restarted"
+        : r.won     ? "won"
+                    : "lost")
+    << " shots " << r.shots << "/" << r.budget << " score " << r.score << " stars " << r.stars << " frames " << r.frames
+    << (r.capped ? " (frame cap)" : "") << (r.closed ? " (window closed)" : "") << " wall " << Fixed(r.wallMs / 1000, 2)
+    << "s";
   return s.str();
 }
 
 std::string FormatSummary(const std::vector<LevelRun>& runs, double wallMs, bool json) {
   long frames = 0;
   int won = 0;
+  int played = 0;
   for (const LevelRun& r : runs) {
     frames += r.frames;
     won += r.won ? 1 : 0;
+    // A level left on purpose is played again: it counts once, in its replay.
+    played += r.restarted ? 0 : 1;
   }
   const double fps = wallMs > 0 ? frames / (wallMs / 1000) : 0;
-  const int played = static_cast<int>(runs.size());
   if (json) {
     nlohmann::ordered_json j;
     j["summary"] = true;

@@ -130,8 +130,9 @@ AimChoice ChooseAim(const AimBoard& board, int frontColour, int secondColour, co
 struct LevelRun {
   int level = 0;
   bool won = false;
-  bool capped = false;  // the frame cap ended it
-  bool closed = false;  // the window was closed during it
+  bool capped = false;     // the frame cap ended it
+  bool closed = false;     // the window was closed during it
+  bool restarted = false;  // left on purpose through the pause dialog's restart
   int shots = 0, budget = 0, score = 0, stars = 0;
   int winScore = -1;  // the score when the win was decided, before the bonus of shots left; -1: no win
   long frames = 0;
@@ -146,6 +147,8 @@ struct BotConfig {
   // Runs one frame; false stops the run (the window was closed). Empty: one headless frame of
   // exactly 1/60 s.
   std::function<bool()> frame;
+  // True ends the level's play at once (the bot left the level on purpose). Empty: never.
+  std::function<bool()> stop;
   // False: the game is already on its way into the level (started from the map), so
   // PlayLevel loads no scene itself.
   bool enterScene = true;

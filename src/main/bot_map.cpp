@@ -27,6 +27,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui/ui.h"
+#include "results/boss_reward.h"
 
 namespace hexpop::bot {
 
@@ -40,6 +41,8 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kTapGap = 40;
 // A button must hold still under the pointer this long first: panels slide and pop in.
 constexpr int kSettleFrames = 8;
+// The level the bot restarts once from the pause dialog, past the first lessons.
+constexpr int kRestartLevel = 8;
 // How long the bot looks for its way before it gives up on a screen.
 constexpr long kStuckFrames = 60L * 90;
 // A level's end that shows no result screen with a way back for this long is a fault of the
@@ -371,6 +374,11 @@ class BoosterLedger {
     }
   }
 
+  // Boosters a level's reward gave (the boss's prizes): not taken back by the level.
+  void Granted(int kind, int count) {
+    if (kind >= 0 && kind < kKinds) stock_[kind] += count;
+  }
+
   void AfterLevel(int level) {
     for (int k = 0; k < kKinds; ++k) {
       // A timed grant is used without taking from the count: those uses can't be told apart.
@@ -481,17 +489,48 @@ class MapDriver {
     return 0;
   }
 
+  // From the map into the boss level through the map's boss button; the level entered, or 0 with
+  // `error` set.
+  int ToBoss(std::string& error) {
+    const long start = frames_;
+    while (frames_ - start < kStuckFrames) {
+      if (GoingIntoALevel()) return LevelManager::Get().selectedLevel;
+      if (!Step()) return Closed(error);
+      MapContext* map = MapContext::Now();
+      MapUI* ui = map ? map->ui : nullptr;
+      if (!ui || !ui->interactive || !finger_.idle() || map->avatarWalking) continue;
+      if (GameObject* top = TopPanelObject())
+        presser_.Press(FindUnder(top, "CloseButton"));
+      else
+        presser_.Press(GameObject::Find("BossBtn"));
+    }
+    error = "the map's boss button led to no boss level";
+    return 0;
+  }
+
   // Plays the level the game is entering; dialogs that come up during play are answered with
-  // their forward choice (continue after a pause, no thanks to the offer of more shots).
-  LevelRun Play(int level) {
+  // their forward choice (continue after a pause, no thanks to the offer of more shots). With
+  // `restart` the bot pauses after its first shot and restarts the level instead.
+  LevelRun Play(int level, bool restart = false) {
     BotConfig c = cfg_;
     c.enterScene = false;
-    c.frame = [this] {
-      if (UI::Exists() && UI::Instance().GetPanelCount() > 0 && !engine_.input().GetPointer() && finger_.idle())
+    bool paused = false;
+    c.frame = [this, restart, &paused] {
+      const bool free = !engine_.input().GetPointer() && finger_.idle();
+      if (restart && free) {
+        if (TopIs(UIPanelType::PauseDialog)) {
+          if (presser_.Press(Named("Button1"))) paused = true;
+          return Step();
+        }
+        if (!paused && UI::Instance().GetPanelCount() == 0 && LevelManager::Get().shotsFired >= 1)
+          presser_.Press(GameObject::Find("PauseBtnObj"));
+      }
+      if (UI::Exists() && UI::Instance().GetPanelCount() > 0 && free)
         for (const char* name : {"Button2", "CloseButton"})
           if (presser_.Press(Named(name))) break;
       return Step();
     };
+    if (restart) c.stop = [] { return SceneManager::Instance().targetScene == SceneKind::MapScene; };
     const long before = frames_;
     LevelRun run = PlayLevel(engine_, level, c);
     run.frames = frames_ - before;
@@ -608,24 +647,36 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
                 std::ostream& err) {
   engine.LoadSceneNow(kTitleSceneName);
   MapDriver d(engine, cfg);
+  // Once a run: level 8 restarted from the pause dialog after its first shot, and the boss right
+  // after level 30 opens it on the map.
+  bool restartDone = false, bossDone = false;
+  int lastWon = 0;
   for (int level = cfg.first; level <= cfg.last;) {
     std::string error;
     const long before = d.frames();
     const auto t0 = std::chrono::steady_clock::now();
-    const int entered = d.ToLevel(level, error);
+    const bool boss = !bossDone && lastWon == MapUI::kBossOpensAfter;
+    const int entered = boss ? d.ToBoss(error) : d.ToLevel(level, error);
     if (entered == 0) {
       if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
       return d.closed ? 0 : 1;
     }
+    bossDone = bossDone || boss;
+    const bool restart = !boss && !restartDone && entered == kRestartLevel;
+    restartDone = restartDone || restart;
     d.boosters().BeforeLevel();
-    LevelRun run = d.Play(entered);
+    LevelRun run = d.Play(entered, restart);
     if (run.closed) {
       runs.push_back(run);
       out << FormatRun(run, cfg.json) << "\n" << std::flush;
       return 0;
     }
     const bool back = d.BackToMap(error);
+    if (boss)
+      for (const BossPrize& p : GrantedBossPrizes())
+        d.boosters().Granted(p.rewardId == 17 ? 0 : p.rewardId >= 4 && p.rewardId <= 9 ? p.rewardId - 3 : -1, p.count);
     d.boosters().AfterLevel(entered);
+    if (run.won) lastWon = entered;
     run.frames = d.frames() - before;
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     runs.push_back(run);
@@ -634,8 +685,9 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
       if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
       return d.closed ? 0 : 1;
     }
-    // The first run of a profile goes straight into level 1; the range goes on from there.
-    if (entered == level) ++level;
+    // The first run of a profile goes straight into level 1; the range goes on from there. A
+    // restarted level and the boss leave the range where it was.
+    if (entered == level && !run.restarted) ++level;
   }
   if (!d.boosters().Report(out)) {
     err << "hexpop: --bot --from-map: the boosters taken from the store disagree with the uses counted\n";

@@ -7,6 +7,7 @@
 #include "app/edition.h"
 #include "app/gallery_scene.h"
 #include "app/host_bridge.h"
+#include "app/level_load_error.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "data/data_manager.h"
@@ -29,6 +30,7 @@
 #include "shot/resolution.h"
 #include "shot/shot_scene.h"
 #include "shot/shot_wiring.h"
+#include "tutorial/tutorial_scene.h"
 
 namespace hexpop {
 
@@ -49,18 +51,6 @@ struct LeftOut {
 const std::vector<LeftOut>& LeftOutSeams() {
   using F = Feature;
   static const std::vector<LeftOut> list = {
-      // A won boss level still leads back to the map, after the notice.
-      {{"play.bossReward", F::BossReward},
-       [](GameContext& c, const std::string& why) {
-         c.playSeams.bossReward.Off(why, [] {
-           NotInThisVersion(Feature::BossReward, [] { SceneManager::Instance().ChangeScene(SceneKind::MapScene); });
-         });
-       }},
-      // Without the lessons every shot may go.
-      {{"shot.tutorialAllowsShot", F::Tutorial},
-       [](GameContext& c, const std::string& why) { c.shotSeams.tutorialAllowsShot.Off(why, [] { return true; }); }},
-      {{"shot.tutorialBoosterReady", F::Tutorial}, nullptr},
-      {{"shot.tutorialBoosterUsed", F::Tutorial}, nullptr},
       // Without the tip the win goes on at once.
       {{"play.boosterTip", F::BoosterTip},
        [](GameContext& c, const std::string& why) {
@@ -105,6 +95,9 @@ void ConnectGameScene(GameContext& ctx) {
   ConnectToShotLayer(ctx);
   ConnectToPlayScreen(ctx);
   ConnectToResults(ctx, kBoosterTipEdition);
+  ctx.boardSeams.levelLoadFailed = [](eng::GameObject* root, int level, const std::string& error) {
+    ShowLevelLoadError(root, level, error);
+  };
   ctx.playSeams.text = [](std::string_view key) { return LocalisedText(key); };
   ctx.playSeams.followLanguage = [](eng::Label& label, std::string_view key, bool styled) {
     SetLanguageFont(label, key, {}, styled);
@@ -155,6 +148,8 @@ void ConnectGameScene(GameContext& ctx) {
       if (scene && scene->boosterColumn) scene->boosterColumn->RefreshCounts();
     });
   };
+  // Last: the lessons listen after the play screen to the shots, swaps and bucket taps.
+  ConnectTutorial(ctx);
 }
 
 void ConnectRunSeams() {
@@ -183,6 +178,7 @@ GameSceneRecipe ShippedGameScene() {
   });
   recipe.Add<PlayContext>("hud", [](eng::GameObject* root, PlayContext& ctx) { BuildPlayScreen(root, ctx); });
   recipe.Add<GameContext>("results", [](eng::GameObject* root, GameContext& ctx) { BuildResultFlows(root, ctx); });
+  recipe.Add<PlayContext>("tutorial", [](eng::GameObject* root, PlayContext& ctx) { BuildTutorial(root, ctx); });
   return recipe;
 }
 
@@ -190,6 +186,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterGalleryScene(engine);
   RegisterGameScene(engine, ShippedGameScene());
   RegisterResultFlows(engine);
+  RegisterGuidePanels();
   RegisterAppScenes(engine);
   RegisterMapScene(engine);
   ConnectRunSeams();

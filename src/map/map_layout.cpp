@@ -119,10 +119,11 @@ int FirstLevelOfMap(const DataManager& dm, int map) {
   return dm.levelsBeforeMap[static_cast<size_t>(map)] + 1;
 }
 
-int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool lost) {
+int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool lost, bool restarted) {
   if (firstVisit) return std::clamp(profileMap, 0, kMapCount - 1);
   int level = lastLevel;
   if (!exited && !lost) ++level;
+  if (restarted && level > 4) --level;
   level = std::clamp(level, 1, kMaxLevelID);
   const int number = DataManager::Instance().MapOfLevel(level);
   return std::clamp(number - 1, 0, kMapCount - 1);

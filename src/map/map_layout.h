@@ -56,8 +56,9 @@ LevelButtonState ButtonState(const UserManager& um, int level);
 int FirstLevelOfMap(const DataManager& dm, int map);
 
 // The map to show when the scene opens: the profile's current map on the first visit of a run,
-// otherwise the map of the level the player comes back from (the next one after a win).
-int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool lost);
+// otherwise the map of the level the player comes back from (the next one after a win); a restart
+// from the pause dialog steps back one level, to the map of the level restarted.
+int MapToShow(bool firstVisit, int profileMap, int lastLevel, bool exited, bool lost, bool restarted = false);
 
 // Star summary of a map: the jar picture for a fill of stars / maximum.
 std::string StarJarPicture(int stars, int maximum);

@@ -119,9 +119,16 @@ bool OpenLevelReward(int level, MapContext* map, eng::GameObject* from) {
   return true;
 }
 
-void OpenMapRewards(int mapNumber) {
+void OpenMapRewards(int mapNumber, bool thenPlay) {
   CurrentRun().rewardMapShown = std::clamp(mapNumber, 1, kMapCount);
-  UI::Instance().OpenPanel(UIPanelType::StarRewards);
+  if (auto* p = dynamic_cast<StarRewardPanel*>(UI::Instance().OpenPanel(UIPanelType::StarRewards)))
+    p->openPlayOnExit = thenPlay;
+}
+
+void StarRewardPanel::OnExit() {
+  if (!openPlayOnExit) return;
+  openPlayOnExit = false;
+  UI::Instance().OpenPanel(UIPanelType::PrePlay);
 }
 
 // ---------------------------------------------------------------- star rewards

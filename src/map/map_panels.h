@@ -24,8 +24,9 @@ eng::GameObject* MapPanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec
 // Registers the templates of the overview and the star-reward panel.
 void RegisterMapPanels();
 
-// The star-reward panel of a map (number 1..26).
-void OpenMapRewards(int mapNumber);
+// The star-reward panel of a map (number 1..26); with `thenPlay` the pre-play panel opens when it
+// closes.
+void OpenMapRewards(int mapNumber, bool thenPlay = false);
 // Claims a star reward: the taken mark and the grant are written in the same frame, so the
 // store commits both or neither; a taken or unreachable reward grants nothing. True when granted.
 // The reward pops up from `from` (the middle of the screen when null).
@@ -61,8 +62,11 @@ class StarRewardPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/MapRewardUIPanel";
   void InitUI() override;
+  void OnExit() override;
   void Refresh();
   eng::Ref<eng::GameObject> list;
+  // Opened by the way to level 5: the pre-play panel follows when it closes.
+  bool openPlayOnExit = false;
 
  private:
   MapSceneContext map_;

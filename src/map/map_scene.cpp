@@ -541,9 +541,10 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
     co_return;
   }
   if (UI::Instance().GetPanelCount() > 0) co_return;
-  // After the first levels the star rewards are shown once, on the way to level 5.
+  // After the first levels the star rewards are shown once, on the way to level 5; the pre-play
+  // panel of level 5 follows when they close.
   if (to == 5) {
-    OpenMapRewards(mapIndex + 1);
+    OpenMapRewards(mapIndex + 1, /*thenPlay=*/true);
     co_return;
   }
   UI::Instance().OpenPanel(UIPanelType::PrePlay);
@@ -576,7 +577,8 @@ int OpeningMap() {
   UserManager& um = UserManager::Instance();
   // Until a level has been played in this run the map opens on the profile's map.
   const bool firstVisit = !CurrentRun().mapVisited || lm.loadedLevelId == 0;
-  int show = MapToShow(firstVisit, um.currentMap, lm.selectedLevel, lm.quitToMap, lm.levelLost);
+  int show = MapToShow(firstVisit, um.currentMap, lm.selectedLevel, lm.quitToMap, lm.levelLost,
+                       lm.restartRequested && !lm.levelLost);
   // Back from a boss level, or a selection outside the campaign: the profile's map.
   if (lm.selectedLevel > kMaxLevelID) show = um.currentMap;
   if (um.newLevelOpened)
@@ -630,6 +632,14 @@ void MapUI::Start() {
       m->SetPosition(m->CentreOn(b->ButtonPoint(played)));
     else
       m->SetPosition(kPathStart);
+  }
+  // "Play again" and "Restart" come back here to offer the same level again; the life is taken
+  // when the level's scene starts, once, as for any start.
+  LevelManager& lm = LevelManager::Get();
+  if (lm.restartRequested && !um.newLevelOpened) {
+    lm.restartRequested = false;
+    if (lm.selectedLevel >= 1 && lm.selectedLevel <= kMaxLevelID && UI::Instance().GetPanelCount() == 0)
+      UI::Instance().OpenPanel(UIPanelType::PrePlay);
   }
 }
 
@@ -735,9 +745,9 @@ void MapUI::ThankForRating() {
     // The thanks and the mark that they were given reach the disk together.
     StoreTransaction thanks;
     SetKeyInt("DB_bHaoping", 2);
-    GrantReward(8, 2, nullptr, false, "haoping", "def");
-    GrantReward(1, 30, nullptr, false, "haoping", "def");
-    GrantReward(2, 2500, nullptr, false, "haoping", "def");
+    GrantReward(8, 2, nullptr, false, "free", "haoping");
+    GrantReward(1, 30, nullptr, false, "free", "haoping");
+    GrantReward(2, 2500, nullptr, false, "free", "haoping");
   }
   ShowLives();
   ShowCurrencies();

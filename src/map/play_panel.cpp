@@ -3,7 +3,7 @@
 #include "locale_audio/texts.h"
 
 #include <algorithm>
-#include <regex>
+#include <optional>
 
 #include "app/app_store.h"
 #include "app/button_press.h"
@@ -12,6 +12,7 @@
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
 #include "board/game_scene.h"
+#include "board/level_goal.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
@@ -142,18 +143,12 @@ MapUI* PlayPanel::mapUI() const {
 
 namespace {
 
-// The remark table is written in English from each level's objective, in two sentences; those
-// are shown from the text table in the player's language, anything else as the table has it.
+// The goal as the level's own document gives it, so the words match what the play screen counts
+// (the remark table was written by hand and names the big elf on fly levels).
 std::string LevelGoalText(int level) {
-  const std::string* r = DataManager::Instance().levelRemarkTable.TryGet(std::to_string(level), "sRemark");
-  std::string remark = r ? *r : std::string();
-  static const std::regex kElves(R"(Free (\d+) trapped elves before the shots run out)");
-  std::smatch m;
-  if (std::regex_match(remark, m, kElves))
-    remark = LocalisedText("LevelRemarkElves", m[1].str());
-  else if (remark == "Free the big elf before the shots run out")
-    remark = LocalisedText("LevelRemarkBigElf");
-  return LocalisedText("PlayUIRemark", remark);
+  const std::optional<LevelGoal> goal = ReadLevelGoal(level);
+  if (!goal) return LocalisedText("PlayUIRemark", "");
+  return LocalisedText("PlayUIRemark", LocalisedText(GoalTextId(*goal), std::to_string(goal->count)));
 }
 
 }  // namespace

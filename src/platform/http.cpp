@@ -44,8 +44,15 @@ std::optional<int64_t> ParseHttpDate(std::string_view text) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
   // curl_getdate also takes words like "now" and bare numbers; a date has a day and a time.
   if (s.size() < 20 || s.find(':') == std::string::npos) return std::nullopt;
+  // The year is read before curl sees it: curl's own arithmetic on a year like 2147483647 wraps.
+  for (size_t k = 0; k + 4 < s.size(); ++k) {
+    size_t n = 0;
+    while (k + n < s.size() && s[k + n] >= '0' && s[k + n] <= '9') ++n;
+    if (n > 4) return std::nullopt;
+    k += n;
+  }
   time_t t = curl_getdate(s.c_str(), nullptr);
-  if (t == static_cast<time_t>(-1)) return std::nullopt;
+  if (t == static_cast<time_t>(-1) || !SaneTimes::Holds(static_cast<int64_t>(t))) return std::nullopt;
   return static_cast<int64_t>(t);
 }
 

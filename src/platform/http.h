@@ -58,8 +58,15 @@ class HttpClient {
 };
 
 // Seconds since 1970 (UTC) of an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT" and the two older
-// forms servers still send); nothing when the text isn't one.
+// forms servers still send); nothing when the text isn't one, or names a time outside
+// kSaneTimes (a server's or a proxy's broken clock, a year that overflows day arithmetic).
 std::optional<int64_t> ParseHttpDate(std::string_view text);
+// 2000-01-01 to 2199-12-31, UTC: the times a clock of this game's players can read.
+struct SaneTimes {
+  static constexpr int64_t kFirst = 946684800;  // 2000-01-01T00:00:00Z
+  static constexpr int64_t kLast = 7258118399;  // 2199-12-31T23:59:59Z
+  static bool Holds(int64_t t) { return t >= kFirst && t <= kLast; }
+};
 
 // libcurl on one worker thread; results are handed to the engine's main thread (Engine::Post).
 // Destruction cancels what is still running, without calling back, and returns promptly. It

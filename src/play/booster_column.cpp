@@ -96,6 +96,7 @@ void BoosterColumn::Press(int kind) {
   PlayContext* ctx = context();
   const int k = IndexOf(kind);
   if (!ctx || k < 0 || k >= static_cast<int>(kShots.size())) return;
+  if (!ctx->levelWon) ctx->playSeams.boosterButtonPressed(kind);
   if (ctx->levelWon || !ctx->gameStarted || !FrontShotWaiting(*ctx) || !Unlocked(kind)) return;
   if (LevelManager::Get().shotsLeft < 1) return;
   // No shot flies, the board is quiet, the elf sits, no dialog is up: otherwise nothing happens.

@@ -39,11 +39,14 @@ void BossHealthBar::StartLevel() {
     StoreSetInt("DB_FirstInHuangchong1", 1);
     health = 10;
   }
+  startHealth = health;
   ShowHealth();
 }
 
 void BossHealthBar::ShowHealth() {
-  if (fill) fill->fillAmount = std::clamp(health / 100.0f, 0.0f, 1.0f);
+  if (fill)
+    fill->fillAmount =
+        std::clamp(static_cast<float>(health) / static_cast<float>(std::max(1, startHealth)), 0.0f, 1.0f);
 }
 
 void BossHealthBar::Hurt(int damage) {

@@ -20,6 +20,8 @@ class BossHealthBar : public PlayScreenPiece<BossHealthBar, &PlayContext::bossHe
   void Hurt(int damage);
 
   int health = 100;
+  // The health the level started with: the bar is full at the start, also for the first boss.
+  int startHealth = 100;
   eng::Ref<eng::GameObject> frame;
   eng::Ref<eng::Image> fill;
 

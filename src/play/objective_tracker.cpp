@@ -8,6 +8,7 @@
 #include "board/bubble_look.h"
 #include "board/grid.h"
 #include "board/launcher.h"
+#include "board/level_goal.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/lives.h"
@@ -82,11 +83,12 @@ void ObjectiveTracker::RefreshObjective() {
   const bool boss = LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel;
   const BossHealthBar* bossBar = context() ? context()->bossHealthBar : nullptr;
   if (objectiveCountLabel)
-    objectiveCountLabel->SetText(boss && bossBar
-                                     ? std::to_string(std::max(0, bossBar->health))
-                                     : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
+    objectiveCountLabel->SetText(
+        boss && bossBar ? std::to_string(std::max(0, bossBar->health)) + "/" + std::to_string(bossBar->startHealth)
+                        : std::to_string(objectiveArrived) + "/" + std::to_string(objectiveTarget));
+  const LevelGoal goal = GoalOf(lm.selectedLevel, lm.objectiveType, lm.objectiveTarget, lm.flyLevel);
   if (objectiveIcon)
-    if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(play::ObjectiveIcon(objectiveType));
+    if (auto* img = objectiveIcon->GetComponent<eng::Image>()) img->SetSprite(GoalIcon(goal.kind));
 }
 
 void ObjectiveTracker::Update() {
@@ -314,13 +316,8 @@ void ObjectiveTracker::FinishWin() {
   if (LevelManager::IsBossLevel(lm.selectedLevel) && lm.bossLevel) {
     if (lm.bossRewardPending) {
       lm.bossRewardPending = false;
-      // The garden's health grows with a boss beaten.
-      RawStore& prefs = RawStore::Instance();
-      int health = prefs.GetInt("iinitjiankang", 0) + 50;
-      prefs.SetInt("iinitjiankang", health > 99 ? 100 : health);
-      StoreSetInt("DB_NowHuangChong", 0);
+      // The reward grants the garden's part with the prizes, in one transaction.
       if (PlayContext* c = context()) c->playSeams.bossReward();
-      if (prefs.GetInt("HuangchongbossFirst", 0) == 0) prefs.SetInt("HuangchongbossFirst", 1);
     }
   } else if (PlayContext* c = context()) {
     c->playSeams.winPresentation();

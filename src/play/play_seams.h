@@ -57,6 +57,12 @@ struct PlaySeams : eng::SeamSet {
   // a panel took the key.
   eng::Seam<bool()> backKeyOnPanels{*this, "backKeyOnPanels"};
 
+  // ---- the tutorial ----
+  // The ready banner has closed and the level has begun: the level's lesson starts.
+  eng::Seam<void()> levelBegun{*this, "levelBegun"};
+  // A booster button was pressed in a level not yet won, before its other checks.
+  eng::Seam<void(int kind)> boosterButtonPressed{*this, "boosterButtonPressed"};
+
   // ---- the buttons ----
   // The shared press lock: whether a press is accepted now (and, if so, the lock starts).
   eng::Seam<bool()> acceptPress{*this, "acceptPress"};

@@ -51,6 +51,7 @@ eng::Routine ReadyBanner::Routine(ReadyBanner* self) {
   if (PlayContext* ctx = self->context()) {
     ctx->gameStarted = true;
     if (ctx->preLevelBoosters) ctx->preLevelBoosters->Apply();
+    ctx->playSeams.levelBegun();
   }
 }
 

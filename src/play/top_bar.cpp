@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/level_goal.h"
 #include "board/level_manager.h"
 #include "platform/audio.h"
 #include "platform/sound_route.h"
@@ -17,6 +18,10 @@ namespace hexpop {
 using namespace hud;
 using eng::Color;
 using eng::GameObject;
+
+namespace {
+constexpr int kChallengeStages = 4;
+}  // namespace
 
 GameObject* TopBar::Build(GameObject* canvas, ObjectiveTracker* tracker) {
   GameObject* top = Ui("TopBg", canvas, {720, 150}, {0.5f, 1}, {0, -75});
@@ -33,7 +38,7 @@ GameObject* TopBar::Build(GameObject* canvas, ObjectiveTracker* tracker) {
   GameObject* icon1 = Ui("mubiaoiCon1", goal, {64, 64}, {0.5f, 0.5f}, {0, 16});
   Pic(icon1, "Img/gameui/game_icon_elf_1");
   GameObject* icon2 = Ui("mubiaoiCon2", goal, {64, 64}, {0.5f, 0.5f}, {0, 16});
-  Pic(icon2, "Img/gameui/game_icon_elf_2");
+  Pic(icon2, GoalIcon(GoalKind::FlyingElf));
   rescueObjectiveIcon = icon1;
   flyObjectiveIcon = icon2;
   eng::Label* count = MakeLabel(goal, "mubiaoCountText", "0/0", {140, 44}, 34);
@@ -43,8 +48,10 @@ GameObject* TopBar::Build(GameObject* canvas, ObjectiveTracker* tracker) {
 
   // Level and score.
   GameObject* mid = Ui("score", canvas, {360, 140}, {0.5f, 1}, {-4, -72});
-  eng::Label* lt = MakeLabel(mid, "LEVELTEXT", "LEVEL", {120, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
-  Rect(lt->gameObject())->SetAnchoredPosition({-30, 50});
+  // The caption ends just left of the number, whatever its language's length ("Уровень").
+  eng::Label* lt = MakeLabel(mid, "LEVELTEXT", "LEVEL", {150, 30}, 24, Color::Hex(0xDDF4FF), Color::Hex(0x9ED8FF), 2);
+  Rect(lt->gameObject())->SetAnchoredPosition({-59, 50});
+  lt->alignment = eng::TextAlign::MiddleRight;
   eng::Label* ln = MakeLabel(mid, "LEVELNBTEXT", "1", {90, 32}, 28, Color::Hex(0xFFFFFF), Color::Hex(0xBFE8FF), 2);
   Rect(ln->gameObject())->SetAnchoredPosition({68, 50});
   ln->alignment = eng::TextAlign::MiddleLeft;
@@ -96,8 +103,14 @@ void TopBar::StartLevel() {
   starsLit = 0;
   for (const eng::Ref<GameObject>& s : stars) Show(s, false);
   SetScoreText();
-  if (levelCaptionLabel) LocalisedLabel(context(), *levelCaptionLabel, "WinLevelText1");
-  if (levelNumberLabel) levelNumberLabel->SetText(std::to_string(challenge ? lm.challengeStage + 1 : level));
+  // The boss is named, not numbered; a challenge stage counts its place among the four.
+  if (levelCaptionLabel)
+    LocalisedLabel(context(), *levelCaptionLabel, boss ? "Boss" : challenge ? "ChallengeStageText" : "WinLevelText1");
+  if (levelNumberLabel)
+    levelNumberLabel->SetText(boss ? std::string()
+                              : challenge
+                                  ? std::to_string(lm.challengeStage + 1) + "/" + std::to_string(kChallengeStages)
+                                  : std::to_string(level));
 }
 
 void TopBar::AddScore(int points) {

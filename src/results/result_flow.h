@@ -101,6 +101,14 @@ class MoreShotsPanel : public BasePanel {
   bool closing_ = false;
 };
 
+// The goal the lose dialog names: its text id and what was left (elves still trapped, the boss's
+// health; -1 when nothing is counted).
+struct MissedGoal {
+  const char* textId = "";
+  int left = -1;
+};
+MissedGoal MissedGoalNow();
+
 class LosePanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/LosePanel";

@@ -11,6 +11,7 @@
 #include "board/bubble_look.h"
 #include "board/game_scene.h"
 #include "board/launcher.h"
+#include "board/level_goal.h"
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
@@ -28,11 +29,13 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "play/boss_health_bar.h"
 #include "play/more_shots.h"
 #include "play/objective_tracker.h"
 #include "play/play_screen.h"
 #include "play/play_seams.h"
 #include "play/top_bar.h"
+#include "results/boss_reward.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
@@ -153,6 +156,13 @@ std::string LevelTag() { return std::to_string(Level()); }
 void LeaveToMap() {
   // A boss level leads back through the flower garden.
   SceneManager::Instance().ChangeScene(LevelManager::IsBossLevel(Level()) ? SceneKind::Garden : SceneKind::MapScene);
+}
+
+// The streak the failure assistance reads: losses in a row of one level.
+void CountLossInARow(int level) {
+  RunFlags& run = LevelManager::Get().run;
+  run.lossStreak = run.lossStreakLevel == level ? run.lossStreak + 1 : 1;
+  run.lossStreakLevel = level;
 }
 
 // The loss as the analytics see it, for the lose dialog and for a quit.
@@ -314,6 +324,20 @@ void MoreShotsPanel::OnExit() {
 
 // ---- the lose dialog ----
 
+MissedGoal MissedGoalNow() {
+  const LevelManager& lm = LevelManager::Get();
+  const LevelGoal goal = GoalOf(lm.selectedLevel, lm.objectiveType, lm.objectiveTarget, lm.flyLevel);
+  MissedGoal m{MissedGoalTextId(goal.kind), -1};
+  GameContext* ctx = GameContext::Now();
+  if (goal.kind == GoalKind::Boss) {
+    if (ctx && ctx->bossHealthBar) m.left = std::max(0, ctx->bossHealthBar->health);
+  } else if (goal.kind != GoalKind::FlyingElf) {
+    const ObjectiveTracker* t = Tracker();
+    m.left = std::max(0, goal.count - (t ? t->objectiveFreed : 0));
+  }
+  return m;
+}
+
 void LosePanel::InitUI() {
   HostBridge::Instance().adverts.ShowInterstitial();
   LevelManager& lm = LevelManager::Get();
@@ -323,7 +347,9 @@ void LosePanel::InitUI() {
   SetTextId(root, "bg/ScoreRow/LoseLevelText_Text", "LoseLevelText1");
   SetTextId(root, "bg/Title/LoseUILevelTitle_Text",
             LevelManager::IsBossLevel(level) ? "LoseUIBossTitle" : "LoseUILevelTitle", level, true);
-  SetTextId(root, "bg/LoseUILevelFailedText_Text", "LoseUILevelFailedText");
+  // The dialog says which goal was missed, not only that the level was.
+  const MissedGoal missed = MissedGoalNow();
+  SetTextId(root, "bg/LoseUILevelFailedText_Text", missed.textId, missed.left);
   SetTextId(root, "bg/RestartBtn/LoseUILevelRestartText_Text", "LoseUILevelRestartText", -1, true);
   if (restartBtn) restartBtn->SetActive(false);
   if (GameObject* row = root->FindChild("bg/ScoreRow")) row->SetActive(Application::kChineseEdition);
@@ -337,10 +363,7 @@ void LosePanel::InitUI() {
   for (size_t k = 0; k < stars.size(); ++k)
     if (stars[k]) stars[k]->SetActive(static_cast<int>(k) < lm.starsEarned);
   if (ObjectiveTracker* p = Tracker()) p->RecordLoss();
-  // The streak the failure assistance reads: losses in a row of one level.
-  RunFlags& run = lm.run;
-  run.lossStreak = run.lossStreakLevel == level ? run.lossStreak + 1 : 1;
-  run.lossStreakLevel = level;
+  CountLossInARow(level);
   UserManager::Instance().passStreak = 0;
   lm.LogUsage(usage::kLevelLose, LevelScore());
   eng::StartRoutine(this, ShowRestart(this));
@@ -425,10 +448,13 @@ void PausePanel::OnQuitOrRestart() {
     return;
   }
   Analytics("RestartLevel");
-  if (lm.restartRequested)
+  if (lm.restartRequested) {
     Analytics("LevelLog:rstart:" + LevelTag());
-  else
+    // This edition counts a restart as a loss in a row, for the failure assistance.
+    if (Application::kChineseEdition) CountLossInARow(Level());
+  } else {
     lm.quitToMap = true;
+  }
   LogLoss();
   lm.LogUsage(usage::kLevelQuit, LevelScore());
   leaving = true;
@@ -544,8 +570,8 @@ void BuildLose(GameObject* root, LosePanel* p) {
     eng::Image* s = AddImage(bg, "star" + std::to_string(k + 1) + "_Image", "Img/icon/star", {110, 110}, {x, y});
     p->stars.emplace_back(s->gameObject());
   }
-  eng::Label* failed = Caption(bg, "LoseUILevelFailedText_Text", {500, 70}, 38, {0, 50});
-  failed->wrap = false;
+  eng::Label* failed = Caption(bg, "LoseUILevelFailedText_Text", {520, 96}, 32, {0, 50});
+  failed->wrap = true;
   GameObject* row = eng::CreateUiObject("ScoreRow", bg, {400, 60});
   row->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -40});
   Caption(row, "LoseLevelText_Text", {180, 50}, 32, {-90, 0});
@@ -645,9 +671,13 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
   play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   play.backKeyOnPanels = [] { return BackKeyOnPanels(); };
   play.dialogOpen = [&ctx] {
-    return (UI::Exists() && UI::Instance().TopPanel() != nullptr) || (ctx.presentation && ctx.presentation->started());
+    // The small tutorial hint is the one panel that leaves play going under it.
+    const bool panel = UI::Exists() && UI::Instance().TopPanel() != nullptr &&
+                       UI::Instance().GetTopPanelType() != UIPanelType::GuideMinPanel;
+    return panel || (ctx.presentation && ctx.presentation->started());
   };
   play.challengeWon = [] { OpenChallengeResult(true); };
+  play.bossReward = [] { OpenBossResult(); };
   // The bonus throw is over: the play area goes down to make way for the presentation.
   ctx.shotSeams.bonusOver = [&ctx] {
     if (ctx.presentation) ctx.presentation->LowerPlayArea();

@@ -1,9 +1,11 @@
 // Scenes that open a level and go straight to one of its result screens, for looking at them
-// ("hexpop --screenshot F --frames N --scene results-win"); the flows themselves are the game's.
+// ("hexpop --screenshot F --frames N --scene results-win", results-lose, results-boss); the flows themselves are the
+// game's.
 #include "board/game_scene.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "platform/engine.h"
+#include "play/boss_health_bar.h"
 #include "play/objective_tracker.h"
 #include "play/shots_counter.h"
 #include "play/top_bar.h"
@@ -13,7 +15,7 @@
 namespace hexpop {
 namespace {
 
-enum class Preview { Win, Lose };
+enum class Preview { Win, Lose, Boss };
 
 class ResultPreview : public eng::Component {
  public:
@@ -22,7 +24,11 @@ class ResultPreview : public eng::Component {
     GameContext* ctx = GameContext::Now();
     if (!ctx || !ctx->tracker || !ctx->gameStarted || !ctx->topBar || !ctx->shotsCounter) return;
     LevelManager& lm = LevelManager::Get();
-    if (kind_ == Preview::Win) {
+    if (kind_ == Preview::Boss) {
+      // The boss beaten at once: the win runs on to the reward as after a real last hit.
+      if (!ctx->bossHealthBar) return;
+      ctx->bossHealthBar->Hurt(ctx->bossHealthBar->health);
+    } else if (kind_ == Preview::Win) {
       lm.starsEarned = 3;
       ctx->topBar->AddScore(lm.threeStarScore + 120);
       ctx->levelWon = true;
@@ -47,7 +53,7 @@ void BuildPreview(Preview kind) {
   eng::GameObject* o = eng::GameObject::Create("ResultPreview");
   eng::DontDestroyOnLoad(o);
   o->AddComponent<ResultPreview>(kind);
-  if (GameSceneLevel() == 0) SetGameSceneLevel(1);
+  if (GameSceneLevel() == 0) SetGameSceneLevel(kind == Preview::Boss ? LevelManager::kBossBase + 1 : 1);
   eng::Engine::Get().LoadScene(kGameScene);
 }
 
@@ -56,6 +62,7 @@ void BuildPreview(Preview kind) {
 void RegisterResultPreviews(eng::Engine& engine) {
   engine.RegisterScene("results-win", [](eng::Scene&) { BuildPreview(Preview::Win); });
   engine.RegisterScene("results-lose", [](eng::Scene&) { BuildPreview(Preview::Lose); });
+  engine.RegisterScene("results-boss", [](eng::Scene&) { BuildPreview(Preview::Boss); });
 }
 
 }  // namespace hexpop

@@ -270,7 +270,7 @@ TEST(GeneratedAssets, PictureFamiliesTheGameBuildsByNameAreComplete) {
                              {"Img/combo/game_num_combo_", 0, 9},
                              {"Img/pointer/pointer", 0, 5},
                              {"Img/skillicon/play_icon_prop_", 1, 4},
-                             {"Img/gameui/game_icon_elf_", 1, 2},
+                             {"Img/gameui/game_icon_elf_", 1, 4},
                              {"Img/levelmap/level_starcatcher_", 0, 3},
                              {"Img/mapChina/", 1, 26},
                              {"Img/map/map_", 1, 26},

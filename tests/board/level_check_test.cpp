@@ -106,6 +106,43 @@ TEST(LevelCheck, EachRuleNamesTheEntry) {
       {"launcher colour", [](json& d) { d["ReadyBubble"]["R2"] = 6; },
        "\"ReadyBubble\" \"R2\"=6: launcher colour outside 0..5"},
       {"bucket flag", [](json& d) { d["Gang"]["Gang4"] = 2; }, "\"Gang\" \"Gang4\"=2: bucket flag must be 0 or 1"},
+      // Numbers the play would clamp, loop on or never reach.
+      {"no shots", [](json& d) { d["BallNumber"] = 0; }, "\"BallNumber\"=0: shots outside 1..999"},
+      {"negative shots", [](json& d) { d["BallNumber"] = -4; }, "\"BallNumber\"=-4: shots outside 1..999"},
+      {"endless shots", [](json& d) { d["BallNumber"] = 2147483647; },
+       "\"BallNumber\"=2147483647: shots outside 1..999"},
+      {"negative star", [](json& d) { d["Star"]["star1"] = -5; }, "\"Star\" \"star1\"=-5: negative score"},
+      {"reversed stars",
+       [](json& d) {
+         d["Star"]["star2"] = 9000;
+         d["Star"]["star3"] = 100;
+       },
+       "\"Star\": scores 100, 9000, 100 are not in rising order"},
+      {"unknown objective", [](json& d) { d["LevelType"]["Type"] = 99; },
+       "\"LevelType\" \"Type\"=99: objective type must be 1, 2 or 3"},
+      {"negative objective", [](json& d) { d["LevelType"]["Type"] = -1; },
+       "\"LevelType\" \"Type\"=-1: objective type must be 1, 2 or 3"},
+      {"negative target", [](json& d) { d["LevelType"]["Number"] = -3; },
+       "\"LevelType\" \"Number\"=-3: negative target"},
+      {"huge s", [](json& d) { d["bubble"][1]["s"] = "2000000000"; }, "\"bubble\"[1] \"s\"=2000000000: must be 0 or 1"},
+      {"negative s",
+       [](json& d) {
+         d["sub"].push_back(Entry("Suo", 0, 1));
+         d["sub"][0]["s"] = "-7";
+       },
+       "\"sub\"[0] \"s\"=-7: must be 0 or 1"},
+      {"all weights zero",
+       [](json& d) {
+         d["ObjChance"][0]["P"] = "0";
+         d["ObjChance"][1]["P"] = "0";
+       },
+       "\"ObjChance\": weights sum to 0 or less"},
+      {"weights past 32 bits",
+       [](json& d) {
+         d["ObjChance"][0]["P"] = "2000000000";
+         d["ObjChance"][1]["P"] = "2000000000";
+       },
+       "\"ObjChance\": weights sum to 4000000000, past 2147483647"},
   };
   for (const Case& c : cases) {
     json d = test::ValidLevel();

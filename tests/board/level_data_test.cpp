@@ -141,6 +141,40 @@ TEST(LevelRead, MalformedTextAtAnyDepth) {
   EXPECT_EQ(Joined(problems), "Data/level/Level_5: text: the document is not a JSON object\n");
 }
 
+// Documents made to hurt the reader: each is refused with one short message, and none crashes,
+// throws past the reader or takes memory or time beyond its size.
+TEST(LevelRead, HostileDocumentsAreRefusedWithAShortMessage) {
+  const std::string good = test::ValidLevel().dump();
+  std::string manyKeys = "{";
+  for (int k = 0; k < 200000; ++k) manyKeys += "\"k" + std::to_string(k) + "\":0,";
+  manyKeys += good.substr(1);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"nested 66,581 deep", "{\"BallNumber\":" + std::string(66581, '[') + std::string(66581, ']') + "}",
+       "text: nested deeper than 8 levels at byte 21"},
+      {"a number no double holds", Replaced(good, R"("BallNumber":20)", R"("BallNumber":1E400)"),
+       "text: not a JSON document ("},
+      {"200,000 made-up keys", manyKeys, "text: 200000 keys a level doesn't have (the first \"k0\")"},
+      {"a 10 MB key",
+       Replaced(good, R"("star1":100)",
+                "\"star1\":100,\"" + std::string(10'000'000, 'x') + "\":0,\"" + std::string(10'000'000, 'x') + "\":1"),
+       "\"Star\" \"xxxxxxxx"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    ParseLevelDocument(c.text, "Data/level/Level_5", problems);
+    ASSERT_FALSE(problems.empty()) << c.what;
+    EXPECT_NE(problems[0].find(c.says), std::string::npos) << c.what << ": " << problems[0].substr(0, 300);
+    for (const std::string& p : problems) EXPECT_LT(p.size(), 400u) << c.what << ": a message stays short";
+    EXPECT_LE(problems.size(), 21u) << c.what;
+    EXPECT_THROW(ParseLevelDocument(c.text, "Data/level/Level_5"), LevelError) << c.what;
+  }
+}
+
 TEST(LevelRead, WrongValueForEachKindOfKey) {
   struct Case {
     const char* what;

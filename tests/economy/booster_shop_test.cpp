@@ -369,7 +369,7 @@ TEST_F(BoosterShopWiring, AfterTheWinAnEmptyBucketSellsNothing) {
   ctx->levelWon = true;
   BucketAt(*ctx, 2)->tapArea->GetComponent<BucketTap>()->Tap();
   Frames(30);
-  EXPECT_EQ(TopPanel(), UIPanelType::NONE);
+  EXPECT_EQ(Live<BucketPurchasePanel>(UIPanelType::BuyBucketCharge), nullptr);
   EXPECT_EQ(Diamonds(), 500);
 }
 

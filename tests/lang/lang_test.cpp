@@ -161,6 +161,38 @@ TEST_F(TextTables, PlaceholdersMatchTheEnglishText) {
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+// Line-breaking marks a later edit easily loses: French keeps a no-break space before its
+// tall punctuation (a plain one lets a wrapped line start with "!"), and a Japanese text that
+// marks its phrases marks all of them (it breaks only at its marks, so an unmarked stretch
+// would be cut between letters).
+TEST_F(TextTables, LineBreakMarksAreKept) {
+  const std::string mark = "\xe2\x80\x8b";
+  constexpr size_t kLongestPhraseBytes = 14 * 3;  // 14 kana or kanji
+  std::vector<std::string> problems;
+  for (const auto& id : language_.rows()) {
+    const std::string& french = language_.Get(id, "French");
+    for (const char* p : {" !", " ?", " :", " ;", " %", " \xc2\xbb"})
+      if (french.find(p) != std::string::npos)
+        problems.push_back("\"" + id + "\" French: a plain space before \"" + std::string(p + 1) + "\"");
+    const std::string& japanese = language_.Get(id, "Japanese");
+    if (japanese.find(mark) == std::string::npos) continue;
+    std::string phrase;
+    for (size_t at = 0; at <= japanese.size(); ++at) {
+      const bool end = at == japanese.size() || japanese.compare(at, mark.size(), mark) == 0 ||
+                       japanese.compare(at, 4, "<BR>") == 0 || japanese[at] == ' ';
+      if (!end) {
+        phrase += japanese[at];
+        continue;
+      }
+      if (phrase.size() > kLongestPhraseBytes)
+        problems.push_back("\"" + id + "\" Japanese: \"" + phrase + "\" is one phrase; mark its breaks");
+      phrase.clear();
+      if (at < japanese.size() && japanese[at] != ' ') at += japanese[at] == '<' ? 3 : mark.size() - 1;
+    }
+  }
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 TEST_F(TextTables, EveryIdTheGameUsesExists) {
   const auto ids = ListedIds();
   ASSERT_FALSE(ids.empty());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/button_press.h"
 #include "app/panel_stack.h"
 #include "board/board.h"
 #include "board/bubble.h"
@@ -32,6 +33,7 @@
 #include "shot/buckets.h"
 #include "shot/shot.h"
 #include "test_support/temp_dir.h"
+#include "tutorial/guide_panels.h"
 
 using namespace hexpop;
 
@@ -242,6 +244,12 @@ TEST_F(BoosterScene, ButtonsOpenAndGiveOneOnTheirLessonLevels) {
     Open();
     Play(l.level);
     EXPECT_EQ(Ctx()->boosterColumn->countLabels[i]->text, "1") << "the lesson's gift";
+    // The lesson's card comes first; its next button puts it away.
+    auto* card = dynamic_cast<GuideBigPanel*>(UI::Instance().LivePanel(UIPanelType::GuideMaxPanel));
+    ASSERT_NE(card, nullptr) << "the lesson's big guide panel";
+    Frames(40);
+    card->nextButton->GetComponent<PanelButton>()->OnUiEvent(eng::UiEvent::Click, {});
+    Frames(40);
     PressButton(l.kind);
     EXPECT_TRUE(Front()->carries.Has(l.shot));
     EXPECT_EQ(Ctx()->boosterColumn->countLabels[i]->text, "");

@@ -11,14 +11,20 @@
 #include "app/host_bridge.h"
 #include "app/panel_stack.h"
 #include "board/game_scene.h"
+#include "board/level_goal.h"
+#include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/user_manager.h"
+#include "locale_audio/texts.h"
 #include "main/game_wiring.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/seam.h"
+#include "platform/ui/ui.h"
+#include "play/objective_tracker.h"
+#include "play/top_bar.h"
 #include "results/game_context.h"
 
 using namespace hexpop;
@@ -133,3 +139,50 @@ TEST(GameWiring, TheHostHearsOfTheLevelStartAndOfTheLoss) {
 }
 
 }  // namespace
+
+// What the play screen and the pre-play panel say a level asks for, per kind of level, as the
+// shipped scene builds it: caption, number, objective icon and count, and the goal's words.
+TEST(GameWiring, TheLabelsAndTheGoalFollowTheKindOfLevel) {
+  struct Case {
+    const char* what;
+    int level;
+    const char *caption, *number, *icon, *count, *goal;
+  };
+  const Case cases[] = {
+      {"a map level", 1, "Level", "1", "Img/gameui/game_icon_elf_1", "0/2",
+       "Free 2 trapped elves before the shots run out"},
+      {"a big-elf level", 150, "Level", "150", "Img/gameui/game_icon_elf_2", "0/4",
+       "Free 4 big elves before the shots run out"},
+      {"the first fly level", 36, "Level", "36", "Img/gameui/game_icon_elf_3", "0/1",
+       "Help the flying elf reach the exit before the shots run out"},
+      {"the first boss", 80001, "BOSS", "", "Img/gameui/game_icon_elf_4", "10/10",
+       "Beat the pest boss before the shots run out"},
+      {"a challenge's first stage", 10001, "Stage", "1/4", "Img/gameui/game_icon_elf_1", "0/3",
+       "Free 3 trapped elves before the shots run out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Engine engine;
+    engine.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+    RegisterScenes(engine);
+    LevelManager::Get().Reset();
+    SetGameSceneLevel(c.level);
+    engine.LoadSceneNow(kGameScene);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0 / 60);
+    auto* ctx = dynamic_cast<GameContext*>(GameSceneContext());
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(ctx->topBar && ctx->tracker);
+    EXPECT_EQ(ctx->topBar->levelCaptionLabel->text, c.caption);
+    EXPECT_EQ(ctx->topBar->levelNumberLabel->text, c.number);
+    const bool fly = LevelManager::Get().flyLevel;
+    const eng::GameObject* shown = fly ? ctx->topBar->flyObjectiveIcon.get() : ctx->tracker->objectiveIcon.get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(shown->GetComponent<eng::Image>()->sprite, c.icon);
+    EXPECT_EQ(ctx->tracker->objectiveCountLabel->text, c.count);
+    const std::optional<LevelGoal> goal = ReadLevelGoal(c.level);
+    ASSERT_TRUE(goal);
+    EXPECT_EQ(LocalisedText(GoalTextId(*goal), std::to_string(goal->count)), c.goal);
+    SetGameSceneLevel(0);
+  }
+}

@@ -67,15 +67,18 @@ TEST(MapLayout, ShownMapFollowsTheLevelPlayedUnlessFirstVisit) {
     int profileMap, last;
     bool exited, lost;
     int map;
+    bool restarted = false;
   } cases[] = {
-      {true, 3, 100, false, false, 3},    // first visit of a run: the profile's map
-      {false, 0, 10, false, false, 1},    // won the last level of map 1: the next map
-      {false, 0, 10, false, true, 0},     // lost it: stay
-      {false, 0, 10, true, false, 0},     // left it: stay
-      {false, 0, 600, false, false, 25},  // the last level caps at 600
+      {true, 3, 100, false, false, 3},        // first visit of a run: the profile's map
+      {false, 0, 10, false, false, 1},        // won the last level of map 1: the next map
+      {false, 0, 10, false, true, 0},         // lost it: stay
+      {false, 0, 10, true, false, 0},         // left it: stay
+      {false, 0, 600, false, false, 25},      // the last level caps at 600
+      {false, 0, 10, false, false, 0, true},  // restarted from the pause: the level's own map
+      {false, 0, 3, false, false, 0, true},   // ...also among the first four
   };
   for (const Case& c : cases)
-    EXPECT_EQ(hexpop::MapToShow(c.first, c.profileMap, c.last, c.exited, c.lost), c.map) << c.last;
+    EXPECT_EQ(hexpop::MapToShow(c.first, c.profileMap, c.last, c.exited, c.lost, c.restarted), c.map) << c.last;
 }
 
 TEST(MapLayout, StarJarAndProgressLine) {

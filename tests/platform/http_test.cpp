@@ -149,10 +149,16 @@ TEST(HttpDate, ParsesTheFormsServersSend) {
     std::optional<int64_t> seconds;
   };
   const Case cases[] = {
-      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
-      {"Sun Nov  6 08:49:37 1994", 784111777},
-      {"Thu, 01 Jan 1970 00:00:00 GMT\r\n", 0},
+      {"Fri, 06 Nov 2026 08:49:37 GMT", 1793954977},
+      {"Friday, 06-Nov-26 08:49:37 GMT", 1793954977},
+      {"Fri Nov  6 08:49:37 2026", 1793954977},
+      {"Fri, 06 Nov 2026 08:49:37 GMT\r\n", 1793954977},
+      // Times no player's clock can read: refused rather than turned into a day.
+      {"Thu, 01 Jan 1970 00:00:00 GMT", std::nullopt},
+      {"Sun, 06 Nov 1994 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 2147483647 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 99999 08:49:37 GMT", std::nullopt},
+      {"Mon, 01 Jan 2200 00:00:00 GMT", std::nullopt},
       {"", std::nullopt},
       {"now", std::nullopt},
       {"1798059909", std::nullopt},

@@ -2,6 +2,9 @@
 // with its purchase, video and refusal, the fail banner and the lose dialog, the pause dialog
 // and the booster tip. What they grant is granted once.
 #include "economy/shop_panel.h"
+#include "locale_audio/texts.h"
+#include "play/boss_health_bar.h"
+#include "results/boss_reward.h"
 #include "results_fixture.h"
 
 #include "app/edition.h"
@@ -551,22 +554,79 @@ TEST_F(Results, AnUnchargedBucketOpensItsChargeOfferAndAChargedOneLoadsItsBooste
   EXPECT_FALSE(bucket->charged());
 }
 
-TEST_F(Results, AWonBossLevelLeadsBackToTheMapAfterItsNotice) {
+TEST_F(Results, AWonBossLevelGrantsItsRewardOnceAndItsDialogLeadsBackToTheMap) {
   StartResults(20, 2);
   lm.selectedLevel = 80001;
   lm.bossLevel = true;
   lm.bossRewardPending = true;
+  RawStore& raw = RawStore::Instance();
+  raw.SetInt("iinitjiankang", 70);
   ctx->levelWon = true;
   pass()->StartWinCheck();
-  ASSERT_TRUE(WaitTop(UIPanelType::NoticePanel, 200));
+  BossResultDialog* dialog = nullptr;
+  for (int i = 0; i < 300 && !dialog; ++i) {
+    Frames(1);
+    if (eng::GameObject* o = Panel("BossResultUI")) dialog = o->GetComponent<BossResultDialog>();
+  }
+  ASSERT_NE(dialog, nullptr) << "the won boss level shows its reward";
   Frames(2);
-  EXPECT_EQ(NoticeText(), NotInThisVersionText(Feature::BossReward));
   EXPECT_TRUE(Ended());
   EXPECT_EQ(result().outcome, LevelOutcome::Won);
-  EXPECT_NE(SceneManager::Instance().targetScene, SceneKind::MapScene) << "the notice first";
-  UI::Instance().TopPanel()->OnCloseButton();
+  // The garden's part and the prizes went in together.
+  EXPECT_EQ(raw.GetInt("iinitjiankang", 0), 100) << "70 + 50, capped";
+  EXPECT_EQ(raw.GetInt("HuangchongbossFirst", 0), 1);
+  for (size_t i = 0; i < dialog->prizes.size(); ++i)
+    EXPECT_NE(Child("BossResultUI", "bg/Prize" + std::to_string(i + 1)), nullptr) << "prize " << i + 1 << " shows";
+  // Shown again for the same attempt (a second call, a restart after a kill): nothing more is
+  // granted, and what the first one granted is what shows.
+  const int diamonds = GetKeyInt("DB_GOLD", 0), coins = GetKeyInt("DB_GB", 0);
+  std::vector<BossPrize> again{{3, 999}};
+  EXPECT_FALSE(GrantBossReward(again));
+  EXPECT_EQ(again, dialog->prizes);
+  EXPECT_EQ(GetKeyInt("DB_GOLD", 0), diamonds);
+  EXPECT_EQ(GetKeyInt("DB_GB", 0), coins);
+  EXPECT_EQ(raw.GetInt("iinitjiankang", 0), 100);
+
+  Click(Child("BossResultUI", "bg/ButtonNext"));
   for (int i = 0; i < 60 && SceneManager::Instance().targetScene != SceneKind::MapScene; ++i) Frames(1);
-  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene) << "no garden scene yet: the map";
+  EXPECT_LE(lm.selectedLevel, LevelManager::kMaxLevelID) << "the map is not asked for the boss's number";
+}
+
+// The lose dialog names the goal that was missed, with what was left of it.
+TEST_F(Results, TheLoseDialogNamesTheGoalMissed) {
+  struct Case {
+    const char* what;
+    int level;
+    bool fly;
+    std::string expected;
+  };
+  StartResults(20, 2);
+  const Case cases[] = {
+      {"a rescue level, no elf freed", 5, false, "Elves still trapped: 2"},
+      {"a fly level", 36, true, "The flying elf didn't reach the exit!"},
+      {"a boss level", 80001, false, "The boss still has 100 health left!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lm.selectedLevel = c.level;
+    lm.flyLevel = c.fly;
+    lm.objectiveType = 1;
+    lm.objectiveTarget = 2;
+    if (game->bossHealthBar) game->bossHealthBar->health = 100;
+    const MissedGoal m = MissedGoalNow();
+    EXPECT_EQ(FillMarkers(LocalisedText(m.textId), m.left >= 0 ? std::to_string(m.left) : ""), c.expected);
+  }
+  // Shown on the dialog itself: one elf freed of two.
+  lm.selectedLevel = 5;
+  lm.flyLevel = false;
+  pass()->objectiveFreed = 1;
+  lm.starsEarned = 0;
+  UI::Instance().OpenPanel(UIPanelType::Lose);
+  Frames(3);
+  EXPECT_EQ(FindLabelText("LosePanel", "bg/LoseUILevelFailedText_Text"), "Elves still trapped: 1");
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_FALSE(Child("LosePanel", "bg/star" + std::to_string(k) + "_Image")->activeSelf()) << "no star reached";
 }
 
 }  // namespace

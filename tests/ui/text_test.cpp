@@ -1,5 +1,6 @@
 // Text: tags, wrapping and best fit measured with the real fonts, glyph coverage of every
 // language, the label's rebuild-only-on-change contract, and the effect colours in its pixels.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,46 @@ TEST(TextLayout, WrapsWithinTheWidth) {
   EXPECT_NEAR(wrapped.lines[0].width, b.width, 0.5f);
   EXPECT_GT(lead.width, b.width);
   EXPECT_GT(a.width, 2 * b.width);
+}
+
+// Japanese and Thai mark their phrases with zero-width spaces: lines then break only between
+// phrases, the marks take no room, and a word split between its letters is reported.
+TEST(TextLayout, PhraseMarksAreTheOnlyBreaksOfAMarkedText) {
+  const std::string mark = "\xe2\x80\x8b";
+  // "バブルを" "発射して、" "同じ色を" "つなげよう"
+  const std::vector<std::string> phrases = {"\xe3\x83\x90\xe3\x83\x96\xe3\x83\xab\xe3\x82\x92",
+                                            "\xe7\x99\xba\xe5\xb0\x84\xe3\x81\x97\xe3\x81\xa6\xe3\x80\x81",
+                                            "\xe5\x90\x8c\xe3\x81\x98\xe8\x89\xb2\xe3\x82\x92",
+                                            "\xe3\x81\xa4\xe3\x81\xaa\xe3\x81\x92\xe3\x82\x88\xe3\x81\x86"};
+  std::string marked, plain;
+  float widest = 0;
+  for (const std::string& ph : phrases) {
+    marked += (marked.empty() ? "" : mark) + ph;
+    plain += ph;
+    widest = std::max(widest, Lay(ph, 0, 32, "CJK").width);
+  }
+  EXPECT_NEAR(Lay(marked, 0, 32, "CJK").width, Lay(plain, 0, 32, "CJK").width, phrases.size())
+      << "the marks take no room (a pixel of rounding per phrase)";
+  const float width = widest * 1.5f;
+  TextLayout l = Lay(marked, width, 32, "CJK");
+  ASSERT_GE(l.lines.size(), 2u);
+  std::vector<std::string> lines(l.lines.size());
+  for (const TextPiece& pc : l.pieces) lines[static_cast<size_t>(pc.line)] += pc.utf8;
+  for (const std::string& line : lines) {
+    // Every line is whole phrases.
+    std::string rest = line;
+    for (const std::string& ph : phrases)
+      if (rest.rfind(ph, 0) == 0) rest = rest.substr(ph.size());
+    EXPECT_TRUE(rest.empty()) << "a line ends inside a phrase: " << line;
+  }
+  EXPECT_FALSE(l.wordsCut);
+  EXPECT_GE(Lay(plain, width, 32, "CJK").lines[0].width, l.lines[0].width)
+      << "unmarked, the same text breaks anywhere and packs its first line at least as full";
+
+  EXPECT_TRUE(Lay("Supercalifragilisticexpialidocious", 150).wordsCut);
+  EXPECT_FALSE(Lay("The quick brown fox", 150).wordsCut);
+  EXPECT_TRUE(Lay(phrases[0] + phrases[1] + mark + phrases[2], widest * 0.6f, 32, "CJK").wordsCut)
+      << "a phrase longer than the line is cut, and says so";
 }
 
 TEST(TextLayout, LineSpacingScalesTheAdvance) {

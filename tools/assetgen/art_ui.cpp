@@ -1,4 +1,8 @@
 // Interface pictures: panels, buttons, icons, HUD pieces, buckets, launcher, shop and reward art.
+#include <functional>
+#include <initializer_list>
+#include <map>
+
 #include "art.h"
 #include "tables.h"
 
@@ -520,36 +524,246 @@ void SaleArt(Canvas& c, const std::string& key, int variant) {
   c.Fill(RRect(100, H - 240, W - 200, 30, 15), WithA(kWhite, 0.35f));
 }
 
-void GuideArt(Canvas& c, int level) {
-  // A little board scene that shows the lesson's special kind among plain bubbles.
+// ---- the lesson pictures of the big guide panel ----
+// Each shows what its lesson teaches, in the game's own pieces: the board's bubbles, the
+// launcher, the buckets, the boosters and the creatures.
+
+namespace guide {
+
+constexpr float kCell = 50;
+
+V2 CellAt(int row, int col) { return {40.f + col * kCell + (row % 2) * kCell / 2, 36.f + row * kCell * 0.87f}; }
+
+// Rows of bubbles from the top; `pick` may replace the picture of a cell (0 keeps the random one,
+// -1 leaves the cell empty).
+void Rows(Canvas& c, int rows, Rng& rng, const std::function<int(int, int)>& pick = nullptr) {
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < 14; ++col) {
+      V2 p = CellAt(row, col);
+      if (p.x > c.W() - 24) continue;
+      int img = 1 + rng.I(0, 4);
+      if (pick) {
+        int o = pick(row, col);
+        if (o < 0) continue;
+        if (o > 0) img = o;
+      }
+      DrawImage(c, BubbleImage(img), p, kCell);
+    }
+}
+
+void Dots(Canvas& c, V2 from, V2 to, float gap = 18) {
+  float len = Len(to - from);
+  V2 d = Norm(to - from);
+  for (float t = gap; t < len - gap * 0.5f; t += gap) c.Fill(Circle{from + d * t, 3.5f}, WithA(kWhite, 0.95f));
+}
+
+// The launcher with its bubble, at the bottom.
+void Launcher(Canvas& c, V2 at, int img) {
+  c.Fill(Grow(Ring(Circle{at, 26}, 4), 2), pal::kInk);
+  c.Fill(Ring(Circle{at, 26}, 4), Rgb(0xFFD35A));
+  DrawImage(c, BubbleImage(img), at, kCell);
+}
+
+void Arrow(Canvas& c, V2 tip, float deg, float size) {
+  Polygon a{{tip, tip + Rot(V2{-0.5f, 0.6f}, deg) * size, tip + Rot(V2{-0.2f, 0.6f}, deg) * size,
+             tip + Rot(V2{-0.2f, 1.2f}, deg) * size, tip + Rot(V2{0.2f, 1.2f}, deg) * size,
+             tip + Rot(V2{0.2f, 0.6f}, deg) * size, tip + Rot(V2{0.5f, 0.6f}, deg) * size}};
+  c.Fill(Grow(a, 2.5f), pal::kInk);
+  c.Fill(a, Rgb(0x7CE05A));
+}
+
+void Burst(Canvas& c, V2 at, float r, Col tone) {
+  c.Glow(Circle{at, r * 0.6f}, r * 0.5f, WithA(tone, 0.9f));
+  c.Fill(StarPoly(at, r, r * 0.45f, 8), WithA(Lighter(tone, 0.5f), 0.9f));
+}
+
+// The five buckets along the bottom; `charged` ones glow.
+void Buckets(Canvas& c, float y, std::initializer_list<int> charged) {
+  const float w = c.W() / 5;
+  for (int k = 1; k <= 5; ++k) {
+    V2 at{w * (k - 0.5f), y};
+    for (int ch : charged)
+      if (ch == k) c.Glow(Circle{at, 34}, 22, WithA(Rgb(0xFFF0A0), 0.95f));
+    DrawBucket(c, at, 84, k);
+  }
+}
+V2 BucketAt(const Canvas& c, float y, int k) { return {c.W() / 5 * (k - 0.5f), y}; }
+
+// The shot of bucket k (1 lightning, 2 fire, 4 wood, 5 ice).
+int ElementShot(int k) { return k == 1 ? 27 : k == 2 ? 26 : k == 4 ? 29 : 28; }
+
+void Backdrop(Canvas& c) {
   float W = c.W(), H = c.H();
   RoundRect r = RRect(4, 4, W - 8, H - 8, 24);
   c.Fill(Grow(r, 3), pal::kInk);
   c.Fill(r, Linear{{0, 4}, {0, H}, {{0, Rgb(0xBFE8FF)}, {1, Rgb(0x6FB8F0)}}});
-  static const std::map<int, int> featured = {
-      {1, 1},    {2, 2},    {5, 27},   {11, 29},  {16, 12},  {18, 15},  {21, 40}, {24, 26}, {27, 53},
-      {28, 28},  {36, 16},  {41, 6},   {44, 19},  {46, 41},  {51, 13},  {56, 42}, {76, 20}, {81, 14},
-      {101, 44}, {126, 45}, {151, 54}, {301, 43}, {401, 46}, {501, 55}, {601, 17}};
-  int star = featured.count(level) ? featured.at(level) : 1;
+}
+
+}  // namespace guide
+
+void GuideArt(Canvas& c, int level) {
+  using namespace guide;
+  const float W = c.W(), H = c.H();
+  Backdrop(c);
   Rng rng(uint32_t(level) * 31u);
-  const float cell = 44;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 7; ++col) {
-      V2 p{40.f + col * cell + (row % 2) * cell / 2, 36.f + row * cell * 0.87f};
-      if (p.x > W - 30) continue;
-      int img = 1 + rng.I(0, 4);
-      if (row == 1 && (col == 3 || col == 2)) img = star == 55 ? 1 : star;
-      DrawImage(c, BubbleImage(img), p, cell);
+  const V2 launcher{W / 2, H - 36};
+  switch (level) {
+    case 1: {
+      // Three of a colour meet: the shot goes to them along the guide and they pop.
+      Rows(c, 3, rng, [](int r, int col) { return r == 2 && (col == 6 || col == 7) ? 1 : (r == 2 ? 3 + col % 2 : 0); });
+      V2 target = CellAt(3, 6) + V2{kCell / 2, 0};
+      for (int col : {6, 7}) c.Fill(Ring(Circle{CellAt(2, col), kCell / 2 + 2}, 2.5f), Rgb(0xFFF4B0));
+      Dots(c, launcher, target);
+      DrawImage(c, BubbleImage(1), target, kCell, 0.6f);
+      Launcher(c, launcher, 1);
+      Finger(c, launcher + V2{64, 4}, 64);
+      break;
     }
-  // Launcher and aim dots below.
-  V2 l{W / 2, H - 40};
-  DrawImage(c,
-            BubbleImage(star == 55 || star == 46                   ? 2
-                        : (star >= 26 && star <= 29) || star >= 40 ? star
-                                                                   : 1),
-            l, cell);
-  for (int i = 1; i <= 4; ++i) c.Fill(Circle{l + V2{-i * 8.f, -i * 22.f}, 3.5f}, WithA(kWhite, 0.9f));
-  Finger(c, l + V2{60, 10}, 60);
+    case 2: {
+      // A group cut loose from the top falls away.
+      Rows(c, 2, rng);
+      for (int i = 0; i < 4; ++i) {
+        V2 p = CellAt(3, 5 + i % 2) + V2{i / 2 * 30.f, 20.f + (i % 2) * 34.f + i * 6.f};
+        DrawImage(c, BubbleImage(1 + (i * 3) % 5), p, kCell, 1, i * 12.f);
+        c.Fill(Capsule{p + V2{0, -30}, p + V2{0, -50}, 2}, WithA(kWhite, 0.8f));
+      }
+      Burst(c, CellAt(2, 5), 22, Rgb(0xFFE27A));
+      DrawText(c, "+100", {W * 0.72f, H * 0.62f}, 34, kWhite, Rgb(0xFFF07A), pal::kInk);
+      Launcher(c, launcher, 4);
+      break;
+    }
+    case 5:
+    case 11:
+    case 24:
+    case 41: {
+      // Bubbles drop into the lesson's bucket, it glows, the finger taps it, its shot is loaded.
+      const int bucket = level == 5 ? 2 : level == 11 ? 4 : level == 24 ? 1 : 5;
+      Rows(c, 2, rng);
+      const float by = H - 46;
+      Buckets(c, by, {bucket});
+      V2 b = BucketAt(c, by, bucket);
+      for (int i = 0; i < 3; ++i)
+        DrawImage(c, BubbleImage(1 + (i + level) % 5), b + V2{-14.f + i * 14, -64.f - i * 30}, 30);
+      DrawImage(c, BubbleImage(ElementShot(bucket)), b + V2{0, -8}, 34);
+      Finger(c, b + V2{26, 22}, 58);
+      // What the loaded shot does on the board.
+      V2 hit = CellAt(1, bucket <= 2 ? 9 : 3);
+      if (bucket == 2) Burst(c, hit, 40, Rgb(0xFF6A1F));
+      if (bucket == 4) c.Fill(RRect(hit.x - 16, 8, 32, hit.y + 12, 14), WithA(Rgb(0x9BE870), 0.7f));
+      if (bucket == 1) c.Fill(RRect(10, hit.y - 14, W - 20, 28, 14), WithA(Rgb(0xBFE8FF), 0.8f));
+      if (bucket == 5) Burst(c, hit, 34, Rgb(0x9FEFFF));
+      break;
+    }
+    case 14:
+    case 27:
+    case 44:
+    case 81: {
+      // Several charged buckets: their elements add up in one shot.
+      std::initializer_list<int> two = {2, 4}, three = {1, 2, 4}, four = {1, 2, 4, 5};
+      std::initializer_list<int> list = level == 14 ? two : level == 27 ? three : four;
+      Rows(c, 2, rng);
+      const float by = H - 46;
+      Buckets(c, by, list);
+      float x = W / 2 - (list.size() - 1) * 44.f;
+      for (int k : list) {
+        DrawImage(c, BubbleImage(ElementShot(k)), {x, H * 0.48f}, 44);
+        DrawImage(c, BubbleImage(ElementShot(k)), BucketAt(c, by, k) + V2{0, -8}, 30);
+        x += 88;
+      }
+      for (size_t i = 0; i + 1 < list.size(); ++i)
+        DrawText(c, "+", {W / 2 - (list.size() - 1) * 44.f + 44 + i * 88.f, H * 0.48f}, 30, kWhite, kWhite, pal::kInk);
+      if (level == 81)
+        Icon(c, "booster_0", {W - 54, H * 0.48f}, 76);
+      else
+        Finger(c, BucketAt(c, by, *list.begin()) + V2{26, 22}, 58);
+      break;
+    }
+    case 16: {
+      // The long aim: the whole path, bounce included.
+      Rows(c, 2, rng);
+      V2 wall{W - 22, H * 0.5f}, end = CellAt(2, 3);
+      Dots(c, launcher, wall, 14);
+      Dots(c, wall, end, 14);
+      DrawImage(c, BubbleImage(3), end, kCell, 0.6f);
+      Launcher(c, launcher, 3);
+      Icon(c, "booster_1", {60, H - 56}, 80);
+      break;
+    }
+    case 18:
+    case 36:
+    case 76: {
+      // A creature in the bubbles: the big elf held, the flying elf's way out, the spider.
+      Rows(c, 4, rng, [level](int r, int col) {
+        return level != 36 && r >= 1 && r <= 2 && col >= 5 && col <= 7 ? -1 : (level == 36 && col == 6 ? -1 : 0);
+      });
+      V2 mid = CellAt(2, 6) + V2{kCell / 2, -14};
+      if (level == 18) DrawBigElf(c, mid, 2.0f);
+      if (level == 76) {
+        for (int i = 0; i < 6; ++i) c.Fill(Capsule{mid, mid + Polar(i * 60.f, 70), 1.2f}, WithA(kWhite, 0.8f));
+        DrawSpider(c, mid, 1.6f);
+      }
+      if (level == 36) {
+        V2 elf = CellAt(3, 6) + V2{0, 20};
+        Dots(c, elf, {CellAt(0, 6).x, 12}, 14);
+        DrawFlyElf(c, elf, 1.4f);
+      }
+      Launcher(c, launcher, 2);
+      break;
+    }
+    case 21:
+    case 46:
+    case 56: {
+      // A booster button under the board and what its shot does.
+      const int icon = level == 21 ? 4 : level == 46 ? 5 : 6;
+      const int shot = level == 21 ? 40 : level == 46 ? 41 : 42;
+      Rows(c, 3, rng, [level](int r, int col) { return level == 46 && col == 7 && r < 3 ? -1 : 0; });
+      V2 hit = CellAt(1, 7);
+      if (level == 21) Burst(c, hit, 56, Rgb(0xFF8A3A));
+      if (level == 46) c.Fill(Capsule{launcher, {CellAt(0, 7).x, 10}, 8}, WithA(Rgb(0xFFF07A), 0.7f));
+      if (level == 56)
+        for (int i = 0; i < 4; ++i) Burst(c, CellAt(1 + i % 2, 4 + i), 18, Rgb(0x9BE870));
+      Launcher(c, launcher, shot);
+      Icon(c, "booster_" + std::to_string(icon), {W - 66, H - 56}, 84);
+      Arrow(c, {W - 66, H - 100}, 180, 34);
+      break;
+    }
+    case 28: {
+      // The extra bubble: three waiting in the launcher.
+      Rows(c, 3, rng);
+      Launcher(c, launcher, 5);
+      DrawImage(c, BubbleImage(2), launcher + V2{-54, 10}, 34);
+      DrawImage(c, BubbleImage(4), launcher + V2{-94, 18}, 34);
+      Icon(c, "booster_2", {W - 66, H - 56}, 80);
+      break;
+    }
+    case 51: {
+      // Chains hang from a lock; pop the lock and they fall.
+      Rows(c, 3, rng);
+      V2 lock = CellAt(1, 6);
+      for (int i = -2; i <= 2; ++i)
+        if (i) c.Fill(Capsule{lock, CellAt(2, 6 + i), 3}, Rgb(0x8A8A9A));
+      DrawImage(c, BubbleImage(14), lock, kCell + 6);
+      Icon(c, "lock", lock + V2{0, 4}, 26);
+      Dots(c, launcher, lock + V2{0, 20});
+      Launcher(c, launcher, 3);
+      break;
+    }
+    default: {
+      // The board kinds of the later chapters among plain bubbles.
+      static const std::map<int, std::vector<int>> kinds = {
+          {101, {44}},     {126, {16}}, {151, {20, 44}},           {301, {6, 9}},
+          {401, {13, 43}}, {501, {45}}, {601, {13, 20, 43, 44, 6}}};
+      const std::vector<int> shown = kinds.count(level) ? kinds.at(level) : std::vector<int>{1};
+      Rows(c, 3, rng, [&shown](int r, int col) {
+        return r == 1 && col >= 4 && col < 4 + int(shown.size()) * 2 ? shown[size_t((col - 4) / 2)] : 0;
+      });
+      for (size_t i = 0; i < shown.size(); ++i) c.Glow(Circle{CellAt(1, 4 + int(i) * 2), 22}, 10, WithA(kWhite, 0.5f));
+      Dots(c, launcher, CellAt(2, 5));
+      Launcher(c, launcher, 1 + level % 5);
+      Finger(c, launcher + V2{64, 4}, 64);
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -755,7 +969,8 @@ void RegisterUi() {
   for (int lv :
        {1, 2, 5, 11, 16, 18, 21, 24, 27, 28, 36, 41, 44, 46, 51, 56, 76, 81, 101, 126, 151, 301, 401, 501, 601})
     AddJob("ui", [lv](Out& o) {
-      Pic p(360, 220);
+      // As the big guide panel shows it; level 2's picture is taller.
+      Pic p(592, lv == 2 ? 311 : 283);
       GuideArt(p.c, lv);
       o.Png("Img/guide/guide_bubble_level" + std::to_string(lv), p.img);
     });
@@ -765,13 +980,19 @@ void RegisterUi() {
       ShotChangeBubble(p.c, plus != 0);
       o.Png(plus ? "Img/bubble_add3_3" : "Img/bubble_minus3_3", p.img);
     }
-    for (int k = 1; k <= 2; ++k) {
+    // The goal icons: small elves, big elves, the winged elf, the boss.
+    for (int k = 1; k <= 4; ++k) {
       Pic p(64, 64);
-      RoundBadge(p.c, {32, 32}, 28, k == 1 ? Rgb(0x9FE8C8) : Rgb(0xFFD59A));
+      static const uint32_t kBadge[] = {0x9FE8C8, 0xFFD59A, 0xBFE0FF, 0xF0B0B0};
+      RoundBadge(p.c, {32, 32}, 28, Rgb(kBadge[k - 1]));
       if (k == 1)
         DrawSmallElf(p.c, {32, 32}, 1.5f);
-      else
+      else if (k == 2)
         DrawBigElf(p.c, {32, 33}, 0.95f);
+      else if (k == 3)
+        DrawFlyElf(p.c, {32, 32}, 0.9f);
+      else
+        DrawBoss(p.c, {33, 35}, 0.7f);
       o.Png("Img/gameui/game_icon_elf_" + std::to_string(k), p.img);
     }
   });

@@ -170,6 +170,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 // ---------------------------------------------------------------- breaking classes
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+// The zero-width space: a line may break here, and nothing shows.
+constexpr char32_t kPhraseBreak = 0x200B;
 bool IsCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
          (c >= 0x20000 && c <= 0x2FFFF);
@@ -610,11 +612,19 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
     x += w;
   };
 
+  // A text that marks its phrases with zero-width spaces (Japanese, Thai) breaks only there and
+  // at its spaces: Han and kana then stay together inside a phrase instead of breaking anywhere.
+  const bool phrase_marked = std::any_of(cs.begin(), cs.end(), [](const Ch& ch) { return ch.cp == kPhraseBreak; });
+
   size_t i = 0;
   while (i < cs.size()) {
     char32_t c = cs[i].cp;
     if (c == '\n') {
       finish_line(true);
+      ++i;
+      continue;
+    }
+    if (c == kPhraseBreak) {
       ++i;
       continue;
     }
@@ -635,7 +645,9 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
       i = j;
       continue;
     }
-    if (!IsCjk(c)) {
+    if (phrase_marked) {
+      while (j < cs.size() && !IsSpace(cs[j].cp) && cs[j].cp != '\n' && cs[j].cp != kPhraseBreak) ++j;
+    } else if (!IsCjk(c)) {
       while (j < cs.size() && !IsSpace(cs[j].cp) && cs[j].cp != '\n' && (!IsCjk(cs[j].cp) || NoBreakBefore(cs[j].cp)))
         ++j;
     }
@@ -674,7 +686,10 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
         place(chunk, cw);
         content_w = x;
         k = best;
-        if (k < j) finish_line(false);
+        if (k < j) {
+          L.wordsCut = true;
+          finish_line(false);
+        }
       }
     } else {
       place(word, w);
@@ -700,7 +715,7 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& 
 TextLayout LayoutBestFit(const std::vector<TextRun>& runs, TextLayoutParams p, int min_px, float max_width,
                          float max_height) {
   auto fits = [&](const TextLayout& l) {
-    if (l.height > max_height + 0.5f || l.overflowsWidth) return false;
+    if (l.height > max_height + 0.5f || l.overflowsWidth || l.wordsCut) return false;
     return max_width <= 0 || l.width <= max_width + 0.5f;
   };
   int hi = p.px;

@@ -99,6 +99,7 @@ struct TextLayout {
   float width = 0, height = 0;  // of the block
   int fontPx = 0;               // the base size used (after best fit)
   bool overflowsWidth = false;  // a word wider than the wrap width had to be cut
+  bool wordsCut = false;        // a word longer than a line was broken between two of its letters
 };
 
 struct TextLayoutParams {
