@@ -3,6 +3,7 @@
 #include "app/app_store.h"
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/edition.h"
 #include "app/error_log.h"
 #include "app/notice_panel.h"
@@ -25,6 +26,7 @@ void ResetAppState() {
   ButtonPress::ResetForTests();
   SceneManager::ResetForTests();
   UI::ResetForTests();
+  DialogManager::ResetForTests();
   LevelManager::Get().Reset();
   Notice() = NoticeState{};
   ResetLeftOutForTests();

@@ -11,7 +11,6 @@ namespace hexpop {
 
 const std::vector<FeatureInfo>& Features() {
   static const std::vector<FeatureInfo> features = {
-      {Feature::BossReward, "the boss reward", "NotInThisVersion_BossReward", false},
       {Feature::RedemptionCodes, "redemption codes", "NotInThisVersion_Codes", false},
       {Feature::Leaderboards, "leaderboards", "NotInThisVersion_Leaderboards", true},
       {Feature::BoosterTip, "the booster tip of levels 13, 17 and 27", "NotInThisVersion_BoosterTip", true},

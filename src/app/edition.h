@@ -10,7 +10,6 @@
 namespace hexpop {
 
 enum class Feature {
-  BossReward,       // the garden's reward draw after a won boss level
   RedemptionCodes,  // codes that grant goods
   Leaderboards,     // the social network's rankings
   BoosterTip,       // the booster gift after the first win of levels 13, 17 and 27

@@ -1,10 +1,12 @@
 #include "app/scene_flow.h"
+
 #include "app/test_pay_sheet.h"
 
 #include <algorithm>
 
 #include "app/app_store.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/panel_stack.h"
 #include "app/pay_mask.h"
 #include "app/ui_build.h"
@@ -73,6 +75,8 @@ void SceneManager::ChangeScene(SceneKind target) {
     return;
   }
   targetScene = target;
+  // The older dialogs go with the scene they were opened over.
+  if (DialogManager::Exists()) DialogManager::Instance().CloseAll();
   if (LoadingOverlay* overlay = LoadingOverlay::Kept()) overlay->ShowLoading();
   eng::Engine::Get().LoadScene(kLoadingSceneName);
 }

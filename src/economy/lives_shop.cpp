@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/dialog_manager.h"
 #include "app/host_bridge.h"
 #include "app/notice_panel.h"
 #include "app/ui_build.h"
@@ -157,6 +158,8 @@ void LivesShopPanel::OnUpdate() {
   sinceTick_ = 0;
   Refresh();
 }
+
+void LivesShopPanel::OnExit() { DialogManager::Instance().RunCloseChain(DialogType::BuyLivesChinaUI); }
 
 void LivesShopPanel::After(LivesBuy result) {
   if (result == LivesBuy::TooFewDiamonds) {

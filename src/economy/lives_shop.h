@@ -32,6 +32,8 @@ class LivesShopPanel : public BasePanel {
   void InitUI() override;
   void OnResume() override { Refresh(); }
   void OnUpdate() override;
+  // In the game scene (after a loss) the shop leads on: another try, or the map without lives.
+  void OnExit() override;
   void Refresh();
   // What a buy led to: a refresh, or the diamond tab on top.
   void After(LivesBuy result);

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/panel_stack.h"
 #include "board/board.h"
 #include "board/board_scroll.h"
@@ -39,6 +40,7 @@
 #include "play/more_shots.h"
 #include "play/objective_tracker.h"
 #include "play/play_seams.h"
+#include "results/challenge_dialogs.h"
 #include "results/game_context.h"
 #include "shot/booster_shots.h"
 #include "shot/buckets.h"
@@ -563,6 +565,7 @@ LevelRun PlayLevel(eng::Engine& engine, int level, const BotConfig& cfg) {
       case Phase::Wait: {
         if (CloseNotice()) break;
         if (FollowLesson()) break;
+        if (DismissRatingPrompt()) break;
         if (!told && Settled(false) && BoardEmpty()) {
           run.won = true;
           goto done;
@@ -773,6 +776,15 @@ bool CloseNotice() {
   return true;
 }
 
+bool DismissRatingPrompt() {
+  // The bot says "not now", as most players do; the win presentation follows.
+  if (!DialogManager::Exists() || !DialogManager::Instance().IsOpen(DialogType::RateUsUI)) return false;
+  auto* rating = DialogManager::Instance().Get<RatingDialog>(DialogType::RateUsUI);
+  if (!rating || rating->state() != DialogState::Ready || rating->closing()) return false;
+  rating->OnCloseButton();
+  return true;
+}
+
 bool DeclineOffer() {
   PlayContext* ctx = dynamic_cast<PlayContext*>(GameSceneContext());
   MoreShots* moreShots = ctx ? ctx->moreShots : nullptr;
@@ -793,6 +805,8 @@ int RunBot(const Options& opts, std::ostream& out, std::ostream& err) {
   cfg.last = opts.levelLast;
   cfg.seed = opts.seed_given ? opts.seed : 1;
   cfg.json = opts.json;
+  // Each bot run is a run of its own: the rating prompt may come once in it.
+  DialogManager::Instance().ratingPromptShown = false;
 
   // Without --save the profile lives in a folder of its own that goes away at the end.
   Options o = opts;

@@ -52,6 +52,8 @@ bool DeclineOffer();
 // button with none left opens its purchase): closes it with its button, as a player who does not
 // want it would; whether there was one.
 bool CloseNotice();
+// Closes the rating prompt when it is up and answering; true when it did.
+bool DismissRatingPrompt();
 
 // A cell's colour as the group search sees it.
 inline constexpr int kEmpty = -2;

@@ -13,6 +13,8 @@
 #include "app/purchases.h"
 #include "app/scene_flow.h"
 #include "app/test_pay_sheet.h"
+#include "board/board_context.h"
+#include "board/game_scene.h"
 #include "board/level_manager.h"
 #include "data/data_manager.h"
 #include "data/lives.h"
@@ -28,6 +30,7 @@
 #include "platform/input.h"
 #include "platform/ui/ui.h"
 #include "results/boss_reward.h"
+#include "results/challenge_dialogs.h"
 
 namespace hexpop::bot {
 
@@ -566,6 +569,60 @@ class MapDriver {
     return false;
   }
 
+  // The day's challenge from the map's button: its start dialog, each stage in turn (a line
+  // each), then the result dialog's way back to the map. False with `error` set when it found no
+  // way through.
+  bool PlayChallenge(const BotConfig& cfg, std::vector<LevelRun>& runs, std::ostream& out, std::string& error) {
+    const long start = frames_;
+    while (!GoingIntoALevel()) {
+      if (frames_ - start > kStuckFrames) {
+        error = "the challenge button led into no challenge";
+        return false;
+      }
+      if (!Step()) return Closed(error) != 0;
+      if (!finger_.idle()) continue;
+      if (GameObject* dare = Named("DareUI"))
+        presser_.Press(FindUnder(dare, "EnterBtn"));
+      else if (MapContext* map = MapContext::Now(); map && map->ui && map->ui->interactive && !TopPanelObject())
+        presser_.Press(Named("ttdaypk"));
+    }
+    for (;;) {
+      const long before = frames_;
+      const int stage = LevelManager::Get().selectedLevel;
+      LevelRun run = Play(stage);
+      run.frames = frames_ - before;
+      runs.push_back(run);
+      out << FormatRun(run, cfg.json) << "\n" << std::flush;
+      if (run.closed) return Closed(error) != 0;
+      // The next stage, or a result dialog whose cross leads back to the map.
+      const long waitFrom = frames_;
+      bool nextStage = false;
+      while (!nextStage) {
+        if (frames_ - waitFrom > kStuckFrames) {
+          error = "no way on after challenge stage " + std::to_string(stage);
+          return false;
+        }
+        if (!Step()) return Closed(error) != 0;
+        if (GoingToMap()) return BackToMap(error);
+        if (GoingIntoALevel() && LevelManager::Get().selectedLevel != stage) {
+          // The stage just won stays on the screen until the loading scene takes it away.
+          const eng::Ref<BoardContext> wonStage(GameSceneContext());
+          while (wonStage && frames_ - waitFrom <= kStuckFrames)
+            if (!Step()) return Closed(error) != 0;
+          nextStage = true;
+          continue;
+        }
+        if (!finger_.idle()) continue;
+        GameObject* result = Named("DareWinUI");
+        if (!result) result = Named("DareLoseUI");
+        if (result)
+          presser_.Press(FindUnder(result, "CloseBtn"));
+        else if (GameObject* top = TopPanelObject())
+          presser_.Press(FindUnder(top, "CloseButton"));
+      }
+    }
+  }
+
   long frames() const { return frames_; }
   Shopper& shopper() { return shopper_; }
   BoosterLedger& boosters() { return boosters_; }
@@ -651,6 +708,7 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
   // after level 30 opens it on the map.
   bool restartDone = false, bossDone = false;
   int lastWon = 0;
+  bool challengePlayed = false;
   for (int level = cfg.first; level <= cfg.last;) {
     std::string error;
     const long before = d.frames();
@@ -684,6 +742,16 @@ int PlayFromMap(eng::Engine& engine, const BotConfig& cfg, std::vector<LevelRun>
     if (!back) {
       if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
       return d.closed ? 0 : 1;
+    }
+    // Once level 20 is passed, the day's free challenge from the map's button, as a player would
+    // try it.
+    if (!challengePlayed && UserManager::Instance().highestLevelPassed >= MapUI::kChallengeOpensAfter &&
+        NextChallengeFree()) {
+      challengePlayed = true;
+      if (!d.PlayChallenge(cfg, runs, out, error)) {
+        if (!d.closed) err << "hexpop: --bot --from-map: " << error << "\n";
+        return d.closed ? 0 : 1;
+      }
     }
     // The first run of a profile goes straight into level 1; the range goes on from there. A
     // restarted level and the boss leave the range where it was.

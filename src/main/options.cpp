@@ -179,7 +179,9 @@ Headless:
                         names it) over the scene, the map by default; the
                         shop takes a tab: ChinaShop:gifts, :props, :diamonds;
                         the booster purchases what they sell: BuySkillUI:2,
-                        BuySkillUIChina:5, BuyGangUI:4 (a bucket)
+                        BuySkillUIChina:5, BuyGangUI:4 (a bucket); the
+                        older dialogs by type: DareUI, RateUsUI, DareWinUI:4
+                        and DareLoseUI:2 (the stages cleared)
   --aim DEGREES         hold the launcher's aim (90 is straight up), so the
                         screenshot shows the aim guide
 

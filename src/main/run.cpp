@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "app/dialog_manager.h"
 #include "app/error_log.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
+#include "board/level_manager.h"
 #include "data/store.h"
 #include "economy/booster_shop.h"
 #include "economy/shop_panel.h"
@@ -65,6 +67,18 @@ void SetUpErrorReports(eng::Engine& engine, const Options& opts) {
 }
 
 // --panel TYPE[:TAB]: opens the panel once the scene has settled.
+// A dialog of the older system by its type name; the challenge's result dialogs take the stages
+// cleared after the colon (DareWinUI:4).
+void OpenOlderDialog(const std::string& type, const std::string& after) {
+  const DialogType t = DialogTypeOf(type);
+  if (t == DialogType::None || !DialogManager::Instance().HasBuilder(t)) {
+    eng::Log::Error("--panel: no panel or dialog type \"" + type + "\"");
+    return;
+  }
+  if (!after.empty()) LevelManager::Get().challengeStage = eng::TextTable::ParseInt(after).value_or(0);
+  DialogManager::Instance().Open(t);
+}
+
 class PanelOpener : public eng::Component {
  public:
   explicit PanelOpener(std::string spec) : spec_(std::move(spec)) {}
@@ -73,9 +87,11 @@ class PanelOpener : public eng::Component {
     const size_t colon = spec_.find(':');
     const std::string type = spec_.substr(0, colon);
     const std::string tab = colon == std::string::npos ? "" : spec_.substr(colon + 1);
+    // A type this game builds on the older system (the rating prompt) opens there.
+    const DialogType older = DialogTypeOf(type);
     const std::optional<UIPanelType> t = ParsePanelType(type);
-    if (!t) {
-      eng::Log::Error("--panel: no panel type \"" + type + "\"");
+    if (!t || (older != DialogType::None && DialogManager::Instance().HasBuilder(older))) {
+      OpenOlderDialog(type, tab);
       return;
     }
     // The booster purchase panels take the kind (or bucket) they sell after the colon.

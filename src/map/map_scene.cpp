@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/edition.h"
 #include "app/exit_confirm.h"
 #include "app/host_bridge.h"
@@ -18,6 +19,7 @@
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
+#include "data/game_clock.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -86,6 +88,7 @@ void OnTap(GameObject* obj, std::function<void()> fn) {
 bool MapInputBlocked(const MapContext* map) {
   if (map && map->avatarWalking) return true;
   if (UI::Exists() && UI::Instance().GetPanelCount() > 0) return true;
+  if (AnyOlderDialogOpen()) return true;
   if (map && map->ui && map->ui->inputTaken) return true;
   return false;
 }
@@ -713,6 +716,21 @@ void MapUI::RefreshStarSummary() {
     for (int k = 1; k <= 3 && !anyMap; ++k) anyMap = MapRewardClaimable(dm, UserManager::Instance(), m, k);
   if (listDot) listDot->SetActive(anyMap);
   if (bossBtn) bossBtn->SetActive(bossShown());
+  if (challengeBtn) challengeBtn->SetActive(challengeShown());
+}
+
+bool MapUI::challengeShown() const {
+  if (UserManager::Instance().highestLevelPassed < kChallengeOpensAfter) return false;
+  return GetKeyInt("DB_DareCount" + GameClock::Today(), 0) < kChallengesPerDay;
+}
+
+void MapUI::OpenChallenge() {
+  if (!challengeShown()) {
+    if (challengeBtn) challengeBtn->SetActive(false);
+    return;
+  }
+  if (avatarWalking() || UI::Instance().GetPanelCount() > 0) return;
+  DialogManager::Instance().Open(DialogType::DareUI);
 }
 
 bool MapUI::bossShown() const { return UserManager::Instance().highestLevelPassed >= kBossOpensAfter; }
@@ -958,6 +976,17 @@ void BuildMapScene(eng::Scene&) {
   });
   ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
 
+  // The daily challenge, once level 20 is passed; gone for the day after its two. A round button
+  // at the right edge, over as little of the path as the corner buttons.
+  eng::Image* challenge = AddImage(bottom, "ttdaypk", "Img/icon/rank", {96, 96}, {300, 236});
+  eng::Label* challengeText = AddText(challenge->gameObject(), "Text", "", {150, 36}, 22, {-14, -58});
+  SetLanguageFont(*challengeText, "tiaozhan1");
+  challengeText->SetOutline(Color::Hex(0x0A2A4A), 3);
+  OnTap(challenge->gameObject(), [map] {
+    if (map && map->ui) map->ui->OpenChallenge();
+  });
+  ui->challengeBtn = eng::Ref<GameObject>(challenge->gameObject());
+
   // The bottom-left corner opens the settings.
   AddSettingsCornerButton(bottom, {-290, 120});
 
@@ -968,6 +997,10 @@ void BuildMapScene(eng::Scene&) {
 }  // namespace
 
 void RegisterMapScene(eng::Engine& engine) {
+  DialogManager::Instance().avatarWalking = [] {
+    const MapContext* m = MapContext::Now();
+    return m && m->avatarWalking;
+  };
   engine.RegisterScene(kMapSceneName, BuildMapScene);
   SetScenePictures(kMapSceneName, OpeningPictures);
   RegisterPlayPanel();

@@ -169,6 +169,11 @@ class MapUI : public eng::Component {
   // The boss entry: level 80000 in the game scene.
   void OpenBoss();
   bool bossShown() const;
+  // The daily challenge's button opens its start dialog.
+  static constexpr int kChallengeOpensAfter = 20;
+  static constexpr int kChallengesPerDay = 2;
+  void OpenChallenge();
+  bool challengeShown() const;
   // Waits, then switches to the game scene with the selected level.
   void EnterLevelLater();
 
@@ -179,6 +184,7 @@ class MapUI : public eng::Component {
   eng::Ref<eng::Label> livesLabel, livesTimerLabel, coins, gems, mapName, starText;
   eng::Ref<eng::Image> starJar, rewardDot;
   eng::Ref<eng::GameObject> livesCounter, leftBtn, rightBtn, bossBtn, listDot, lockedNote, idleFinger;
+  eng::Ref<eng::GameObject> challengeBtn;
 
  private:
   bool avatarWalking() const;

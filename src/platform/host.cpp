@@ -122,6 +122,7 @@ const std::set<std::string, std::less<>>& DesktopHost::KnownCalls() {
                                          "HideSplash",
                                          "OpenHelp",
                                          "OpenPrivacy",
+                                         "openStorePage",
                                          "scheduleLocalNotification",
                                          "clearLocalNotifications"};
     for (const char* kind : kAdKinds) {

@@ -291,8 +291,12 @@ eng::Routine ObjectiveTracker::WinCheckRoutine(ObjectiveTracker* self) {
     const bool more = lm.challengeStage < 4 && lm.challengeStage < static_cast<int>(lm.challengeStages.size());
     if (more) lm.selectedLevel = lm.challengeStages[static_cast<size_t>(lm.challengeStage)] + 10000;
     self->End(LevelOutcome::Won, more);
-    if (!more)
-      if (PlayContext* c = self->context()) c->playSeams.challengeWon();
+    if (PlayContext* c = self->context()) {
+      if (more)
+        c->playSeams.challengeStageWon();
+      else
+        c->playSeams.challengeWon();
+    }
     co_return;
   }
   if (level == 13 || level == 17 || level == 27) {

@@ -88,7 +88,10 @@ PlayScreen* BuildPlayScreen(GameObject* root, PlayContext& ctx) {
 
   // The level costs its life as its play screen comes up. The attempt's number is stored with
   // it, so the win of this attempt is granted once (ObjectiveTracker::StoreDecidedWin).
-  if (LevelManager::Get().selectedLevel != kGalleryLevel) {
+  // A challenge is one attempt: its first stage takes the life, the stages after it take none.
+  const LevelManager& lm = LevelManager::Get();
+  const bool laterStage = LevelManager::IsChallengeStage(lm.selectedLevel) && lm.challengeStage > 0;
+  if (lm.selectedLevel != kGalleryLevel && !laterStage) {
     StoreTransaction spend;
     Lives::SpendLife();
     AddKeyInt(kLevelAttemptKey, 1);

@@ -47,6 +47,9 @@ struct PlaySeams : eng::SeamSet {
   eng::Seam<void(int level, std::function<void()> then)> boosterTip{*this, "boosterTip"};
   // The fourth challenge stage was won: the challenge's result dialog.
   eng::Seam<void()> challengeWon{*this, "challengeWon"};
+  // A challenge stage other than the fourth was won: the next one (LevelManager's selected
+  // level) comes in.
+  eng::Seam<void()> challengeStageWon{*this, "challengeStageWon"};
   // A won boss level: the garden's reward draw and the way back to it.
   eng::Seam<void()> bossReward{*this, "bossReward"};
   // A result dialog is up (no shot, no pause under it).

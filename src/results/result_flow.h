@@ -187,34 +187,4 @@ class WinPresentation : public eng::Component {
   bool started_ = false, leaving_ = false;
 };
 
-// The challenge's result dialogs: rewards by the stages cleared, then another challenge, the
-// shop when the diamonds are short, or the map after the day's two.
-class ChallengeResult : public eng::Component {
- public:
-  static constexpr int kPrice = 50;
-  static constexpr int kPerDay = 2;
-  // Stages cleared and the rewards they bring (id, count) for the won or the lost dialog.
-  static std::vector<std::pair<int, int>> Rewards(int stages, bool won, eng::Random& random);
-  // Challenges started today ("DB_DareCount" + day).
-  static int StartedToday();
-  void OnEnterButton();
-  eng::Ref<eng::GameObject> priceIcon;
-
- protected:
-  void BuildDialog(bool won);
-};
-
-class ChallengeWonDialog : public ChallengeResult {
- public:
-  void Start() override { BuildDialog(true); }
-};
-
-class ChallengeLostDialog : public ChallengeResult {
- public:
-  void Start() override { BuildDialog(false); }
-};
-
-// Opens a challenge result dialog on the scene's panel canvas.
-ChallengeResult* OpenChallengeResult(bool won);
-
 }  // namespace hexpop

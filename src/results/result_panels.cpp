@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/edition.h"
 #include "app/exit_confirm.h"
 #include "app/host_bridge.h"
@@ -15,6 +16,7 @@
 #include "board/level_manager.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
+#include "data/lives.h"
 #include "data/store.h"
 #include "data/usage_record.h"
 #include "data/user_manager.h"
@@ -36,6 +38,7 @@
 #include "play/play_seams.h"
 #include "play/top_bar.h"
 #include "results/boss_reward.h"
+#include "results/challenge_dialogs.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 #include "results/result_ui.h"
@@ -382,8 +385,9 @@ void LosePanel::OnRestartBtn() {
   closing_ = true;
   Analytics("clickrestartBtn");
   Analytics("NewclickrestartBtn:" + LevelTag());
-  // The map offers the level again.
+  // The map offers the level again; with no life to play it the lives shop comes first.
   LevelManager::Get().restartRequested = true;
+  if (!Lives::CanStartLevel()) DialogManager::Instance().otherDialog = DialogType::BuyLivesChinaUI;
   UI::Instance().ClosePanel();
 }
 
@@ -395,7 +399,15 @@ void LosePanel::OnCloseButton() {
   Analytics("NewcloseClickclosebtn:" + LevelTag());
 }
 
-void LosePanel::OnExit() { LeaveToMap(); }
+void LosePanel::OnExit() {
+  // Short of lives for another try: the lives shop first.
+  if (DialogManager::Instance().RunCloseChain(DialogType::LoseUI)) return;
+  if (LevelManager::IsChallengeStage(Level())) {
+    DialogManager::Instance().Open(DialogType::DareLoseUI);
+    return;
+  }
+  LeaveToMap();
+}
 
 // ---- the pause dialog ----
 
@@ -661,6 +673,12 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
     if (MoreShotsPanel* p = Live<MoreShotsPanel>(UIPanelType::MoreShots)) p->OnCloseButton();
   };
   play.winPresentation = [&ctx] {
+    // Through the older system's win: a rating prompt may come first.
+    DialogManager& dialogs = DialogManager::Instance();
+    dialogs.Open(DialogType::WinUI);
+    if (dialogs.IsOpen(DialogType::RateUsUI) || (ctx.presentation && ctx.presentation->started())) return;
+    // A gate held the win back: the level must still end.
+    eng::Log::Warning("the win presentation was held back by an open dialog; starting it anyway");
     if (ctx.presentation)
       ctx.presentation->BeginPresentation();
     else if (ctx.tracker)
@@ -674,9 +692,13 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
     // The small tutorial hint is the one panel that leaves play going under it.
     const bool panel = UI::Exists() && UI::Instance().TopPanel() != nullptr &&
                        UI::Instance().GetTopPanelType() != UIPanelType::GuideMinPanel;
-    return panel || (ctx.presentation && ctx.presentation->started());
+    return panel || (ctx.presentation && ctx.presentation->started()) || AnyOlderDialogOpen();
   };
-  play.challengeWon = [] { OpenChallengeResult(true); };
+  play.challengeWon = [] { DialogManager::Instance().Open(DialogType::DareWinUI); };
+  play.challengeStageWon = [] {
+    SetGameSceneLevel(LevelManager::Get().selectedLevel);
+    SceneManager::Instance().ChangeScene(SceneKind::GameScene);
+  };
   play.bossReward = [] { OpenBossResult(); };
   // The bonus throw is over: the play area goes down to make way for the presentation.
   ctx.shotSeams.bonusOver = [&ctx] {
@@ -695,6 +717,7 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
 
 void RegisterResultFlows(eng::Engine& engine) {
   RegisterResultPanels();
+  RegisterChallengeDialogs();
   RegisterResultPreviews(engine);
 }
 

@@ -12,6 +12,7 @@
 #include "app/scene_flow.h"
 #include "board/game_scene.h"
 #include "board/level_manager.h"
+#include "data/game_clock.h"
 #include "data/lives.h"
 #include "data/store.h"
 #include "data/user_manager.h"
@@ -82,6 +83,40 @@ TEST_F(BotFromMap, PlaysThroughTheMapAndASecondStartShowsTheProgress) {
   EXPECT_GE(b.Button(2)->state.stars, 1);
   EXPECT_EQ(b.Button(3)->state.look, LevelLook::Current);
   EXPECT_EQ(b.Button(4)->state.look, LevelLook::Locked);
+}
+
+// Past level 20 the map's challenge button leads through the start dialog into four stages (or
+// fewer, ending in a loss), and the result dialog's cross back to the map; the rewards are
+// granted once and the day's count is stored.
+TEST_F(BotFromMap, TheDaysChallengeFromTheMapPlaysItsStagesAndComesBack) {
+  {
+    eng::SqlitePrefs p(save.path());
+    p.SetInt("168DB_FirstLoginGame", 1);
+    p.SetInt("168DB_iNowPassLevelID", 20);
+    for (int l = 1; l <= 20; ++l) {
+      p.SetInt("168DB_LevelStar_" + std::to_string(l), 3);
+      p.SetInt("168DB_LevelScore_" + std::to_string(l), 10);
+    }
+    p.Commit();
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBot(FromMap(21, 21), out, err), 0) << err.str() << out.str();
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<std::string> stages;
+  while (std::getline(lines, line))
+    if (line.rfind("level 100", 0) == 0) stages.push_back(line);
+  ASSERT_FALSE(stages.empty()) << out.str();
+  ASSERT_LE(stages.size(), 4u) << out.str();
+  for (size_t i = 0; i + 1 < stages.size(); ++i) EXPECT_NE(stages[i].find(": won"), std::string::npos) << stages[i];
+  if (stages.size() < 4) EXPECT_NE(stages.back().find(": lost"), std::string::npos) << out.str();
+
+  ResetAppState();
+  eng::Engine engine;
+  engine.SetPrefs(std::make_unique<eng::SqlitePrefs>(save.path()));
+  const std::string day = GameClock::Today();
+  EXPECT_EQ(GetKeyInt("DB_DareCount" + day, 0), 1) << "the day's first challenge, free";
+  EXPECT_EQ(GetKeyInt("DB_DareRewarded" + day, 0), 1) << "the result dialog granted for the first challenge";
 }
 
 TEST_F(BotFromMap, ALockedLevelEndsTheRunWithItsReason) {

@@ -441,16 +441,23 @@ TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   SetKeyInt("DB_DareCount" + day, 1);
   SetKeyInt("DB_GOLD", 120);
   lm.challengeStage = 1;  // one stage cleared: 15 diamonds
-  for (int i = 0; i < 2; ++i) {
-    ChallengeResult* d = OpenChallengeResult(true);
+  DialogManager& dialogs = DialogManager::Instance();
+  auto open = [&](DialogType type) {
+    dialogs.Open(type);
     Frames(2);
-    EXPECT_TRUE(d->priceIcon->activeSelf()) << "another challenge today costs diamonds";
-    eng::Destroy(d->gameObject());
+    return dialogs.Get<ChallengeResultDialog>(type);
+  };
+  for (int i = 0; i < 2; ++i) {
+    ChallengeResultDialog* d = open(DialogType::DareWinUI);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->granted, i == 0);
+    EXPECT_TRUE(d->panel()->FindChild("bg/EnterBtn/BuyImg")->activeSelf()) << "another challenge today costs diamonds";
+    dialogs.Close(DialogType::DareWinUI);
     Frames(1);
   }
   EXPECT_EQ(Stored("DB_GOLD"), 135);
-  ChallengeResult* d = OpenChallengeResult(true);
-  Frames(2);
+  ChallengeResultDialog* d = open(DialogType::DareWinUI);
+  ASSERT_NE(d, nullptr);
   d->OnEnterButton();
   EXPECT_EQ(Stored("DB_GOLD"), 85);
   EXPECT_EQ(Stored("DB_DareCount" + day), 2);
@@ -458,12 +465,13 @@ TEST_F(Results, ChallengeResultGrantsOnceAndTheThirdOfADayLeadsToTheMap) {
   ASSERT_EQ(lm.challengeStages.size(), 4u);
   EXPECT_EQ(lm.selectedLevel, 10000 + lm.challengeStages[0]);
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene);
+  EXPECT_FALSE(dialogs.IsOpen(DialogType::DareWinUI)) << "the scene change takes the dialog away";
   Frames(1);
   // The day's two are used: the button leads to the map and costs nothing.
   SceneManager::Instance().targetScene = SceneKind::None;
-  ChallengeResult* third = OpenChallengeResult(false);
-  Frames(2);
-  EXPECT_FALSE(third->priceIcon->activeSelf());
+  ChallengeResultDialog* third = open(DialogType::DareLoseUI);
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(third->panel()->FindChild("bg/EnterBtn/BuyImg")->activeSelf());
   third->OnEnterButton();
   EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::MapScene);
   EXPECT_EQ(Stored("DB_GOLD"), 85);
@@ -478,7 +486,7 @@ TEST(DareRewards, ByStagesClearedForTheWonAndTheLostDialog) {
   } cases[] = {{0, true, {}},  {1, true, {3}},  {2, true, {3, 11}},    {4, true, {3, 11, 0, 0}},
                {1, false, {}}, {2, false, {3}}, {4, false, {3, 11, 0}}};
   for (const Case& c : cases) {
-    const auto got = ChallengeResult::Rewards(c.stages, c.won, rng);
+    const auto got = ChallengeResultDialog::Rewards(c.stages, c.won, rng);
     ASSERT_EQ(got.size(), c.ids.size()) << c.stages << (c.won ? " won" : " lost");
     for (size_t i = 0; i < got.size(); ++i) {
       if (c.ids[i] != 0) {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/button_press.h"
+#include "app/dialog_manager.h"
 #include "app/notice_panel.h"
 #include "app/panel_stack.h"
 #include "app/scene_flow.h"
@@ -15,6 +16,7 @@
 #include "data/lives.h"
 #include "main/game_wiring.h"
 #include "play/play_fixture.h"
+#include "results/challenge_dialogs.h"
 #include "results/game_context.h"
 #include "results/result_flow.h"
 
@@ -37,6 +39,10 @@ class ResultScene : public PlayScene {
     SceneManager::Instance().RegisterKnownScenes();
     RegisterPanelTemplates();
     RegisterResultPanels();
+    RegisterChallengeDialogs();
+    // The fixture's level is 20: a three-star win would ask for a rating first. The tests of the
+    // rating prompt ask for it again.
+    DialogManager::Instance().ratingPromptShown = true;
     UI::Instance().LoadPanelTable();
     DataManager::Instance().LoadAllTables();
   }
