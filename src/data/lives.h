@@ -6,10 +6,13 @@
 // its granted length in "DB_LoveInfiniteLength"). Nothing runs while the game is closed: every
 // read catches up from the stored times.
 //
-// Players set the device clock back and forth. Moving it forwards refills at once; moving it
-// back never takes lives away: lives stay >= 0, at most five are missing, the full time is never
-// more than 30 minutes per missing life ahead, and an unlimited period never ends further
-// ahead than it was granted for.
+// Players set the device clock back and forth. The lives run on their own clock (ClockNow): the
+// device time, with a set-back remembered and paid back by the next move forward that is not
+// real time passing, so a clock moved back and put right again leaves lives and periods as if
+// it had never moved, and setting it back never takes lives away or stops the refill. Lives
+// stay >= 0, at most five are missing, the full time is never more than 30 minutes per missing
+// life ahead, and an unlimited period never ends further ahead than it was granted for. The
+// times are stored as numbers; one past January 2038 is stored as whole seconds in text.
 #include <cstdint>
 #include <string>
 
@@ -30,6 +33,8 @@ struct LivesClock {
 
 class Lives {
  public:
+  // The lives' clock, in UTC seconds (see above).
+  static int64_t ClockNow();
   // Stored lives (never-set reads as full: start-up writes 5 then).
   static int Count();
   // Spends a life as a level starts; nothing while unlimited.

@@ -30,6 +30,8 @@ const std::vector<StoreKey>& StoreKeys() {
       K("DB_FullLoveTime"),
       K("DB_LoveInfinite"),
       K("DB_LoveInfiniteLength"),
+      K("DB_LivesClockSeen"),
+      K("DB_LivesClockAhead"),
       K("DB_GOLD"),
       K("DB_GB"),
       K("DB_PayGOLDCount", F),

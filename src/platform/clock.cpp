@@ -44,6 +44,11 @@ int64_t SystemClock::NowMs() const {
   return chr::duration_cast<chr::milliseconds>(chr::system_clock::now().time_since_epoch()).count();
 }
 
+int64_t SystemClock::SteadyMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int SystemClock::UtcOffsetSeconds(int64_t utc_seconds) const {
   std::time_t t = static_cast<std::time_t>(utc_seconds);
   std::tm local{};

@@ -31,6 +31,9 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds since 1970-01-01 00:00 UTC.
   virtual int64_t NowMs() const = 0;
+  // Milliseconds of real time since some start in this run, never going back and deaf to the
+  // device clock being set: what tells time passing from the clock being moved.
+  virtual int64_t SteadyMs() const = 0;
   // Local time minus UTC, in seconds, at the given instant (time zone and summer time).
   virtual int UtcOffsetSeconds(int64_t utc_seconds) const = 0;
 
@@ -44,6 +47,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   int64_t NowMs() const override;
+  int64_t SteadyMs() const override;
   int UtcOffsetSeconds(int64_t utc_seconds) const override;
 };
 
@@ -52,15 +56,24 @@ class FakeClock final : public Clock {
  public:
   explicit FakeClock(int64_t now_ms = 0, int utc_offset_seconds = 0) : now_ms_(now_ms), offset_(utc_offset_seconds) {}
   int64_t NowMs() const override { return now_ms_; }
+  int64_t SteadyMs() const override { return steady_ms_; }
   int UtcOffsetSeconds(int64_t) const override { return offset_; }
+  // Setting the time is the device clock being set: no real time passes.
   void SetMs(int64_t ms) { now_ms_ = ms; }
   void SetSeconds(int64_t s) { now_ms_ = s * 1000; }
-  // Negative moves it back, as a player who sets the phone's date back does.
-  void AdvanceSeconds(double s) { now_ms_ += static_cast<int64_t>(s * 1000); }
+  // Forward is time passing; negative moves it back, as a player who sets the phone's date back
+  // does.
+  void AdvanceSeconds(double s) {
+    now_ms_ += static_cast<int64_t>(s * 1000);
+    if (s > 0) steady_ms_ += static_cast<int64_t>(s * 1000);
+  }
+  // The device clock set forward (or back) by `s` without time passing: a clock put right again.
+  void JumpSeconds(double s) { now_ms_ += static_cast<int64_t>(s * 1000); }
   void SetUtcOffset(int seconds) { offset_ = seconds; }
 
  private:
   int64_t now_ms_;
+  int64_t steady_ms_ = 0;
   int offset_;
 };
 

@@ -13,11 +13,19 @@ namespace {
 
 class LivesTest : public DataFixture {
  protected:
+  // The lives' own clock: the device time with a set-back remembered.
+  static int64_t LivesNow() { return Lives::ClockNow(); }
+  // A case of its own: the clock was never seen set back.
+  void FreshClock() {
+    SetKeyInt("DB_LivesClockAhead", 0);
+    SetKeyInt("DB_LivesClockSeen", 0);
+    LivesNow();
+  }
   void Set(int lives, int64_t fullFromNow) {
     SetKeyInt("DB_LoveCount", lives);
-    SetKeyInt("DB_FullLoveTime", fullFromNow == 0 ? 0 : static_cast<int32_t>(Now() + fullFromNow));
+    SetKeyInt("DB_FullLoveTime", fullFromNow == 0 ? 0 : static_cast<int32_t>(LivesNow() + fullFromNow));
   }
-  int64_t FullFromNow() { return GetKeyInt("DB_FullLoveTime") == 0 ? 0 : GetKeyInt("DB_FullLoveTime") - Now(); }
+  int64_t FullFromNow() { return GetKeyInt("DB_FullLoveTime") == 0 ? 0 : GetKeyInt("DB_FullLoveTime") - LivesNow(); }
   // What must hold whatever the clock did.
   void ExpectSane(const std::string& what) {
     const int lives = GetKeyInt("DB_LoveCount", -1);
@@ -87,6 +95,7 @@ TEST_F(LivesTest, ClockJumpsBackAndForth) {
   };
   for (const auto& c : cases) {
     clock.SetSeconds(data_test::kNoon);
+    FreshClock();
     Set(c.lives, c.fullFromNow);
     clock.AdvanceSeconds(c.jump);
     const LivesClock lc = Lives::Refresh();
@@ -105,6 +114,65 @@ TEST_F(LivesTest, AfterASetBackTheRefillRunsAtTheNormalPace) {
   EXPECT_EQ(Lives::Refresh().lives, 3);
   clock.AdvanceSeconds(2 * 1800);
   EXPECT_EQ(Lives::Refresh().lives, 5) << "two missing lives, an hour";
+}
+
+// A run with the clock set back a day, then the clock put right and the game started again:
+// lives and an unlimited period are as if the clock had never moved (before, the refill was cut
+// to what the set-back time needed and came all at once when the clock was put right, and the
+// period was cut short and then lost). Each run is its own clock object, as each process is.
+TEST_F(LivesTest, AClockSetBackForARunAndPutRightChangesNothing) {
+  struct Case {
+    const char* what;
+    double back;       // how far the clock was set back for the middle run
+    double playedFor;  // real time that run lasted
+  } cases[] = {{"back a day, two minutes played", 86400, 120},
+               {"back an hour, nothing played", 3600, 0},
+               {"back a year, ten minutes played", 365 * 86400.0, 600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.SetSeconds(data_test::kNoon);
+    FreshClock();
+    SetKeyInt("DB_LoveInfinite", 0);
+    Set(2, 5400);
+    Lives::AddUnlimitedLives(2);
+    Restart();
+    eng::FakeClock setBack(clock.NowMs() - static_cast<int64_t>(c.back * 1000));
+    {
+      eng::ScopedClock run(setBack);
+      EXPECT_EQ(Lives::Refresh().lives, 2);
+      EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 7200);
+      setBack.AdvanceSeconds(c.playedFor);
+      Lives::Refresh();
+      Lives::UnlimitedSecondsLeft();
+      Restart();
+    }
+    eng::Clock::Use(&clock);
+    eng::FakeClock putRight(clock.NowMs() + static_cast<int64_t>(c.playedFor * 1000));
+    eng::ScopedClock run(putRight);
+    const LivesClock lc = Lives::Refresh();
+    EXPECT_EQ(lc.lives, 2) << "no refill from the clock being put right";
+    EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 7200 - static_cast<int>(c.playedFor));
+    putRight.AdvanceSeconds(5400);
+    EXPECT_EQ(Lives::Refresh().lives, 5) << "and the refill still comes when its time has passed";
+    eng::Clock::Use(&clock);
+  }
+}
+
+// After January 2038 the times no longer fit the store's numbers: a life spent then still
+// refills in its 30 minutes, and a period granted then lasts its length.
+TEST_F(LivesTest, LivesGoOnAfter2038) {
+  clock.SetSeconds(int64_t{2240611200});  // 2041-01-01
+  FreshClock();
+  Set(5, 0);
+  Lives::SpendLife();
+  EXPECT_EQ(Lives::Refresh().lives, 4);
+  EXPECT_EQ(Lives::Refresh().secondsToNext, 1800);
+  clock.AdvanceSeconds(1800);
+  EXPECT_EQ(Lives::Refresh().lives, 5);
+  Lives::AddUnlimitedLives(1);
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 3600);
+  Restart();
+  EXPECT_EQ(Lives::UnlimitedSecondsLeft(), 3600);
 }
 
 TEST_F(LivesTest, UnlimitedPeriods) {
@@ -137,11 +205,12 @@ TEST_F(LivesTest, AnUnlimitedPeriodNeverOutlastsItsGrantAfterAClockSetBack) {
       {"back 10 minutes", 600, 3600}, {"back 5 hours", 5 * 3600.0, 3600}, {"back 3 years", 3 * 365 * 86400.0, 3600}};
   for (const auto& c : cases) {
     clock.SetSeconds(data_test::kNoon);
+    FreshClock();
     SetKeyInt("DB_LoveInfinite", 0);
     Lives::AddUnlimitedLives(1);
     clock.AdvanceSeconds(-c.back);
     EXPECT_EQ(Lives::UnlimitedSecondsLeft(), c.expect) << c.what;
-    EXPECT_LE(GetKeyInt("DB_LoveInfinite") - Now(), 3600) << c.what;
+    EXPECT_LE(GetKeyInt("DB_LoveInfinite") - LivesNow(), 3600) << c.what;
   }
 }
 
