@@ -1,6 +1,7 @@
 #include "data/data_manager.h"
 
 #include "data/store.h"
+#include "data/table_check.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -113,6 +114,13 @@ bool DataManager::LoadAllTables() {
   for (const auto& [name, field] : Catalogue()) LoadInto(*this, name, this->*field, load_errors_);
   InitKeyCache();
   loaded_ = load_errors_.empty();
+  // A table that reads but holds what the game can't use (a negative price, an empty text) is
+  // named in the log at every start, as the data check names it.
+  if (loaded_ && eng::Engine::Exists()) {
+    const std::vector<TableProblem> problems = CheckTables(eng::Engine::Get().resources());
+    for (size_t k = 0; k < problems.size() && k < 20; ++k) eng::Log::Error("table check: " + problems[k].ToString());
+    if (problems.size() > 20) eng::Log::Error("table check: and " + std::to_string(problems.size() - 20) + " more");
+  }
 
   // The current map follows progress, so a map index the store lost or never wrote is rebuilt.
   const int passed = GetStoredInt("DB_iNowPassLevelID");

@@ -1,5 +1,6 @@
 #include "data/table_check.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -74,6 +75,17 @@ class Checker {
           Add(Name(t), r, c, Q(v) + " is not a number");
         }
       }
+    }
+  }
+
+  // Every row's whole number in these columns is at least `least` (a price of 0 gives the goods
+  // away, a negative one pays the player for taking them).
+  void AtLeast(const eng::TextTable& t, const std::vector<std::string>& cols, int least, const std::string& why) {
+    for (const auto& c : cols) {
+      if (!t.HasColumn(c)) continue;
+      for (const auto& r : t.rows())
+        if (auto n = eng::TextTable::ParseInt(*t.TryGet(r, c)); n && *n < least)
+          Add(Name(t), r, c, std::to_string(*n) + " is below " + std::to_string(least) + " (" + why + ")");
     }
   }
 
@@ -382,17 +394,20 @@ void CheckShop(Checker& c) {
     if (auto* t = c.Table(name)) {
       c.Columns(*t, {"numb1", "numb3", "numb9", "buyType"});
       c.Ints(*t, {"numb1", "numb3", "numb9", "buyType"});
+      c.AtLeast(*t, {"numb1", "numb3", "numb9"}, 1, "a price");
       c.RowRange(*t, 0, 6, "booster kinds 0..6");
     }
   }
   if (auto* t = c.Table("SystemConfig")) {
     c.Columns(*t, {"V"});
     c.Ints(*t, {"V"});
+    c.AtLeast(*t, {"V"}, 1, "a diamond price");
     c.Rows(*t, Join({"BuyBubble1"}, Join(Seq("GameSkill", 4, 6), Seq("Gang", 1, 4))), "a diamond price the game reads");
   }
   if (auto* t = c.Table("ChinaBuyLive")) {
     c.Columns(*t, {"Icon", "ilove", "iGold", "iOldMoney", "saleIcon"});
     c.Ints(*t, {"ilove", "iGold", "iOldMoney", "saleIcon"});
+    c.AtLeast(*t, {"ilove", "iGold"}, 1, "lives sold and their price");
     if (t->empty()) c.Add("ChinaBuyLive", "", "", "has no offers; the lives shop would be empty");
   }
   if (auto* t = c.Table("videoReward")) {
@@ -502,6 +517,60 @@ void CheckRewards(Checker& c) {
     c.Rows(*t, {"1"}, "the only player level");
     c.Ints(*t, {"S", "SL"});
     c.Numbers(*t, {"Z"});
+    c.AtLeast(*t, {"S", "SL"}, 0, "a count of failures and a score step");
+    if (t->HasColumn("Z"))
+      for (const auto& r : t->rows())
+        if (const std::string& z = *t->TryGet(r, "Z"); !z.empty() && z[0] == '-')
+          c.Add("UserLevelManager", r, "Z", Q(z) + " is below 0 (a score step)");
+  }
+}
+
+// The text table's columns, one per language, as the game reads them.
+constexpr const char* kTextColumns[] = {"Simplified_Chinese",
+                                        "English",
+                                        "French",
+                                        "German",
+                                        "Japanese",
+                                        "Korean",
+                                        "Spanish",
+                                        "Portuguese",
+                                        "Russian",
+                                        "Thai",
+                                        "Traditional_Chinese"};
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t k = 0; k < s.size();) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || k + n > s.size() || (n == 2 && c < 0xC2)) return false;
+    for (int j = 1; j < n; ++j)
+      if ((static_cast<unsigned char>(s[k + j]) & 0xC0) != 0x80) return false;
+    k += n;
+  }
+  return true;
+}
+
+// A text a label would show as boxes or as nothing: the id and each language's text are UTF-8,
+// an id holds no control characters, and no text is empty.
+void CheckTextTable(Checker& c, const eng::TextTable& t) {
+  std::vector<std::string> cols(std::begin(kTextColumns), std::end(kTextColumns));
+  c.Columns(t, cols);
+  for (const auto& r : t.rows()) {
+    const bool idBroken = !ValidUtf8(r) || std::any_of(r.begin(), r.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
+    });
+    if (idBroken || r.find_first_not_of(' ') == std::string::npos) {
+      c.Add("Language", r.substr(0, 40), "", "the text id is damaged (empty, control characters or broken UTF-8)");
+      continue;
+    }
+    for (const auto& col : cols) {
+      const std::string* v = t.TryGet(r, col);
+      if (!v) continue;
+      if (v->empty())
+        c.Add("Language", r, col, "is empty; the label would show nothing");
+      else if (!ValidUtf8(*v))
+        c.Add("Language", r, col, "is not UTF-8; the label would show broken characters");
+    }
   }
 }
 
@@ -511,7 +580,7 @@ void CheckTextAndSound(Checker& c) {
     c.Rows(*t, SoundKeys(), "a sound the game plays");
   }
   if (auto* t = c.Table("LanguageLogin")) c.Rows(*t, {"Login_Loading", "Login_Play"}, "a text of the first scene");
-  c.Table("Language");
+  if (auto* t = c.Table("Language")) CheckTextTable(c, *t);
   c.Table("LanguageStyle_Simplified_Chinese");
   if (auto* t = c.Table("Bubble")) c.Columns(*t, {"type", "img", "attributes", "shape", "belf", "down"});
   // Loaded and kept, but no screen of this game reads them: only their presence matters.

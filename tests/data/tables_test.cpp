@@ -108,6 +108,16 @@ TEST(TableChecker, NamesFileRowAndColumnOfABrokenCopy) {
       {"Audio", "ui_win,ui_win,\n", "", "Data/Audio, row \"ui_win\": row missing"},
       {"hua6", "\n1,0,2|200F2|300F3|10F17|1,", "\n1,0,2|200F2|300,",
        "Data/hua6, row \"1\", column \"sReward\": holds 2 options"},
+      // Values that read but can't be meant.
+      {"SystemConfig", "BuyBubble1,60,", "BuyBubble1,-60,",
+       "Data/SystemConfig, row \"BuyBubble1\", column \"V\": -60 is below 1 (a diamond price)", true},
+      {"UserLevelManager", "\n1,3,1,2,", "\n1,-5,1,2,",
+       "Data/UserLevelManager, row \"1\", column \"S\": -5 is below 0"},
+      {"Language", "|Thai|", "|Thaï|", "Data/Language, column \"Thai\": column missing"},
+      {"Language", "Login_Play|", "Login\x01Play|", "Data/Language, row \"Login\x01Play\": the text id is damaged"},
+      {"Language", "|Play|Jouer|", "|Play||", "Data/Language, row \"Login_Play\", column \"French\": is empty"},
+      {"Language", "|Play|Jouer|", "|Play|Jou\xC3r|",
+       "Data/Language, row \"Login_Play\", column \"French\": is not UTF-8"},
   };
   eng::Resources shipped;
   auto source = shipped.Resolve("Data/ChinaPay", eng::ResourceKind::Text);
@@ -138,11 +148,14 @@ TEST(TableChecker, AMissingTableIsNamed) {
   EXPECT_TRUE(named) << "even a table nothing reads must ship";
 }
 
-// The text tables are written elsewhere; whatever they hold, the loader takes them with their
-// own separator, and with them in place nothing is missing at all.
+// The text tables are written elsewhere; the loader takes them with their own separator, and
+// with them in place (the eleven languages of the text table) nothing is missing at all.
 TEST_F(DataManagerTest, TakesTheTextTablesWhenTheyArePresent) {
   TempDir dir;
-  dir.Write("Data/Language.txt", "texts\nid|English|Chinese|\nLogin_Play|Play, now|开始|\n");
+  dir.Write(
+      "Data/Language.txt",
+      "texts\nid|Simplified_Chinese|English|French|German|Japanese|Korean|Spanish|Portuguese|Russian|Thai|"
+      "Traditional_Chinese|\nLogin_Play|开始|Play, now|Jouer|Spielen|プレイ|플레이|Jugar|Jogar|Играть|เล่น|開始|\n");
   dir.Write("Data/LanguageLogin.txt", "first scene\nid|English|\nLogin_Loading|Loading|\nLogin_Play|Play|\n");
   dir.Write("Data/LanguageStyle_Simplified_Chinese.txt",
             "styles\nid,Color,outColor,VerifyLocal,outline,FontSize,\nLogin_Play,255-255-255,0-0-0|0-0-0,0|0,1,40,\n");
