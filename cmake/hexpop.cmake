@@ -12,6 +12,19 @@ if(HEXPOP_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing instruments every target for coverage; only the fuzz binaries link libFuzzer's main.
+if(HEXPOP_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "HEXPOP_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Clang 14 can't place the function-type check of UBSan next to the coverage counters in
+  # some functions ("Cannot represent a difference across sections"); that one check goes.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(HEXPOP_SANITIZE)
+    add_compile_options(-fno-sanitize=function)
+  endif()
+endif()
+
 # One static library per source folder: every .cpp directly in DIR.
 function(hexpop_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -585,6 +585,14 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
   return doc;
 }
 
+LevelDocument ParseLevelDocumentFully(std::string_view text, std::string_view name,
+                                      std::vector<std::string>& problems) {
+  LevelDocument doc;
+  Reader r(name, problems);
+  ReadFull(std::string(text), r, doc);
+  return doc;
+}
+
 LevelDocument ParseLevelDocument(std::string_view text, std::string_view name) {
   std::vector<std::string> problems;
   LevelDocument doc = ParseLevelDocument(text, name, problems);

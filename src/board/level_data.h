@@ -77,6 +77,11 @@ LevelDocument ParseLevelDocument(std::string_view text, std::string_view name, s
 // The same, throwing LevelError with the first problem.
 LevelDocument ParseLevelDocument(std::string_view text, std::string_view name);
 
+// The full reader alone, which ParseLevelDocument falls back to when its quick pass gives up,
+// on a text with its carriage returns already dropped: for checking the two against each other
+// (the fuzz targets do), not for the game.
+LevelDocument ParseLevelDocumentFully(std::string_view text, std::string_view name, std::vector<std::string>& problems);
+
 // The document text for a parsed level, laid out one entry per line so diffs stay readable.
 // Text-integers are written as JSON text, the way the shipped documents carry them.
 std::string WriteLevelDocument(const LevelDocument& doc);

@@ -38,12 +38,7 @@ void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
     AddDailyTaskCount("PassLevelCount", passStreak);
     return;
   }
-  if (score > GetKeyInt("DB_LevelScore_" + N(level), 0)) {
-    // Stars go with the better score, even when there are fewer of them.
-    SetKeyInt("DB_LevelStar_" + N(level), stars);
-    SetKeyInt("DB_LevelScore_" + N(level), score);
-    if (stars > 0 && score > 100) seams.resultImproved(level, stars, score);
-  }
+  ImproveLevelRecord(level, stars, score);
   if (level > highestLevelPassed) {
     ++passStreak;
     AddDailyTaskCount("PassLevelCount", passStreak);
@@ -56,6 +51,14 @@ void UserManager::SetLevelStarAndScore(int level, int stars, int score) {
   } else {
     passStreak = 0;
   }
+}
+
+void UserManager::ImproveLevelRecord(int level, int stars, int score) {
+  if (level < 1 || level > kMaxLevelID || score <= GetKeyInt("DB_LevelScore_" + N(level), 0)) return;
+  // Stars go with the better score, even when there are fewer of them.
+  SetKeyInt("DB_LevelStar_" + N(level), stars);
+  SetKeyInt("DB_LevelScore_" + N(level), score);
+  if (stars > 0 && score > 100) seams.resultImproved(level, stars, score);
 }
 
 int UserManager::GetLevelStar(int level) const {

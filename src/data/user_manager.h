@@ -35,6 +35,8 @@ class UserManager : public eng::Singleton<UserManager> {
 
   void LoadProgress();
   void SetLevelStarAndScore(int level, int stars, int score);
+  // Only the level's best: a better score is stored with its stars (no task counts, no progress).
+  void ImproveLevelRecord(int level, int stars, int score);
   int GetLevelStar(int level) const;
   int GetMapStar(int map) const;
   // Map number 1..26 of a level (above 600 counts as 600); nothing for a level below 1.

@@ -1,5 +1,6 @@
 #include "play/objective_tracker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -91,6 +92,9 @@ void ObjectiveTracker::RefreshObjective() {
 }
 
 void ObjectiveTracker::Update() {
+  // Every way a level is won (the boss's last hit, the flying elf's take-off, the last elf) sets
+  // the won flag; the frame that sees it stores the win, whoever set it.
+  if (WonFlag() && !winStored_) StoreDecidedWin();
   // The sweat drops follow the girl's head.
   if (sweat_ && girl) {
     const eng::Vec2 head = girl->BonePosition("head_1");
@@ -140,6 +144,7 @@ void ObjectiveTracker::FlyElfToObjective(eng::GameObject* elf) {
   objectiveFreed += 1;
   if (objectiveFreed >= objectiveTarget && !WonFlag()) {
     WonFlag() = true;
+    StoreDecidedWin();
     eng::PlaySoundEffect("FireworkBurst");
     eng::PlaySoundEffect("ui_game_complete");
   }
@@ -234,6 +239,7 @@ void ObjectiveTracker::StartWinSequence() {
   if (winSequenceDone_) return;
   winSequenceDone_ = true;
   WonFlag() = true;
+  StoreDecidedWin();
   PlayGirlAnimation("happy1", true);
   const int level = LevelManager::Get().selectedLevel;
   const eng::Ref<ObjectiveTracker> self(this);
@@ -324,21 +330,51 @@ void ObjectiveTracker::FinishWin() {
   RecordWin();
 }
 
-bool ObjectiveTracker::RecordWin(const std::function<void()>& alsoGrant) {
-  if (outcome_ != LevelOutcome::Playing) return false;
+bool ObjectiveTracker::StoreDecidedWin() {
+  if (winStored_ || outcome_ != LevelOutcome::Playing) return false;
+  const LevelManager& lm = LevelManager::Get();
+  if (IsChallenge(lm.selectedLevel)) return false;
+  winStored_ = true;
   const int attempt = GetKeyInt(kLevelAttemptKey, 0);
+  winStars_ = std::clamp(lm.starsEarned, 0, 3);
+  PlayContext* c = context();
+  const int coins = c ? c->playSeams.winCoins(winStars_) : 0;
   const bool granted = GrantOnce(
       kWinGrantedKey,
       [&] {
         GrantWin();
-        if (alsoGrant) alsoGrant();
+        if (c && coins > 0) c->playSeams.grantWinCoins(coins);
       },
       attempt);
-  if (!granted)
+  if (!granted) {
     eng::Log::Warning("level attempt " + std::to_string(attempt) +
                       ": its win was granted before; nothing granted again");
+    return false;
+  }
+  winCoins_ = coins;
+  return true;
+}
+
+bool ObjectiveTracker::RecordWin() {
+  if (outcome_ != LevelOutcome::Playing) return false;
+  const bool stored = StoreDecidedWin();
+  LevelManager& lm = LevelManager::Get();
+  const int level = lm.selectedLevel;
+  const int stars = std::clamp(lm.starsEarned, 0, 3);
+  const int score = LevelScore();
+  PlayContext* c = context();
+  const int more = stars > winStars_ && c ? c->playSeams.winCoins(stars) - winCoins_ : 0;
+  const bool bonus = GrantOnce(
+      kWinBonusGrantedKey,
+      [&] {
+        if (level >= 1 && level <= 9999) UserManager::Instance().ImproveLevelRecord(level, stars, score);
+        if (more > 0) c->playSeams.grantWinCoins(more);
+      },
+      GetKeyInt(kLevelAttemptKey, 0));
+  if (bonus && more > 0) winCoins_ += more;
+  if (bonus) winStars_ = std::max(winStars_, stars);
   End(LevelOutcome::Won);
-  return granted;
+  return stored || (bonus && more > 0);
 }
 
 void ObjectiveTracker::GrantWin() {
@@ -351,7 +387,7 @@ void ObjectiveTracker::GrantWin() {
   analytics::Event("PassWinBubble", "Level_" + std::to_string(level) + "_" + std::to_string(lm.shotsLeftAtWin));
   SaveTaskCounters();
   const int score = LevelScore();
-  if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, lm.starsEarned, score);
+  if (level >= 1 && level <= 9999) UserManager::Instance().SetLevelStarAndScore(level, winStars_, score);
   lm.LogUsage(usage::kLevelWin, score);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The objective tracker of the game scene: counts the level's objective (freed elves, the
 // flying elf's exit, the boss's health), decides the moment of the win and runs the win
-// sequence once, drives the launcher girl's animations, applies the shot-changing bubbles and,
-// after the win bonus, records the win and tells how the level ended.
+// sequence once, drives the launcher girl's animations, applies the shot-changing bubbles,
+// stores the win in the frame it is decided and, after the win bonus, tells how the level ended.
 #include <functional>
 #include <string>
 
@@ -19,9 +19,11 @@ class Label;
 namespace hexpop {
 
 // The number of the level attempt (one per level start, stored with the life it cost) and the
-// last attempt whose win was granted.
+// last attempt whose win was granted, and the last whose win's bonus (a better score, more
+// stars, the coins of those stars) was added.
 inline constexpr const char* kLevelAttemptKey = "DB_LevelAttempt";
 inline constexpr const char* kWinGrantedKey = "DB_WinGrantedAttempt";
+inline constexpr const char* kWinBonusGrantedKey = "DB_WinBonusGrantedAttempt";
 
 class ObjectiveTracker : public eng::Component {
  public:
@@ -57,11 +59,18 @@ class ObjectiveTracker : public eng::Component {
   void LevelLost();
   // The loss's bookkeeping (the player-level record, the end report); once per level.
   void RecordLoss();
-  // The win's grants (progress, stars, score, the life back, task counters) and `alsoGrant`,
-  // in one store transaction marked with this attempt, then the end report. A second call, or
-  // a call for an attempt whose grant a killed run already committed, grants nothing. True
-  // when it granted.
-  bool RecordWin(const std::function<void()>& alsoGrant = {});
+  // The win is decided (the objective is met, the boss is beaten): its grants (progress, stars,
+  // score, the coins of its stars, the life back, task counters) go to the store now, in one
+  // transaction marked with this attempt, so a run killed during the banner, the drop or the
+  // bonus keeps it. Challenge stages are left to the challenge. Only the first call of an
+  // attempt grants; true when this one did.
+  bool StoreDecidedWin();
+  // After the bonus: stores the win if that hasn't happened, adds what the bonus earned (a
+  // better score and its stars, the coins of stars gained) once per attempt, then the end
+  // report. True when this call granted anything.
+  bool RecordWin();
+  // The coins the win granted, for the presentation to show.
+  int winCoins() const { return winCoins_; }
 
   // The girl's cues.
   void GirlFire();
@@ -119,6 +128,8 @@ class ObjectiveTracker : public eng::Component {
   LevelOutcome outcome_ = LevelOutcome::Playing;
   LevelResult final_;  // the result as the level ended
   bool winSequenceDone_ = false, winCheckStarted_ = false, flyExitDone_ = false;
+  bool winStored_ = false;
+  int winStars_ = 0, winCoins_ = 0;
   eng::Ref<eng::GameObject> sweat_;
   int startBudget_ = 0;
   bool ownWon_ = false;  // the won flag of a tracker outside a game scene

@@ -87,7 +87,7 @@ PlayScreen* BuildPlayScreen(GameObject* root, PlayContext& ctx) {
         hud::Rect(o)->SetAnchoredPosition(hud::Rect(o)->anchoredPosition() + eng::Vec2{0, -65});
 
   // The level costs its life as its play screen comes up. The attempt's number is stored with
-  // it, so the win of this attempt is granted once (ObjectiveTracker::RecordWin).
+  // it, so the win of this attempt is granted once (ObjectiveTracker::StoreDecidedWin).
   // A challenge is one attempt: its first stage takes the life, the stages after it take none.
   const LevelManager& lm = LevelManager::Get();
   const bool laterStage = LevelManager::IsChallengeStage(lm.selectedLevel) && lm.challengeStage > 0;

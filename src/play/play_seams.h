@@ -39,6 +39,9 @@ struct PlaySeams : eng::SeamSet {
   eng::Seam<void()> declineOffer{*this, "declineOffer"};
   // The win presentation of a map level; it records the win (ObjectiveTracker::RecordWin).
   eng::Seam<void()> winPresentation{*this, "winPresentation"};
+  // The coins a win with that many stars earns, and their grant (inside the win's transaction).
+  eng::Seam<int(int stars)> winCoins{*this, "winCoins"};
+  eng::Seam<void(int coins)> grantWinCoins{*this, "grantWinCoins"};
   // The booster tip of a first win of levels 13, 17 and 27; `then` goes on with the win. An
   // edition without the tip calls `then` at once.
   eng::Seam<void(int level, std::function<void()> then)> boosterTip{*this, "boosterTip"};

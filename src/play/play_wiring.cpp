@@ -103,7 +103,10 @@ void ConnectShot(PlayContext& ctx) {
   s.bossHurt = [&ctx](int hp) {
     if (ctx.bossHealthBar) ctx.bossHealthBar->Hurt(hp);
   };
-  s.flyWinDecided = [&ctx] { ctx.levelWon = true; };
+  s.flyWinDecided = [&ctx] {
+    ctx.levelWon = true;
+    if (ctx.tracker) ctx.tracker->StoreDecidedWin();
+  };
   s.flyExitReached = [&ctx] {
     ctx.levelWon = true;
     if (ObjectiveTracker* t = ctx.tracker) {

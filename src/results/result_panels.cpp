@@ -684,6 +684,8 @@ void ConnectToResults(GameContext& ctx, bool boosterTipEdition) {
     else if (ctx.tracker)
       ctx.tracker->RecordWin();
   };
+  play.winCoins = [](int stars) { return WinCoins(stars); };
+  play.grantWinCoins = [](int coins) { GrantReward(2, coins, nullptr, false, "win", "level"); };
   play.openPause = [] { UI::Instance().OpenPanel(UIPanelType::PauseDialog); };
   play.backKeyOnPanels = [] { return BackKeyOnPanels(); };
   play.dialogOpen = [&ctx] {

@@ -172,15 +172,13 @@ void WinPresentation::BeginPresentation() {
   started_ = true;
   LevelManager& lm = LevelManager::Get();
   const int level = lm.selectedLevel;
-  const int stars = std::clamp(lm.starsEarned, 0, 3);
   GameContext* ctx = GameContext::Now();
   PlayScreen* screen = ctx ? ctx->screen : nullptr;
   shownScore = ctx && ctx->topBar ? ctx->topBar->score() : 0;
-  // The win is granted as the presentation starts, with its coins, in one transaction: a run
-  // killed while the stars land has its win, and a second start grants nothing.
-  const int coins = WinCoins(stars);
-  if (ObjectiveTracker* p = ctx ? ctx->tracker : nullptr)
-    p->RecordWin([coins] { GrantReward(2, coins, nullptr, false, "win", "level"); });
+  // The win was stored when it was decided; this adds what the bonus earned and shows the lot.
+  ObjectiveTracker* tracker = ctx ? ctx->tracker : nullptr;
+  if (tracker) tracker->RecordWin();
+  const int coins = tracker ? tracker->winCoins() : 0;
   if (GameObject* layer = gameObject()->FindChild("layer")) layer->SetActive(true);
   if (scoreLabel) scoreLabel->SetText(std::to_string(shownScore));
   if (levelCaption) SetLanguageFont(*levelCaption, "WinLevelText");

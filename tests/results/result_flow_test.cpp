@@ -60,7 +60,7 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   EXPECT_TRUE(UserManager::Instance().newLevelOpened) << "the map unlocks the next level";
   // Asked again (a second trigger, a second start of the presentation): nothing more.
   game->presentation->BeginPresentation();
-  EXPECT_FALSE(pass()->RecordWin([] { AddKeyInt("DB_GB", 1000); }));
+  EXPECT_FALSE(pass()->RecordWin());
   EXPECT_EQ(Stored("DB_GB"), WinCoins(result().stars));
   EXPECT_EQ(Lives::Count(), 5);
   EXPECT_TRUE(Ended());
@@ -68,6 +68,38 @@ TEST_F(Results, AWinRunsBannerDropAndPresentationAndGrantsOnce) {
   eng::SqlitePrefs disk(save.path());
   EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(result().stars));
   EXPECT_EQ(disk.GetInt(StoredName(kWinGrantedKey), -1), disk.GetInt(StoredName(kLevelAttemptKey), -2));
+}
+
+// The win is on disk in the frame it is decided: a run killed during the banner, the drop or
+// the bonus keeps the level, its stars, its score, its coins and the life back. The bonus then
+// adds its better score and the coins of stars it gained, once.
+TEST_F(Results, TheWinIsOnDiskTheFrameItIsDecided) {
+  StartResults(20, 2);
+  const std::string levelKey = "DB_iNowPassLevelID";
+  const int passedBefore = Stored(levelKey);
+  game->topBar->AddScore(lm.oneStarScore + 10);
+  pass()->FreeElf(spawner->ObjectInCell(0, 0), 1);
+  pass()->FreeElf(spawner->ObjectInCell(0, 1), 1);
+  ASSERT_TRUE(ctx->levelWon);
+  const int decidedStars = std::clamp(lm.starsEarned, 0, 3);
+  ASSERT_GE(decidedStars, 1);
+  {
+    eng::SqlitePrefs disk(save.path());
+    EXPECT_EQ(disk.GetInt(StoredName(kWinGrantedKey), -1), disk.GetInt(StoredName(kLevelAttemptKey), -2));
+    EXPECT_EQ(disk.GetInt(StoredName(levelKey), -1), std::max(passedBefore, test::kLevel));
+    EXPECT_EQ(disk.GetInt(StoredName(LevelKey("DB_LevelStar_")), -1), decidedStars);
+    EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(decidedStars) == 0 ? -1 : WinCoins(decidedStars));
+  }
+  EXPECT_EQ(Lives::Count(), 5) << "the life comes back with the win";
+  EXPECT_FALSE(Ended()) << "the level ends after the bonus, as before";
+  RunUntilEnded();
+  eng::SqlitePrefs disk(save.path());
+  EXPECT_EQ(disk.GetInt(StoredName(LevelKey("DB_LevelStar_")), -1), result().stars);
+  EXPECT_EQ(disk.GetInt(StoredName(LevelKey("DB_LevelScore_")), -1), result().score);
+  EXPECT_EQ(disk.GetInt(StoredName("DB_GB"), -1), WinCoins(result().stars) == 0 ? -1 : WinCoins(result().stars));
+  EXPECT_EQ(game->presentation->coinsLabel->text,
+            WinCoins(result().stars) > 0 ? "+" + std::to_string(WinCoins(result().stars)) : "");
+  EXPECT_EQ(Lives::Count(), 5) << "the life is given back once";
 }
 
 // The presentation by stars: the next button and the bookkeeping come 1.5 s after the start
