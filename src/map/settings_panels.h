@@ -29,8 +29,12 @@ class SettingsPanel : public BasePanel {
   // Shows the stored switches and the user id.
   void ShowState();
 
+  void OnResume() override { ShowState(); }
+
   eng::Ref<eng::Image> musicButton, soundButton;
   eng::Ref<eng::Label> userId;
+  // The red dots of the daily row: a sign-in day, a free or ticket spin, a task to claim.
+  eng::Ref<eng::GameObject> signInDot, wheelDot, tasksDot;
 };
 
 class HowToPlayPanel : public BasePanel {
