@@ -150,9 +150,9 @@ void BuildWheel(GameObject* root, PrizeWheelPanel* panel) {
   GameObject* bg = Frame(root, panel, {680, 980}, "Zhuanpanwenben");
   Translated(Text(bg, "Text1", "", {600, 40}, 26, {0, 400}), "zhuanpantext1");
   Translated(Text(bg, "Text3", "", {600, 36}, 22, {0, 360}), "zhuanpantext3");
-  eng::Image* board = Picture(bg, "Wheel", "Img/wheel/wheel_board", {560, 560}, {0, 50});
+  eng::Image* board = Picture(bg, "Wheel", "Img/wheel/wheel_board", {560, 560}, {0, 20});
   panel->wheel = eng::Ref<GameObject>(board->gameObject());
-  Picture(bg, "Pointer", "Img/wheel/wheel_pointer", {80, 110}, {0, 340});
+  Picture(bg, "Pointer", "Img/wheel/wheel_pointer", {66, 90}, {0, 305});
   for (int s = 0; s < kWheelSlots; ++s) {
     GameObject* arm = eng::CreateUiObject("Slot" + std::to_string(s), board->gameObject(), {120, 120});
     arm->SetLocalRotation(-45.0f * static_cast<float>(s));
@@ -162,12 +162,11 @@ void BuildWheel(GameObject* root, PrizeWheelPanel* panel) {
     eng::Image* mark = Picture(icon, "Won", "Img/icon/check", {70, 70}, {0, 0});
     panel->wonMarks[s] = eng::Ref<GameObject>(mark->gameObject());
   }
-  eng::Image* spin = AddImage(bg, "S_Button", "Img/wheel/wheel_button", {150, 150}, {0, 50});
+  eng::Image* spin = AddImage(bg, "S_Button", "Img/wheel/wheel_button", {150, 150}, {0, 20});
   panel->BindButton(spin->gameObject(), [panel] { panel->OnSpin(); });
   panel->spinButton = eng::Ref<GameObject>(spin->gameObject());
-  panel->priceLabel = eng::Ref<eng::Label>(Text(bg, "PriceText", "", {400, 40}, 28, {0, -270}));
-  panel->priceIcon = eng::Ref<eng::Image>(Picture(bg, "PriceIcon", "Img/icon/coin", {48, 48}, {200, -270}));
-  panel->ticketLabel = eng::Ref<eng::Label>(Text(bg, "TicketText", "", {300, 36}, 24, {-180, -330}));
+  panel->priceLabel = eng::Ref<eng::Label>(Text(bg, "PriceText", "", {400, 40}, 30, {0, -295}));
+  panel->ticketLabel = eng::Ref<eng::Label>(Text(bg, "TicketText", "", {400, 36}, 24, {0, -345}));
   panel->reshuffleButton = eng::Ref<GameObject>(Button(bg, panel, "S_ResBtn", "Img/ui/btn_blue", "ChinaShopUI7",
                                                        {260, 84}, {0, -410}, [panel] { panel->OnReshuffle(); }));
 }
@@ -206,7 +205,7 @@ void BuildTaskBoard(GameObject* root, TaskBoardPanel* panel) {
     panel->progressTexts[w] = eng::Ref<eng::Label>(progress);
     panel->progressFills[w] = eng::Ref<eng::Image>(fill);
   }
-  eng::Label* empty = Translated(Text(bg, "EmptyNote", "", {560, 60}, 28, {0, -80}), "NotInThisVersion");
+  eng::Label* empty = Translated(Text(bg, "EmptyNote", "", {560, 60}, 28, {0, -80}), "NewTask1Over");
   panel->emptyNote = eng::Ref<GameObject>(empty->gameObject());
 }
 
@@ -365,16 +364,15 @@ void PrizeWheelPanel::Refresh() {
   const WheelPrice price = PrizeWheel::NextPrice();
   if (ticketLabel) ticketLabel->text = LocalisedText("zhuanpantext6") + " X" + std::to_string(PrizeWheel::Tickets());
   if (priceLabel) {
-    if (price.ticket)
-      priceLabel->text = LocalisedText("zhuanpantext4");
-    else if (price.money == 0)
+    if (price.ticket) {
+      priceLabel->text = LocalisedText("WheelTicketPrice");
+    } else if (price.money == 0) {
       priceLabel->text = LocalisedText("zhuanpantext5");
-    else
-      priceLabel->text = LocalisedText("zhuanpantext5") + "  " + std::to_string(price.money);
-  }
-  if (priceIcon) {
-    priceIcon->gameObject()->SetActive(!price.ticket && price.money > 0);
-    priceIcon->SetSprite(price.coins ? "Img/icon/coin" : "Img/icon/gem");
+    } else {
+      std::string text = LocalisedText(price.coins ? "WheelGoldPrice" : "WheelDiamondPrice");
+      if (const size_t at = text.find("A1"); at != std::string::npos) text.replace(at, 2, std::to_string(price.money));
+      priceLabel->text = text;
+    }
   }
 }
 

@@ -79,7 +79,6 @@ class PrizeWheelPanel : public BasePanel {
   eng::Ref<eng::GameObject> wheel, spinButton, reshuffleButton;
   eng::Ref<eng::GameObject> slotIcons[kWheelSlots], wonMarks[kWheelSlots];
   eng::Ref<eng::Label> priceLabel, ticketLabel;
-  eng::Ref<eng::Image> priceIcon;
   WheelSpin lastSpin;
 
  private:

@@ -20,7 +20,13 @@ std::string ClaimKey(int day, int which) {
 
 // Seconds since the first start by the latest time seen.
 int64_t Elapsed() {
-  const int64_t first = GetKeyInt("DB_InitFistLoginGameDay", 0);
+  int64_t first = GetKeyInt("DB_InitFistLoginGameDay", 0);
+  if (first <= 0) {
+    // The first start writes it; without it the board starts now rather than being long over.
+    eng::Log::Error("store key \"DB_InitFistLoginGameDay\" holds no first-start time; the task board starts now");
+    first = GameClock::NowSeconds();
+    SetKeyInt("DB_InitFistLoginGameDay", static_cast<int32_t>(first));
+  }
   const int64_t now = std::max<int64_t>(GameClock::NowSeconds(), GetKeyInt(kLatestSeen, 0));
   if (now > GetKeyInt(kLatestSeen, 0)) SetKeyInt(kLatestSeen, Saturate32(now));
   return std::max<int64_t>(0, now - first);
