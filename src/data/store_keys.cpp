@@ -129,6 +129,7 @@ const std::vector<StoreKey>& StoreKeys() {
       K("DB_GGQianDao"),
       Fam("DB_GGQianDaoBooL"),
       K("DB_GGQianDaoCount"),
+      K("DB_GGQianDaoLatestDay", S),
       Fam("DB_LQJL_"),
       Fam("DB_YJQD_"),
       K("DB_SigninUIClose"),

@@ -90,9 +90,20 @@ void BuildSettings(GameObject* root, SettingsPanel* panel) {
     eng::Image* dot = Picture(b->gameObject(), "RedDot", "Img/icon/red_dot", {30, 30}, {34, 34});
     return eng::Ref<GameObject>(dot->gameObject());
   };
-  panel->signInDot = addDaily("S_Sign", "Img/icon/sign", -130, SignInPanelType);
-  panel->wheelDot = addDaily("S_Wheel", "Img/wheel/wheel_button", 0, [] { return UIPanelType::PrizeWheel; });
-  panel->tasksDot = addDaily("S_Tasks", "Img/icon/gift", 130, [] { return UIPanelType::NewTask1UI; });
+  panel->signInDot = addDaily("S_Sign", "Img/icon/sign", -165, SignInPanelType);
+  panel->wheelDot = addDaily("S_Wheel", "Img/wheel/wheel_button", -55, [] { return UIPanelType::PrizeWheel; });
+  panel->tasksDot = addDaily("S_Tasks", "Img/icon/gift", 55, [] { return UIPanelType::NewTask1UI; });
+  // The week-cycle sign-in's dialog is the older system's; until it is built the day is taken
+  // here and its goods fly up from the button.
+  eng::Image* week = AddImage(daily, "S_WeekSign", "Img/icon/sign", {88, 88}, {165, 0});
+  week->color = Color::Hex(0xA0E0FF);
+  panel->weekDot =
+      eng::Ref<GameObject>(Picture(week->gameObject(), "RedDot", "Img/icon/red_dot", {30, 30}, {34, 34})->gameObject());
+  panel->BindButton(week->gameObject(), [panel] {
+    const RewardList got = ClaimWeekSignInDay(/*show=*/true);
+    if (got.empty()) ShowNotice(LocalisedText("ClaimedBtn"));
+    panel->ShowState();
+  });
 }
 
 void BuildHowToPlay(GameObject* root, HowToPlayPanel* panel) {
@@ -152,6 +163,7 @@ void SettingsPanel::ShowState() {
   if (signInDot) signInDot->SetActive(SignInDue());
   if (wheelDot) wheelDot->SetActive(PrizeWheel::Tickets() > 0 || PrizeWheel::NextPrice().money == 0);
   if (tasksDot) tasksDot->SetActive(TaskBoard::AnyClaimable());
+  if (weekDot) weekDot->SetActive(WeekSignInClaimable());
 }
 
 void SettingsPanel::OnMusicButton() {

@@ -19,6 +19,7 @@ namespace {
 // as they share "DB_SignOK7".
 constexpr const char* kSevenDayLatest = "DB_SignLatestDay7";
 constexpr const char* kCalendarLatest = "DB_SignLatestDay31";
+constexpr const char* kWeekLatest = "DB_GGQianDaoLatestDay";
 // The most calendar days seen since the first start.
 constexpr const char* kCalendarDaysSeen = "DB_SignCalendarDays";
 
@@ -190,6 +191,62 @@ RewardList ClaimLoginTreeDay(bool show) {
   if (s == 7) SetKeyInt("DB_Sign7State", 1);
   MarkRewardDay(kSevenDayLatest);
   analytics::Event("Reward:Reward7:" + std::to_string(s));
+  return rewards;
+}
+
+// ---------------------------------------------------------------- week-cycle sign-in
+
+int WeekSignInVariant() {
+  const int t = GetKeyInt("DB_GGQianDao", 0);
+  if (t == 0) {
+    SetKeyInt("DB_GGQianDao", 1);
+    return 1;
+  }
+  return CounterInRange("DB_GGQianDao", 1, 1, 3);
+}
+
+int WeekSignInCount() { return CounterInRange("DB_GGQianDaoCount", 0, 0, 6); }
+
+bool WeekSignInClaimable() {
+  return GameClock::DailyRewardsOpen() && GetKeyInt("DB_GGQianDaoBooL" + Today(), 0) != 1 &&
+         IsNewRewardDay(kWeekLatest);
+}
+
+RewardList WeekSignInRewards(int variant, int day) {
+  const eng::TextTable& t = DataManager::Instance().weekSigninTable;
+  const std::string row = std::to_string(7 * (variant - 1) + day);
+  auto id = t.TryGetInt(row, "icon");
+  auto count = t.TryGetInt(row, "inumber1");
+  if (!id || !count || *id <= 0 || *count <= 0) {
+    eng::Log::Error("table \"signinGG\" row \"" + row + "\" column \"" + (id && *id > 0 ? "inumber1" : "icon") +
+                    "\" is missing or not a reward; the day grants nothing");
+    return {};
+  }
+  RewardList out{{*id, *count}};
+  if (day == 7) {
+    auto bonus = t.TryGetInt(row, "reward");
+    auto bonusCount = t.TryGetInt(row, "inumber2");
+    if (bonus && bonusCount && *bonus > 0 && *bonusCount > 0) out.emplace_back(*bonus, *bonusCount);
+  }
+  return out;
+}
+
+RewardList ClaimWeekSignInDay(bool show) {
+  StoreTransaction tx;
+  if (!WeekSignInClaimable()) return {};
+  const int t = WeekSignInVariant();
+  const int d = WeekSignInCount() + 1;
+  RewardList rewards = WeekSignInRewards(t, d);
+  if (rewards.empty()) return {};
+  GrantRewards(rewards, show, "def", "def");
+  SetKeyInt("DB_GGQianDaoBooL" + Today(), 1);
+  if (d == 7) {
+    SetKeyInt("DB_GGQianDaoCount", 0);
+    SetKeyInt("DB_GGQianDao", t % 3 + 1);
+  } else {
+    SetKeyInt("DB_GGQianDaoCount", d);
+  }
+  MarkRewardDay(kWeekLatest);
   return rewards;
 }
 

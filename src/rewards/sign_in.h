@@ -55,6 +55,16 @@ int LoginTreeNext();
 RewardList LoginTreeRewards(int day);
 RewardList ClaimLoginTreeDay(bool show = true);
 
+// ---- the week-cycle sign-in ----
+// Three week variants of seven days in "signinGG"; one day a day, the seventh with the week's
+// bonus, then the next variant. Shown as a notice with the reward pop-ups for now: its dialog
+// belongs to the older dialog system.
+int WeekSignInVariant();
+int WeekSignInCount();
+bool WeekSignInClaimable();
+RewardList WeekSignInRewards(int variant, int day);
+RewardList ClaimWeekSignInDay(bool show = true);
+
 // ---- opening by itself ----
 // Opens the sign-in panel that is due today, once a day, and says whether it did.
 bool CheckOpenSign();

@@ -206,3 +206,57 @@ TEST_F(SignIn, TheLoginTreeSharesTheDayWithTheSevenDaySignIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SignIn, TheWeekCycleGivesOneDayADayAndItsBonusOnTheSeventh) {
+  OpenMap(30);
+  for (int week = 1; week <= 3; ++week)
+    for (int d = 1; d <= 7; ++d) {
+      SCOPED_TRACE("week " + std::to_string(week) + " day " + std::to_string(d));
+      const RewardList got = ClaimWeekSignInDay(false);
+      EXPECT_EQ(got.size(), d == 7 ? 2u : 1u);
+      EXPECT_TRUE(ClaimWeekSignInDay(false).empty());
+      clock.AdvanceSeconds(-kDay);
+      EXPECT_TRUE(ClaimWeekSignInDay(false).empty()) << "a day set back";
+      clock.AdvanceSeconds(2 * kDay);
+    }
+  EXPECT_EQ(WeekSignInVariant(), 1) << "after the third week the first again";
+  EXPECT_EQ(WeekSignInCount(), 0);
+}
+
+// Until the map's side buttons come, the settings panel's daily row opens the three panels and
+// shows what is due.
+TEST_F(SignIn, TheSettingsDailyRowOpensThePanels) {
+  OpenMap(12);
+  struct Case {
+    const char* button;
+    UIPanelType opens;
+  } cases[] = {{"S_Sign", UIPanelType::SevenDaySignIn},
+               {"S_Wheel", UIPanelType::PrizeWheel},
+               {"S_Tasks", UIPanelType::NewTask1UI}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    UI::Instance().OpenPanel(UIPanelType::Settings);
+    Frames(30);
+    eng::GameObject* settings = UI::Instance().TopPanel()->gameObject();
+    eng::GameObject* button = settings->FindDeep(c.button);
+    ASSERT_NE(button, nullptr);
+    if (std::string(c.button) == "S_Sign") EXPECT_TRUE(button->FindChild("RedDot")->activeSelf());
+    const eng::Vec2 at = button->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+    Frames(40);
+    engine->input().QueuePointerDown(at);
+    Frame();
+    engine->input().QueuePointerUp(at);
+    Frames(30);
+    EXPECT_EQ(TopPanel(), c.opens);
+    CloseAll();
+  }
+  ClaimSevenDay(false);
+  UI::Instance().OpenPanel(UIPanelType::Settings);
+  Frames(30);
+  EXPECT_FALSE(UI::Instance().TopPanel()->gameObject()->FindDeep("S_Sign")->FindChild("RedDot")->activeSelf())
+      << "no dot once the day is taken";
+}
+
+}  // namespace
