@@ -1,6 +1,8 @@
 // The daily sign-in in the shipped map: when it opens by itself, what each day grants, and that
 // no press, panel or clock pays a day twice.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "board/level_manager.h"
 #include "economy/wallet.h"
@@ -257,6 +259,55 @@ TEST_F(SignIn, TheSettingsDailyRowOpensThePanels) {
   Frames(30);
   EXPECT_FALSE(UI::Instance().TopPanel()->gameObject()->FindDeep("S_Sign")->FindChild("RedDot")->activeSelf())
       << "no dot once the day is taken";
+}
+
+}  // namespace
+
+namespace {
+
+// A kill inside the claim leaves neither the goods nor the mark; a kill after it leaves both, and
+// the restarted game pays nothing more that day.
+TEST_F(SignIn, AKillDuringOrAfterTheClaimPaysTheDayOnce) {
+  struct Case {
+    const char* name;
+    bool killInside;
+  } cases[] = {{"killed inside the claim", true}, {"killed after it", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPassed(12);
+    SetKeyInt("DB_iqiandao7Count", 1);
+    SetKeyInt("DB_SignOK7" + GameClock::Today(), 0);
+    SetKeyString("DB_SignLatestDay7", "");
+    const int coins = Wallet::Coins();
+    Frame();  // the values above reach the disk
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.killInside) {
+        StoreTransaction outer;
+        ClaimSevenDay(false);
+        _exit(0);
+      }
+      ClaimSevenDay(false);
+      Frame();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // The restarted game reads the store from the disk.
+    engine.reset();
+    RawStore::ResetForTests();
+    UserManager::ResetForTests();
+    engine = std::make_unique<eng::Engine>();
+    engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(dir.path()));
+    const int paid = SevenDayRewards(1).front().second;  // day 1 starts with its coins
+    EXPECT_EQ(Wallet::Coins(), c.killInside ? coins : coins + paid);
+    EXPECT_EQ(SevenDayNext(), c.killInside ? 1 : 2);
+    EXPECT_EQ(ClaimSevenDay(false).empty(), !c.killInside) << "the day is still there only if it was not paid";
+    EXPECT_EQ(Wallet::Coins(), coins + paid);
+    EXPECT_TRUE(ClaimSevenDay(false).empty());
+  }
 }
 
 }  // namespace
