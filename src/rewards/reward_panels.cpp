@@ -224,11 +224,9 @@ void ShowRewards(const RewardList& rewards) {
 // ---------------------------------------------------------------- seven-day sign-in
 
 void SevenDaySignInPanel::Refresh() {
-  const int next = SevenDayNext();
   for (int n = 1; n <= 7; ++n)
     if (takenMarks[n - 1]) takenMarks[n - 1]->SetActive(GetKeyInt("DB_iqiandao7" + std::to_string(n), 0) == 1);
   SetButtonLive(claimButton.get(), SevenDayClaimable() && !claiming, "Img/ui/btn_green");
-  (void)next;
 }
 
 void SevenDaySignInPanel::OnClaim() {
