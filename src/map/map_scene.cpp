@@ -37,6 +37,8 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
+#include "rewards/reward_panels.h"
+#include "rewards/sign_in.h"
 
 namespace hexpop {
 
@@ -550,7 +552,7 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
     OpenMapRewards(mapIndex + 1, /*thenPlay=*/true);
     co_return;
   }
-  UI::Instance().OpenPanel(UIPanelType::PrePlay);
+  OpenSignOrPlay();
 }
 
 // ---------------------------------------------------------------- MapUI
@@ -1007,6 +1009,7 @@ void RegisterMapScene(eng::Engine& engine) {
   RegisterMapPanels();
   RegisterSettingsPanels();
   RegisterShopPanels();
+  RegisterRewardPanels();
   RegisterBoosterShopPanels();
   RegisterLivesShop();
 }

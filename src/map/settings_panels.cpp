@@ -12,6 +12,9 @@
 #include "map/map_scene.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
+#include "rewards/prize_wheel.h"
+#include "rewards/sign_in.h"
+#include "rewards/task_board.h"
 
 namespace hexpop {
 
@@ -52,7 +55,7 @@ GameObject* WideButton(GameObject* parent, BasePanel* panel, const std::string& 
 }
 
 void BuildSettings(GameObject* root, SettingsPanel* panel) {
-  GameObject* bg = TitledFrame(root, panel, {600, 760}, "SetSetPanelTitle");
+  GameObject* bg = TitledFrame(root, panel, {600, 900}, "SetSetPanelTitle");
   GameObject* switches = eng::CreateUiObject("Image", bg, {520, 200});
   switches->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 190});
   auto addSwitch = [&](const char* name, const char* sprite, const char* key, float x, std::function<void()> fn) {
@@ -77,6 +80,30 @@ void BuildSettings(GameObject* root, SettingsPanel* panel) {
              [] { UI::Instance().OpenPanel(UIPanelType::Terms); });
   eng::Label* uid = Text(bg, "UserIDText", "", {480, 36}, 24, {0, -345}, kBrown);
   panel->userId = eng::Ref<eng::Label>(uid);
+
+  // Until the map has its side buttons, the daily rewards are reached from here.
+  GameObject* daily = eng::CreateUiObject("S_Daily", bg, {420, 96});
+  daily->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -400});
+  auto addDaily = [&](const char* name, const char* sprite, float x, UIPanelType (*type)()) {
+    eng::Image* b = AddImage(daily, name, sprite, {88, 88}, {x, 0});
+    panel->BindButton(b->gameObject(), [type] { UI::Instance().OpenPanel(type()); });
+    eng::Image* dot = Picture(b->gameObject(), "RedDot", "Img/icon/red_dot", {30, 30}, {34, 34});
+    return eng::Ref<GameObject>(dot->gameObject());
+  };
+  panel->signInDot = addDaily("S_Sign", "Img/icon/sign", -165, SignInPanelType);
+  panel->wheelDot = addDaily("S_Wheel", "Img/wheel/wheel_button", -55, [] { return UIPanelType::PrizeWheel; });
+  panel->tasksDot = addDaily("S_Tasks", "Img/icon/gift", 55, [] { return UIPanelType::NewTask1UI; });
+  // The week-cycle sign-in's dialog is the older system's; until it is built the day is taken
+  // here and its goods fly up from the button.
+  eng::Image* week = AddImage(daily, "S_WeekSign", "Img/icon/sign", {88, 88}, {165, 0});
+  week->color = Color::Hex(0xA0E0FF);
+  panel->weekDot =
+      eng::Ref<GameObject>(Picture(week->gameObject(), "RedDot", "Img/icon/red_dot", {30, 30}, {34, 34})->gameObject());
+  panel->BindButton(week->gameObject(), [panel] {
+    const RewardList got = ClaimWeekSignInDay(/*show=*/true);
+    if (got.empty()) ShowNotice(LocalisedText("ClaimedBtn"));
+    panel->ShowState();
+  });
 }
 
 void BuildHowToPlay(GameObject* root, HowToPlayPanel* panel) {
@@ -133,6 +160,10 @@ void SettingsPanel::ShowState() {
   if (soundButton) soundButton->sprite = player.soundOn() ? kSoundOn : kSoundOff;
   const std::string id = GetKeyString("DB_GoogleID");
   if (userId) userId->text = id.empty() ? "" : "UID:" + id;
+  if (signInDot) signInDot->SetActive(SignInDue());
+  if (wheelDot) wheelDot->SetActive(PrizeWheel::Tickets() > 0 || PrizeWheel::NextPrice().money == 0);
+  if (tasksDot) tasksDot->SetActive(TaskBoard::AnyClaimable());
+  if (weekDot) weekDot->SetActive(WeekSignInClaimable());
 }
 
 void SettingsPanel::OnMusicButton() {

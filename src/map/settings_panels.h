@@ -29,8 +29,13 @@ class SettingsPanel : public BasePanel {
   // Shows the stored switches and the user id.
   void ShowState();
 
+  void OnResume() override { ShowState(); }
+
   eng::Ref<eng::Image> musicButton, soundButton;
   eng::Ref<eng::Label> userId;
+  // The red dots of the daily row: a sign-in day, a free or ticket spin, a task to claim, a day
+  // of the week-cycle sign-in.
+  eng::Ref<eng::GameObject> signInDot, wheelDot, tasksDot, weekDot;
 };
 
 class HowToPlayPanel : public BasePanel {

@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "app/exit_confirm.h"
+#include "data/game_clock.h"
 #include "data/lives.h"
+#include "data/store.h"
 #include "map/map_fixture.h"
 #include "platform/ui/ui.h"
 
@@ -497,6 +499,8 @@ TEST_F(MapFixture, AWinOnAMapBoundaryOpensTheMapOfTheNextLevelWithItsStates) {
     lm.levelLost = lm.quitToMap = false;
     hexpop::UserManager& um = hexpop::UserManager::Instance();
     um.SetLevelStarAndScore(c.won, c.stars, 1000 * c.stars);
+    // Today's sign-in has opened already: its own opening comes before the pre-play panel.
+    hexpop::SetKeyInt("DB_SignOKDay1" + hexpop::GameClock::Today(), 1);
     OpenMap();
     ASSERT_EQ(Map()->ui->mapIndex, c.shownMap);
     EXPECT_EQ(Map()->avatarWalking, c.opens);
