@@ -1,5 +1,6 @@
 #include "play/combo_banner.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/bubble_look.h"
@@ -90,8 +91,13 @@ void ComboBanner::ShowPraise(int type, int score) {
       MakeLabel(banner->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF), Color::Hex(0xFFB21E), 5);
   GameObject* o = l->gameObject();
   // Under the combo banner, which a combo of five or more shows at the same moment: the text
-  // rises while it fades and stops short of the banner.
-  Rect(o)->SetAnchoredPosition({0, -40});
+  // rises while it fades and stops short of the banner. A praise still showing keeps its place:
+  // the new one stands a line below the lowest of them.
+  std::erase_if(praises_, [](const eng::Ref<GameObject>& p) { return !p; });
+  float y = -40;
+  for (const eng::Ref<GameObject>& p : praises_) y = std::min(y, Rect(p.get())->anchoredPosition().y - kPraiseLine);
+  praises_.emplace_back(o);
+  Rect(o)->SetAnchoredPosition({0, y});
   o->SetLocalScale({0.3f, 0.3f, 1});
   eng::Tween::Scale(o, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
   eng::Tween::LocalMoveY(o, o->localPosition().y + 80, 0.8f).SetDelay(0.4f);
