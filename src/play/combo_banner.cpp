@@ -49,6 +49,8 @@ void ComboBanner::Show(int combo) {
     eng::PlaySoundEffect("combo3");
     ShowPraise(2, 0);
   }
+  // After the win the bonus shots keep the music going, but the banner has gone for good.
+  if (PlayContext* c = context(); c && c->levelWon) return;
   if (banner) {
     banner->SetActive(true);
     banner->SetLocalScale({0.5f, 0.5f, 1});
@@ -82,6 +84,13 @@ void ComboBanner::Effect(bool on) {
 }
 
 void ComboBanner::ShowWinEffect() { Effect(true); }
+
+void ComboBanner::HideNumber() {
+  for (eng::GameObject* o :
+       {label ? label->gameObject() : nullptr, digit ? digit->gameObject() : nullptr,
+        tensDigit ? tensDigit->gameObject() : nullptr, unitsDigit ? unitsDigit->gameObject() : nullptr})
+    if (o) o->SetActive(false);
+}
 
 void ComboBanner::ShowPraise(int type, int score) {
   if (!banner) return;

@@ -22,6 +22,8 @@ class ComboBanner : public PlayScreenPiece<ComboBanner, &PlayContext::comboBanne
   void Show(int combo);
   // The glow and the dark backdrop of a combo, for the win.
   void ShowWinEffect();
+  // The streak's caption and number go (the glow stays for the win).
+  void HideNumber();
   // The praise text "KillBubble" + type, with `score` in place of LEVELID.
   void ShowPraise(int type, int score);
 

@@ -22,6 +22,7 @@ using eng::GameObject;
 namespace {
 // World units: the digits' height at scale 1 (their pictures are 0.36 tall, with a soft edge).
 constexpr float kDigitHeight = 0.34f;
+constexpr float kPopupGap = 0.04f;
 constexpr int kPopupSteps = 3;
 }  // namespace
 
@@ -64,9 +65,10 @@ void ScorePopups::ShowPopup(int points, eng::Vec3 at, ScorePopupStyle style) {
     const eng::Vec3 p = s.popup->position();
     boxes.push_back({p.x, p.y, s.halfWidth, s.halfHeight});
   }
-  const int step = play::FreePopupStep(boxes, {at.x, at.y, halfWidth, halfHeight}, 2 * halfHeight, kPopupSteps);
+  const float line = 2 * halfHeight + kPopupGap;
+  const int step = play::FreePopupStep(boxes, {at.x, at.y, halfWidth, halfHeight}, line, kPopupSteps);
   if (step < 0) return;
-  at.y += 2 * halfHeight * static_cast<float>(step);
+  at.y += line * static_cast<float>(step);
   GameObject* pop = GameObject::Create("ScoreObj", layer.get());
   shown_.push_back({eng::Ref<GameObject>(pop), halfWidth, halfHeight});
   pop->SetPosition({at.x, at.y, -11});
