@@ -403,13 +403,32 @@ void CheckBoardAtRest(eng::Engine& e, const std::string& where, std::vector<std:
   }
 }
 
+// Each map in turn, as the map's arrows page to it: at its opening and at both ends of the drag.
+void CheckEveryMap(eng::Engine& e, const std::string& where, std::vector<std::string>& problems) {
+  MapContext* map = MapContext::Now();
+  if (!map || !map->ui) return;
+  for (int index = 0; index < kMapCount; ++index) {
+    map->ui->GoMap(index);
+    Tick(e, 3);
+    const std::string page = where + "map " + std::to_string(index + 1) + ": ";
+    CheckButtons(e, page, nullptr, problems, MapButtons::NextLevel);
+    CheckMapEnds(e, page, problems);
+  }
+  map->ui->GoMap(0);
+  Tick(e, 3);
+}
+
 std::vector<std::string> LayoutFaultsIn(const char* scene, LanguageType lang, ScreenShape shape, bool texts) {
   std::vector<std::string> problems;
   WalkScreens(scene, lang, shape, [&](eng::Engine& e, const std::string& screen, eng::GameObject* panelRoot) {
     const std::string where = std::string(shape.name) + " " + std::string(LanguageName(lang)) + " " + screen + ": ";
     if (!panelRoot && std::string(scene) == "game") CheckBoardAtRest(e, where, problems);
     CheckButtons(e, where, panelRoot, problems);
-    if (!panelRoot && std::string(scene) == "MapScene") CheckMapEnds(e, where, problems);
+    if (!panelRoot && std::string(scene) == "MapScene") {
+      CheckMapEnds(e, where, problems);
+      // The buttons' places do not change with the language: every map is paged through once.
+      if (lang == LanguageType::English) CheckEveryMap(e, where, problems);
+    }
     if (texts) CheckLabels(e, std::string(shape.name) + " " + screen, panelRoot, lang, problems);
   });
   return problems;
