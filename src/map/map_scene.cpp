@@ -875,7 +875,7 @@ void BuildMapScene(eng::Scene&) {
   shade->raycastTarget = false;
   GameObject *topLeft = nullptr, *topCenter = nullptr, *topRight = nullptr;
   ui->livesLabel = eng::Ref<eng::Label>(Counter(top, "TopLeft", "Img/icon/heart", -232, &topLeft));
-  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-44, 2});
+  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-34, 2});
   ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetSize({40, 44});
   eng::Label* lt = AddText(topLeft, "LoveTime", "", {96, 36}, 24, {36, 2});
   lt->SetOutline(Color::Hex(0x1A2A48), 2);

@@ -38,6 +38,7 @@
 #include "platform/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
@@ -114,6 +115,15 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
   return oneLine && across > kTouch;
 }
 
+// An icon (a picture that is not stretched as a plate) beside a text on the same parent.
+bool IsIcon(const eng::GameObject* o) {
+  const auto* img = o->GetComponent<eng::Image>();
+  return img && img->enabled() && img->type != eng::Image::Type::Sliced && o->GetComponent<eng::Label>() == nullptr;
+}
+
+eng::Rect CanvasRectOf(const eng::GameObject* o);
+std::string Show(const eng::Rect& r);
+
 void CheckLabelsUnder(eng::GameObject* root, const std::string& screen, LanguageType lang,
                       std::vector<std::string>& problems) {
   std::vector<eng::Label*> labels, shown;
@@ -127,6 +137,23 @@ void CheckLabelsUnder(eng::GameObject* root, const std::string& screen, Language
     const std::string why = Misfit(*l);
     if (!why.empty()) problems.push_back(where + name(l) + ": " + why);
     shown.push_back(l);
+  }
+  // An icon over the letters of the text beside it.
+  for (eng::Label* l : shown) {
+    const eng::GameObject* parent = l->gameObject()->parent();
+    if (!parent) continue;
+    const eng::Rect ink = InkOnCanvas(*l);
+    for (const eng::GameObject* icon : parent->children())
+      if (icon != l->gameObject() && icon->activeInHierarchy() && IsIcon(icon)) {
+        const eng::Rect r = CanvasRectOf(icon);
+        const float across = std::min(ink.x + ink.w, r.x + r.w) - std::max(ink.x, r.x);
+        const float down = std::min(ink.y + ink.h, r.y + r.h) - std::max(ink.y, r.y);
+        // A text standing on its picture (a number on its badge) is the design.
+        const bool onIt = r.Contains(ink.Center()) && r.w >= ink.w && r.h >= ink.h;
+        if (!onIt && across > 3 && down > ink.h / 3)
+          problems.push_back(where + PathOf(icon) + " " + Show(r) + " covers the letters of " + name(l) + " " +
+                             Show(ink));
+      }
   }
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j)
@@ -228,6 +255,9 @@ std::vector<std::string> MisfitsIn(const char* scene, LanguageType lang, ScreenS
 }
 
 // ---- The layout check ----
+
+eng::Rect CanvasRect(const eng::GameObject* o);
+eng::Rect CanvasRectOf(const eng::GameObject* o) { return CanvasRect(o); }
 
 // The object's rectangle on its canvas (scale and rotation taken in: the bounding box).
 eng::Rect CanvasRect(const eng::GameObject* o) {
