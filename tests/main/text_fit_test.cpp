@@ -319,7 +319,7 @@ std::vector<eng::GameObject*> ShownObjects(eng::Engine& e, eng::GameObject* pane
 }
 
 // The bars of the screens, each with the object its own buttons sit under.
-constexpr const char* kBars[] = {"TopBg", "TopBgBoss", "TopBar", "Bottom"};
+constexpr const char* kBars[] = {"TopBg", "TopBgBoss", "TopBar", "MapName", "Bottom"};
 bool IsBar(const eng::GameObject* o) {
   return std::any_of(std::begin(kBars), std::end(kBars), [o](const char* n) { return o->name == n; });
 }
