@@ -68,13 +68,17 @@ bool Board::Build() {
     co_await eng::Wait(0);
     self->buildSettled = true;
   }(this));
-  if ((ctx && ctx->notchedScreen) || lowerBoard) {
-    if (aimGuideContainer) aimGuideContainer->SetLocalPosition({0, 5.77f, 0});
-    for (eng::GameObject* c : {bubbleContainer.get(), markerContainer.get(), fallContainer.get(), popContainer.get(),
-                               flyingElfContainer.get()})
-      if (c) c->SetLocalPosition({0, -0.65f, 0});
-  }
+  if ((ctx && ctx->notchedScreen) || lowerBoard) HangBelow(kLowerDrop);
   return true;
+}
+
+void Board::HangBelow(float drop) {
+  drop_ = drop;
+  // The aim guide's top line sits just above row 0 and goes down with it.
+  if (aimGuideContainer) aimGuideContainer->SetLocalPosition({0, 6.42f - drop, 0});
+  for (eng::GameObject* c : {bubbleContainer.get(), markerContainer.get(), fallContainer.get(), popContainer.get(),
+                             flyingElfContainer.get()})
+    if (c) c->SetLocalPosition({0, -drop, 0});
 }
 
 void Board::FindContainers() {

@@ -94,6 +94,11 @@ class Board : public eng::Component {
   // The play screen's top bar covers the first row: the board hangs as far lower as on a
   // notched screen, while the bar itself stays at the top. Set before Build.
   bool lowerBoard = false;
+  // How far the board hangs below its own grid: kLowerDrop when lowered as above; the play screen
+  // may lower it further (HangBelow) so that row 0 clears its top bar on any screen.
+  static constexpr float kLowerDrop = 0.65f;
+  void HangBelow(float drop);
+  float drop() const { return drop_; }
   // The opening is over (the launcher area has slid in); also while the board is switched off.
   bool openingDone = false;
   eng::Ref<eng::GameObject> aimGuideContainer;  // "LineParent" when the scene has one
@@ -116,6 +121,7 @@ class Board : public eng::Component {
   std::string loadError;
 
  private:
+  float drop_ = 0;
   void FindContainers();
   void CreateCellMarkers();
   void SpawnLevel();

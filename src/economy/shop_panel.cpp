@@ -189,10 +189,10 @@ void ShopPanel::BuildPropsItems() {
     entry.item = eng::Ref<GameObject>(it);
     const std::optional<OfferRow> o = ReadOfferRow(row, list.coinRow);
     if (o) {
-      Picture(it, "Icon", RewardIcon(o->rewardId), {84, 84}, {-36, 30});
+      Picture(it, "Icon", RewardIcon(o->rewardId), {84, 84}, {-36, 40});
       Text(it, "Count", CountText(o->dayLong() ? 1 : o->count), {80, 36}, 28, {50, 40});
       if (o->dayLong() && o->rewardId >= 4 && o->rewardId <= 9)
-        SetLanguageFont(*WhiteText(it, "DayLong", "", {100, 30}, 20, {-36, -8}), "ChinaShopUI10");
+        SetLanguageFont(*WhiteText(it, "DayLong", "", {100, 30}, 20, {-36, -10}), "ChinaShopUI10");
       if (o->sale != "0")
         Text(Sliced(it, "Sale", "Img/ui/btn_red", {110, 36}, {-46, 70}, 14)->gameObject(), "Text",
              Replace(ShopText("ChinaShopUI9"), "A1", SaleText(*o)), {96, 28}, 20, {}, Color::White());

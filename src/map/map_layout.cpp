@@ -16,8 +16,10 @@ namespace {
 constexpr float kStoredShrink = 2.9f;
 // The art's reference point the layout tables measure from.
 constexpr float kRefX = 696, kRefY = 1182;
-// Room left free on the painting: the top bar above the path, the map buttons below it.
-constexpr float kTopRoom = 250, kBottomRoom = 230, kSideRoom = 90;
+// Room left free on the painting: the top bar and the map's name above the path (215 px down, and
+// half a level button under it), the map buttons below it (up to the
+// settings button's top, 263 px up, and half a level button over it).
+constexpr float kTopRoom = 262, kBottomRoom = 310, kSideRoom = 90;
 
 bool StoredShrunk(int map) { return map > 7 && map != 17; }
 

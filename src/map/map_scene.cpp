@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/app_state.h"
 #include "app/app_store.h"
@@ -51,6 +52,26 @@ namespace {
 
 constexpr Vec2 kScreen{720, 1280};
 constexpr float kButtonSize = 84;
+
+// Where a level's chest sits on its button (button px): on a shoulder, off the button's face and
+// number, on the side farthest from the neighbouring buttons so it never covers one of them.
+Vec2 ChestPlace(const MapFrame& frame, const std::vector<Vec2>& points, size_t k, float btnScale) {
+  constexpr Vec2 kShoulders[] = {{54, 54}, {-54, 54}, {64, 0}, {-64, 0}};
+  const Vec2 at = frame.Place(points[k]);
+  Vec2 best = kShoulders[0];
+  float bestRoom = -1;
+  for (Vec2 offset : kShoulders) {
+    const Vec2 chest = at + offset * btnScale;
+    float room = std::numeric_limits<float>::max();
+    for (size_t j = 0; j < points.size(); ++j) {
+      if (j == k) continue;
+      const Vec2 d = frame.Place(points[j]) - chest;
+      room = std::min(room, std::sqrt(d.x * d.x + d.y * d.y));
+    }
+    if (room > bestRoom) bestRoom = room, best = offset;
+  }
+  return best;
+}
 // The path climbs from the bottom of the painting: the layer as high as it goes shows its start.
 constexpr Vec2 kPathStart{0, 1e6f};
 
@@ -433,7 +454,7 @@ void LevelButtons::BuildButtons() {
     btn->stars = eng::Ref<GameObject>(stars);
     if (dm.chestLevels.count(std::to_string(n))) {
       const Vec2 size = n == 251 ? Vec2{100, 110} : Vec2{56, 61};
-      eng::Image* c = AddImage(go, "RewardObj_" + std::to_string(n), "", size, {40, 40});
+      eng::Image* c = AddImage(go, "RewardObj_" + std::to_string(n), "", size, ChestPlace(frame, points, k, btnScale));
       btn->chest = eng::Ref<GameObject>(c->gameObject());
       eng::EventTriggerListener::Get(c->gameObject())->onClick = [btn](GameObject*) { btn->ClickLevelReward(); };
     }
@@ -874,7 +895,7 @@ void BuildMapScene(eng::Scene&) {
   shade->raycastTarget = false;
   GameObject *topLeft = nullptr, *topCenter = nullptr, *topRight = nullptr;
   ui->livesLabel = eng::Ref<eng::Label>(Counter(top, "TopLeft", "Img/icon/heart", -232, &topLeft));
-  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-44, 2});
+  ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({-34, 2});
   ui->livesLabel->gameObject()->GetComponent<eng::RectTransform>()->SetSize({40, 44});
   eng::Label* lt = AddText(topLeft, "LoveTime", "", {96, 36}, 24, {36, 2});
   lt->SetOutline(Color::Hex(0x1A2A48), 2);

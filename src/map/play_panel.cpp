@@ -41,9 +41,10 @@ namespace {
 constexpr int kLessonOfKind[4] = {81, 16, 28, 61};
 constexpr const char* kTileIcon[4] = {"Img/skillicon/play_icon_prop_4", "Img/skillicon/play_icon_prop_1",
                                       "Img/skillicon/play_icon_prop_2", "Img/skillicon/play_icon_prop_3"};
-// Tiles left to right by kind; the lesson's hand points at tiles 1..4 (kinds 1, 2, 3, 0).
-constexpr float kTileX[4] = {-186, -62, 62, 186};
-constexpr float kLessonHandX[4] = {-56, 74, 194, -180};
+// Tiles left to right in the order the levels open them (16, 28, 61, 81: kinds 1, 2, 3, 0); the
+// lesson's hand points at tiles 1..4, which are those kinds.
+constexpr float kTileX[4] = {186, -186, -62, 62};
+constexpr float kLessonHandX[4] = {-180, -56, 68, 192};
 
 eng::Label* Text(GameObject* parent, const std::string& name, const std::string& text, Vec2 size, float font,
                  Vec2 at = {}, Color color = Color::Hex(0x5A2A00)) {
@@ -327,7 +328,8 @@ void BuildPlayPanel(GameObject* root, PlayPanel* panel) {
     eng::Image* tick = AddImage(tile->gameObject(), "SkillSelect", "Img/icon/check", {56, 56}, {36, -36});
     tick->raycastTarget = false;
     t->tick = eng::Ref<eng::Image>(tick);
-    eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {96, 56}, 18, {0, -4}, Color::White());
+    // Under the round tile, where a rectangle of text has the tile's full width.
+    eng::Label* un = Text(tile->gameObject(), "UnSkillRemark", "", {116, 44}, 18, {0, -82}, Color::White());
     un->wrap = true;
     un->SetOutline(Color::Hex(0x202020), 2);
     t->lockedLabel = eng::Ref<eng::Label>(un);

@@ -1,5 +1,6 @@
 #include "play/combo_banner.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/bubble_look.h"
@@ -48,6 +49,8 @@ void ComboBanner::Show(int combo) {
     eng::PlaySoundEffect("combo3");
     ShowPraise(2, 0);
   }
+  // After the win the bonus shots keep the music going, but the banner has gone for good.
+  if (PlayContext* c = context(); c && c->levelWon) return;
   if (banner) {
     banner->SetActive(true);
     banner->SetLocalScale({0.5f, 0.5f, 1});
@@ -82,6 +85,13 @@ void ComboBanner::Effect(bool on) {
 
 void ComboBanner::ShowWinEffect() { Effect(true); }
 
+void ComboBanner::HideNumber() {
+  for (eng::GameObject* o :
+       {label ? label->gameObject() : nullptr, digit ? digit->gameObject() : nullptr,
+        tensDigit ? tensDigit->gameObject() : nullptr, unitsDigit ? unitsDigit->gameObject() : nullptr})
+    if (o) o->SetActive(false);
+}
+
 void ComboBanner::ShowPraise(int type, int score) {
   if (!banner) return;
   std::string t = Localised(context(), "KillBubble" + std::to_string(type));
@@ -90,8 +100,13 @@ void ComboBanner::ShowPraise(int type, int score) {
       MakeLabel(banner->parent(), "ShowGameTextObj", t, {560, 90}, 64, Color::Hex(0xFFFFFF), Color::Hex(0xFFB21E), 5);
   GameObject* o = l->gameObject();
   // Under the combo banner, which a combo of five or more shows at the same moment: the text
-  // rises while it fades and stops short of the banner.
-  Rect(o)->SetAnchoredPosition({0, -40});
+  // rises while it fades and stops short of the banner. A praise still showing keeps its place:
+  // the new one stands a line below the lowest of them.
+  std::erase_if(praises_, [](const eng::Ref<GameObject>& p) { return !p; });
+  float y = -40;
+  for (const eng::Ref<GameObject>& p : praises_) y = std::min(y, Rect(p.get())->anchoredPosition().y - kPraiseLine);
+  praises_.emplace_back(o);
+  Rect(o)->SetAnchoredPosition({0, y});
   o->SetLocalScale({0.3f, 0.3f, 1});
   eng::Tween::Scale(o, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
   eng::Tween::LocalMoveY(o, o->localPosition().y + 80, 0.8f).SetDelay(0.4f);

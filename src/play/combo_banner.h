@@ -1,6 +1,8 @@
 #pragma once
 // The combo banner in the middle of the screen, from a streak of five with its number, the glow
 // and the darkened backdrop, and the praise texts that rise under it ("KillBubble" + n).
+#include <vector>
+
 #include "platform/object.h"
 #include "play/play_screen_piece.h"
 
@@ -20,6 +22,8 @@ class ComboBanner : public PlayScreenPiece<ComboBanner, &PlayContext::comboBanne
   void Show(int combo);
   // The glow and the dark backdrop of a combo, for the win.
   void ShowWinEffect();
+  // The streak's caption and number go (the glow stays for the win).
+  void HideNumber();
   // The praise text "KillBubble" + type, with `score` in place of LEVELID.
   void ShowPraise(int type, int score);
 
@@ -30,6 +34,9 @@ class ComboBanner : public PlayScreenPiece<ComboBanner, &PlayContext::comboBanne
  private:
   void Effect(bool on);
   eng::Ref<eng::GameObject> glow_;
+  // The praise texts still showing, oldest first.
+  std::vector<eng::Ref<eng::GameObject>> praises_;
+  static constexpr float kPraiseLine = 92;  // canvas px: the praise label's height and a gap
 };
 
 }  // namespace hexpop

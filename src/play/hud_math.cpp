@@ -1,6 +1,7 @@
 #include "play/hud_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hexpop::play {
 
@@ -38,27 +39,37 @@ std::array<char, 6> ScoreDigits(int score) {
   return d;
 }
 
+float PopupDigitAdvance(int digit) { return digit == 1 ? 0.19f : 0.25f; }
+
 std::vector<PopupDigit> ScorePopupLayout(int value) {
   value = std::clamp(value, 0, kMaxPopupScore);
   const std::string text = std::to_string(value);
-  std::vector<float> xs;
-  float scale = 1;
-  switch (text.size()) {
-    case 1: xs = {0}; break;
-    case 2: xs = {-0.079f, 0.15f}; break;
-    case 3:
-      if (value < 500) {
-        xs = {-0.266f, 0, 0.244f};
-      } else {
-        xs = {-0.136f, 0, 0.114f};
-        scale = 0.6f;
-      }
-      break;
-    default: xs = {-0.428f, -0.145f, 0.15f, 0.452f}; break;
-  }
+  // Big three-digit scores come smaller, so the many of a large pop stand apart.
+  const float scale = text.size() == 3 && value >= 500 ? 0.6f : 1;
+  // Each digit takes its own advance (a "1" is narrow), so the gaps between them come out even,
+  // and the number is centred on the popup.
+  float width = 0;
+  for (char c : text) width += PopupDigitAdvance(c - '0') * scale;
   std::vector<PopupDigit> out;
-  for (size_t i = 0; i < text.size(); ++i) out.push_back({text[i] - '0', xs[i], scale});
+  float x = -width / 2;
+  for (char c : text) {
+    const float advance = PopupDigitAdvance(c - '0') * scale;
+    out.push_back({c - '0', x + advance / 2, scale});
+    x += advance;
+  }
   return out;
+}
+
+int FreePopupStep(const std::vector<PopupBox>& shown, PopupBox wanted, float step, int tries) {
+  for (int k = 0; k <= tries; ++k) {
+    const float y = wanted.y + step * static_cast<float>(k);
+    const bool taken = std::any_of(shown.begin(), shown.end(), [&](const PopupBox& b) {
+      return std::fabs(b.x - wanted.x) < b.halfWidth + wanted.halfWidth &&
+             std::fabs(b.y - y) < b.halfHeight + wanted.halfHeight;
+    });
+    if (!taken) return k;
+  }
+  return -1;
 }
 
 std::vector<std::string> ComboDigitSprites(int combo) {
@@ -74,6 +85,10 @@ ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule) {
   if (width <= 0 || height <= 0) return f;
   const float a = static_cast<float>(width) / static_cast<float>(height);
   if (2 * f.halfHeight * a < 7.2f) f.halfHeight = 7.2f / (2 * a);
+  // A screen wider than the design shows the canvas at its full height and bars at the sides:
+  // the camera shows as much height, so the board stays as wide as the HUD over it instead of
+  // running out under the booster column, and the sky fills the sides.
+  if (a > 720.0f / 1280.0f) f.halfHeight = std::max(f.halfHeight, 6.4f);
   if (tallRule && height > 1280) {
     const float d = 0.5628f - a;
     f.referenceHeight = d * 2232.1428f + 1280;
@@ -81,6 +96,14 @@ ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule) {
     f.launcherRaise = d * 11.1607f;
   }
   return f;
+}
+
+float BoardDropUnderBar(float barBottomPx, float referenceHeight, float halfHeight, float cameraRestY, float atLeast) {
+  if (referenceHeight <= 0) return atLeast;
+  // Row 0's cells reach 6.40 up the grid; a small gap keeps the bar's shadow off the bubbles.
+  constexpr float kRowZeroTop = 6.40f, kGap = 0.04f;
+  const float barBottom = cameraRestY + halfHeight - barBottomPx * 2 * halfHeight / referenceHeight;
+  return std::max(atLeast, kRowZeroTop + kGap - barBottom);
 }
 
 const char* ObjectiveIcon(int objectiveType) {

@@ -24,7 +24,7 @@ int StarsLitAt(float fill);
 std::array<char, 6> ScoreDigits(int score);
 
 // A floating score: the value shown (capped at 9999) and one digit per decimal place, with its
-// local x and scale, left to right.
+// local x (the digit's centre) and scale, left to right, centred on the popup.
 struct PopupDigit {
   int digit = 0;
   float x = 0;
@@ -32,6 +32,16 @@ struct PopupDigit {
 };
 inline constexpr int kMaxPopupScore = 9999;
 std::vector<PopupDigit> ScorePopupLayout(int value);
+// World units a digit of the floating score takes along its line at scale 1.
+float PopupDigitAdvance(int digit);
+
+// Where a new floating text goes among those still shown (boxes by centre and half sizes): the
+// first of its own place and the places `step` above it, up to `tries` steps, that overlaps none
+// of them; -1 when all are taken (a crowd of popups: the new one is left out, never stacked on).
+struct PopupBox {
+  float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+};
+int FreePopupStep(const std::vector<PopupBox>& shown, PopupBox wanted, float step, int tries);
 
 // The combo banner's digit pictures: one below 10, tens and units from 10.
 std::vector<std::string> ComboDigitSprites(int combo);
@@ -48,5 +58,11 @@ struct ScreenFit {
   float launcherRaise = 0;
 };
 ScreenFit FitScreen(int width, int height, float halfHeight, bool tallRule);
+
+// How far the board must hang below its grid for row 0's top edge to clear the HUD's top bar
+// with the camera at rest: the bar's lower edge lies `barBottomPx` canvas px below the top of a
+// canvas `referenceHeight` px tall, over a view of half-height `halfHeight` world units. Never
+// less than `atLeast` (the board's usual drop).
+float BoardDropUnderBar(float barBottomPx, float referenceHeight, float halfHeight, float cameraRestY, float atLeast);
 
 }  // namespace hexpop::play

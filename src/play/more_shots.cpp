@@ -19,7 +19,8 @@ using eng::GameObject;
 
 void MoreShots::Build(GameObject* canvas) {
   const eng::Ref<MoreShots> self(this);
-  GameObject* buy = MakeButton("BuyBubbleBtnObj", canvas, {120, 104}, {1, 1}, {-80, -206}, "Img/hud/buy5", [self] {
+  // Above the pause button, below the lowest row the board shows at rest.
+  GameObject* buy = MakeButton("BuyBubbleBtnObj", canvas, {120, 104}, {0, 0}, {70, 420}, "Img/hud/buy5", [self] {
     PlayContext* ctx = self ? self->context() : nullptr;
     if (!ctx || ctx->levelWon) return;
     analytics::Event("clickAdd10left", "");

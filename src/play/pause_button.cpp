@@ -16,7 +16,8 @@ using namespace hud;
 
 void PauseButton::Build(eng::GameObject* canvas) {
   const eng::Ref<PauseButton> self(this);
-  button = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 1}, {52, -190}, "Img/icon/btn_pause", [self] {
+  // Low on the left, across from the booster column: at the top it would cover row 0.
+  button = MakeButton("PauseBtnObj", canvas, {76, 76}, {0, 0}, {52, 300}, "Img/icon/btn_pause", [self] {
     if (self) self->Press();
   });
 }

@@ -22,11 +22,23 @@ namespace hexpop {
 void PlayScreen::Start() { StartLevel(); }
 
 void PlayScreen::Update() {
+  if (PlayContext* c = context(); c && c->levelWon && !clearedForWin_) ClearForWin();
   const eng::Input& in = eng::Engine::Get().input();
   if (in.GetKeyDown(eng::Key::Back)) {
     BackKey();
   } else if (in.GetKeyDown(eng::Key::Pause)) {
     if (PlayContext* c = context(); c && c->pauseButton) c->pauseButton->Press();
+  }
+}
+
+void PlayScreen::ClearForWin() {
+  clearedForWin_ = true;
+  PlayContext* c = context();
+  if (!c) return;
+  if (c->comboBanner) c->comboBanner->HideNumber();
+  if (c->moreShots) {
+    c->moreShots->HideButton();
+    if (c->moreShots->tipBox) c->moreShots->tipBox->SetActive(false);
   }
 }
 

@@ -27,6 +27,10 @@ class PlayScreen : public PlayScreenPiece<PlayScreen, &PlayContext::screen> {
  private:
   // The scene's start: the level's icons, bars, score, labels and counters.
   void StartLevel();
+  // Once the level is won: the combo's number, the low-shots tip and the +5 button go, so the win
+  // stands alone on the board.
+  void ClearForWin();
+  bool clearedForWin_ = false;
 };
 
 // Builds the play screen under the scene's root: the HUD canvas with a PlayScreen and its pieces,

@@ -27,6 +27,11 @@ namespace hexpop {
 
 using eng::GameObject;
 
+namespace {
+// Canvas px: the top bar's height, and how far a notch pushes it down.
+constexpr float kTopBarHeight = 150, kNotchDrop = 65;
+}  // namespace
+
 PlayScreen* BuildPlayScreen(GameObject* root, PlayContext& ctx) {
   GameObject* canvasObj = GameObject::Create("GameUI", root);
   auto* canvas = canvasObj->AddComponent<eng::Canvas>();
@@ -81,10 +86,15 @@ PlayScreen* BuildPlayScreen(GameObject* root, PlayContext& ctx) {
   if (cam) cam->orthographicSize = fit.halfHeight;
   canvas->SetReferenceResolution({720, fit.referenceHeight});
   if (ctx.notchedScreen)
-    for (const char* name :
-         {"TopBg", "TopBgBoss", "goal", "score", "shots", "PauseBtnObj", "BuyBubbleBtnObj", "TipBubbleObj"})
+    for (const char* name : {"TopBg", "TopBgBoss", "goal", "score", "shots", "TipBubbleObj"})
       if (GameObject* o = canvasObj->FindChild(name))
-        hud::Rect(o)->SetAnchoredPosition(hud::Rect(o)->anchoredPosition() + eng::Vec2{0, -65});
+        hud::Rect(o)->SetAnchoredPosition(hud::Rect(o)->anchoredPosition() + eng::Vec2{0, -kNotchDrop});
+  // At rest, row 0 hangs below the top bar, whatever the screen's shape or notch.
+  if (ctx.board && (ctx.board->lowerBoard || ctx.notchedScreen)) {
+    const float barBottom = kTopBarHeight + (ctx.notchedScreen ? kNotchDrop : 0);
+    ctx.board->HangBelow(
+        play::BoardDropUnderBar(barBottom, fit.referenceHeight, fit.halfHeight, kCameraRestY, Board::kLowerDrop));
+  }
 
   // The level costs its life as its play screen comes up. The attempt's number is stored with
   // it, so the win of this attempt is granted once (ObjectiveTracker::StoreDecidedWin).

@@ -19,6 +19,13 @@ namespace hexpop {
 
 using eng::GameObject;
 
+namespace {
+// World units: the digits' height at scale 1 (their pictures are 0.36 tall, with a soft edge).
+constexpr float kDigitHeight = 0.34f;
+constexpr float kPopupGap = 0.04f;
+constexpr int kPopupSteps = 3;
+}  // namespace
+
 void ScorePopups::ShowScore(int points, GameObject* at, ScorePopupStyle style) {
   const int value = std::min(points, play::kMaxPopupScore);
   if (PlayContext* ctx = context(); ctx && ctx->topBar) ctx->topBar->AddScore(value);
@@ -37,7 +44,6 @@ void ScorePopups::ShowScoreAtBossCells(int points, GameObject* at, ScorePopupSty
 void ScorePopups::ShowPopup(int points, eng::Vec3 at, ScorePopupStyle style) {
   const int value = std::min(points, play::kMaxPopupScore);
   if (!layer) return;
-  GameObject* pop = GameObject::Create("ScoreObj", layer.get());
   if (style.jitter) {
     eng::Random& rng = eng::Engine::Get().random();
     const float r = static_cast<float>(rng.Range(20, 50)) * 0.01f;
@@ -45,8 +51,28 @@ void ScorePopups::ShowPopup(int points, eng::Vec3 at, ScorePopupStyle style) {
     at.x += s * r;
     at.y += s * r;
   }
+  // A pop of many bubbles or a row of buckets earns many scores at once: each takes a free place
+  // a little above the others, and when there is none it is not drawn (its points still count).
+  const std::vector<play::PopupDigit> digits = play::ScorePopupLayout(value);
+  const float finalScale = style.fromBucket ? 1.2f : 1.0f;
+  float halfWidth = 0;
+  for (const play::PopupDigit& d : digits) halfWidth += play::PopupDigitAdvance(d.digit) * d.scale / 2;
+  halfWidth *= finalScale;
+  const float halfHeight = kDigitHeight / 2 * finalScale;
+  std::erase_if(shown_, [](const Shown& s) { return !s.popup; });
+  std::vector<play::PopupBox> boxes;
+  for (const Shown& s : shown_) {
+    const eng::Vec3 p = s.popup->position();
+    boxes.push_back({p.x, p.y, s.halfWidth, s.halfHeight});
+  }
+  const float line = 2 * halfHeight + kPopupGap;
+  const int step = play::FreePopupStep(boxes, {at.x, at.y, halfWidth, halfHeight}, line, kPopupSteps);
+  if (step < 0) return;
+  at.y += line * static_cast<float>(step);
+  GameObject* pop = GameObject::Create("ScoreObj", layer.get());
+  shown_.push_back({eng::Ref<GameObject>(pop), halfWidth, halfHeight});
   pop->SetPosition({at.x, at.y, -11});
-  for (const play::PopupDigit& d : play::ScorePopupLayout(value)) {
+  for (const play::PopupDigit& d : digits) {
     GameObject* g = GameObject::Create("ScoreNumberObj", pop);
     g->SetLocalPosition({d.x, 0, 0});
     g->SetLocalScale({d.scale, d.scale, 1});
@@ -56,11 +82,12 @@ void ScorePopups::ShowPopup(int points, eng::Vec3 at, ScorePopupStyle style) {
     sr->sortingOrder = 40;
   }
   pop->SetLocalScale({0.4f, 0.4f, 1});
-  eng::Tween::Scale(pop, style.fromBucket ? 1.2f : 1.0f, 0.15f).SetEase(eng::Ease::OutBack);
+  eng::Tween::Scale(pop, finalScale, 0.15f).SetEase(eng::Ease::OutBack);
   eng::Tween::MoveY(pop, at.y + (style.fromBucket ? 0.9f : 0.6f), 0.9f).SetDelay(0.15f).SetEase(eng::Ease::OutSine);
   for (GameObject* g : pop->children())
     if (auto* sr = g->GetComponent<eng::SpriteRenderer>()) eng::Tween::Fade(sr, 0, 0.4f).SetDelay(0.7f);
-  eng::Destroy(pop, 3);
+  // Faded out after 1.1 s: from then on its place is free.
+  eng::Destroy(pop, 1.15f);
 }
 
 eng::Routine ScorePopups::BossCellsRoutine(ScorePopups* self, eng::Ref<GameObject> at, int points, bool jitter) {

@@ -1,6 +1,8 @@
 #pragma once
 // The floating scores: the points a pop or a bucket entry earned, in digits that rise from where
 // they were earned and fade.
+#include <vector>
+
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -27,6 +29,12 @@ class ScorePopups : public PlayScreenPiece<ScorePopups, &PlayContext::scorePopup
   eng::Ref<eng::GameObject> layer;  // the popups' parent, in the world
 
  private:
+  struct Shown {
+    eng::Ref<eng::GameObject> popup;
+    float halfWidth = 0, halfHeight = 0;
+  };
+  // The popups still on screen, so that a new one finds a free place among them.
+  std::vector<Shown> shown_;
   static eng::Routine BossCellsRoutine(ScorePopups* self, eng::Ref<eng::GameObject> at, int points, bool jitter);
 };
 

@@ -551,22 +551,27 @@ void BuildOffer(GameObject* root, MoreShotsPanel* p) {
   Caption(bg, "BuyBubbleRemark_Text", {500, 80}, 32, {0, 10});
   // The balance, top left of the card.
   AddImage(bg, "gem", "Img/icon/gem", {52, 52}, {-230, 200});
-  p->balanceLabel = Caption(bg, "mygold_Text", {140, 44}, 32, {-150, 200});
+  p->balanceLabel = Caption(bg, "mygold_Text", {140, 44}, 32, {-130, 200});
   p->balanceLabel->alignment = eng::TextAlign::MiddleLeft;
   GameObject* pay =
       Button(p, bg, "PayBubble", "Img/ui/btn_green", {250, 110}, {-135, -170}, [p] { p->OnPayDiamonds(); });
   if (eng::Label* l = FindLabel(pay, "PayBubbleText"))
     l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
   AddImage(pay, "gem", "Img/icon/gem", {40, 40}, {-34, -26});
-  eng::Label* price = AddLabel(pay, "GoldNumberm_Text", "", {80, 36}, 30, {20, -26});
+  eng::Label* price = AddLabel(pay, "GoldNumberm_Text", "", {80, 36}, 30, {28, -26});
   price->color = Color::White();
   price->SetOutline(Color::Hex(0x203010), 2);
   p->priceLabel = price;
   GameObject* ad =
       Button(p, bg, "PayBubblead", "Img/ui/btn_orange", {250, 110}, {135, -170}, [p] { p->OnWatchVideo(); });
-  if (eng::Label* l = FindLabel(ad, "PayBubbleadText"))
-    l->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({18, 0});
-  AddImage(ad, "video", "Img/icon/video", {46, 46}, {-92, 0});
+  // The video icon at the left, the text in the room beside it (two lines if it needs them).
+  if (eng::Label* l = FindLabel(ad, "PayBubbleadText")) {
+    auto* rt = l->gameObject()->GetComponent<eng::RectTransform>();
+    rt->SetAnchoredPosition({26, 0});
+    rt->SetSize({176, 90});
+    l->wrap = true;
+  }
+  AddImage(ad, "video", "Img/icon/video", {46, 46}, {-90, 0});
   p->payButton = pay;
   p->videoButton = ad;
 }

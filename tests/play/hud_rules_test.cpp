@@ -38,28 +38,31 @@ TEST(ScoreDisplay, DigitsAreRightAlignedWithUnitsFirst) {
   EXPECT_EQ(ScoreDigits(987654), (std::array<char, 6>{'4', '5', '6', '7', '8', '9'}));
 }
 
-TEST(ScoreDisplay, PopupLayoutByDigitCountAndCap) {
+// The digits stand at even gaps whatever they are (a "1" is narrow), centred on the popup; big
+// three-digit scores come smaller; the value is capped.
+TEST(ScoreDisplay, PopupDigitsAreEvenlySpacedAndCentred) {
   struct Case {
     int value;
-    std::vector<float> xs;
+    size_t digits;
     float scale;
-  } cases[] = {
-      {7, {0}, 1},
-      {40, {-0.079f, 0.15f}, 1},
-      {499, {-0.266f, 0, 0.244f}, 1},
-      {500, {-0.136f, 0, 0.114f}, 0.6f},
-      {2500, {-0.428f, -0.145f, 0.15f, 0.452f}, 1},
-      {12345, {-0.428f, -0.145f, 0.15f, 0.452f}, 1},
-  };
+  } cases[] = {{7, 1, 1}, {40, 2, 1}, {100, 3, 1}, {111, 3, 1}, {499, 3, 1}, {500, 3, 0.6f}, {2500, 4, 1}};
   for (const Case& c : cases) {
     const auto d = ScorePopupLayout(c.value);
-    ASSERT_EQ(d.size(), c.xs.size()) << c.value;
+    ASSERT_EQ(d.size(), c.digits) << c.value;
+    const float first = d.front().x - PopupDigitAdvance(d.front().digit) * c.scale / 2;
+    const float last = d.back().x + PopupDigitAdvance(d.back().digit) * c.scale / 2;
+    EXPECT_NEAR(first, -last, 1e-5f) << c.value;
     for (size_t i = 0; i < d.size(); ++i) {
-      EXPECT_FLOAT_EQ(d[i].x, c.xs[i]) << c.value;
       EXPECT_FLOAT_EQ(d[i].scale, c.scale) << c.value;
+      if (i == 0) continue;
+      const float gap = d[i].x - d[i - 1].x;
+      EXPECT_NEAR(gap, (PopupDigitAdvance(d[i - 1].digit) + PopupDigitAdvance(d[i].digit)) * c.scale / 2, 1e-5f)
+          << c.value << " digit " << i;
     }
   }
+  EXPECT_LT(PopupDigitAdvance(1), PopupDigitAdvance(0));
   const auto capped = ScorePopupLayout(12345);
+  ASSERT_EQ(capped.size(), 4u);
   EXPECT_EQ(capped[0].digit * 1000 + capped[1].digit * 100 + capped[2].digit * 10 + capped[3].digit, 9999);
 }
 
@@ -148,4 +151,18 @@ TEST(ScreenFit, NarrowAndTallScreens) {
   const ScreenFit narrow = FitScreen(1080, 2340, 6.4f, false);
   EXPECT_NEAR(2 * narrow.halfHeight * 1080.0f / 2340.0f, 7.2f, 1e-4);
   EXPECT_FLOAT_EQ(narrow.referenceHeight, 1280);
+  // A wide screen (3:4) sees the design's height: the board is as wide as the canvas on it.
+  const ScreenFit wide = FitScreen(960, 1280, 4.8f, true);
+  EXPECT_FLOAT_EQ(wide.halfHeight, 6.4f);
+  EXPECT_FLOAT_EQ(wide.referenceHeight, 1280);
+}
+
+TEST(ScreenFit, TheBoardHangsClearOfTheTopBar) {
+  // The design screen: the bar's 150 px reach 1.5 units down from the view's top at 7.04.
+  EXPECT_NEAR(BoardDropUnderBar(150, 1280, 6.4f, 0.64f, 0.65f), 0.90f, 1e-4);
+  // A notch pushes the bar 65 px further down, and the board with it.
+  EXPECT_NEAR(BoardDropUnderBar(215, 1280, 6.4f, 0.64f, 0.65f), 1.55f, 1e-4);
+  // A tall screen has room to spare: the usual drop stands.
+  EXPECT_FLOAT_EQ(BoardDropUnderBar(150, 1506, 7.53f, 0.64f, 0.65f), 0.65f);
+  EXPECT_FLOAT_EQ(BoardDropUnderBar(150, 0, 6.4f, 0.64f, 0.65f), 0.65f);
 }

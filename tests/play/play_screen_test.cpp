@@ -10,6 +10,10 @@
 #include "play/top_bar.h"
 #include "play_fixture.h"
 
+#include <vector>
+
+#include "platform/ui/rect_transform.h"
+
 using namespace hexpop;
 
 namespace {
@@ -72,6 +76,60 @@ TEST_F(PlayScreenPieces, ComboBannerFromFive) {
   EXPECT_EQ(combo.unitsDigit->sprite, "Img/combo/game_num_combo_2");
   combo.Show(0);
   EXPECT_FALSE(Active(combo.banner));
+}
+
+// Once the level is won the streak's number, the low-shots tip and the +5 button leave the board,
+// and a later streak of the bonus shots brings no banner back.
+TEST_F(PlayScreenPieces, TheWinClearsTheStreakAndTheLowShotsNotices) {
+  PlayLevel(12, 2);
+  Start();
+  for (int i = 0; i < 2; ++i) Shoot();
+  ComboBanner& combo = *play->comboBanner;
+  combo.Show(5);
+  ASSERT_TRUE(Active(play->moreShots->button));
+  ASSERT_TRUE(Active(combo.banner));
+  ctx->levelWon = true;
+  Frames(2);
+  EXPECT_FALSE(Active(play->moreShots->button));
+  EXPECT_FALSE(Active(play->moreShots->tipBox));
+  EXPECT_FALSE(combo.label->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(combo.digit->gameObject()->activeInHierarchy());
+  combo.Show(7);
+  EXPECT_FALSE(combo.digit->gameObject()->activeInHierarchy());
+}
+
+// Praise texts that come while others still show stand below them, never on top of them.
+TEST_F(PlayScreenPieces, PraiseTextsStackInsteadOfOverlapping) {
+  PlayLevel(20, 2);
+  Start();
+  for (int type : {2, 9, 10}) play->comboBanner->ShowPraise(type, 0);
+  Frames(20);
+  std::vector<eng::GameObject*> shown;
+  for (eng::GameObject* o : play->comboBanner->banner->parent()->children())
+    if (o->name == "ShowGameTextObj") shown.push_back(o);
+  ASSERT_EQ(shown.size(), 3u);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    const float above = shown[i - 1]->GetComponent<eng::RectTransform>()->anchoredPosition().y;
+    const float below = shown[i]->GetComponent<eng::RectTransform>()->anchoredPosition().y;
+    EXPECT_GE(above - below, 90) << "praise " << i;
+  }
+}
+
+// Scores earned at one place at one time take free places above each other; in a crowd the
+// ones with no room left are not drawn, while every point still counts.
+TEST_F(PlayScreenPieces, FloatingScoresTakeFreePlaces) {
+  PlayLevel(20, 2);
+  Start();
+  const int before = play->topBar->score();
+  for (int i = 0; i < 8; ++i) play->scorePopups->ShowScore(100, spawner->ObjectInCell(0, 0));
+  EXPECT_EQ(play->topBar->score() - before, 800);
+  std::vector<float> heights;
+  for (eng::GameObject* o : play->scorePopups->layer->children()) heights.push_back(o->position().y);
+  ASSERT_EQ(heights.size(), 4u) << "its own place and three above it";
+  for (size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i] - heights[i - 1], 0.3f);
+  Frames(80);  // the first ones have faded: their places are free again
+  play->scorePopups->ShowPopup(100, spawner->ObjectInCell(0, 0)->position());
+  EXPECT_EQ(play->scorePopups->layer->childCount(), 1);
 }
 
 TEST_F(PlayScreenPieces, AFloatingScoreIsCapped) {
