@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/exit_confirm.h"
+#include "app/notice_panel.h"
 #include "data/lives.h"
 #include "map/map_fixture.h"
 #include "platform/ui/ui.h"
@@ -605,17 +606,32 @@ TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   EXPECT_FALSE(hexpop::OpenLevelReward(7, Map()));
 }
 
-TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
-  Profile(0);
+// A reached map is a tap away; one past the player's map shows locked and its tap says what
+// opens it, staying where it is.
+TEST_F(MapFixture, OverviewGoesToAReachedMapAndNamesWhatOpensALockedOne) {
+  Profile(60, {}, 4);
   OpenMap();
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::MapOverview);
   Frames(30);
   hexpop::MapOverviewPanel* list = Map()->overview;
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->mapEntries.size(), 26u);
-  list->mapEntries[4]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
+  for (int i : {0, 4}) EXPECT_EQ(list->mapEntries[i]->FindChild("Pic/Lock"), nullptr) << "map " << i + 1;
+  ASSERT_NE(list->mapEntries[5]->FindChild("Pic/Lock"), nullptr);
+  const int shown = Map()->ui->mapIndex;
+  list->mapEntries[5]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
   Frames(30);
-  EXPECT_EQ(Map()->ui->mapIndex, 4);
+  EXPECT_EQ(Map()->ui->mapIndex, shown) << "a locked map is not shown";
+  auto* notice = dynamic_cast<hexpop::NoticePanel*>(hexpop::UI::Instance().TopPanel());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->shownText(), hexpop::LockedMapText(5));
+  EXPECT_NE(notice->shownText().find(hexpop::MapText("MapNameRemark5")), std::string::npos)
+      << "names the map to finish: " << notice->shownText();
+  hexpop::UI::Instance().ClosePanel(hexpop::PanelExit::AtOnce);
+  Frames(30);
+  list->mapEntries[2]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
+  Frames(30);
+  EXPECT_EQ(Map()->ui->mapIndex, 2);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
 
