@@ -22,6 +22,7 @@
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "economy/booster_shop.h"
+#include "economy/counter_flight.h"
 #include "economy/lives_shop.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
@@ -33,6 +34,7 @@
 #include "map/settings_panels.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
 
@@ -221,6 +223,7 @@ void MapLayer::GoMap(int index) {
     if (auto* mv = layer->GetComponent<MapDrag>()) mv->Stop();
   }
   if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(mapIndex + 1));
+  eng::Engine::Get().SetLetterboxFill("Img/map/map_" + std::to_string(mapIndex + 1));
   // Clouds hide the maps the player hasn't reached yet.
   if (clouds) {
     eng::Tween::KillTweensOf(clouds.get());
@@ -688,14 +691,29 @@ void MapUI::ShowLives() {
     return;
   }
   const LivesClock c = Lives::Refresh();
-  if (livesLabel) livesLabel->text = std::to_string(c.lives);
+  if (livesLabel && !CounterFlight::InFlightTo(livesLabel.get())) livesLabel->text = std::to_string(c.lives);
   if (livesTimerLabel)
     livesTimerLabel->text = c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext) : MapText("LoveFull");
 }
 
 void MapUI::ShowCurrencies() {
-  if (coins) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
-  if (gems) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
+  if (coins && !CounterFlight::InFlightTo(coins.get())) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
+  if (gems && !CounterFlight::InFlightTo(gems.get())) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
+}
+
+void MapUI::FlyRewardToCounter(int rewardId, GameObject* from) {
+  // Unlimited lives show a sign, not a count, on the lives counter.
+  const bool livesCounted = Lives::UnlimitedSecondsLeft() <= 0;
+  eng::Label* counter = rewardId == 1 && livesCounted ? livesLabel.get()
+                        : rewardId == 2               ? coins.get()
+                        : rewardId == 3               ? gems.get()
+                                                      : nullptr;
+  if (!counter || CounterFlight::InFlightTo(counter)) return;
+  const std::string now = rewardId == 1   ? std::to_string(Lives::Refresh().lives)
+                          : rewardId == 2 ? std::to_string(GetKeyInt("DB_GB", 0))
+                                          : std::to_string(GetKeyInt("DB_GOLD", 0));
+  if (!from) from = UI::Exists() ? UI::Instance().canvasObject() : nullptr;
+  CounterFlight::Launch(RewardIcon(rewardId), from, counter, now);
 }
 
 void MapUI::RefreshStarSummary() {
@@ -749,6 +767,8 @@ void MapUI::ThankForRating() {
     GrantReward(1, 30, nullptr, false, "free", "haoping");
     GrantReward(2, 2500, nullptr, false, "free", "haoping");
   }
+  FlyRewardToCounter(1, nullptr);
+  FlyRewardToCounter(2, nullptr);
   ShowLives();
   ShowCurrencies();
   ShowNotice(MapText("RatingThanks"));
