@@ -74,10 +74,7 @@ class PanelOpener : public eng::Component {
     const std::string type = spec_.substr(0, colon);
     const std::string tab = colon == std::string::npos ? "" : spec_.substr(colon + 1);
     const std::optional<UIPanelType> t = ParsePanelType(type);
-    if (!t) {
-      eng::Log::Error("--panel: no panel type \"" + type + "\"");
-      return;
-    }
+    if (!t) return;  // refused before the scene started
     // The booster purchase panels take the kind (or bucket) they sell after the colon.
     const int number = tab.empty() ? -1 : eng::TextTable::ParseInt(tab).value_or(-1);
     if (*t == UIPanelType::Shop)
@@ -97,13 +94,50 @@ class PanelOpener : public eng::Component {
   int frames_ = 0;
 };
 
-// The scene named on the command line, else the first scene of the game. False (and a message)
-// for a name the registry doesn't know.
+std::string PanelTypeList() {
+  std::string out;
+  for (int i = 1; i < kPanelTypeCount; ++i)
+    out += (out.empty() ? "" : ", ") + std::string(PanelTypeName(UIPanelType(i)));
+  return out;
+}
+
+// The panels of play open over a level, the others over the map.
+const char* HomeSceneOf(UIPanelType t) {
+  switch (t) {
+    case UIPanelType::WinBanner:
+    case UIPanelType::Lose:
+    case UIPanelType::FailBanner:
+    case UIPanelType::MoreShots:
+    case UIPanelType::PauseDialog:
+    case UIPanelType::BoosterTip:
+    case UIPanelType::BuyPlayBooster:
+    case UIPanelType::BuyBucketCharge:
+    case UIPanelType::GuideMinPanel:
+    case UIPanelType::GuideMaxPanel: return kGameSceneName;
+    default: return kMapSceneName;
+  }
+}
+
+// The scene named on the command line, else the scene of the panel asked for, else the first
+// scene of the game. False (and a message naming the choices) for a scene or a panel type the
+// game doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
-  const std::string name = !opts.scene.empty() ? opts.scene : !opts.panel.empty() ? kMapSceneName : kTitleSceneName;
+  std::optional<UIPanelType> panel;
+  if (!opts.panel.empty()) {
+    const std::string type = opts.panel.substr(0, opts.panel.find(':'));
+    panel = ParsePanelType(type);
+    if (!panel || *panel == UIPanelType::NONE) {
+      std::fprintf(stderr, "hexpop: no panel type \"%s\"; the panel types are: %s\n", type.c_str(),
+                   PanelTypeList().c_str());
+      return false;
+    }
+  }
+  const std::string name = !opts.scene.empty() ? opts.scene : panel ? HomeSceneOf(*panel) : kTitleSceneName;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
-    std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
+    std::string scenes;
+    for (const std::string& n : engine.SceneNames()) scenes += (scenes.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hexpop: no scene named \"%s\"; the scenes are: %s\n", name.c_str(), scenes.c_str());
     return false;
   }
   engine.LoadSceneNow(name);
