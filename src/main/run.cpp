@@ -94,10 +94,16 @@ class PanelOpener : public eng::Component {
   int frames_ = 0;
 };
 
-std::string PanelTypeList() {
+bool HasPanel(const eng::Engine& engine, UIPanelType t) {
+  return engine.HasTemplate("UIPrefab/" + PanelTemplateName(t));
+}
+
+// The panel types (only those this version has a panel for, when asked).
+std::string PanelTypeList(const eng::Engine& engine, bool withPanel) {
   std::string out;
   for (int i = 1; i < kPanelTypeCount; ++i)
-    out += (out.empty() ? "" : ", ") + std::string(PanelTypeName(UIPanelType(i)));
+    if (!withPanel || HasPanel(engine, UIPanelType(i)))
+      out += (out.empty() ? "" : ", ") + std::string(PanelTypeName(UIPanelType(i)));
   return out;
 }
 
@@ -128,7 +134,12 @@ bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
     panel = ParsePanelType(type);
     if (!panel || *panel == UIPanelType::NONE) {
       std::fprintf(stderr, "hexpop: no panel type \"%s\"; the panel types are: %s\n", type.c_str(),
-                   PanelTypeList().c_str());
+                   PanelTypeList(engine, false).c_str());
+      return false;
+    }
+    if (!HasPanel(engine, *panel)) {
+      std::fprintf(stderr, "hexpop: the panel type \"%s\" has no panel in this version; those with one are: %s\n",
+                   type.c_str(), PanelTypeList(engine, true).c_str());
       return false;
     }
   }
