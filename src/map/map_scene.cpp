@@ -788,16 +788,16 @@ void MapUI::Update() {
   idle_ += eng::Time::unscaledDeltaTime();
   MapContext* map = map_.Get(this);
   const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked(map);
-  if (idleFinger && idleFinger->activeSelf() != showFinger) {
-    idleFinger->SetActive(showFinger);
+  if (idleFinger && (showFinger || idleFinger->activeSelf())) {
+    // Placed every frame it shows: a zoom or a drag of the map moves the button under it.
     LevelButtons* b = map ? map->buttons : nullptr;
     const int next = UserManager::Instance().highestLevelPassed + 1;
-    if (showFinger && b && b->Button(next)) {
-      const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+    LevelButton* button = showFinger && b ? b->Button(next) : nullptr;
+    idleFinger->SetActive(button != nullptr);
+    if (button) {
+      const Vec2 c = button->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
       const Vec2 local = eng::UiLocalToCanvas(idleFinger->parent()).Inverse().Apply(c);
       idleFinger->GetComponent<eng::RectTransform>()->SetAnchoredPosition(local + Vec2{30, -50});
-    } else if (showFinger) {
-      idleFinger->SetActive(false);
     }
   }
   secondTimer_ += eng::Time::unscaledDeltaTime();
