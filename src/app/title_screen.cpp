@@ -147,6 +147,7 @@ void BuildTitleScreen(eng::Scene&) {
   bg->gameObject()->GetComponent<eng::RectTransform>()->Stretch();
   bg->SetSprite("Img/bg/game_img_1");
   bg->gameObject()->SetAsFirstSibling();
+  eng::Engine::Get().SetLetterboxFill("Img/bg/game_img_1");
 
   auto* title = AddLabel(canvas, "title", "HexPop", {640, 160}, 110);
   title->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 330});

@@ -10,7 +10,9 @@
 #include "board/bubble.h"
 #include "board/grid.h"
 #include "board/level_manager.h"
+#include "data/data_manager.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui/ui.h"
@@ -18,7 +20,7 @@
 namespace hexpop {
 namespace {
 
-eng::Camera* BuildCamera(eng::GameObject* root) {
+eng::Camera* BuildCamera(eng::GameObject* root, const std::string& background) {
   auto* go = eng::GameObject::Create(game_scene::kCamera, root);
   go->SetPosition({0, kCameraRestY, -10});
   auto* cam = go->AddComponent<eng::Camera>();
@@ -28,7 +30,7 @@ eng::Camera* BuildCamera(eng::GameObject* root) {
   // The sky goes with the camera as it pans down the board.
   auto* bg = eng::GameObject::Create(game_scene::kBackground, go);
   bg->SetLocalPosition({0, 0, 20});
-  auto* s = bg->AddComponent<eng::SpriteRenderer>("Img/bg/game_img_1");
+  auto* s = bg->AddComponent<eng::SpriteRenderer>(background);
   s->SetSortingLayer("Background");
   // The picture is a little wider than the view; on a taller screen it grows to the height.
   const float h = std::max(12.8f, 2 * cam->orthographicSize) * 100;
@@ -101,7 +103,9 @@ void BuildGameScene(const GameSceneRecipe& recipe) {
     ctx = root->AddComponent<BoardContext>();
     ctx->boardSeams.ConnectRestToNothing();
   }
-  eng::Camera* cam = BuildCamera(root);
+  const std::string background = PlayBackgroundOf(level);
+  eng::Camera* cam = BuildCamera(root, background);
+  eng::Engine::Get().SetLetterboxFill(background);
   BuildBoardContainers(root);
   auto* board = root->AddComponent<Board>();
   // A scene with parts has the play screen's top bar over the first row (the gallery sheet has no bar).
@@ -129,6 +133,11 @@ void RegisterGameScene(eng::Engine& engine, GameSceneRecipe recipe) {
   auto shared = std::make_shared<GameSceneRecipe>(std::move(recipe));
   engine.RegisterScene(kGameScene, [shared](eng::Scene&) { BuildGameScene(*shared); });
   engine.RegisterScene(kGameSceneAlias, [shared](eng::Scene&) { BuildGameScene(*shared); });
+}
+
+std::string PlayBackgroundOf(int level) {
+  const int map = DataManager::Instance().MapOfLevel(level);
+  return "Img/bg/game_img_" + std::to_string(map >= 1 && map <= kMapCount ? map : 1);
 }
 
 void SetGameSceneLevel(int id) { LevelManager::Get().sceneLevel = id; }

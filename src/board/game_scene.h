@@ -50,6 +50,9 @@ struct GameSceneRecipe {
 void RegisterGameScene(eng::Engine& engine, GameSceneRecipe recipe = {});
 
 // The level the next build of the scene loads; 0 leaves the level record's selection alone.
+// The play background of a level: its map's ("Img/bg/game_img_" + map), the first map's for
+// levels outside the maps (challenges, the boss).
+std::string PlayBackgroundOf(int level);
 void SetGameSceneLevel(int id);
 int GameSceneLevel();
 

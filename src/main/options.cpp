@@ -174,10 +174,12 @@ Data:
 Headless:
   --frames N            run N frames without a window, then exit
   --screenshot FILE     render offscreen and write a PNG (with --frames)
-  --scene NAME          the scene to start in
+  --scene NAME          the scene to start in (an unknown name lists them)
   --level ID            the level to start with
-  --panel TYPE[:TAB]    open a panel of that type (as the panel-type table
-                        names it) over the scene, the map by default; the
+  --panel TYPE[:TAB]    open a panel of any type of the panel-type table
+                        (an unknown type lists them) over the scene, by
+                        default a level for the panels of play and the map
+                        for the others, with the profile in --save; the
                         shop takes a tab: ChinaShop:gifts, :props, :diamonds;
                         the booster purchases what they sell: BuySkillUI:2,
                         BuySkillUIChina:5, BuyGangUI:4 (a bucket); the

@@ -113,13 +113,66 @@ class PanelOpener : public eng::Component {
   int frames_ = 0;
 };
 
-// The scene named on the command line, else the first scene of the game. False (and a message)
-// for a name the registry doesn't know.
+bool HasPanel(const eng::Engine& engine, UIPanelType t) {
+  return engine.HasTemplate("UIPrefab/" + PanelTemplateName(t));
+}
+
+// The panel types (only those this version has a panel for, when asked).
+std::string PanelTypeList(const eng::Engine& engine, bool withPanel) {
+  std::string out;
+  for (int i = 1; i < kPanelTypeCount; ++i)
+    if (!withPanel || HasPanel(engine, UIPanelType(i)))
+      out += (out.empty() ? "" : ", ") + std::string(PanelTypeName(UIPanelType(i)));
+  return out;
+}
+
+// The panels of play open over a level, the others over the map.
+const char* HomeSceneOf(UIPanelType t) {
+  switch (t) {
+    case UIPanelType::WinBanner:
+    case UIPanelType::Lose:
+    case UIPanelType::FailBanner:
+    case UIPanelType::MoreShots:
+    case UIPanelType::PauseDialog:
+    case UIPanelType::BoosterTip:
+    case UIPanelType::BuyPlayBooster:
+    case UIPanelType::BuyBucketCharge:
+    case UIPanelType::GuideMinPanel:
+    case UIPanelType::GuideMaxPanel: return kGameSceneName;
+    default: return kMapSceneName;
+  }
+}
+
+// The scene named on the command line, else the scene of the panel asked for, else the first
+// scene of the game. False (and a message naming the choices) for a scene or a panel type the
+// game doesn't know.
 bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
-  const std::string name = !opts.scene.empty() ? opts.scene : !opts.panel.empty() ? kMapSceneName : kTitleSceneName;
+  std::optional<UIPanelType> panel;
+  if (!opts.panel.empty()) {
+    const std::string type = opts.panel.substr(0, opts.panel.find(':'));
+    // A dialog of the older system (the challenge's, the rating prompt) opens over the map.
+    const DialogType older = DialogTypeOf(type);
+    const bool olderDialog = older != DialogType::None && DialogManager::Instance().HasBuilder(older);
+    panel = olderDialog ? std::nullopt : ParsePanelType(type);
+    if (olderDialog) {
+      // checked: opened by PanelOpener
+    } else if (!panel || *panel == UIPanelType::NONE) {
+      std::fprintf(stderr, "hexpop: no panel type \"%s\"; the panel types are: %s\n", type.c_str(),
+                   PanelTypeList(engine, false).c_str());
+      return false;
+    }
+    if (panel && !HasPanel(engine, *panel)) {
+      std::fprintf(stderr, "hexpop: the panel type \"%s\" has no panel in this version; those with one are: %s\n",
+                   type.c_str(), PanelTypeList(engine, true).c_str());
+      return false;
+    }
+  }
+  const std::string name = !opts.scene.empty() ? opts.scene : panel ? HomeSceneOf(*panel) : kTitleSceneName;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
-    std::fprintf(stderr, "hexpop: no scene named \"%s\"\n", name.c_str());
+    std::string scenes;
+    for (const std::string& n : engine.SceneNames()) scenes += (scenes.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hexpop: no scene named \"%s\"; the scenes are: %s\n", name.c_str(), scenes.c_str());
     return false;
   }
   engine.LoadSceneNow(name);

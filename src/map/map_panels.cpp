@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/app_store.h"
 #include "app/button_press.h"
+#include "app/notice_panel.h"
 #include "app/ui_build.h"
 #include "data/analytics.h"
 #include "data/data_manager.h"
@@ -111,6 +112,7 @@ bool OpenLevelReward(int level, MapContext* map, eng::GameObject* from) {
     GrantReward(*id, *count, from, true, "LevelReward", key);
   }
   if (MapUI* ui = map ? map->ui : nullptr) {
+    ui->FlyRewardToCounter(*id, from);
     ui->ShowCurrencies();
     ui->ShowLives();
   }
@@ -167,10 +169,12 @@ void StarRewardPanel::Refresh() {
     bt->SetOutline(Color::Hex(0x203010), 2);
     if (claimable) {
       const int index = r.index;
+      const int rewardId = r.rewardId;
       GameObject* at = btn->gameObject();
-      BindButton(at, [this, map, index, at] {
+      BindButton(at, [this, map, index, at, rewardId] {
         if (ClaimMapReward(map, index, at)) {
           if (MapContext* scene = map_.Get(this); scene && scene->ui) {
+            scene->ui->FlyRewardToCounter(rewardId, at);
             scene->ui->RefreshStarSummary();
             scene->ui->ShowCurrencies();
           }
@@ -182,6 +186,10 @@ void StarRewardPanel::Refresh() {
 }
 
 // ---------------------------------------------------------------- overview
+
+std::string LockedMapText(int mapIndex) {
+  return ReplaceAll(MapText("MapListLocked"), "A1", MapText("MapNameRemark" + std::to_string(std::max(mapIndex, 1))));
+}
 
 void MapOverviewPanel::Awake() {
   if (MapContext* map = map_.Get(this)) map->overview = this;
@@ -232,8 +240,19 @@ void MapOverviewPanel::InitUI() {
     eng::Image* dot = AddImage(gift->gameObject(), "RedDot", "Img/icon/red_dot", {28, 28}, {26, 28});
     dot->raycastTarget = false;
     dot->gameObject()->SetActive(false);
-    BindButton(pic->gameObject(), [this, i] {
+    // A map past the one the player has reached is shown greyed under a lock; its tap says what
+    // opens it rather than leading to a clouded map.
+    const bool locked = i > um.currentMap;
+    if (locked) {
+      pic->color = Color(0.45f, 0.45f, 0.5f, 1);
+      AddImage(pic->gameObject(), "Lock", "Img/icon/lock", {72, 72}, {0, 0})->raycastTarget = false;
+    }
+    BindButton(pic->gameObject(), [this, i, locked] {
       analytics::Event("ClickGoMap");
+      if (locked) {
+        ShowNotice(LockedMapText(i));
+        return;
+      }
       MapContext* map = map_.Get(this);
       MapUI* ui = map ? map->ui : nullptr;
       if (!ui || ui->mapIndex == i) return;

@@ -42,6 +42,9 @@ struct MapProgress {
 };
 MapProgress MapProgressLine(int s, int t1, int t2, int t3);
 
+// What opens a map the player has not reached: "finish the map before it" in their language.
+std::string LockedMapText(int mapIndex);
+
 class MapOverviewPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/maplistPanel";

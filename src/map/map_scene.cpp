@@ -25,6 +25,7 @@
 #include "data/store.h"
 #include "data/user_manager.h"
 #include "economy/booster_shop.h"
+#include "economy/counter_flight.h"
 #include "economy/lives_shop.h"
 #include "economy/reward_dispatcher.h"
 #include "economy/shop_panel.h"
@@ -36,6 +37,7 @@
 #include "map/settings_panels.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
 #include "rewards/reward_panels.h"
@@ -247,6 +249,7 @@ void MapLayer::GoMap(int index) {
     if (auto* mv = layer->GetComponent<MapDrag>()) mv->Stop();
   }
   if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(mapIndex + 1));
+  eng::Engine::Get().SetLetterboxFill("Img/map/map_" + std::to_string(mapIndex + 1));
   // Clouds hide the maps the player hasn't reached yet.
   if (clouds) {
     eng::Tween::KillTweensOf(clouds.get());
@@ -714,14 +717,29 @@ void MapUI::ShowLives() {
     return;
   }
   const LivesClock c = Lives::Refresh();
-  if (livesLabel) livesLabel->text = std::to_string(c.lives);
+  if (livesLabel && !CounterFlight::InFlightTo(livesLabel.get())) livesLabel->text = std::to_string(c.lives);
   if (livesTimerLabel)
     livesTimerLabel->text = c.secondsToNext > 0 ? Lives::ClockText(c.secondsToNext) : MapText("LoveFull");
 }
 
 void MapUI::ShowCurrencies() {
-  if (coins) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
-  if (gems) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
+  if (coins && !CounterFlight::InFlightTo(coins.get())) coins->text = std::to_string(GetKeyInt("DB_GB", 0));
+  if (gems && !CounterFlight::InFlightTo(gems.get())) gems->text = std::to_string(GetKeyInt("DB_GOLD", 0));
+}
+
+void MapUI::FlyRewardToCounter(int rewardId, GameObject* from) {
+  // Unlimited lives show a sign, not a count, on the lives counter.
+  const bool livesCounted = Lives::UnlimitedSecondsLeft() <= 0;
+  eng::Label* counter = rewardId == 1 && livesCounted ? livesLabel.get()
+                        : rewardId == 2               ? coins.get()
+                        : rewardId == 3               ? gems.get()
+                                                      : nullptr;
+  if (!counter || CounterFlight::InFlightTo(counter)) return;
+  const std::string now = rewardId == 1   ? std::to_string(Lives::Refresh().lives)
+                          : rewardId == 2 ? std::to_string(GetKeyInt("DB_GB", 0))
+                                          : std::to_string(GetKeyInt("DB_GOLD", 0));
+  if (!from) from = UI::Exists() ? UI::Instance().canvasObject() : nullptr;
+  CounterFlight::Launch(RewardIcon(rewardId), from, counter, now);
 }
 
 void MapUI::RefreshStarSummary() {
@@ -790,6 +808,8 @@ void MapUI::ThankForRating() {
     GrantReward(1, 30, nullptr, false, "free", "haoping");
     GrantReward(2, 2500, nullptr, false, "free", "haoping");
   }
+  FlyRewardToCounter(1, nullptr);
+  FlyRewardToCounter(2, nullptr);
   ShowLives();
   ShowCurrencies();
   ShowNotice(MapText("RatingThanks"));
@@ -809,16 +829,16 @@ void MapUI::Update() {
   idle_ += eng::Time::unscaledDeltaTime();
   MapContext* map = map_.Get(this);
   const bool showFinger = idle_ >= kIdleFingerSeconds && !MapInputBlocked(map);
-  if (idleFinger && idleFinger->activeSelf() != showFinger) {
-    idleFinger->SetActive(showFinger);
+  if (idleFinger && (showFinger || idleFinger->activeSelf())) {
+    // Placed every frame it shows: a zoom or a drag of the map moves the button under it.
     LevelButtons* b = map ? map->buttons : nullptr;
     const int next = UserManager::Instance().highestLevelPassed + 1;
-    if (showFinger && b && b->Button(next)) {
-      const Vec2 c = b->Button(next)->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+    LevelButton* button = showFinger && b ? b->Button(next) : nullptr;
+    idleFinger->SetActive(button != nullptr);
+    if (button) {
+      const Vec2 c = button->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
       const Vec2 local = eng::UiLocalToCanvas(idleFinger->parent()).Inverse().Apply(c);
       idleFinger->GetComponent<eng::RectTransform>()->SetAnchoredPosition(local + Vec2{30, -50});
-    } else if (showFinger) {
-      idleFinger->SetActive(false);
     }
   }
   secondTimer_ += eng::Time::unscaledDeltaTime();

@@ -160,6 +160,10 @@ class MapUI : public eng::Component {
   void GoRightMap();
   void ShowLives();
   void ShowCurrencies();
+  // After a claim: the good of `rewardId` flies from `from` (the middle of the screen when null)
+  // to its counter on the top bar (coins, diamonds, lives), which counts up when it lands. Goods
+  // without a counter on the bar fly nowhere.
+  void FlyRewardToCounter(int rewardId, eng::GameObject* from);
   // The texts that name the shown map, refilled after a language change.
   void ShowMapTexts();
   void RefreshStarSummary();

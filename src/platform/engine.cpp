@@ -279,6 +279,13 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
 }
 bool Engine::HasScene(std::string_view name) const { return scene_builders_.find(name) != scene_builders_.end(); }
 
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> out;
+  out.reserve(scene_builders_.size());
+  for (const auto& [name, builder] : scene_builders_) out.push_back(name);
+  return out;
+}
+
 void Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
     Log::Error("LoadScene: no scene named \"" + std::string(name) + "\"");
@@ -311,6 +318,7 @@ void Engine::SwitchScene(const std::string& name) {
   auto roots = active_->roots();
   for (auto r = roots.rbegin(); r != roots.rend(); ++r) DestroyNow(*r);
   active_ = std::make_unique<Scene>(name);
+  letterbox_fill_ = {};
   routines_.Reap();
   BeginBatch();
   try {

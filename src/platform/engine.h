@@ -122,6 +122,8 @@ class Engine {
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  // The registered scene names, sorted (for messages that name the choices).
+  std::vector<std::string> SceneNames() const;
   // Replaces the active scene at the start of the next frame.
   void LoadScene(std::string_view name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
@@ -184,6 +186,15 @@ class Engine {
     screen_w_ = w;
     screen_h_ = h;
   }
+  // What fills the bars beside the canvas on a window of another shape: the scene's own
+  // background picture, tinted a little darker so the canvas's edge still reads. A scene sets it
+  // as it is built; a scene change clears it (black bars).
+  struct LetterboxFill {
+    std::string sprite;
+    Color tint = Color(0.7f, 0.7f, 0.7f, 1);
+  };
+  void SetLetterboxFill(std::string sprite) { letterbox_fill_.sprite = std::move(sprite); }
+  const LetterboxFill& letterboxFill() const { return letterbox_fill_; }
 
   // Counts for tests and benchmarks.
   int liveObjectCount() const { return live_objects_; }
@@ -226,6 +237,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> kept_;
   std::map<std::string, SceneBuilder, std::less<>> scene_builders_;
+  LetterboxFill letterbox_fill_;
   std::map<std::string, TemplateFactory, std::less<>> templates_;
   std::string pending_scene_;
   std::shared_ptr<AsyncOperation> pending_async_;

@@ -160,11 +160,14 @@ class BoosterTipPanel : public BasePanel {
   static int RewardId(int level);
 };
 
-// The win presentation: the backdrops and the result board slide in, the stars land one after
-// the other, and 1.5 s after the start the next button shows and the win is recorded.
+// The win presentation: the board and background dim, the result board slides in, the stars
+// land one after the other; 1.5 s after the start the win is recorded, and the next button shows
+// once the last star has landed.
 class WinPresentation : public eng::Component {
  public:
   static constexpr float kNextButtonDelay = 1.5f;
+  // Seconds from the start to the next button for a number of stars.
+  static float NextButtonDelay(int stars);
 
   void Awake() override;
   void Start() override;
@@ -175,15 +178,16 @@ class WinPresentation : public eng::Component {
   void OnNextButton();
   bool started() const { return started_; }
 
-  eng::Ref<eng::GameObject> backdrop1, backdrop2, backdrop3, resultBoard, starGroup, playArea, launcherGirl;
+  eng::Ref<eng::GameObject> veil, resultBoard, starGroup, playArea, launcherGirl;
   eng::Ref<eng::GameObject> starImage1, starImage2, starImage3, ButtonNext, firework1, firework2, firework3;
-  eng::Ref<eng::Label> scoreLabel, levelCaption, levelNumberLabel, coinsLabel;
+  eng::Ref<eng::Label> scoreLabel, levelCaption, levelNumberLabel, coinsLabel, completeLabel;
   int shownScore = 0;
 
  private:
   static eng::Routine Present(WinPresentation* self);
   void Star(int k, float d);
   void Bookkeeping();
+  void ShowNextButton();
   bool started_ = false, leaving_ = false;
 };
 

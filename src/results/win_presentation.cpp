@@ -40,8 +40,10 @@ using namespace results;
 
 namespace {
 
-const Color kBackdrop = Color::Hex(0xB8D8F8);
-const Color kDimmed(0.494f, 0.502f, 0.698f, 1);
+// The board and the play background stay in view under the result board, dimmed: the player
+// sees the level they just won behind its stars.
+const Color kDimStart(0.05f, 0.06f, 0.16f, 0);
+const Color kDimmed(0.05f, 0.06f, 0.16f, 0.55f);
 
 eng::RectTransform* Rect(GameObject* o) { return o->GetComponent<eng::RectTransform>(); }
 
@@ -61,12 +63,11 @@ void MakeButton(GameObject* obj, std::function<void()> fn) {
   b->action = std::move(fn);
 }
 
-// Where each backdrop rests and where it comes from.
-struct Slide {
-  Vec2 rest, from;
-};
-constexpr Slide kBg[3] = {{{0, 300}, {0, -700}}, {{0, 0}, {-1440, 0}}, {{0, -300}, {0, 700}}};
 constexpr float kPanelRestY = 150;
+constexpr float kDimSeconds = 1.0f;
+// A star's fall: its delay step, then shrink, overshoot and settle.
+constexpr float kStarStep = 0.4f;
+constexpr float kStarLands = 0.3f + 0.1f + 0.12f;
 
 void PopIn(GameObject* o) {
   o->SetLocalScale({0, 0, 1});
@@ -91,11 +92,10 @@ void WinPresentation::Start() {
   GameObject* root = gameObject();
   GameObject* layer = eng::CreateUiObject("layer", root);
   Rect(layer)->Stretch();
-  backdrop1 = Strip(layer, "Movebg1", {0.5f, 0}, {720, 600}, kBg[0].from, kBackdrop);
-  backdrop2 = Strip(layer, "Movebg2", {0.5f, 0.5f}, {720, 600}, kBg[1].from, kBackdrop);
-  backdrop3 = Strip(layer, "Movebg3", {0.5f, 1}, {720, 600}, kBg[2].from, kBackdrop);
+  // One veil over the whole canvas rather than opaque strips, so the board shows through.
+  veil = Strip(layer, "Movebg1", {0.5f, 0.5f}, {4000, 4000}, {0, 0}, kDimStart);
 
-  eng::Image* board = AddImage(layer, "Movepanel1", "Img/ui/panel_main", {600, 620}, {0, 1400});
+  eng::Image* board = AddImage(layer, "Movepanel1", "Img/ui/panel_main", {600, 700}, {0, 1400});
   board->type = eng::Image::Type::Sliced;
   board->border = {72, 72, 72, 72};
   resultBoard = board->gameObject();
@@ -112,8 +112,15 @@ void WinPresentation::Start() {
   levelNumberLabel->alignment = eng::TextAlign::MiddleLeft;
   levelCaption->alignment = eng::TextAlign::MiddleRight;
 
+  ribbon->gameObject()->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 344});
+  completeLabel = AddLabel(resultBoard.get(), "LevelComplete", "", {520, 60}, 44, {0, 246});
+  SetLanguageFont(*completeLabel, "WinLevelComplete");
+  completeLabel->wrap = false;
+  completeLabel->color = Color::Hex(0xFF8A1E);
+  completeLabel->SetOutline(Color::Hex(0x5A2A00), 3);
+
   GameObject* starRow = eng::CreateUiObject("Movepanel2", resultBoard.get(), {480, 200});
-  Rect(starRow)->SetAnchoredPosition({0, 130});
+  Rect(starRow)->SetAnchoredPosition({0, 110});
   starGroup = starRow;
   eng::Ref<GameObject>* stars[3] = {&starImage1, &starImage2, &starImage3};
   for (int k = 0; k < 3; ++k) {
@@ -125,21 +132,21 @@ void WinPresentation::Start() {
     s->gameObject()->SetActive(false);
     *stars[k] = s->gameObject();
   }
-  eng::Label* scoreCap = AddLabel(resultBoard.get(), "scoreCaption", "", {300, 44}, 32, {0, -10});
+  eng::Label* scoreCap = AddLabel(resultBoard.get(), "scoreCaption", "", {300, 44}, 32, {0, -30});
   SetLanguageFont(*scoreCap, "WinUILevelScoreText");
   scoreCap->color = Color::Hex(0x7A4010);
-  scoreLabel = AddLabel(resultBoard.get(), "scoreTexten", "0", {360, 80}, 64, {0, -70});
+  scoreLabel = AddLabel(resultBoard.get(), "scoreTexten", "0", {360, 80}, 64, {0, -90});
   scoreLabel->color = Color::Hex(0xFF8A1E);
   scoreLabel->SetOutline(Color::Hex(0x5A2A00), 3);
   GameObject* coins = eng::CreateUiObject("coins", resultBoard.get(), {260, 60});
-  Rect(coins)->SetAnchoredPosition({0, -150});
+  Rect(coins)->SetAnchoredPosition({0, -170});
   AddImage(coins, "coin", "Img/icon/coin", {56, 56}, {-60, 0});
   coinsLabel = AddLabel(coins, "addgold", "", {150, 56}, 40, {40, 0});
   coinsLabel->color = Color::Hex(0xC07000);
   coinsLabel->alignment = eng::TextAlign::MiddleLeft;
   coins->SetActive(false);
 
-  eng::Image* next = AddImage(resultBoard.get(), "ButtonNext", "Img/ui/btn_green", {300, 110}, {0, -250});
+  eng::Image* next = AddImage(resultBoard.get(), "ButtonNext", "Img/ui/btn_green", {300, 110}, {0, -280});
   next->type = eng::Image::Type::Sliced;
   next->border = {40, 40, 40, 40};
   ButtonNext = next->gameObject();
@@ -189,14 +196,7 @@ void WinPresentation::BeginPresentation() {
   }
   if (screen) screen->gameObject()->SetActive(false);
   if (launcherGirl) launcherGirl->SetActive(false);
-  eng::Ref<GameObject>* bgs[3] = {&backdrop1, &backdrop2, &backdrop3};
-  for (int k = 0; k < 3; ++k)
-    if (*bgs[k]) {
-      GameObject* o = bgs[k]->get();
-      const eng::Vec3 p = o->localPosition();
-      const Vec2 d = kBg[k].rest - kBg[k].from;
-      eng::Tween::LocalMove(o, {p.x + d.x, p.y + d.y, p.z}, 1.0f).SetEase(eng::Ease::InSine);
-    }
+  if (veil) eng::Tween::Tint(veil.get(), kDimmed, kDimSeconds);
   if (resultBoard) {
     // Placed from above the screen, then slid to its rest.
     Rect(resultBoard.get())->SetAnchoredPosition({0, 1400});
@@ -216,11 +216,23 @@ void WinPresentation::BeginPresentation() {
 eng::Routine WinPresentation::Present(WinPresentation* self) {
   co_await eng::Wait(1.0);  // the board arrives
   co_await eng::Wait(0.5);
-  for (eng::Ref<GameObject>* bg : {&self->backdrop1, &self->backdrop2, &self->backdrop3})
-    if (*bg) eng::Tween::Tint(bg->get(), kDimmed, 3.0f);
   const int stars = std::clamp(LevelManager::Get().starsEarned, 0, 3);
-  for (int k = 1; k <= stars; ++k) self->Star(k, 0.4f * static_cast<float>(k - 1));
+  for (int k = 1; k <= stars; ++k) self->Star(k, kStarStep * static_cast<float>(k - 1));
   self->Bookkeeping();
+  // Next waits for the last star: a tap while they fall would skip the moment the level is for.
+  co_await eng::Wait(NextButtonDelay(stars) - kNextButtonDelay);
+  self->ShowNextButton();
+}
+
+float WinPresentation::NextButtonDelay(int stars) {
+  stars = std::clamp(stars, 0, 3);
+  return stars == 0 ? kNextButtonDelay : kNextButtonDelay + kStarStep * static_cast<float>(stars - 1) + kStarLands;
+}
+
+void WinPresentation::ShowNextButton() {
+  if (!ButtonNext || ButtonNext->activeSelf()) return;
+  ButtonNext->SetActive(true);
+  PopIn(ButtonNext.get());
 }
 
 void WinPresentation::Star(int k, float d) {
@@ -263,10 +275,6 @@ void WinPresentation::Star(int k, float d) {
 
 void WinPresentation::Bookkeeping() {
   LevelManager& lm = LevelManager::Get();
-  if (ButtonNext) {
-    ButtonNext->SetActive(true);
-    PopIn(ButtonNext.get());
-  }
   const std::string level = std::to_string(lm.selectedLevel);
   const std::string over = std::to_string(lm.shotsLeftAtWin);
   Analytics("winbubble1:ClassLevel" + level);

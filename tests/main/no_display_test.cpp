@@ -1,9 +1,11 @@
-// Started as a window with no display, the game says how to run it instead and ends at once.
+// Started as a window with no display, the game says how to run it instead and ends at once; so it
+// does, naming the choices, for a scene or panel type it does not know.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "main/options.h"
 #include "main/run.h"
@@ -55,6 +57,42 @@ TEST(NoDisplay, OnlyAFallbackDriverNobodyAskedForCountsAsNoDisplay) {
   for (const Case& c : cases)
     EXPECT_EQ(eng::VideoDriverShows(c.driver, c.requested), c.shows)
         << c.driver << " asked for " << (c.requested ? c.requested : "nothing");
+}
+
+}  // namespace
+}  // namespace hexpop
+
+namespace hexpop {
+namespace {
+
+// A scene or panel type the game doesn't know ends the run before it starts, naming the ones it
+// does know, so a typo is fixed from the message alone.
+TEST(StartUpNames, AnUnknownSceneOrPanelTypeListsTheKnownOnes) {
+  struct Case {
+    const char* scene;
+    const char* panel;
+    const char* says;
+    std::vector<const char*> lists;
+  } cases[] = {
+      {"nosuch", "", "no scene named \"nosuch\"", {"MapScene", "GameScene", "results-win"}},
+      {"", "NoSuchPanel:2", "no panel type \"NoSuchPanel\"", {"maplistPanel", "MapRewardUI", "NowBuyBubbleUI"}},
+      {"", "NONE", "no panel type \"NONE\"", {"Play, "}},
+      {"", "VarnoAdShowPanel", "has no panel in this version", {"maplistPanel", "Lose"}},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir home;
+    Options o;
+    o.save_dir = home.path().string();
+    o.scene = c.scene;
+    o.panel = c.panel;
+    o.frames = 1;
+    testing::internal::CaptureStderr();
+    const int rc = hexpop::Run(o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 2) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    for (const char* name : c.lists) EXPECT_NE(said.find(name), std::string::npos) << name << " in: " << said;
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // from a stored profile (and after a restart), the drag with its limits and glide, the level
 // tap into the pre-play panel, the start with and without lives, the boss entry and the walk
 // to a newly opened level.
+#include <cmath>
 #include <ctime>
 
 #include "app/exit_confirm.h"
+#include "app/notice_panel.h"
 #include "data/game_clock.h"
 #include "data/lives.h"
 #include "data/store.h"
+#include "economy/counter_flight.h"
 #include "map/map_fixture.h"
 #include "platform/ui/ui.h"
 
@@ -444,6 +447,15 @@ TEST_F(MapFixture, AnIdleMapPointsAtTheNextLevelAndATapHidesTheFinger) {
   const eng::Vec2 f = Centre(ui->idleFinger.get()), b = Centre(Button(3)->gameObject());
   EXPECT_NEAR(f.x, b.x + 30, 1);
   EXPECT_NEAR(f.y, b.y - 50, 1);
+  // A wheel zoom moves the button; the finger follows it.
+  engine->input().QueueWheel(3, {200, 300});
+  Frames(3);
+  ASSERT_GT(Map()->layer->zoom(), hexpop::MapLayer::kMinZoom);
+  ASSERT_TRUE(ui->idleFinger->activeSelf());
+  const eng::Vec2 f2 = Centre(ui->idleFinger.get()), b2 = Centre(Button(3)->gameObject());
+  EXPECT_GT(std::hypot(b2.x - b.x, b2.y - b.y), 5) << "the zoom moved the button";
+  EXPECT_NEAR(f2.x, b2.x + 30, 1);
+  EXPECT_NEAR(f2.y, b2.y - 50, 1);
   Tap(eng::Vec2{600, 600});
   EXPECT_FALSE(ui->idleFinger->activeSelf());
 }
@@ -587,6 +599,48 @@ TEST_F(MapFixture, PagingShowsTheStartOfTheMapsPath) {
   }
 }
 
+// A claim from the star-reward panel: the coins are stored at once, fly to the top bar's coin
+// counter, and the counter counts up once, when they land; a second tap claims nothing more.
+TEST_F(MapFixture, AClaimedStarRewardsCoinsFlyToTheirCounterWhichCountsUpOnceOnLanding) {
+  Profile(10, {{1, 3}, {2, 3}, {3, 3}, {4, 1}}, 0);
+  OpenMap();
+  const int coins = hexpop::GetKeyInt("DB_GB", 0);
+  hexpop::OpenMapRewards(1);
+  ASSERT_TRUE(Until([this] { return TopPanel() == hexpop::UIPanelType::StarRewards; }, 300));
+  Frames(30);
+  auto* panel = dynamic_cast<hexpop::StarRewardPanel*>(hexpop::UI::Instance().TopPanel());
+  ASSERT_NE(panel, nullptr);
+  eng::GameObject* claim = panel->list->FindChild("Reward1/ClaimBtn");
+  ASSERT_NE(claim, nullptr);
+  eng::Label* counter = Map()->ui->coins.get();
+  ASSERT_EQ(counter->text, std::to_string(coins));
+  claim->GetComponent<hexpop::PanelButton>()->action();
+  Frame();
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB", 0), coins + 100) << "granted at the claim";
+  ASSERT_TRUE(hexpop::CounterFlight::InFlightTo(counter));
+  eng::GameObject* flight = eng::GameObject::Find(hexpop::kCounterFlightName);
+  ASSERT_NE(flight, nullptr);
+  EXPECT_EQ(counter->text, std::to_string(coins)) << "the counter waits for the coins";
+  // Past the map's once-a-second refresh, still in flight: the counter still waits.
+  Frames(static_cast<int>(hexpop::CounterFlight::kSeconds * 60) - 6);
+  EXPECT_EQ(counter->text, std::to_string(coins));
+  // The last piece stands on the counter as it lands.
+  eng::GameObject* last = flight->FindChild("Piece" + std::to_string(hexpop::CounterFlight::kPieces));
+  ASSERT_NE(last, nullptr);
+  const eng::Vec2 at = last->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+  const eng::Vec2 goal = counter->gameObject()->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+  EXPECT_LT(std::hypot(at.x - goal.x, at.y - goal.y), 40.0f);
+  Frames(12);
+  EXPECT_FALSE(hexpop::CounterFlight::InFlightTo(counter));
+  EXPECT_EQ(counter->text, std::to_string(coins + 100));
+  EXPECT_EQ(eng::GameObject::Find(hexpop::kCounterFlightName), nullptr) << "the flight removed itself";
+  if (eng::GameObject* again = panel->list->FindChild("Reward1/ClaimBtn"))
+    if (auto* b = again->GetComponent<hexpop::PanelButton>(); b && b->action) b->action();
+  Frames(60);
+  EXPECT_EQ(hexpop::GetKeyInt("DB_GB", 0), coins + 100);
+  EXPECT_EQ(counter->text, std::to_string(coins + 100));
+}
+
 TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   Profile(10, {{1, 3}, {2, 3}, {3, 3}, {4, 1}}, 0);
   OpenMap();
@@ -609,17 +663,32 @@ TEST_F(MapFixture, StarRewardsAndChestsGrantOnce) {
   EXPECT_FALSE(hexpop::OpenLevelReward(7, Map()));
 }
 
-TEST_F(MapFixture, OverviewListsEveryMapAndGoesToTheOneTapped) {
-  Profile(0);
+// A reached map is a tap away; one past the player's map shows locked and its tap says what
+// opens it, staying where it is.
+TEST_F(MapFixture, OverviewGoesToAReachedMapAndNamesWhatOpensALockedOne) {
+  Profile(60, {}, 4);
   OpenMap();
   hexpop::UI::Instance().OpenPanel(hexpop::UIPanelType::MapOverview);
   Frames(30);
   hexpop::MapOverviewPanel* list = Map()->overview;
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->mapEntries.size(), 26u);
-  list->mapEntries[4]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
+  for (int i : {0, 4}) EXPECT_EQ(list->mapEntries[i]->FindChild("Pic/Lock"), nullptr) << "map " << i + 1;
+  ASSERT_NE(list->mapEntries[5]->FindChild("Pic/Lock"), nullptr);
+  const int shown = Map()->ui->mapIndex;
+  list->mapEntries[5]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
   Frames(30);
-  EXPECT_EQ(Map()->ui->mapIndex, 4);
+  EXPECT_EQ(Map()->ui->mapIndex, shown) << "a locked map is not shown";
+  auto* notice = dynamic_cast<hexpop::NoticePanel*>(hexpop::UI::Instance().TopPanel());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->shownText(), hexpop::LockedMapText(5));
+  EXPECT_NE(notice->shownText().find(hexpop::MapText("MapNameRemark5")), std::string::npos)
+      << "names the map to finish: " << notice->shownText();
+  hexpop::UI::Instance().ClosePanel(hexpop::PanelExit::AtOnce);
+  Frames(30);
+  list->mapEntries[2]->FindChild("Pic")->GetComponent<hexpop::PanelButton>()->action();
+  Frames(30);
+  EXPECT_EQ(Map()->ui->mapIndex, 2);
   EXPECT_EQ(hexpop::UI::Instance().GetPanelCount(), 0);
 }
 

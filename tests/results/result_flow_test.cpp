@@ -1,6 +1,8 @@
 // The result flows on the game scene: the win banner and presentation, the offer of more shots
 // with its purchase, video and refusal, the fail banner and the lose dialog, the pause dialog
 // and the booster tip. What they grant is granted once.
+#include <cmath>
+
 #include "economy/shop_panel.h"
 #include "locale_audio/texts.h"
 #include "play/boss_health_bar.h"
@@ -102,14 +104,15 @@ TEST_F(Results, TheWinIsOnDiskTheFrameItIsDecided) {
   EXPECT_EQ(Lives::Count(), 5) << "the life is given back once";
 }
 
-// The presentation by stars: the next button and the bookkeeping come 1.5 s after the start
-// however many stars land; the coins follow the stars.
+// The presentation by stars: the bookkeeping comes 1.5 s after the start however many stars land,
+// the next button only once the last star has landed; the coins follow the stars. The board stays
+// in view under a veil.
 struct StarCase {
   int stars, coins;
 };
 class WinStars : public test::ResultScene, public testing::WithParamInterface<StarCase> {};
 
-TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
+TEST_P(WinStars, NextButtonOnlyAfterTheLastStarHasLandedAndCoinsByStars) {
   const StarCase c = GetParam();
   StartResults(20, 2);
   lm.starsEarned = c.stars;
@@ -117,18 +120,31 @@ TEST_P(WinStars, NextButtonAfterOneAndAHalfSecondsAndCoinsByStars) {
   WinPresentation* w = game->presentation;
   ASSERT_NE(w, nullptr);
   w->BeginPresentation();
-  Seconds(1.4);
+  const float next = WinPresentation::NextButtonDelay(c.stars);
+  const eng::Ref<eng::GameObject> stars[3] = {w->starImage1, w->starImage2, w->starImage3};
+  Seconds(next - 0.1);
   EXPECT_FALSE(w->ButtonNext->activeSelf());
+  if (c.stars > 0) {
+    EXPECT_GT(std::abs(stars[c.stars - 1]->localScale().x - 1.0f), 1e-3) << "still falling";
+  }
   Seconds(0.2);
   EXPECT_TRUE(w->ButtonNext->activeSelf());
-  Seconds(1.5);
-  const eng::Ref<eng::GameObject> stars[3] = {w->starImage1, w->starImage2, w->starImage3};
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(stars[k]->activeSelf(), k < c.stars) << "star " << k + 1;
   if (c.stars > 0) {
-    EXPECT_NEAR(stars[c.stars - 1]->localScale().x, 1.0f, 1e-3);
+    EXPECT_NEAR(stars[c.stars - 1]->localScale().x, 1.0f, 1e-3) << "landed before Next";
   }
+  Seconds(1.5);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(stars[k]->activeSelf(), k < c.stars) << "star " << k + 1;
   EXPECT_EQ(Stored("DB_GB"), c.coins == 0 ? -1 : c.coins);
-  EXPECT_FALSE(ui->gameObject()->activeSelf()) << "the play screen gives way";
+  EXPECT_FALSE(ui->gameObject()->activeSelf()) << "the play screen's buttons give way";
+  // The board and its bubbles are still drawn, under a half-dark veil, not an opaque fill.
+  ASSERT_TRUE(w->playArea);
+  EXPECT_TRUE(w->playArea->activeInHierarchy());
+  ASSERT_TRUE(w->veil);
+  const eng::Color veil = w->veil->GetComponent<eng::Image>()->color;
+  EXPECT_GT(veil.a, 0.3f);
+  EXPECT_LT(veil.a, 0.8f);
+  ASSERT_TRUE(w->completeLabel);
+  EXPECT_EQ(w->completeLabel->text, "Level complete!");
 }
 INSTANTIATE_TEST_SUITE_P(Results, WinStars,
                          testing::Values(StarCase{0, 0}, StarCase{1, 50}, StarCase{2, 100}, StarCase{3, 200}));

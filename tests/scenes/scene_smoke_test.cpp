@@ -56,6 +56,59 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSmoke,
                                            SceneCase{"MapScene", 0, "Map"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a window taller than the canvas the bars above and below it show the scene's own
+// background (the level's map theme in play, the map's painting on the map), darkened, not black.
+struct BarCase {
+  const char* scene;
+  int level;
+  const char* name;
+};
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+class LetterboxBars : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(LetterboxBars, ShowTheScenesOwnBackground) {
+  eng::Engine e;
+  e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+  eng::RegisterWorldPass();
+  hexpop::RegisterScenes(e);
+  hexpop::SetGameSceneLevel(GetParam().level);
+  eng::OffscreenBackend backend(e, 360, 900);
+  e.LoadSceneNow(GetParam().scene);
+  for (int i = 0; i < 5; ++i) {
+    e.Tick(1.0 / 60);
+    backend.Render(e);
+  }
+  const std::string want = GetParam().level > 0 ? hexpop::PlayBackgroundOf(GetParam().level) : "Img/map/map_1";
+  EXPECT_EQ(e.letterboxFill().sprite, want);
+  // The canvas (360 x 640) is centred: 130 rows of bar above it. Its top rows hold the picture.
+  const std::vector<uint32_t> px = backend.device().ReadPixels();
+  std::set<uint32_t> colours;
+  int black = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 360; ++x) {
+      const uint32_t c = px[static_cast<size_t>(y * 360 + x)] >> 8;
+      colours.insert(c);
+      black += c == 0;
+    }
+  EXPECT_EQ(black, 0);
+  EXPECT_GT(colours.size(), 20u) << "a picture, not a flat fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LetterboxBars,
+                         ::testing::Values(BarCase{"game", 70, "PlayOnTheFifthMap"}, BarCase{"MapScene", 0, "Map"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A level plays on its own map's background; levels outside the maps on the first map's.
+TEST(PlayBackground, IsTheLevelsMapTheme) {
+  eng::Engine e;
+  e.SetPrefs(std::make_unique<eng::MemoryPrefs>());
+  hexpop::RegisterScenes(e);
+  EXPECT_EQ(hexpop::PlayBackgroundOf(1), "Img/bg/game_img_1");
+  EXPECT_NE(hexpop::PlayBackgroundOf(70), hexpop::PlayBackgroundOf(1));
+  EXPECT_EQ(hexpop::PlayBackgroundOf(80000), "Img/bg/game_img_1");
+  EXPECT_EQ(hexpop::PlayBackgroundOf(10003), "Img/bg/game_img_1");
+}
+
 }  // namespace
 
 namespace {

@@ -405,17 +405,50 @@ void AnimPicture(Canvas& c, const std::string& skel, const std::string& n) {
       GlossyBall(c, p, 4.5f, Hsv(40.f + k * 30, 0.8f, 1), 0.8f);
     }
   } else if (skel == "door") {
-    // Two wooden wings that slide apart.
-    float open = n == "open" ? 1.f : n == "half" ? 0.5f : 0.f;
-    for (int k = -1; k <= 1; k += 2) {
-      float w = 26 * (1 - open * 0.75f);
-      float x0 = k < 0 ? 6 : 58 - w;
-      RoundRect wing = RRect(x0, 6, w, 52, 6);
-      Body(c, wing, {0, 6}, {0, 58}, pal::kWood, 1.5f);
-      for (int i = 1; i < 3; ++i)
-        c.Fill(Capsule{{x0 + 2, 6.f + i * 17}, {x0 + w - 2, 6.f + i * 17}, 0.9f}, pal::kWoodDark);
-      if (open < 0.9f) c.Fill(Circle{{k < 0 ? x0 + w - 4 : x0 + 4, 32}, 2.2f}, pal::kGold);
+    // An arched doorway of stone around the bubble, with a double door of planks in iron bands.
+    // Shut, the leaves fill the arch; opening, they swing back to the posts and the bubble shows.
+    const float open = n == "open" ? 1.f : n == "half" ? 0.5f : 0.f;
+    const RoundRect arch = RRect(4, 3, 56, 58, 24);
+    const Col stone = Rgb(0xB9AEA4), stoneDark = Rgb(0x7E726A);
+    c.Fill(Grow(Ring(arch, 6), 1.4f), pal::kInk);
+    c.Fill(Ring(arch, 6), Linear{{0, 3}, {0, 61}, {{0, Lighter(stone, 0.3f)}, {1, stoneDark}}});
+    // Joints between the arch stones.
+    for (int i = 0; i < 7; ++i) {
+      const float a = 180.f + i * 30.f;
+      const V2 in = V2{32, 27} + Polar(a, 22), out = V2{32, 27} + Polar(a, 28);
+      if (in.y < 28) c.Fill(Capsule{in, out, 0.7f}, stoneDark);
     }
+    const RoundRect doorway = RRect(10, 9, 44, 50, 18);
+    if (open > 0.f) c.Fill(doorway, WithA(Rgb(0x2A1A10), 0.35f * (1 - open)));
+    for (int k = -1; k <= 1; k += 2) {
+      // Each leaf narrows as it swings towards its post.
+      const float full = 22;
+      const float w = full * (1 - open * 0.8f);
+      const float x0 = k < 0 ? 10 : 54 - w;
+      RoundRect leaf = RRect(x0, 9, w, 50, open < 0.5f ? 10 : 4);
+      Body(c, leaf, {0, 9}, {0, 59}, k < 0 ? pal::kWood : Darker(pal::kWood, 0.08f), 1.4f);
+      // Planks.
+      const int planks = open < 0.5f ? 3 : 2;
+      for (int i = 1; i < planks; ++i) {
+        const float x = x0 + w * i / planks;
+        c.Fill(Capsule{{x, 13}, {x, 56}, 0.6f}, pal::kWoodDark);
+      }
+      // Iron bands with rivets.
+      for (float y : {20.f, 46.f}) {
+        c.Fill(Capsule{{x0 + 1.5f, y}, {x0 + w - 1.5f, y}, 1.6f}, Rgb(0x4A4A55));
+        c.Fill(Circle{{x0 + 3.f, y}, 0.9f}, Rgb(0xB0B0C0));
+      }
+      // The ring handles meet in the middle when the door is shut.
+      if (open < 0.9f) {
+        const V2 at{k < 0 ? x0 + w - 4.f : x0 + 4.f, 34};
+        c.Fill(Grow(Ring(Circle{at, 2.6f}, 1.1f), 0.8f), pal::kInk);
+        c.Fill(Ring(Circle{at, 2.6f}, 1.1f), pal::kGold);
+      }
+    }
+    // A keystone on top says doorway at a glance.
+    Polygon key{{{28, 1}, {36, 1}, {35, 9}, {29, 9}}};
+    c.Fill(Grow(key, 1.2f), pal::kInk);
+    c.Fill(key, Lighter(stone, 0.2f));
   } else if (skel == "fill" || skel == "energy") {
     int k = skel == "fill" ? n[0] - '0' : n[5] - '0';
     bool burst = n.find("_burst") != std::string::npos;

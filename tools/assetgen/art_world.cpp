@@ -741,22 +741,33 @@ Image Thumbnail(const Image& map) {
   return std::move(p.img);
 }
 
-Image PlayBackground() {
-  // 1000 × 1280: calm sky, soft light bubbles drifting, low hills at the bottom. Quiet so the
-  // board reads well on top of it.
+Image PlayBackground(int n) {
+  // 1000 x 1280: the sky of map n's theme, its far ridge in haze, its near hills low at the
+  // bottom, soft light bubbles drifting. Paler and quieter than the map, so the board reads well
+  // on top of it; a player still knows by the colours which map the level belongs to.
+  const Theme th = ThemeFor(n);
+  const Layer& far = th.layers.front();
+  const Layer& near = th.layers.back();
+  const uint32_t seed = uint32_t(n) * 7919u;
   const float W = 1000, H = 1280;
+  const Col white = Rgb(0xFFFFFF);
+  const Col sky0 = Mix(th.sky0, white, 0.18f), sky1 = Mix(th.sky1, white, 0.3f);
   Image img(int(W * kScale), int(H * kScale));
   for (int y = 0; y < img.h(); ++y) {
     float uy = y / kScale;
     for (int x = 0; x < img.w(); ++x) {
       float ux = x / kScale;
-      float t = uy / H;
-      Col c = Ramp({{0, Rgb(0x6FC3F5)}, {0.55f, Rgb(0xB8E6FF)}, {0.8f, Rgb(0xDDF5FF)}, {1, Rgb(0xC8ECD0)}}, t);
-      float hill = 1120 - 50 * std::sin(ux * 0.006f) - 30 * std::sin(ux * 0.017f + 1);
+      float t = Clamp01(uy / (H * 0.8f));
+      Col c = Mix(sky0, sky1, t * t * (3 - 2 * t));
+      // The far ridge, as the map draws it but lower and lost in the haze.
+      float ridge = RidgeY(far, ux * 0.72f, seed) * 0.35f + 820;
+      if (uy > ridge) c = Mix(c, Mix(far.top, sky1, 0.55f), Clamp01((uy - ridge) * kScale) * 0.8f);
+      float hill = 1120 - 50 * std::sin(ux * 0.006f + n) - 30 * std::sin(ux * 0.017f + 1);
       if (uy > hill)
-        c = Mix(c, Mix(Rgb(0x9FDC86), Rgb(0x6FBF5A), Clamp01((uy - hill) / 160)), Clamp01((uy - hill) * kScale));
-      float hill2 = 1190 - 30 * std::sin(ux * 0.009f + 2);
-      if (uy > hill2) c = Mix(c, Rgb(0x5CB348), Clamp01((uy - hill2) * kScale));
+        c = Mix(c, Mix(Mix(near.top, white, 0.25f), near.top, Clamp01((uy - hill) / 160)),
+                Clamp01((uy - hill) * kScale));
+      float hill2 = 1190 - 30 * std::sin(ux * 0.009f + 2 + n);
+      if (uy > hill2) c = Mix(c, near.bottom, Clamp01((uy - hill2) * kScale));
       float* p = img.at(x, y);
       p[0] = c.r;
       p[1] = c.g;
@@ -765,37 +776,42 @@ Image PlayBackground() {
     }
   }
   Canvas cv(img, View{kScale, {0, 0}});
-  Rng r(2024);
+  Rng r(2024 + uint32_t(n));
   for (int i = 0; i < 26; ++i) {
     V2 p{r.R(0, W), r.R(40, 1050)};
     float rr = r.R(14, 60);
-    cv.Fill(Circle{p, rr}, Radial{p,
-                                  rr,
-                                  {{0, WithA(Rgb(0xFFFFFF), 0.05f)},
-                                   {0.8f, WithA(Rgb(0xFFFFFF), 0.14f)},
-                                   {1, WithA(Rgb(0xFFFFFF), 0.3f)}}});
-    cv.Fill(Ellipse{p + V2{-rr * 0.35f, -rr * 0.4f}, rr * 0.25f, rr * 0.12f}, WithA(Rgb(0xFFFFFF), 0.35f));
+    cv.Fill(Circle{p, rr},
+            Radial{p, rr, {{0, WithA(white, 0.05f)}, {0.8f, WithA(white, 0.14f)}, {1, WithA(white, 0.3f)}}});
+    cv.Fill(Ellipse{p + V2{-rr * 0.35f, -rr * 0.4f}, rr * 0.25f, rr * 0.12f}, WithA(white, 0.35f));
   }
-  for (int i = 0; i < 4; ++i) {
-    V2 p{r.R(0, W), r.R(80, 500)};
-    for (int k = 0; k < 4; ++k)
-      cv.Fill(Circle{p + V2{(k - 1.5f) * 40, (k % 2) * -16.f}, k % 2 ? 40.f : 30.f}, WithA(Rgb(0xFFFFFF), 0.55f));
+  if (th.sun == 1) {
+    // A night map: a few stars instead of clouds.
+    for (int i = 0; i < 40; ++i) cv.Glow(Circle{{r.R(0, W), r.R(20, 700)}, 2}, 4, WithA(white, 0.8f));
+  } else if (th.clouds) {
+    for (int i = 0; i < 4; ++i) {
+      V2 p{r.R(0, W), r.R(80, 500)};
+      for (int k = 0; k < 4; ++k)
+        cv.Fill(Circle{p + V2{(k - 1.5f) * 40, (k % 2) * -16.f}, k % 2 ? 40.f : 30.f}, WithA(white, 0.55f));
+    }
   }
+  // The theme's accent as a soft light high in the sky.
+  cv.Glow(Circle{{W * 0.78f, 150}, 50}, 60, WithA(th.accent, th.sun == 2 ? 0.0f : 0.35f));
   return img;
 }
 
 }  // namespace
 
-Image PlayBackgroundImage() { return PlayBackground(); }
+Image PlayBackgroundImage() { return PlayBackground(1); }
 
 void RegisterWorld() {
-  AddJob("world", [](Out& o) { o.Png("Img/bg/game_img_1", PlayBackground(), true); });
-  for (int n = 1; n <= 26; ++n)
+  for (int n = 1; n <= 26; ++n) {
+    AddJob("world", [n](Out& o) { o.Png("Img/bg/game_img_" + std::to_string(n), PlayBackground(n), true); });
     AddJob("world", [n](Out& o) {
       Image map = RenderMap(n);
       o.Png("Img/map/map_" + std::to_string(n), map, true);
       o.Png("Img/mapChina/" + std::to_string(n), Thumbnail(map));
     });
+  }
 }
 
 }  // namespace ag

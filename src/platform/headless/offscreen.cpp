@@ -44,6 +44,7 @@ OffscreenBackend::~OffscreenBackend() = default;
 void OffscreenBackend::Render(Engine& e) {
   if (device_->width() != e.screenWidth() || device_->height() != e.screenHeight())
     device_->SetCanvasSize(e.screenWidth(), e.screenHeight());
+  device_->SetLetterboxFill(e.letterboxFill().sprite, e.letterboxFill().tint);
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
 }

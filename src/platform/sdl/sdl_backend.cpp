@@ -334,6 +334,7 @@ void SdlBackend::Render(Engine& e) {
     device_->SetCanvasSize(e.screenWidth(), e.screenHeight());
   else
     device_->RefreshOutput();
+  device_->SetLetterboxFill(e.letterboxFill().sprite, e.letterboxFill().tint);
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
   // Read back before the present: the back buffer's content is undefined after it.

@@ -353,11 +353,43 @@ void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
   ApplyClip();
 }
 
+void SdlRenderDevice::SetLetterboxFill(const std::string& path, Color tint) {
+  fill_path_ = path;
+  fill_tint_ = tint;
+}
+
+void SdlRenderDevice::DrawLetterboxFill() {
+  if (fill_path_.empty()) return;
+  const TextureId t = LoadTexture(fill_path_);
+  SDL_Texture* tex = Native(t);
+  if (!tex) return;
+  Tex& info = textures_[static_cast<size_t>(t - 1)];
+  if (info.w <= 0 || info.h <= 0) return;
+  // Covers the whole output, centred, as the scene's own background would if it were that wide.
+  const float scale = std::max(static_cast<float>(out_w_) / static_cast<float>(info.w),
+                               static_cast<float>(out_h_) / static_cast<float>(info.h));
+  const int w = static_cast<int>(std::ceil(static_cast<float>(info.w) * scale));
+  const int h = static_cast<int>(std::ceil(static_cast<float>(info.h) * scale));
+  SDL_Rect dst{(out_w_ - w) / 2, (out_h_ - h) / 2, w, h};
+  SDL_Texture* from = info.half ? info.half : tex;
+  const SDL_Color col = ToSdl(fill_tint_);
+  if (SDL_Texture* fitted = col.r == 255 && col.g == 255 && col.b == 255 ? Fitted(info, from, w, h) : nullptr) {
+    SDL_RenderCopy(renderer_, fitted, nullptr, &dst);
+    return;
+  }
+  SDL_SetTextureColorMod(from, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(from, 255);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, from, nullptr, &dst);
+  SDL_SetTextureColorMod(from, 255, 255, 255);
+}
+
 void SdlRenderDevice::Clear(Color c) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (Letterboxed()) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    DrawLetterboxFill();
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_Rect r{lb_.x, lb_.y, lb_.width, lb_.height};

@@ -55,6 +55,9 @@ class SdlRenderDevice : public RenderDevice {
   TextureInfo Info(TextureId t) const override;
 
   void Clear(Color c) override;
+  // The picture that fills the bars of a window of another shape than the canvas, covering the
+  // whole output under the canvas, tinted; an empty path leaves the bars black.
+  void SetLetterboxFill(const std::string& path, Color tint);
   void SetClip(std::optional<Rect> clip) override;
   void DrawQuad(TextureId t, const Quad& q) override;
   void FillRect(Rect r, Color c) override;
@@ -108,6 +111,7 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Texture* Native(TextureId t) const;
   void ApplyClip();
   bool Letterboxed() const;
+  void DrawLetterboxFill();
 
   SDL_Renderer* renderer_;
   Resources* resources_;
@@ -125,6 +129,8 @@ class SdlRenderDevice : public RenderDevice {
   bool stopping_ = false;
   bool software_ = false;
   bool clip_empty_ = false;
+  std::string fill_path_;
+  Color fill_tint_ = Color::White();
 };
 
 // Writes the device's output to a PNG; false and `error` naming the file when it can't.
