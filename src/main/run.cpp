@@ -167,7 +167,10 @@ bool EnterFirstScene(eng::Engine& engine, const Options& opts) {
       return false;
     }
   }
-  const std::string name = !opts.scene.empty() ? opts.scene : panel ? HomeSceneOf(*panel) : kTitleSceneName;
+  const std::string name = !opts.scene.empty()   ? opts.scene
+                           : panel               ? HomeSceneOf(*panel)
+                           : !opts.panel.empty() ? kMapSceneName  // a dialog of the older system
+                                                 : kTitleSceneName;
   if (opts.level != 0) SetGameSceneLevel(opts.level);
   if (!engine.HasScene(name)) {
     std::string scenes;
