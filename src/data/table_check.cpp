@@ -7,6 +7,7 @@
 
 #include "data/data_manager.h"
 #include "data/store.h"
+#include "data/text_columns.h"
 
 namespace hexpop {
 namespace {
@@ -529,19 +530,6 @@ void CheckRewards(Checker& c) {
   }
 }
 
-// The text table's columns, one per language, as the game reads them.
-constexpr const char* kTextColumns[] = {"Simplified_Chinese",
-                                        "English",
-                                        "French",
-                                        "German",
-                                        "Japanese",
-                                        "Korean",
-                                        "Spanish",
-                                        "Portuguese",
-                                        "Russian",
-                                        "Thai",
-                                        "Traditional_Chinese"};
-
 bool ValidUtf8(std::string_view s) {
   for (size_t k = 0; k < s.size();) {
     const auto c = static_cast<unsigned char>(s[k]);
@@ -557,7 +545,7 @@ bool ValidUtf8(std::string_view s) {
 // A text a label would show as boxes or as nothing: the id and each language's text are UTF-8,
 // an id holds no control characters, and no text is empty.
 void CheckTextTable(Checker& c, const eng::TextTable& t) {
-  std::vector<std::string> cols(std::begin(kTextColumns), std::end(kTextColumns));
+  std::vector<std::string> cols(kTextColumns.begin(), kTextColumns.end());
   c.Columns(t, cols);
   for (const auto& r : t.rows()) {
     const bool idBroken = !ValidUtf8(r) || std::any_of(r.begin(), r.end(), [](char ch) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/store.h"
+#include "data/text_columns.h"
 #include "platform/log.h"
 #include "platform/ui/text.h"
 
@@ -16,17 +17,8 @@ constexpr const char* kStoreKey = "DB_Language";
 constexpr const char* kFirstRunKey = "DB_FirstLanguage2";
 constexpr const char* kOlderFirstRunKey = "DB_FirstLanguage";
 
-constexpr std::array<std::string_view, kLanguageCount> kNames = {"Simplified_Chinese",
-                                                                 "English",
-                                                                 "French",
-                                                                 "German",
-                                                                 "Japanese",
-                                                                 "Korean",
-                                                                 "Spanish",
-                                                                 "Portuguese",
-                                                                 "Russian",
-                                                                 "Thai",
-                                                                 "Traditional_Chinese"};
+constexpr const auto& kNames = kTextColumns;
+static_assert(kTextColumns.size() == kLanguageCount, "a column per language");
 
 std::string Lower(std::string_view s) {
   std::string out(s);
