@@ -576,6 +576,9 @@ eng::Routine LevelButtons::WalkToNewLevel(int from, int to, bool mapChanged) {
     OpenMapRewards(mapIndex + 1, /*thenPlay=*/true);
     co_return;
   }
+  // Level 2's first seven-day sign-in belongs to editions without the English iOS switch, and
+  // level 6's free login gift to editions without Google Pay; this build has both, so those
+  // levels go on like any other.
   OpenSignOrPlay();
 }
 
