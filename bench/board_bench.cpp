@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,6 +40,30 @@ void BM_LevelParse_Full(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LevelParse_Full)->Unit(benchmark::kMillisecond);
+
+// A document of 1 MB: the full board's entries over and over. Arg 0 is a document the quick
+// pass takes; arg 1 adds one key a level doesn't have, which sends it through the full reader
+// (the tree and the repeated-key check).
+void BM_LevelParse_1MB(benchmark::State& state) {
+  hexpop::LevelDocument d = benchboards::FullBoardLevel();
+  const std::vector<hexpop::BubbleEntry> once = d.bubble;
+  std::string text = hexpop::WriteLevelDocument(d);
+  while (text.size() < 1'000'000) {
+    d.bubble.insert(d.bubble.end(), once.begin(), once.end());
+    text = hexpop::WriteLevelDocument(d);
+  }
+  if (state.range(0) == 1) text.insert(1, "\"note\": \"hand-edited\",");
+  std::vector<std::string> problems;
+  for (auto _ : state) {
+    problems.clear();
+    hexpop::LevelDocument doc = hexpop::ParseLevelDocument(text, "Data/level/Level_1mb", problems);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["problems"] = static_cast<double>(problems.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_LevelParse_1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BoardBuild_Full(benchmark::State& state) {
   namespace fs = std::filesystem;

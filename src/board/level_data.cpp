@@ -452,41 +452,64 @@ class QuickReader {
 // The full reader: a JSON tree first, then every key checked, every problem worded.
 // Keys given twice in one object, worded like the other problems ("bubble"[3] "x"). The tree
 // keeps only the last value, so the first would be lost without a word.
-class RepeatedKeys {
+class RepeatedKeys : public nlohmann::json_sax<json> {
  public:
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-    using E = json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-      case E::array_start:
-        Element();
-        stack_.push_back(Frame{event == E::object_start});
-        break;
-      case E::value: Element(); break;
-      case E::object_end:
-      case E::array_end: stack_.pop_back(); break;
-      case E::key: {
-        Frame& f = stack_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && found.size() < kMaxProblems) found.push_back(Path());
-        break;
-      }
-    }
+  bool null() override { return Element(); }
+  bool boolean(bool) override { return Element(); }
+  bool number_integer(number_integer_t) override { return Element(); }
+  bool number_unsigned(number_unsigned_t) override { return Element(); }
+  bool number_float(number_float_t, const string_t&) override { return Element(); }
+  bool string(string_t&) override { return Element(); }
+  bool binary(binary_t&) override { return Element(); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    Frame& f = stack_.back();
+    f.key = k;
+    if (!f.Add(k) && found.size() < kMaxProblems) found.push_back(Path());
     return true;
   }
+  // The document's syntax is the tree's parse to report.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
   std::vector<std::string> found;
 
  private:
+  // The keys of one object: a handful are searched in a list (an entry has five); an object
+  // with many is looked up in a set, so a flood of keys stays linear.
   struct Frame {
     bool object;
     std::string key = {};
     size_t index = static_cast<size_t>(-1);
-    std::unordered_set<std::string> keys = {};
+    std::vector<std::string> few = {};
+    std::unordered_set<std::string> many = {};
+    // False when the key was there already.
+    bool Add(const std::string& k) {
+      constexpr size_t kFew = 16;
+      if (few.size() < kFew) {
+        if (std::find(few.begin(), few.end(), k) != few.end()) return false;
+        few.push_back(k);
+        return true;
+      }
+      if (many.empty()) many.insert(few.begin(), few.end());
+      return many.insert(k).second;
+    }
   };
 
-  void Element() {
+  bool Element() {
     if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+    return true;
+  }
+  bool Open(bool object) {
+    Element();
+    stack_.push_back(Frame{object});
+    return true;
+  }
+  bool Close() {
+    if (!stack_.empty()) stack_.pop_back();
+    return true;
   }
   std::string Path() const {
     std::string s;
@@ -508,9 +531,12 @@ void ReadFull(const std::string& clean, Reader& r, LevelDocument& doc) {
     return;
   }
   json tree;
+  // Keys given twice are found by a pass of their own: the tree keeps only the last value, and
+  // the tree's parse with a callback is many times slower than the two passes together.
   RepeatedKeys repeated;
+  json::sax_parse(clean, &repeated);
   try {
-    tree = json::parse(clean, std::ref(repeated));
+    tree = json::parse(clean);
   } catch (const json::exception& e) {
     // parse_error, and out_of_range for a number no double holds (1E400).
     r.Problem("text", std::string("not a JSON document (") + std::string(e.what()).substr(0, 200) + ")");
