@@ -394,7 +394,10 @@ void DialogManager::WatchPanel(DialogType type, BasePanel* panel) {
     return;
   }
   eng::StartRoutine(static_cast<GameObject*>(nullptr), [](DialogType t, eng::Ref<BasePanel> p) -> eng::Routine {
-    co_await eng::Until([p] { return !p || p->exited(); });
+    // Frame by frame rather than co_await Until([p] ...): gcc 12 destroys the temporaries of a
+    // co_await operand twice, and the copy of the panel's reference in that lambda took the
+    // panel's liveness record with it (a use after free under the address sanitizer).
+    while (p && !p->exited()) co_await eng::NextFrame{};
     if (DialogManager::Exists()) DialogManager::Instance().Close(t);
   }(type, eng::Ref<BasePanel>(panel)));
 }
