@@ -28,6 +28,7 @@ struct Quad {
   // corner): pie fills, cut pieces.
   bool hasUV = false;
   Vec2 uv[4]{};
+  bool operator==(const Quad&) const = default;
 };
 
 class RenderDevice {

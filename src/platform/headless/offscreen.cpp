@@ -44,8 +44,10 @@ OffscreenBackend::~OffscreenBackend() = default;
 void OffscreenBackend::Render(Engine& e) {
   if (device_->width() != e.screenWidth() || device_->height() != e.screenHeight())
     device_->SetCanvasSize(e.screenWidth(), e.screenHeight());
+  device_->BeginFrame();
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
+  if (device_->FinishFrame(!skip_unchanged_)) ++frames_drawn_;
 }
 
 bool OffscreenBackend::SaveScreenshot(const std::string& file, std::string* error) {

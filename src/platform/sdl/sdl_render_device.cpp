@@ -298,6 +298,7 @@ void SdlRenderDevice::UpdateTexture(TextureId t, const uint32_t* rgba) {
   if (!tex || !rgba) return;
   const Tex& info = textures_[static_cast<size_t>(t - 1)];
   Upload(tex, info.w, info.h, rgba);
+  pixels_changed_ = true;
 }
 
 void SdlRenderDevice::DestroyTexture(TextureId t) {
@@ -344,12 +345,12 @@ void SdlRenderDevice::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+void SdlRenderDevice::SetClipNow(std::optional<Rect> clip) {
   clip_ = clip;
   ApplyClip();
 }
 
-void SdlRenderDevice::Clear(Color c) {
+void SdlRenderDevice::ClearNow(Color c) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (Letterboxed()) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -368,8 +369,9 @@ void SdlRenderDevice::Clear(Color c) {
   ApplyClip();
 }
 
-void SdlRenderDevice::FillRect(Rect r, Color c) {
+void SdlRenderDevice::FillRectNow(Rect r, Color c) {
   if (clip_empty_ || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  ++draw_calls_;
   const Vec2 a = lb_.CanvasToOutput({r.x, r.y});
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -380,10 +382,11 @@ void SdlRenderDevice::FillRect(Rect r, Color c) {
   if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
+void SdlRenderDevice::DrawQuadNow(TextureId t, const Quad& q) {
   if (clip_empty_ || q.tint.a <= 0) return;
   SDL_Texture* tex = Native(t);
   if (t != 0 && !tex) return;
+  ++draw_calls_;
   Vec2 p[4], uv[4];
   for (int i = 0; i < 4; ++i) p[i] = lb_.CanvasToOutput(q.corners[i]);
   if (q.hasUV) {
@@ -497,6 +500,71 @@ SDL_Texture* SdlRenderDevice::Fitted(Tex& info, SDL_Texture* from, int w, int h)
   info.fitted_w = w;
   info.fitted_h = h;
   return copy;
+}
+
+void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+  if (!recording_) return SetClipNow(clip);
+  DrawCommand c{DrawCommand::Kind::Clip};
+  c.hasClip = clip.has_value();
+  if (clip) c.rect = *clip;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::Clear(Color color) {
+  if (!recording_) return ClearNow(color);
+  DrawCommand c{DrawCommand::Kind::Clear};
+  c.color = color;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::FillRect(Rect r, Color color) {
+  if (!recording_) return FillRectNow(r, color);
+  DrawCommand c{DrawCommand::Kind::Fill};
+  c.rect = r;
+  c.color = color;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
+  if (!recording_) return DrawQuadNow(t, q);
+  DrawCommand c{DrawCommand::Kind::Quad};
+  c.texture = t;
+  c.quad = q;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::BeginFrame() {
+  recorded_.clear();
+  recording_ = true;
+}
+
+bool SdlRenderDevice::FinishFrame(bool force, bool hold) {
+  recording_ = false;
+  const bool unchanged =
+      last_valid_ && !pixels_changed_ && out_w_ == last_out_w_ && out_h_ == last_out_h_ && recorded_ == last_drawn_;
+  if (!force && ((hold && last_valid_) || unchanged)) {
+    ++frames_skipped_;
+    return false;
+  }
+  // Every frame drawn starts from no clip, as an unrecorded one does.
+  clip_ = std::nullopt;
+  ApplyClip();
+  for (const DrawCommand& c : recorded_) {
+    switch (c.kind) {
+      case DrawCommand::Kind::Clear: ClearNow(c.color); break;
+      case DrawCommand::Kind::Clip: SetClipNow(c.hasClip ? std::optional<Rect>(c.rect) : std::nullopt); break;
+      case DrawCommand::Kind::Quad: DrawQuadNow(c.texture, c.quad); break;
+      case DrawCommand::Kind::Fill: FillRectNow(c.rect, c.color); break;
+    }
+  }
+  // The list is kept for the next comparison; its memory is reused for the next recording.
+  std::swap(recorded_, last_drawn_);
+  last_valid_ = true;
+  pixels_changed_ = false;
+  last_out_w_ = out_w_;
+  last_out_h_ = out_h_;
+  ++frames_drawn_;
+  return true;
 }
 
 std::vector<uint32_t> SdlRenderDevice::ReadPixels() {

@@ -62,6 +62,23 @@ class SdlRenderDevice : public RenderDevice {
 
   int textureCount() const;
 
+  // Frame skipping. Between BeginFrame and FinishFrame the drawing calls (Clear, SetClip,
+  // DrawQuad, FillRect) are kept instead of drawn. FinishFrame then draws them only when they
+  // differ from the last frame drawn, when a texture's pixels changed since, when the output was
+  // resized, or when `force` (a screenshot wants the back buffer, the window lost its picture):
+  // the same calls on the same pictures make the same pixels, so a skipped frame would have
+  // shown exactly what is already on screen. With `hold` a changed frame waits too (its change
+  // is drawn by a later FinishFrame, which compares with the last frame drawn, not the last
+  // recorded). True when it drew (the caller presents).
+  void BeginFrame();
+  bool FinishFrame(bool force = false, bool hold = false);
+  // The next FinishFrame draws whatever it holds (the picture on screen is gone or unknown).
+  void ForgetLastFrame() { last_valid_ = false; }
+  int framesDrawn() const { return frames_drawn_; }
+  int framesSkipped() const { return frames_skipped_; }
+  // Quads and fills that reached the renderer, over the device's life.
+  long long drawCalls() const { return draw_calls_; }
+
  protected:
   // Frees every texture now (a subclass that owns the renderer calls it before destroying it).
   void ReleaseTextures();
@@ -105,6 +122,20 @@ class SdlRenderDevice : public RenderDevice {
   // The decoded picture of a prefetched path (waiting for its worker), or nothing.
   std::optional<Decoded> TakePrefetched(const std::string& path);
 
+  struct DrawCommand {
+    enum class Kind : uint8_t { Clear, Clip, Quad, Fill } kind = Kind::Clear;
+    TextureId texture = 0;
+    bool hasClip = false;
+    Rect rect{};
+    Color color{};
+    Quad quad{};
+    bool operator==(const DrawCommand&) const = default;
+  };
+  void ClearNow(Color c);
+  void SetClipNow(std::optional<Rect> clip);
+  void DrawQuadNow(TextureId t, const Quad& q);
+  void FillRectNow(Rect r, Color c);
+
   SDL_Texture* Native(TextureId t) const;
   void ApplyClip();
   bool Letterboxed() const;
@@ -125,6 +156,13 @@ class SdlRenderDevice : public RenderDevice {
   bool stopping_ = false;
   bool software_ = false;
   bool clip_empty_ = false;
+  bool recording_ = false;
+  std::vector<DrawCommand> recorded_, last_drawn_;
+  bool last_valid_ = false;
+  bool pixels_changed_ = false;  // a texture's pixels changed since the last frame drawn
+  int last_out_w_ = 0, last_out_h_ = 0;
+  int frames_drawn_ = 0, frames_skipped_ = 0;
+  long long draw_calls_ = 0;
 };
 
 // Writes the device's output to a PNG; false and `error` naming the file when it can't.
