@@ -42,7 +42,7 @@ trap 'rm -rf "$save"' EXIT
 if [[ -z "$hexpop_cmd" ]]; then
   bin="$here/build/src/hexpop"
   [[ -x "$bin" ]] || { echo "peer-cpu: no $bin (build first, or give --hexpop)" >&2; exit 2; }
-  hexpop_cmd="$bin --save $save/hexpop --scene map"
+  hexpop_cmd="$bin --save $save/hexpop --scene MapScene"
 fi
 tick="$(getconf CLK_TCK)"
 
@@ -118,5 +118,5 @@ printf '%-8s %5s %11s %8s %12s\n' hexpop median "$hc" "$hm" "$hx"
 printf '%-8s %5s %11s %8s %12s\n' peer median "$pc" "$pm" "$px"
 awk -v hc="$hc" -v pc="$pc" -v hm="$hm" -v pm="$pm" -v hx="$hx" -v px="$px" 'BEGIN {
   printf "ratio hexpop/peer: cpu %s, rss %s, xvfb %s\n",
-    pc > 0 ? sprintf("%.2f", hc / pc) : "-", pm > 0 ? sprintf("%.2f", hm / pm) : "-",
-    px > 0 ? sprintf("%.2f", hx / px) : "-" }'
+    (pc > 0 ? sprintf("%.2f", hc / pc) : "-"), (pm > 0 ? sprintf("%.2f", hm / pm) : "-"),
+    (px > 0 ? sprintf("%.2f", hx / px) : "-") }'

@@ -193,7 +193,9 @@ void SdlRenderDevice::StopWorkers() {
 }
 
 void SdlRenderDevice::Prefetch(const std::string& path) {
-  if (by_path_.count(path)) return;
+  if (auto it = by_path_.find(path);
+      it != by_path_.end() && !(it->second > 0 && textures_[static_cast<size_t>(it->second - 1)].unloaded))
+    return;
   Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
   if (!res) return;
   auto file = res->Resolve(path, ResourceKind::Image);
@@ -228,6 +230,71 @@ std::optional<SdlRenderDevice::Decoded> SdlRenderDevice::TakePrefetched(const st
   return job->result;
 }
 
+bool SdlRenderDevice::MakeTextures(Tex& into, Decoded& decoded, const std::string& path) {
+  if (!decoded.error.empty()) {
+    Log::Error("picture \"" + path + "\" " + decoded.error);
+    return false;
+  }
+  SDL_Surface* surface = decoded.full;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* half = nullptr;
+  if (tex && decoded.half) half = SDL_CreateTextureFromSurface(renderer_, decoded.half);
+  if (decoded.half) SDL_FreeSurface(decoded.half);
+  const int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  decoded.full = decoded.half = nullptr;
+  if (!tex) {
+    Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
+    return false;
+  }
+  for (SDL_Texture* t : {tex, half}) {
+    if (!t) continue;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  into = {tex, half, w, h, decoded.opaque};
+  into.path = path;
+  return true;
+}
+
+void SdlRenderDevice::Unload(const std::string& path) {
+  auto it = by_path_.find(path);
+  if (it == by_path_.end() || it->second <= 0) return;
+  Tex& t = textures_[static_cast<size_t>(it->second - 1)];
+  if (!t.texture) return;
+  for (SDL_Texture* x : {t.texture, t.half, t.fitted})
+    if (x) SDL_DestroyTexture(x);
+  t.texture = t.half = t.fitted = nullptr;
+  t.fitted_w = t.fitted_h = t.asked = 0;
+  t.unloaded = true;
+}
+
+bool SdlRenderDevice::Holds(const std::string& path) const {
+  auto it = by_path_.find(path);
+  return it != by_path_.end() && it->second > 0 && textures_[static_cast<size_t>(it->second - 1)].texture;
+}
+
+SDL_Texture* SdlRenderDevice::Reload(TextureId t) {
+  if (t <= 0 || static_cast<size_t>(t) > textures_.size()) return nullptr;
+  Tex& slot = textures_[static_cast<size_t>(t - 1)];
+  if (!slot.unloaded) return nullptr;
+  slot.unloaded = false;  // one try: a picture gone from the disk logs once and draws nothing
+  std::optional<Decoded> decoded = TakePrefetched(slot.path);
+  if (!decoded) {
+    Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
+    auto file = res ? res->Resolve(slot.path, ResourceKind::Image) : std::nullopt;
+    if (!file) {
+      Log::Error("picture \"" + slot.path + "\" could not be read again: it is not in any asset folder");
+      return nullptr;
+    }
+    decoded = Decode(*file);
+  }
+  Tex made;
+  if (!MakeTextures(made, *decoded, slot.path)) return nullptr;
+  slot = std::move(made);
+  return slot.texture;
+}
+
 TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
   if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
   std::optional<Decoded> decoded = TakePrefetched(path);
@@ -249,27 +316,9 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     }
     decoded = Decode(*file);
   }
-  if (!decoded->error.empty()) {
-    Log::Error("picture \"" + path + "\" " + decoded->error);
-    return 0;
-  }
-  SDL_Surface* surface = decoded->full;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_Texture* half = nullptr;
-  if (tex && decoded->half) half = SDL_CreateTextureFromSurface(renderer_, decoded->half);
-  if (decoded->half) SDL_FreeSurface(decoded->half);
-  const int w = surface->w, h = surface->h;
-  SDL_FreeSurface(surface);
-  if (!tex) {
-    Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
-    return 0;
-  }
-  for (SDL_Texture* t : {tex, half}) {
-    if (!t) continue;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  textures_.push_back({tex, half, w, h, decoded->opaque});
+  Tex made;
+  if (!MakeTextures(made, *decoded, path)) return 0;
+  textures_.push_back(std::move(made));
   id = static_cast<TextureId>(textures_.size());
   return id;
 }
@@ -312,7 +361,9 @@ void SdlRenderDevice::DestroyTexture(TextureId t) {
 }
 
 TextureInfo SdlRenderDevice::Info(TextureId t) const {
-  if (!Native(t)) return {};
+  if (!Native(t) &&
+      !(t > 0 && static_cast<size_t>(t) <= textures_.size() && textures_[static_cast<size_t>(t - 1)].unloaded))
+    return {};
   const Tex& x = textures_[static_cast<size_t>(t - 1)];
   return {x.w, x.h};
 }
@@ -385,7 +436,7 @@ void SdlRenderDevice::FillRectNow(Rect r, Color c) {
 void SdlRenderDevice::DrawQuadNow(TextureId t, const Quad& q) {
   if (clip_empty_ || q.tint.a <= 0) return;
   SDL_Texture* tex = Native(t);
-  if (t != 0 && !tex) return;
+  if (t != 0 && !tex && !(tex = Reload(t))) return;
   ++draw_calls_;
   Vec2 p[4], uv[4];
   for (int i = 0; i < 4; ++i) p[i] = lb_.CanvasToOutput(q.corners[i]);

@@ -49,6 +49,11 @@ class SdlRenderDevice : public RenderDevice {
   // Decodes on a worker thread; LoadTexture then only uploads (or finishes the job itself when
   // no worker has got to it yet).
   void Prefetch(const std::string& path) override;
+  // Frees the picture's textures; the id stays and its next draw loads it again (from a
+  // prefetch when there is one).
+  void Unload(const std::string& path) override;
+  // Whether the picture's pixels are held now (loaded and not unloaded).
+  bool Holds(const std::string& path) const;
   TextureId CreateTexture(int w, int h, const uint32_t* rgba) override;
   void UpdateTexture(TextureId t, const uint32_t* rgba) override;
   void DestroyTexture(TextureId t) override;
@@ -100,7 +105,10 @@ class SdlRenderDevice : public RenderDevice {
     SDL_Texture* fitted = nullptr;
     int fitted_w = 0, fitted_h = 0;
     int asked_w = 0, asked_h = 0, asked = 0;
+    std::string path;       // the resource it was loaded from (empty: made from pixels)
+    bool unloaded = false;  // pixels freed by Unload; the next draw reads them again
   };
+
   // The fitted copy of an opaque picture drawn whole at w x h, made on the second such draw in
   // a row; null when there is none (yet).
   SDL_Texture* Fitted(Tex& info, SDL_Texture* from, int w, int h);
@@ -117,6 +125,11 @@ class SdlRenderDevice : public RenderDevice {
     Decoded result;
   };
   static Decoded Decode(const std::filesystem::path& file);
+  // Makes the textures of a loaded picture from its decoded pixels (consumed); false and a log
+  // naming the path when it can't.
+  bool MakeTextures(Tex& into, Decoded& decoded, const std::string& path);
+  // Reads an unloaded picture again; null when it can't be.
+  SDL_Texture* Reload(TextureId t);
   void WorkerLoop();
   void StopWorkers();
   // The decoded picture of a prefetched path (waiting for its worker), or nothing.
