@@ -72,6 +72,14 @@ rss_mb() {
   echo $((sum / 1024))
 }
 
+# Asks the program (its whole process group) to end, and makes it after 3 s: a program at its
+# menu may take the request as a window event and ignore it.
+stop() {
+  kill -TERM -- -"$1" 2>/dev/null || kill -TERM "$1" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL -- -"$1" 2>/dev/null || kill -KILL "$1" 2>/dev/null || true
+}
+
 # One run: prints "cpu rss xvfb_cpu".
 measure() {
   local display=$((90 + RANDOM % 400))
@@ -90,7 +98,7 @@ measure() {
   b=$(ticks "$pid")
   x1=$(ticks "$xvfb")
   rss=$(rss_mb "$pid")
-  kill -- -"$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+  stop "$pid"
   wait "$pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
