@@ -1,6 +1,7 @@
-// The map scene drawn offscreen: how long it takes to open (loading scene to the first frame in
-// which the map answers the player, pictures decoded for the first time), and what a frame of a
-// finger dragging the map costs.
+// The map scene drawn offscreen: how long the game takes from nothing to the map, how long the
+// map takes to open (loading scene to the first frame in which the map answers the player,
+// pictures decoded for the first time), and what a frame costs: with nothing changing, with a
+// finger dragging the map, and in play with shots flying.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 
 #include "app/app_state.h"
 #include "app/scene_flow.h"
+#include "board/game_scene.h"
 #include "data/data_manager.h"
 #include "main/run.h"
 #include "map/map_context.h"
@@ -79,6 +81,46 @@ void Frame(eng::Engine& e, eng::OffscreenBackend& b) {
 
 constexpr const char* kTitlePictures[] = {"Img/bg/game_img_1", "Img/ui/btn_green", "Img/ui/progress_frame",
                                           "Img/ui/progress_fill"};
+
+// Start-up of a player who has played before, from no engine at all to the first frame in which
+// the real map answers the player: tables, store, title screen and its bar, loading, the map
+// scene, every frame drawn as the window would (frames that change nothing are skipped). The
+// frames run back to back, so the bar's time is the frames' own, not the 60 a second a window
+// waits for; the counter says how many there were.
+void BM_Startup_ToMap(benchmark::State& state) {
+  const QuietLog quiet;
+  const MapProfile profile(37);
+  if (profile.folder.empty()) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  int frames = 0;
+  for (auto _ : state) {
+    hexpop::ResetAppState();
+    auto engine = std::make_unique<eng::Engine>();
+    engine->SetPrefs(std::make_unique<eng::SqlitePrefs>(profile.folder));
+    eng::RegisterWorldPass();
+    hexpop::RegisterScenes(*engine);
+    auto backend = std::make_unique<eng::OffscreenBackend>(*engine, 720, 1280);
+    backend->SetSkipUnchanged(true);
+    engine->LoadSceneNow(hexpop::kTitleSceneName);
+    frames = 0;
+    while (!MapReady() && frames < 3000) {
+      Frame(*engine, *backend);
+      ++frames;
+    }
+    state.PauseTiming();
+    if (!MapReady()) {
+      state.SkipWithError("the map never became interactive");
+      break;
+    }
+    backend.reset();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_Startup_ToMap)->Unit(benchmark::kMillisecond);
 
 // From the change to the map (the loading scene builds, saves the store, fills its bar) to the
 // first frame the map takes a tap, drawn. The first map of a run: a fresh render device that
@@ -180,5 +222,73 @@ void BM_MapDragFrame(benchmark::State& state) {
   state.counters["max_ms"] = Percentile(ms, 1.0);
 }
 BENCHMARK(BM_MapDragFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+// The map left alone, as the window runs it: the frame's game work and its drawing, which a
+// frame showing what is already on screen skips. Counter: the share of frames drawn (the
+// ambient loops' frames; in a window they are drawn at a lower rate while nobody acts).
+void BM_MapIdleFrame(benchmark::State& state) {
+  const QuietLog quiet;
+  const MapProfile profile(62);
+  if (profile.folder.empty()) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  auto engine = MakeEngine(profile.folder);
+  eng::OffscreenBackend backend(*engine, 720, 1280);
+  backend.SetSkipUnchanged(true);
+  hexpop::SceneManager::Instance().ChangeScene(hexpop::SceneKind::MapScene);
+  for (int i = 0; i < 600 && !MapReady(); ++i) Frame(*engine, backend);
+  if (!MapReady()) {
+    state.SkipWithError("the map never became interactive");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) Frame(*engine, backend);  // settled: the map's entrance is over
+  const int drawn_before = backend.framesDrawn();
+  long frames = 0;
+  for (auto _ : state) {
+    Frame(*engine, backend);
+    ++frames;
+  }
+  state.counters["drawn_share"] =
+      frames ? static_cast<double>(backend.framesDrawn() - drawn_before) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_MapIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A level in play with a shot fired every second at alternating sides: the frames of a ball
+// flying, landing, popping and falling, drawn as the window would.
+void BM_PlayFrame(benchmark::State& state) {
+  const QuietLog quiet;
+  const MapProfile profile(62);
+  if (profile.folder.empty()) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  auto engine = MakeEngine(profile.folder);
+  eng::OffscreenBackend backend(*engine, 720, 1280);
+  backend.SetSkipUnchanged(true);
+  hexpop::SetGameSceneLevel(5);
+  engine->LoadSceneNow(hexpop::kGameScene);
+  for (int i = 0; i < 180; ++i) Frame(*engine, backend);  // the level's entrance
+  eng::Input& in = engine->input();
+  std::vector<double> ms;
+  ms.reserve(1 << 16);
+  long frame = 0;
+  const int drawn_before = backend.framesDrawn();
+  for (auto _ : state) {
+    const long k = frame % 60;
+    const eng::Vec2 aim{(frame / 60) % 2 ? 250.0f : 470.0f, 900};
+    if (k == 0) in.QueuePointerDown(aim);
+    if (k == 2) in.QueuePointerUp(aim);
+    const auto t0 = std::chrono::steady_clock::now();
+    Frame(*engine, backend);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ++frame;
+  }
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p90_ms"] = Percentile(ms, 0.90);
+  state.counters["drawn_share"] =
+      frame ? static_cast<double>(backend.framesDrawn() - drawn_before) / static_cast<double>(frame) : 0;
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

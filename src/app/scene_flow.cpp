@@ -203,8 +203,14 @@ void ProgressBar::Update() {
   const float p = operation->progress;
   toProgress = p < 0.9f ? static_cast<int>(p * 100) : 100;
   if (displayProgress < toProgress) {
-    displayProgress = std::min(displayProgress + std::max(step, 1), toProgress);
-    Show();
+    const float per_second = 100.0f / std::max(secondsToFill, 0.001f);
+    shownProgress =
+        std::min(shownProgress + per_second * eng::Time::unscaledDeltaTime(), static_cast<float>(toProgress));
+    const int shown = std::max(displayProgress, static_cast<int>(shownProgress));
+    if (shown != displayProgress) {
+      displayProgress = shown;
+      Show();
+    }
   }
   // The scene comes in only once the label has said 100 %.
   if (displayProgress >= 100 && !(holdActivation && holdActivation())) {
@@ -230,7 +236,6 @@ void BuildLoadingScene(eng::Scene&) {
   Title(canvas, "Login_Loading", 120);
   auto* controller = GameObject::Create("LoadingScene")->AddComponent<LoadingScene>();
   controller->bar = eng::Ref<ProgressBar>(MakeProgressBar(canvas, {0, -200}));
-  controller->bar->step = LoadingScene::kStepPerFrame;
 }
 }  // namespace
 

@@ -109,14 +109,18 @@ class LoadingOverlay : public eng::Component {
 // Builds the overlay as a kept root (a second one removes itself).
 LoadingOverlay* MakeLoadingOverlay();
 
-// A percentage shown on a bar, catching up with the load progress a step per frame: it never
-// shows more than the load allows below 90 %, climbs to 100 % after, and then lets the scene in.
+// A percentage shown on a bar, catching up with the load progress by real time, not frames: it
+// never shows more than the load allows below 90 %, climbs to 100 % after, and then lets the
+// scene in. A slow machine's bar takes no longer than the loading; a fast one's is not held
+// back by its frame count.
 class ProgressBar : public eng::Component {
  public:
+  static constexpr float kSecondsToFill = 0.2f;  // the whole bar, when the load allows it
   std::shared_ptr<eng::AsyncOperation> operation;
   eng::Ref<eng::Image> fill;
   eng::Ref<eng::Label> number;
-  int step = 1;  // percentage points per frame
+  float secondsToFill = kSecondsToFill;
+  float shownProgress = 0;  // 0..100, unrounded: a frame's climb may be under one point
   int displayProgress = 0;
   int toProgress = 0;
   bool activationAllowed = false;
@@ -129,7 +133,6 @@ class ProgressBar : public eng::Component {
 // The loading scene's controller.
 class LoadingScene : public eng::Component {
  public:
-  static constexpr int kStepPerFrame = 5;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

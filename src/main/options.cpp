@@ -105,6 +105,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--capture") {
       if (!value(o.capture_dir)) return std::nullopt;
+    } else if (a == "--draw-every-frame") {
+      o.drawEveryFrame = true;
     } else if (a == "--store") {
       if (!value(v) || (v != "none" && v != "sandbox")) {
         if (error.empty()) error = "--store wants none or sandbox, not \"" + v + "\"";
@@ -159,6 +161,7 @@ Play:
                         Russian, Thai or Traditional_Chinese
   --capture DIR         write a PNG of the window to DIR once a second
                         (F12 saves one to the data folder at any time)
+  --draw-every-frame    draw frames that change nothing (they are skipped)
 
 Data:
   --data DIR            read assets from DIR before the built-in ones

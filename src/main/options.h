@@ -28,6 +28,9 @@ struct Options {
   int width = 0, height = 0;
   std::string screenshot;
   std::string capture_dir;  // --capture DIR: in a window, a PNG of it each second
+  // --draw-every-frame: frames that change nothing are drawn and presented all the same (to
+  // measure the drawing, or to rule the skipping out when a picture looks wrong).
+  bool drawEveryFrame = false;
   bool check_data = false;
   // --store none|sandbox: the desktop's stand-in for the phone's store.
   bool sandboxStore = false;

@@ -196,6 +196,7 @@ int RunScreenshot(eng::Engine& engine, const Options& opts) {
   std::unique_ptr<eng::OffscreenBackend> backend;
   try {
     backend = std::make_unique<eng::OffscreenBackend>(engine, w, h);
+    backend->SetSkipUnchanged(!opts.drawEveryFrame);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hexpop: %s\n", e.what());
     return 1;
@@ -240,6 +241,7 @@ eng::SdlWindowOptions WindowOptions(const Options& opts) {
   if (const std::filesystem::path data = DataFolderOrNone(opts); !data.empty())
     wo.screenshot_dir = (data / "screenshots").string();
   wo.capture_dir = opts.capture_dir;
+  wo.skip_unchanged = !opts.drawEveryFrame;
   return wo;
 }
 

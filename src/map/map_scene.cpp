@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <cstdlib>
 
 #include "app/app_state.h"
 #include "app/app_store.h"
@@ -239,6 +240,22 @@ Vec2 MapLayer::CentreOn(Vec2 layerPoint) const {
   return {std::clamp(want.x, -lim.x, lim.x), std::clamp(want.y, -lim.y, lim.y)};
 }
 
+namespace {
+// The paintings are the biggest pictures of the game: only the one shown and the two the arrows
+// lead to are held; the neighbours are read ahead so a move to them doesn't wait.
+void KeepNeighbouringPaintings(int shown) {
+  eng::RenderDevice* device = eng::UiCurrentDevice();
+  if (!device) return;
+  for (int i = 0; i < kMapCount; ++i) {
+    const std::string path = "Img/map/map_" + std::to_string(i + 1);
+    if (std::abs(i - shown) > 1)
+      device->Unload(path);
+    else if (i != shown)
+      device->Prefetch(path);
+  }
+}
+}  // namespace
+
 void MapLayer::GoMap(int index) {
   mapIndex = std::clamp(index, 0, kMapCount - 1);
   frame = PageOf(mapIndex).frame;
@@ -250,6 +267,7 @@ void MapLayer::GoMap(int index) {
   }
   if (painting) painting->GetComponent<eng::Image>()->SetSprite("Img/map/map_" + std::to_string(mapIndex + 1));
   eng::Engine::Get().SetLetterboxFill("Img/map/map_" + std::to_string(mapIndex + 1));
+  KeepNeighbouringPaintings(mapIndex);
   // Clouds hide the maps the player hasn't reached yet.
   if (clouds) {
     eng::Tween::KillTweensOf(clouds.get());

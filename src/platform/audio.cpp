@@ -58,12 +58,19 @@ float Audio::EffectiveLoopVolume(LoopId id) const {
   return it == loops_.end() ? 0.f : EffectiveSound(it->second.volume);
 }
 
+// A game left running for days plays sounds for days: only the latest are kept. Trimming half
+// at a time keeps the cost of a play constant.
+void Audio::Remember(std::vector<PlayedSound>& list, PlayedSound sound) {
+  if (list.size() >= 2 * kPlayedKept) list.erase(list.begin(), list.begin() + static_cast<long>(kPlayedKept));
+  list.push_back(std::move(sound));
+}
+
 // ---- effects
 
 void Audio::PlaySound(std::string_view key, float volume) {
   if (!sound_on_ || paused_) return;
   if (!Ready(key, false)) return;
-  played_.push_back({std::string(key), now_, volume});
+  Remember(played_, {std::string(key), now_, volume});
   DevicePlayOneShot(std::string(key), EffectiveSound(volume));
 }
 
@@ -81,7 +88,7 @@ LoopId Audio::StartLoop(std::string_view key, float volume) {
   if (!Ready(key, false)) return kNoLoop;
   LoopId id = next_loop_++;
   loops_[id] = {std::string(key), volume};
-  if (sound_on_ && !paused_) played_.push_back({std::string(key), now_, volume});
+  if (sound_on_ && !paused_) Remember(played_, {std::string(key), now_, volume});
   DeviceStartLoop(id, std::string(key), EffectiveSound(volume));
   return id;
 }
@@ -125,7 +132,7 @@ void Audio::PlayMusic(std::string_view key, float volume, float fade) {
   fade = std::max(0.f, fade);
   bool replacing = !music_.key.empty();
   music_ = {std::string(key), volume, replacing ? fade / 2 : fade};
-  music_played_.push_back({music_.key, now_, volume});
+  Remember(music_played_, {music_.key, now_, volume});
   DevicePlayMusic(music_.key, EffectiveMusicVolume(), music_.fadeIn, replacing ? fade / 2 : 0.f);
 }
 

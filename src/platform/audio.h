@@ -95,6 +95,8 @@ class Audio {
   double now() const { return now_; }
 
   // ---- what has played (tests and the bot) ----
+  // The last kPlayedKept plays at least (older ones are dropped, so a long session doesn't grow).
+  static constexpr size_t kPlayedKept = 4096;
   // One-shots and loop starts that were heard: with sound off or paused nothing is added.
   const std::vector<PlayedSound>& played() const { return played_; }
   // Every track start, in order (a volume change of the playing track is not one).
@@ -153,6 +155,7 @@ class Audio {
   std::vector<Delayed> delayed_;
   long delayed_seq_ = 0;
   MusicState music_;
+  static void Remember(std::vector<PlayedSound>& list, PlayedSound sound);
   std::vector<PlayedSound> played_;
   std::vector<PlayedSound> music_played_;
   bool sound_on_ = true;

@@ -4,6 +4,11 @@
 
 namespace eng {
 
+bool Input::active() const {
+  if (events_this_frame_ > 0 || held_ || !touches_.empty()) return true;
+  return std::any_of(std::begin(key_held_), std::end(key_held_), [](bool k) { return k; });
+}
+
 void Input::BeginFrame() {
   down_ = up_ = false;
   prev_pos_ = pos_;
@@ -12,11 +17,13 @@ void Input::BeginFrame() {
   std::fill(std::begin(key_up_), std::end(key_up_), false);
   for (auto& t : touches_) t.deltaPosition = {};
   bool went_down = false;
+  events_this_frame_ = 0;
   while (!queue_.empty()) {
     const InputEvent e = queue_.front();
     // A release right after a press of this same frame waits for the next frame.
     if (e.kind == InputEvent::PointerUp && went_down) break;
     queue_.pop_front();
+    ++events_this_frame_;
     switch (e.kind) {
       case InputEvent::PointerDown:
         pos_ = e.pos;

@@ -62,6 +62,9 @@ class Input {
   const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
   // Set by the UI each frame: the pointer is over a UI element that takes pointer input.
   bool pointerOverUI() const { return over_ui_; }
+  // Someone is acting now: an event arrived this frame, or the pointer, a touch or a key is held
+  // (a drag that pauses still wants smooth frames when it moves on).
+  bool active() const;
   void SetPointerOverUI(bool v) { over_ui_ = v; }
 
  private:
@@ -74,6 +77,7 @@ class Input {
   float wheel_ = 0;
   std::vector<Touch> touches_;
   bool over_ui_ = false;
+  int events_this_frame_ = 0;
 };
 
 }  // namespace eng

@@ -28,6 +28,7 @@ struct Quad {
   // corner): pie fills, cut pieces.
   bool hasUV = false;
   Vec2 uv[4]{};
+  bool operator==(const Quad&) const = default;
 };
 
 class RenderDevice {
@@ -49,6 +50,9 @@ class RenderDevice {
   // A hint that the picture will be wanted soon: a device that can read it in the background
   // starts now (a loading screen hides the work). LoadTexture gives the same result either way.
   virtual void Prefetch(const std::string& path) { (void)path; }
+  // A hint that a loaded picture is not shown for now (a map painting the player has left): a
+  // device may free its pixels. Its id stays valid; drawing it again reads the picture again.
+  virtual void Unload(const std::string& path) { (void)path; }
   // A texture from RGBA8 pixels (row-major, top row first; each pixel one uint32_t 0xRRGGBBAA).
   virtual TextureId CreateTexture(int w, int h, const uint32_t* rgba) = 0;
   virtual void UpdateTexture(TextureId t, const uint32_t* rgba) = 0;

@@ -168,7 +168,13 @@ std::optional<std::string> Resources::TryLoadText(std::string_view path, Resourc
   auto text = ReadFile(*file);
   if (!text) return std::nullopt;
   std::lock_guard lock(mu_);
-  text_cache_.emplace(std::move(key), *text);
+  if (text_cache_.emplace(key, *text).second) {
+    cache_order_.push_back(std::move(key));
+    while (cache_order_.size() > kTextsKept) {
+      text_cache_.erase(cache_order_.front());
+      cache_order_.pop_front();
+    }
+  }
   return text;
 }
 
@@ -196,6 +202,12 @@ std::vector<uint8_t> Resources::LoadBytes(std::string_view path, ResourceKind ki
 void Resources::ClearCache() {
   std::lock_guard lock(mu_);
   text_cache_.clear();
+  cache_order_.clear();
+}
+
+size_t Resources::cachedTexts() const {
+  std::lock_guard lock(mu_);
+  return text_cache_.size();
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 // A path names a file without its extension; the exact name is tried first, then the
 // extensions of the resource's kind. The first root that has the file wins.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -54,6 +55,10 @@ class Resources {
   std::vector<uint8_t> LoadBytes(std::string_view path, ResourceKind kind = ResourceKind::Any) const;
 
   void ClearCache();
+  // Texts read are kept for the next read, the latest kTextsKept of them: a session that plays
+  // level after level reads a new file for each, and the cache must not grow with it.
+  static constexpr size_t kTextsKept = 128;
+  size_t cachedTexts() const;
 
  private:
   std::string SearchedText() const;
@@ -61,6 +66,7 @@ class Resources {
   std::vector<std::filesystem::path> roots_;
   mutable std::mutex mu_;
   std::map<std::string, std::string, std::less<>> text_cache_;
+  std::deque<std::string> cache_order_;  // keys, oldest first
 };
 
 }  // namespace eng

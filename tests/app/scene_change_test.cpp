@@ -74,7 +74,7 @@ TEST(SceneChange, PassesThroughTheLoadingSceneWithOverlayBarAndSave) {
     run.Frame();
     if (run.scene() != hexpop::kLoadingSceneName) break;
     EXPECT_GE(bar->displayProgress, last);
-    EXPECT_LE(bar->displayProgress - last, hexpop::LoadingScene::kStepPerFrame);
+    EXPECT_LE(bar->displayProgress - last, 100 / (bar->secondsToFill * 60) + 1);
     last = bar->displayProgress;
   }
   EXPECT_EQ(last, 100) << "the target came in only after the bar was full";

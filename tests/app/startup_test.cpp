@@ -109,8 +109,9 @@ TEST(StartUp, RealGameAndMapScenesAreFoundByNameWhenRegistered) {
   }
 }
 
-// The bar never runs ahead of the load below 90 %, climbs one point a frame after that, and the
-// next scene comes in only after the label said 100 %.
+// The bar never runs ahead of the load below 90 %, climbs by time (a frame of 1/60 s moves it
+// at most a sixtieth of its fill rate), reaches 100 % in about its fill time rather than a
+// hundred frames, and the next scene comes in only after the label said 100 %.
 TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
   testing_support::TempDir save;
   GameRun run(save.path());
@@ -127,13 +128,15 @@ TEST(StartUp, LoadingBarFollowsTheLoadAndShowsHundredBeforeTheSceneChanges) {
     const float p = bar->operation->progress;
     const int allowed = p < 0.9f ? static_cast<int>(p * 100) : 100;
     EXPECT_LE(bar->displayProgress, allowed);
-    EXPECT_LE(bar->displayProgress - last, 1) << "frame " << frames;
+    EXPECT_LE(bar->displayProgress - last, 100 / (bar->secondsToFill * 60) + 1) << "frame " << frames;
     EXPECT_GE(bar->displayProgress, last);
     last = bar->displayProgress;
     EXPECT_EQ(bar->number->text, std::to_string(bar->displayProgress) + "%");
   }
   EXPECT_EQ(last, 100);
-  EXPECT_GE(frames, 100);
+  const int fill_frames = static_cast<int>(hexpop::ProgressBar::kSecondsToFill * 60);
+  EXPECT_GE(frames, fill_frames - 1) << "the bar is seen filling, not a flash";
+  EXPECT_LE(frames, fill_frames + 6) << "nothing but the loading holds the title";
   EXPECT_NE(run.scene(), hexpop::kTitleSceneName);
 }
 

@@ -124,7 +124,8 @@ TEST_F(SoundPlayerTest, SwitchesSurviveARestart) {
   Restart();
   RegisterScenes(engine());
   engine().LoadSceneNow(kTitleSceneName);
-  for (int i = 0; i < 30; ++i) engine().Tick(1.0 / 60);
+  // A few frames: the title's bar is full within a fifth of a second and the game moves on.
+  for (int i = 0; i < 5; ++i) engine().Tick(1.0 / 60);
   EXPECT_FALSE(audio().soundOn());
   EXPECT_FALSE(audio().musicOn());
   EXPECT_EQ(audio().music().key, "music_menu") << "the track runs, silently";

@@ -12,6 +12,7 @@
 #include "data/store.h"
 #include "economy/counter_flight.h"
 #include "map/map_fixture.h"
+#include "platform/headless/offscreen.h"
 #include "platform/ui/ui.h"
 
 namespace maptest {
@@ -729,6 +730,30 @@ TEST_F(MapFixture, BackKeyLeavesAPanelWithoutAWayOutInPlace) {
   EXPECT_EQ(hexpop::UI::Instance().GetTopPanelType(), hexpop::UIPanelType::PayMaskPanel)
       << "a purchase waiting for the store is not closed from under it";
   EXPECT_FALSE(engine->quitRequested());
+}
+
+// Going from map to map never holds more than three paintings: the one shown and its
+// neighbours, which are read ahead.
+TEST_F(MapFixture, OnlyTheShownPaintingAndItsNeighboursAreHeld) {
+  Profile(300);
+  OpenMap();
+  auto device = eng::OffscreenRenderDevice::Create(180, 320);
+  eng::UiSystem::Draw(*device);  // the device the map draws on is known from its first draw
+  auto painting = [](int map) { return "Img/map/map_" + std::to_string(map + 1); };
+  for (int map : {0, 1, 2, 3, 10, 9, 25}) {
+    Map()->ui->GoMap(map);
+    Frame();
+    eng::UiSystem::Draw(*device);
+    int held = 0;
+    for (int i = 0; i < hexpop::kMapCount; ++i) held += device->Holds(painting(i));
+    EXPECT_TRUE(device->Holds(painting(map))) << "map " << map;
+    EXPECT_LE(held, 3) << "map " << map;
+    if (map > 0) {
+      EXPECT_NE(device->LoadTexture(painting(map - 1)), 0) << "the neighbour was read ahead";
+      EXPECT_TRUE(device->Holds(painting(map - 1)));
+    }
+  }
+  eng::UiForgetDevice(device.get());
 }
 
 }  // namespace

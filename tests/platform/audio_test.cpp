@@ -215,4 +215,13 @@ TEST(AudioInEngine, TheFrameAdvancesTheAudioClock) {
   EXPECT_DOUBLE_EQ(a->played()[0].time, e.time().unscaledTime);
 }
 
+TEST(SilentAudio, ThePlayedListStaysBoundedAndKeepsTheLatest) {
+  SilentAudio a;
+  for (size_t i = 0; i < 5 * Audio::kPlayedKept; ++i) a.PlaySound(i % 2 ? "b_shoot" : "b_pop");
+  a.PlaySound("b_fire");
+  EXPECT_LE(a.played().size(), 2 * Audio::kPlayedKept);
+  EXPECT_GE(a.played().size(), Audio::kPlayedKept);
+  EXPECT_EQ(a.played().back().key, "b_fire");
+}
+
 }  // namespace

@@ -127,6 +127,19 @@ TEST_F(ResourcesTest, TextIsCachedUntilTheCacheIsCleared) {
             (std::vector<uint8_t>{'w', 'a', 'v', ' ', 'b', 'y', 't', 'e', 's'}));
 }
 
+// Reading file after file (a level each) keeps only the latest; an evicted one is read again.
+TEST_F(ResourcesTest, TheTextCacheKeepsTheLatestTextsOnly) {
+  Resources r({second.path()});
+  const size_t n = Resources::kTextsKept + 40;
+  for (size_t i = 0; i < n; ++i) second.Write("Level/" + std::to_string(i) + ".txt", "level " + std::to_string(i));
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(r.LoadText("Level/" + std::to_string(i)), "level " + std::to_string(i));
+  EXPECT_EQ(r.cachedTexts(), Resources::kTextsKept);
+  second.Write("Level/0.txt", "changed");
+  second.Write("Level/" + std::to_string(n - 1) + ".txt", "changed");
+  EXPECT_EQ(r.LoadText("Level/0"), "changed") << "evicted, so read again";
+  EXPECT_EQ(r.LoadText("Level/" + std::to_string(n - 1)), "level " + std::to_string(n - 1)) << "still kept";
+}
+
 TEST_F(ResourcesTest, TheEnvironmentListsRootsBeforeTheBuiltInOnes) {
   const char* old = std::getenv("HEXPOP_ASSETS");
   std::string saved = old ? old : "";

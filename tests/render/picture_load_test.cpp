@@ -137,4 +137,35 @@ TEST_F(PictureLoad, AMissingPictureIsReportedWhenWantedAndPendingReadsDieWithThe
   Log::RemoveHook(hook);
 }
 
+// An unloaded picture keeps its id: drawn again it is read again (from a read-ahead or the
+// file), the same pixels; a file gone meanwhile logs once naming it and draws nothing.
+TEST_F(PictureLoad, AnUnloadedPictureComesBackWhenDrawnAgain) {
+  auto d = Device();
+  const TextureId o = d->LoadTexture("Img/t/opaque"), s = d->LoadTexture("Img/t/see_through");
+  const std::vector<uint32_t> first = Frame(*d, o, s);
+  d->Unload("Img/t/opaque");
+  EXPECT_FALSE(d->Holds("Img/t/opaque"));
+  EXPECT_TRUE(d->Holds("Img/t/see_through"));
+  EXPECT_EQ(d->Info(o).width, 40) << "its size is still known";
+  EXPECT_EQ(Frame(*d, o, s), first) << "read from the file";
+  EXPECT_TRUE(d->Holds("Img/t/opaque"));
+  EXPECT_EQ(d->LoadTexture("Img/t/opaque"), o);
+
+  d->Unload("Img/t/opaque");
+  d->Prefetch("Img/t/opaque");
+  EXPECT_EQ(Frame(*d, o, s), first) << "read ahead";
+
+  std::vector<std::string> errors;
+  const int hook = Log::AddHook([&](LogLevel level, const std::string& m, const std::string&) {
+    if (level == LogLevel::Error) errors.emplace_back(m);
+  });
+  d->Unload("Img/t/opaque");
+  fs::remove(dir / "Img/t/opaque.png");
+  Frame(*d, o, s);
+  Frame(*d, o, s);
+  Log::RemoveHook(hook);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Img/t/opaque"), std::string::npos) << errors[0];
+}
+
 }  // namespace

@@ -45,8 +45,10 @@ void OffscreenBackend::Render(Engine& e) {
   if (device_->width() != e.screenWidth() || device_->height() != e.screenHeight())
     device_->SetCanvasSize(e.screenWidth(), e.screenHeight());
   device_->SetLetterboxFill(e.letterboxFill().sprite, e.letterboxFill().tint);
+  device_->BeginFrame();
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
+  if (device_->FinishFrame(!skip_unchanged_)) ++frames_drawn_;
 }
 
 bool OffscreenBackend::SaveScreenshot(const std::string& file, std::string* error) {

@@ -33,11 +33,17 @@ class OffscreenBackend : public HeadlessBackend {
   ~OffscreenBackend() override;
   void Render(Engine& e) override;
   OffscreenRenderDevice& device() { return *device_; }
+  // Frames that would show the picture already there are not drawn (off unless asked: the
+  // benchmarks measure the drawing itself). The picture after any frame is the same either way.
+  void SetSkipUnchanged(bool on) { skip_unchanged_ = on; }
+  int framesDrawn() const { return frames_drawn_; }
   // Writes the last frame drawn; false and `error` naming the file when it can't.
   bool SaveScreenshot(const std::string& file, std::string* error = nullptr);
 
  private:
   std::unique_ptr<OffscreenRenderDevice> device_;
+  bool skip_unchanged_ = false;
+  int frames_drawn_ = 0;
 };
 
 }  // namespace eng

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/letterbox.h"
@@ -140,6 +142,8 @@ SdlBackend::SdlBackend(Engine& e, const SdlWindowOptions& o) {
 
   device_ = std::make_unique<SdlRenderDevice>(renderer_, e.screenWidth(), e.screenHeight());
   period_ = 1.0 / (o.fps > 0 ? o.fps : 60);
+  skip_unchanged_ = o.skip_unchanged;
+  ambient_period_ = o.ambient_fps > 0 ? 1.0 / o.ambient_fps : period_;
   freq_ = SDL_GetPerformanceFrequency();
   last_ = next_slot_ = SDL_GetPerformanceCounter();
 
@@ -225,7 +229,15 @@ void SdlBackend::HandleEvent(Engine& e, const SDL_Event& ev) {
           break;
         case SDL_WINDOWEVENT_MINIMIZED: SetPaused(e, true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: device_->RefreshOutput(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+          device_->RefreshOutput();
+          device_->ForgetLastFrame();
+          break;
+        // The window system may have dropped the picture shown: the next frame is drawn whole.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: device_->ForgetLastFrame(); break;
         default: break;
       }
       break;
@@ -335,8 +347,24 @@ void SdlBackend::Render(Engine& e) {
   else
     device_->RefreshOutput();
   device_->SetLetterboxFill(e.letterboxFill().sprite, e.letterboxFill().tint);
+  device_->BeginFrame();
   device_->Clear(Color::Black());
   RenderAllPasses(e, *device_);
+  const int per_second = period_ > 0 ? static_cast<int>(1.0 / period_ + 0.5) : 60;
+  const bool capture_due = !capture_dir_.empty() && frames_drawn_ % per_second == 0;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (e.input().active()) full_rate_until_ = now + 2 * freq_;
+  // Ambient changes wait for their slot; the frame they skip is compared with the last one drawn,
+  // so the change still shows, only later.
+  const bool full_rate = now < full_rate_until_;
+  const bool hold =
+      skip_unchanged_ && !full_rate &&
+      static_cast<double>(now - last_present_) < (ambient_period_ - period_ / 2) * static_cast<double>(freq_);
+  const bool force = !skip_unchanged_ || shot_pending_ || capture_due;
+  if (!device_->FinishFrame(force, hold && !force)) {
+    ++frames_drawn_;
+    return;
+  }
   // Read back before the present: the back buffer's content is undefined after it.
   if (shot_pending_) {
     shot_pending_ = false;
@@ -348,14 +376,15 @@ void SdlBackend::Render(Engine& e) {
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, frames_drawn_);
     SaveWindowPicture(screenshot_dir_, name);
   }
-  const int per_second = period_ > 0 ? static_cast<int>(1.0 / period_ + 0.5) : 60;
-  if (!capture_dir_.empty() && frames_drawn_ % per_second == 0) {
+  if (capture_due) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05d.png", frames_drawn_ / per_second);
     SaveWindowPicture(capture_dir_, name);
   }
   ++frames_drawn_;
   SDL_RenderPresent(renderer_);
+  last_present_ = now;
+  ++frames_presented_;
 }
 
 void SdlBackend::SaveWindowPicture(const std::string& dir, const std::string& name) {
@@ -374,21 +403,20 @@ void SdlBackend::SaveWindowPicture(const std::string& dir, const std::string& na
 }
 
 void SdlBackend::EndFrame() {
-  // Vsync may run at the screen's rate (or not at all under Xvfb); the game runs at 60, so the
-  // rest of each slot is slept away, the last millisecond spun for an even beat.
+  // Vsync may run at the screen's rate (or not at all under Xvfb), and a skipped frame presents
+  // nothing to wait on, so the rest of each slot is slept away. The thread sleeps rather than
+  // watching the clock: a few tenths of a millisecond late is invisible, a spinning core is not.
   const uint64_t period = static_cast<uint64_t>(period_ * static_cast<double>(freq_));
   next_slot_ += period;
-  uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t now = SDL_GetPerformanceCounter();
   if (now > next_slot_ + period) {  // fell behind (a stall): start the beat again from now
     next_slot_ = now;
     return;
   }
-  const uint64_t ms = freq_ / 1000;
-  while (now + 2 * ms < next_slot_) {
-    SDL_Delay(static_cast<Uint32>((next_slot_ - now - ms) * 1000 / freq_));
-    now = SDL_GetPerformanceCounter();
-  }
-  while (now < next_slot_) now = SDL_GetPerformanceCounter();
+  if (now >= next_slot_) return;
+  const auto wait = std::chrono::nanoseconds(
+      static_cast<long long>(static_cast<double>(next_slot_ - now) * 1e9 / static_cast<double>(freq_)));
+  std::this_thread::sleep_for(wait);
 }
 
 }  // namespace eng

@@ -34,6 +34,11 @@ struct SdlWindowOptions {
   // When set, the window's picture is also written here once a second, so a run can be
   // looked at afterwards frame by frame (a scripted run under a virtual display).
   std::string capture_dir;
+  // A frame that would show what is already on screen is neither drawn nor presented.
+  bool skip_unchanged = true;
+  // While nobody acts, changes that come on their own (a button's pulse, a bobbing avatar) are
+  // shown at this rate; input, and the seconds after it (a flight, a fall), get every frame.
+  double ambient_fps = 30;
 };
 
 // Whether SDL's video driver puts a window where someone can see it: the drivers SDL falls back
@@ -66,6 +71,7 @@ class SdlBackend : public Backend {
   bool fullscreen() const { return fullscreen_; }
   bool paused() const { return paused_; }
   bool accelerated() const { return accelerated_; }
+  int framesPresented() const { return frames_presented_; }
   const std::string& rendererName() const { return renderer_name_; }
   SdlRenderDevice& device() { return *device_; }
   SDL_Window* window() const { return window_; }
@@ -93,6 +99,10 @@ class SdlBackend : public Backend {
   int frames_drawn_ = 0;
   double period_ = 1.0 / 60;
   uint64_t freq_ = 1, last_ = 0, next_slot_ = 0;
+  bool skip_unchanged_ = true;
+  double ambient_period_ = 1.0 / 30;
+  uint64_t full_rate_until_ = 0, last_present_ = 0;
+  int frames_presented_ = 0;
   long long primary_finger_ = -1;
   Vec2 pointer_{};
   int stick_x_ = 0, stick_y_ = 0;  // -1, 0, 1: which direction keys the stick holds

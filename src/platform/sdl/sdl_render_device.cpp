@@ -197,7 +197,9 @@ void SdlRenderDevice::StopWorkers() {
 }
 
 void SdlRenderDevice::Prefetch(const std::string& path) {
-  if (by_path_.count(path)) return;
+  if (auto it = by_path_.find(path);
+      it != by_path_.end() && !(it->second > 0 && textures_[static_cast<size_t>(it->second - 1)].unloaded))
+    return;
   Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
   if (!res) return;
   auto file = res->Resolve(path, ResourceKind::Image);
@@ -232,6 +234,71 @@ std::optional<SdlRenderDevice::Decoded> SdlRenderDevice::TakePrefetched(const st
   return job->result;
 }
 
+bool SdlRenderDevice::MakeTextures(Tex& into, Decoded& decoded, const std::string& path) {
+  if (!decoded.error.empty()) {
+    Log::Error("picture \"" + path + "\" " + decoded.error);
+    return false;
+  }
+  SDL_Surface* surface = decoded.full;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* half = nullptr;
+  if (tex && decoded.half) half = SDL_CreateTextureFromSurface(renderer_, decoded.half);
+  if (decoded.half) SDL_FreeSurface(decoded.half);
+  const int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  decoded.full = decoded.half = nullptr;
+  if (!tex) {
+    Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
+    return false;
+  }
+  for (SDL_Texture* t : {tex, half}) {
+    if (!t) continue;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  into = {tex, half, w, h, decoded.opaque};
+  into.path = path;
+  return true;
+}
+
+void SdlRenderDevice::Unload(const std::string& path) {
+  auto it = by_path_.find(path);
+  if (it == by_path_.end() || it->second <= 0) return;
+  Tex& t = textures_[static_cast<size_t>(it->second - 1)];
+  if (!t.texture) return;
+  for (SDL_Texture* x : {t.texture, t.half, t.fitted})
+    if (x) SDL_DestroyTexture(x);
+  t.texture = t.half = t.fitted = nullptr;
+  t.fitted_w = t.fitted_h = t.asked = 0;
+  t.unloaded = true;
+}
+
+bool SdlRenderDevice::Holds(const std::string& path) const {
+  auto it = by_path_.find(path);
+  return it != by_path_.end() && it->second > 0 && textures_[static_cast<size_t>(it->second - 1)].texture;
+}
+
+SDL_Texture* SdlRenderDevice::Reload(TextureId t) {
+  if (t <= 0 || static_cast<size_t>(t) > textures_.size()) return nullptr;
+  Tex& slot = textures_[static_cast<size_t>(t - 1)];
+  if (!slot.unloaded) return nullptr;
+  slot.unloaded = false;  // one try: a picture gone from the disk logs once and draws nothing
+  std::optional<Decoded> decoded = TakePrefetched(slot.path);
+  if (!decoded) {
+    Resources* res = resources_ ? resources_ : (Engine::Exists() ? &Engine::Get().resources() : nullptr);
+    auto file = res ? res->Resolve(slot.path, ResourceKind::Image) : std::nullopt;
+    if (!file) {
+      Log::Error("picture \"" + slot.path + "\" could not be read again: it is not in any asset folder");
+      return nullptr;
+    }
+    decoded = Decode(*file);
+  }
+  Tex made;
+  if (!MakeTextures(made, *decoded, slot.path)) return nullptr;
+  slot = std::move(made);
+  return slot.texture;
+}
+
 TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
   if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
   std::optional<Decoded> decoded = TakePrefetched(path);
@@ -253,27 +320,9 @@ TextureId SdlRenderDevice::LoadTexture(const std::string& path) {
     }
     decoded = Decode(*file);
   }
-  if (!decoded->error.empty()) {
-    Log::Error("picture \"" + path + "\" " + decoded->error);
-    return 0;
-  }
-  SDL_Surface* surface = decoded->full;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_Texture* half = nullptr;
-  if (tex && decoded->half) half = SDL_CreateTextureFromSurface(renderer_, decoded->half);
-  if (decoded->half) SDL_FreeSurface(decoded->half);
-  const int w = surface->w, h = surface->h;
-  SDL_FreeSurface(surface);
-  if (!tex) {
-    Log::Error("picture \"" + path + "\": no texture could be made: " + SDL_GetError());
-    return 0;
-  }
-  for (SDL_Texture* t : {tex, half}) {
-    if (!t) continue;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  textures_.push_back({tex, half, w, h, decoded->opaque});
+  Tex made;
+  if (!MakeTextures(made, *decoded, path)) return 0;
+  textures_.push_back(std::move(made));
   id = static_cast<TextureId>(textures_.size());
   return id;
 }
@@ -302,6 +351,7 @@ void SdlRenderDevice::UpdateTexture(TextureId t, const uint32_t* rgba) {
   if (!tex || !rgba) return;
   const Tex& info = textures_[static_cast<size_t>(t - 1)];
   Upload(tex, info.w, info.h, rgba);
+  pixels_changed_ = true;
 }
 
 void SdlRenderDevice::DestroyTexture(TextureId t) {
@@ -315,7 +365,9 @@ void SdlRenderDevice::DestroyTexture(TextureId t) {
 }
 
 TextureInfo SdlRenderDevice::Info(TextureId t) const {
-  if (!Native(t)) return {};
+  if (!Native(t) &&
+      !(t > 0 && static_cast<size_t>(t) <= textures_.size() && textures_[static_cast<size_t>(t - 1)].unloaded))
+    return {};
   const Tex& x = textures_[static_cast<size_t>(t - 1)];
   return {x.w, x.h};
 }
@@ -348,12 +400,14 @@ void SdlRenderDevice::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+void SdlRenderDevice::SetClipNow(std::optional<Rect> clip) {
   clip_ = clip;
   ApplyClip();
 }
 
 void SdlRenderDevice::SetLetterboxFill(const std::string& path, Color tint) {
+  // The fill is drawn by the clear, which the frame comparison sees only by its colour.
+  if (path != fill_path_ || !(tint == fill_tint_)) last_valid_ = false;
   fill_path_ = path;
   fill_tint_ = tint;
 }
@@ -384,7 +438,7 @@ void SdlRenderDevice::DrawLetterboxFill() {
   SDL_SetTextureColorMod(from, 255, 255, 255);
 }
 
-void SdlRenderDevice::Clear(Color c) {
+void SdlRenderDevice::ClearNow(Color c) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (Letterboxed()) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -404,8 +458,9 @@ void SdlRenderDevice::Clear(Color c) {
   ApplyClip();
 }
 
-void SdlRenderDevice::FillRect(Rect r, Color c) {
+void SdlRenderDevice::FillRectNow(Rect r, Color c) {
   if (clip_empty_ || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  ++draw_calls_;
   const Vec2 a = lb_.CanvasToOutput({r.x, r.y});
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -416,10 +471,11 @@ void SdlRenderDevice::FillRect(Rect r, Color c) {
   if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
+void SdlRenderDevice::DrawQuadNow(TextureId t, const Quad& q) {
   if (clip_empty_ || q.tint.a <= 0) return;
   SDL_Texture* tex = Native(t);
-  if (t != 0 && !tex) return;
+  if (t != 0 && !tex && !(tex = Reload(t))) return;
+  ++draw_calls_;
   Vec2 p[4], uv[4];
   for (int i = 0; i < 4; ++i) p[i] = lb_.CanvasToOutput(q.corners[i]);
   if (q.hasUV) {
@@ -533,6 +589,71 @@ SDL_Texture* SdlRenderDevice::Fitted(Tex& info, SDL_Texture* from, int w, int h)
   info.fitted_w = w;
   info.fitted_h = h;
   return copy;
+}
+
+void SdlRenderDevice::SetClip(std::optional<Rect> clip) {
+  if (!recording_) return SetClipNow(clip);
+  DrawCommand c{DrawCommand::Kind::Clip};
+  c.hasClip = clip.has_value();
+  if (clip) c.rect = *clip;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::Clear(Color color) {
+  if (!recording_) return ClearNow(color);
+  DrawCommand c{DrawCommand::Kind::Clear};
+  c.color = color;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::FillRect(Rect r, Color color) {
+  if (!recording_) return FillRectNow(r, color);
+  DrawCommand c{DrawCommand::Kind::Fill};
+  c.rect = r;
+  c.color = color;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::DrawQuad(TextureId t, const Quad& q) {
+  if (!recording_) return DrawQuadNow(t, q);
+  DrawCommand c{DrawCommand::Kind::Quad};
+  c.texture = t;
+  c.quad = q;
+  recorded_.push_back(c);
+}
+
+void SdlRenderDevice::BeginFrame() {
+  recorded_.clear();
+  recording_ = true;
+}
+
+bool SdlRenderDevice::FinishFrame(bool force, bool hold) {
+  recording_ = false;
+  const bool unchanged =
+      last_valid_ && !pixels_changed_ && out_w_ == last_out_w_ && out_h_ == last_out_h_ && recorded_ == last_drawn_;
+  if (!force && ((hold && last_valid_) || unchanged)) {
+    ++frames_skipped_;
+    return false;
+  }
+  // Every frame drawn starts from no clip, as an unrecorded one does.
+  clip_ = std::nullopt;
+  ApplyClip();
+  for (const DrawCommand& c : recorded_) {
+    switch (c.kind) {
+      case DrawCommand::Kind::Clear: ClearNow(c.color); break;
+      case DrawCommand::Kind::Clip: SetClipNow(c.hasClip ? std::optional<Rect>(c.rect) : std::nullopt); break;
+      case DrawCommand::Kind::Quad: DrawQuadNow(c.texture, c.quad); break;
+      case DrawCommand::Kind::Fill: FillRectNow(c.rect, c.color); break;
+    }
+  }
+  // The list is kept for the next comparison; its memory is reused for the next recording.
+  std::swap(recorded_, last_drawn_);
+  last_valid_ = true;
+  pixels_changed_ = false;
+  last_out_w_ = out_w_;
+  last_out_h_ = out_h_;
+  ++frames_drawn_;
+  return true;
 }
 
 std::vector<uint32_t> SdlRenderDevice::ReadPixels() {

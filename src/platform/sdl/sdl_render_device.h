@@ -49,6 +49,11 @@ class SdlRenderDevice : public RenderDevice {
   // Decodes on a worker thread; LoadTexture then only uploads (or finishes the job itself when
   // no worker has got to it yet).
   void Prefetch(const std::string& path) override;
+  // Frees the picture's textures; the id stays and its next draw loads it again (from a
+  // prefetch when there is one).
+  void Unload(const std::string& path) override;
+  // Whether the picture's pixels are held now (loaded and not unloaded).
+  bool Holds(const std::string& path) const;
   TextureId CreateTexture(int w, int h, const uint32_t* rgba) override;
   void UpdateTexture(TextureId t, const uint32_t* rgba) override;
   void DestroyTexture(TextureId t) override;
@@ -64,6 +69,23 @@ class SdlRenderDevice : public RenderDevice {
   std::vector<uint32_t> ReadPixels() override;
 
   int textureCount() const;
+
+  // Frame skipping. Between BeginFrame and FinishFrame the drawing calls (Clear, SetClip,
+  // DrawQuad, FillRect) are kept instead of drawn. FinishFrame then draws them only when they
+  // differ from the last frame drawn, when a texture's pixels changed since, when the output was
+  // resized, or when `force` (a screenshot wants the back buffer, the window lost its picture):
+  // the same calls on the same pictures make the same pixels, so a skipped frame would have
+  // shown exactly what is already on screen. With `hold` a changed frame waits too (its change
+  // is drawn by a later FinishFrame, which compares with the last frame drawn, not the last
+  // recorded). True when it drew (the caller presents).
+  void BeginFrame();
+  bool FinishFrame(bool force = false, bool hold = false);
+  // The next FinishFrame draws whatever it holds (the picture on screen is gone or unknown).
+  void ForgetLastFrame() { last_valid_ = false; }
+  int framesDrawn() const { return frames_drawn_; }
+  int framesSkipped() const { return frames_skipped_; }
+  // Quads and fills that reached the renderer, over the device's life.
+  long long drawCalls() const { return draw_calls_; }
 
  protected:
   // Frees every texture now (a subclass that owns the renderer calls it before destroying it).
@@ -86,7 +108,10 @@ class SdlRenderDevice : public RenderDevice {
     SDL_Texture* fitted = nullptr;
     int fitted_w = 0, fitted_h = 0;
     int asked_w = 0, asked_h = 0, asked = 0;
+    std::string path;       // the resource it was loaded from (empty: made from pixels)
+    bool unloaded = false;  // pixels freed by Unload; the next draw reads them again
   };
+
   // The fitted copy of an opaque picture drawn whole at w x h, made on the second such draw in
   // a row; null when there is none (yet).
   SDL_Texture* Fitted(Tex& info, SDL_Texture* from, int w, int h);
@@ -103,10 +128,29 @@ class SdlRenderDevice : public RenderDevice {
     Decoded result;
   };
   static Decoded Decode(const std::filesystem::path& file);
+  // Makes the textures of a loaded picture from its decoded pixels (consumed); false and a log
+  // naming the path when it can't.
+  bool MakeTextures(Tex& into, Decoded& decoded, const std::string& path);
+  // Reads an unloaded picture again; null when it can't be.
+  SDL_Texture* Reload(TextureId t);
   void WorkerLoop();
   void StopWorkers();
   // The decoded picture of a prefetched path (waiting for its worker), or nothing.
   std::optional<Decoded> TakePrefetched(const std::string& path);
+
+  struct DrawCommand {
+    enum class Kind : uint8_t { Clear, Clip, Quad, Fill } kind = Kind::Clear;
+    TextureId texture = 0;
+    bool hasClip = false;
+    Rect rect{};
+    Color color{};
+    Quad quad{};
+    bool operator==(const DrawCommand&) const = default;
+  };
+  void ClearNow(Color c);
+  void SetClipNow(std::optional<Rect> clip);
+  void DrawQuadNow(TextureId t, const Quad& q);
+  void FillRectNow(Rect r, Color c);
 
   SDL_Texture* Native(TextureId t) const;
   void ApplyClip();
@@ -131,6 +175,13 @@ class SdlRenderDevice : public RenderDevice {
   bool clip_empty_ = false;
   std::string fill_path_;
   Color fill_tint_ = Color::White();
+  bool recording_ = false;
+  std::vector<DrawCommand> recorded_, last_drawn_;
+  bool last_valid_ = false;
+  bool pixels_changed_ = false;  // a texture's pixels changed since the last frame drawn
+  int last_out_w_ = 0, last_out_h_ = 0;
+  int frames_drawn_ = 0, frames_skipped_ = 0;
+  long long draw_calls_ = 0;
 };
 
 // Writes the device's output to a PNG; false and `error` naming the file when it can't.
