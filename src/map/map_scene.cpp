@@ -688,7 +688,10 @@ void MapUI::Start() {
   LevelManager& lm = LevelManager::Get();
   if (lm.restartRequested && !um.newLevelOpened) {
     lm.restartRequested = false;
-    if (lm.selectedLevel >= 1 && lm.selectedLevel <= kMaxLevelID && UI::Instance().GetPanelCount() == 0)
+    // The boss has no pre-play panel: playing it again goes straight back in, as its button does.
+    if (LevelManager::IsBossLevel(lm.selectedLevel))
+      OpenBoss();
+    else if (lm.selectedLevel >= 1 && lm.selectedLevel <= kMaxLevelID && UI::Instance().GetPanelCount() == 0)
       UI::Instance().OpenPanel(UIPanelType::PrePlay);
   }
 }
@@ -799,6 +802,11 @@ bool MapUI::bossShown() const { return UserManager::Instance().highestLevelPasse
 
 void MapUI::OpenBoss() {
   if (!bossShown() || avatarWalking() || UI::Instance().GetPanelCount() > 0) return;
+  // A fight costs a life like any level; without one the lives shop comes first.
+  if (!Lives::CanStartLevel()) {
+    OpenLivesShop();
+    return;
+  }
   LevelManager::Get().selectedLevel = SceneManager::kBossLevelBase;
   SetGameSceneLevel(SceneManager::kBossLevelBase);
   SceneManager::Instance().ChangeScene(SceneKind::GameScene);

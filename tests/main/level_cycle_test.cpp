@@ -97,6 +97,30 @@ TEST_F(LevelCycle, PlayAgainAndRestartOfferTheSameLevelOnItsMap) {
   }
 }
 
+// The boss has no pre-play panel: playing it again after a loss goes straight back into the
+// fight (before, it left the player on the map).
+TEST_F(LevelCycle, PlayAgainOnALostBossGoesBackIntoTheFight) {
+  SetKeyInt("DB_iNowPassLevelID", 40);
+  UserManager::Instance().LoadProgress();
+  LevelManager::Get().selectedLevel = SceneManager::kBossLevelBase;
+  SetGameSceneLevel(SceneManager::kBossLevelBase);
+  engine.LoadSceneNow(kGameScene);
+  for (int i = 0; i < 900 && !(GameContext::Now() && GameContext::Now()->gameStarted); ++i) Frames(1);
+  ASSERT_TRUE(GameContext::Now() && GameContext::Now()->gameStarted);
+  BasePanel* panel = UI::Instance().OpenPanel(UIPanelType::Lose);
+  ASSERT_NE(panel, nullptr);
+  Frames(90);
+  dynamic_cast<LosePanel&>(*panel).OnRestartBtn();
+  bool passedTheMap = false;
+  for (int i = 0; i < 1200 && !(passedTheMap && GameContext::Now() && GameContext::Now()->gameStarted); ++i) {
+    passedTheMap = passedTheMap || MapReady();
+    Frames(1);
+  }
+  EXPECT_TRUE(passedTheMap);
+  ASSERT_TRUE(GameContext::Now() && GameContext::Now()->gameStarted) << "scene " << engine.activeScene().name();
+  EXPECT_TRUE(LevelManager::IsBossLevel(LevelManager::Get().selectedLevel));
+}
+
 }  // namespace
 
 // On the way to level 5 the star rewards come up once; closing them opens level 5's pre-play
