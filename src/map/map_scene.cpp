@@ -43,6 +43,7 @@
 #include "platform/ui/ui.h"
 #include "rewards/reward_panels.h"
 #include "rewards/sign_in.h"
+#include "sales/sale_panels.h"
 
 namespace hexpop {
 
@@ -1072,6 +1073,7 @@ void RegisterMapScene(eng::Engine& engine) {
   RegisterSettingsPanels();
   RegisterShopPanels();
   RegisterRewardPanels();
+  RegisterSalePanels();
   RegisterBoosterShopPanels();
   RegisterLivesShop();
 }
