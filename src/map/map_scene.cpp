@@ -967,6 +967,7 @@ void BuildMapScene(eng::Scene&) {
   eng::Label* name = AddText(banner->gameObject(), "Text", "", {320, 50}, 34, {0, 8});
   name->SetOutline(Color::Hex(0x6A1030), 3);
   ui->mapName = eng::Ref<eng::Label>(name);
+  AddDayGiftCountdown(canvas, [map] { return MapInputBlocked(map) || UI::Instance().GetPanelCount() > 0; });
 
   // Bottom row: previous map, star rewards, overview, next map; the boss entry above it.
   eng::Image* low = AddImage(canvas, "BottomShade", "", {720, 150});

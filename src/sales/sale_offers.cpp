@@ -6,7 +6,10 @@
 #include "data/game_clock.h"
 #include "data/lives.h"
 #include "data/store.h"
+#include "data/user_manager.h"
+#include "economy/booster_inventory.h"
 #include "economy/purchase_grant.h"
+#include "economy/shop_services.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -91,6 +94,33 @@ RewardList ClaimLoginGift(bool show) {
     granted = kLoginGift;
   });
   return granted;
+}
+
+// ---------------------------------------------------------------- pre-play gift pack
+
+int DrawGiftPackKind(int a, int b, eng::Random& random) {
+  const int r = random.Range(1, 101);
+  if (r < a) return 4;
+  if (r < b) return random.Range(5, 8);
+  const int t = random.Range(1, 100);
+  return t < 33 ? 2 : t > 65 ? 8 : 3;
+}
+
+std::string PrePlaySaleKey(int level, eng::Random& random) {
+  constexpr int kFirstSaleLevel = 31;
+  if (!PaidProductsAvailable() || level < kFirstSaleLevel || level <= UserManager::Instance().highestLevelPassed)
+    return {};
+  int kind = 0;
+  if (Lives::Count() <= 10 && Lives::UnlimitedSecondsLeft() <= 0) {
+    kind = DrawGiftPackKind(50, 85, random);
+  } else if (Wallet::Diamonds() <= 50) {
+    kind = DrawGiftPackKind(15, 85, random);
+  } else if (BoosterInventory::OwnedTotal() <= 9) {
+    kind = DrawGiftPackKind(15, 45, random);
+  } else {
+    return {};
+  }
+  return "Bubble_LB" + std::to_string(kind);
 }
 
 // ---------------------------------------------------------------- daily sale pack

@@ -25,6 +25,15 @@ bool LoginGiftTaken();
 // Grants the three goods of the login gift once; empty when it was taken already.
 RewardList ClaimLoginGift(bool show = true);
 
+// ---- the gift pack offered before a level ----
+// The kind of gift pack ("Bubble_LB" + kind) to offer: r in 1..100; below `a` kind 4, below `b`
+// one of 5..7, else 2, 3 or 8.
+int DrawGiftPackKind(int a, int b, eng::Random& random);
+// The gift pack the pre-play panel offers instead of starting `level`, or empty: only for a level
+// of 31 or more beyond the passed ones, when lives run low (10 or fewer, none unlimited), else
+// diamonds (50 or fewer), else boosters (9 or fewer), and only where packs can be bought.
+std::string PrePlaySaleKey(int level, eng::Random& random);
+
 // ---- the daily sale pack ----
 inline constexpr int kSaleTiers = 6;
 inline constexpr int kSaleItemCodes = 9;

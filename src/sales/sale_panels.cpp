@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/button_press.h"
 #include "app/scene_flow.h"
 #include "app/ui_build.h"
 #include "board/level_manager.h"
@@ -17,6 +18,7 @@
 #include "locale_audio/texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui/events.h"
 #include "platform/ui/ui.h"
 #include "rewards/reward_panels.h"
 
@@ -154,6 +156,53 @@ void CloseAfter(BasePanel* panel, float seconds) {
 }  // namespace
 
 void SetSaleLevelStart(std::function<void()> start) { LevelStart() = std::move(start); }
+
+// ---------------------------------------------------------------- countdown on the map
+
+void DayGiftCountdown::Update() {
+  timer_ += eng::Engine::Exists() ? eng::Engine::Get().time().deltaTime : 0;
+  if (timer_ < 1) return;
+  timer_ = 0;
+  Refresh();
+}
+
+void DayGiftCountdown::Refresh() {
+  if (DayGiftTaken()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (!label) return;
+  const int64_t left = DayGiftSecondsLeft();
+  if (left < 0) {
+    SetLanguageFont(*label, "Reward24UIBtn");
+  } else {
+    // Hours and minutes, rounded up: the bar changes once a minute, and "00:00" never shows
+    // while the gift still waits.
+    const int64_t minutes = (left + 59) / 60;
+    auto two = [](int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    label->text = two(minutes / 60) + ":" + two(minutes % 60);
+  }
+}
+
+GameObject* AddDayGiftCountdown(GameObject* canvas, std::function<bool()> blocked) {
+  eng::Image* plate = AddImage(canvas, "Time24Countdown", "Img/ui/panel_dark", {150, 48});
+  plate->type = eng::Image::Type::Sliced;
+  plate->border = {20, 20, 20, 20};
+  auto* rt = plate->gameObject()->GetComponent<eng::RectTransform>();
+  rt->SetAnchor({0, 1});
+  rt->SetAnchoredPosition({82, -150});
+  eng::Label* text = WhiteText(plate->gameObject(), "Text", "", {130, 36}, 26, {0, 0});
+  auto* countdown = plate->gameObject()->AddComponent<DayGiftCountdown>();
+  countdown->label = eng::Ref<eng::Label>(text);
+  ButtonPress::MakePulsingButton(plate->gameObject());
+  eng::EventTriggerListener::Get(plate->gameObject())->onClick = [blocked = std::move(blocked)](GameObject* b) {
+    if ((blocked && blocked()) || !ButtonPress::TryPress(b)) return;
+    analytics::Event("clickbtn:Reward24UI");
+    UI::Instance().OpenPanel(UIPanelType::Gift24Hours);
+  };
+  countdown->Refresh();
+  return plate->gameObject();
+}
 
 // ---------------------------------------------------------------- gift pack
 

@@ -22,6 +22,21 @@ void RegisterSalePanels();
 // starting the level; the map sets it, as the level start is the map's.
 void SetSaleLevelStart(std::function<void()> start);
 
+// The 24-hour gift's countdown under the map's top bar: the time left (hh:mm), then "claim" once it can
+// be taken; a tap opens the gift unless `blocked` says the map takes no input now. It goes once
+// the gift is taken.
+class DayGiftCountdown : public eng::Component {
+ public:
+  void Update() override;
+  void Refresh();
+
+  eng::Ref<eng::Label> label;
+
+ private:
+  float timer_ = 1;
+};
+eng::GameObject* AddDayGiftCountdown(eng::GameObject* canvas, std::function<bool()> blocked);
+
 class GiftPackPanel : public BasePanel {
  public:
   static constexpr const char* kTemplatePath = "UIPrefab/SaleAdUIPanel";

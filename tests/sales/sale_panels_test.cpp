@@ -3,9 +3,11 @@
 
 #include <set>
 
+#include "board/level_manager.h"
 #include "data/lives.h"
 #include "economy/booster_inventory.h"
 #include "economy/purchase_grant.h"
+#include "map/play_panel.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
 #include "rewards/rewards_fixture.h"
@@ -217,6 +219,87 @@ TEST_F(SalesTest, ADamagedStartStampStartsTheWaitNow) {
   SetKeyInt("DB_24hRewardTime", static_cast<int32_t>(kNoon + 10 * kDay));
   EXPECT_EQ(ErrorsDuring([] { EXPECT_EQ(DayGiftSecondsLeft(), kDay); }), 1);
   EXPECT_FALSE(DayGiftClaimable());
+}
+
+TEST_F(SalesTest, TheMapCountsTheDayGiftDownAndATapOpensIt) {
+  SetKeyInt("DB_24hRewardTime", static_cast<int32_t>(kNoon - 3600));
+  OpenMap(10);
+  Frames(70);
+  eng::GameObject* plate = UI::Instance().canvasObject()->FindDeep("Time24Countdown");
+  ASSERT_NE(plate, nullptr);
+  auto text = [&] { return plate->FindChild("Text")->GetComponent<eng::Label>()->text; };
+  EXPECT_EQ(text(), "23:00");
+  clock.AdvanceSeconds(61);
+  Frames(70);
+  EXPECT_EQ(text(), "22:59");
+  clock.AdvanceSeconds(60);
+  Frames(70);
+  EXPECT_EQ(text(), "22:58");
+
+  const eng::Vec2 at = plate->GetComponent<eng::RectTransform>()->LocalToCanvasPoint({0, 0});
+  engine->input().QueuePointerDown(at);
+  Frame();
+  engine->input().QueuePointerUp(at);
+  Frames(40);
+  EXPECT_EQ(TopPanel(), UIPanelType::Gift24Hours);
+  CloseAll();
+
+  clock.AdvanceSeconds(kDay);
+  Frames(70);
+  EXPECT_EQ(text(), "Claim");
+  ASSERT_FALSE(ClaimDayGift().empty());
+  Frames(70);
+  EXPECT_FALSE(plate->activeSelf()) << "gone once the gift is taken";
+}
+
+TEST_F(SalesTest, ThePrePlayPanelOffersAGiftPackWhenSuppliesRunLow) {
+  SetPassed(30);
+  struct Case {
+    const char* what;
+    int level, lives, diamonds, boosters;
+    bool store, offered;
+  };
+  for (const Case& c : {
+           Case{"lives low", 31, 5, 500, 50, true, true},
+           Case{"diamonds low", 31, 50, 20, 50, true, true},
+           Case{"boosters low", 40, 50, 500, 3, true, true},
+           Case{"well supplied", 31, 50, 500, 50, true, false},
+           Case{"before level 31", 30, 5, 0, 0, true, false},
+           Case{"a passed level", 12, 5, 0, 0, true, false},
+           Case{"no store", 31, 5, 0, 0, false, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    SetKeyInt("DB_LoveCount", c.lives);
+    SetKeyInt("DB_GOLD", c.diamonds);
+    for (int k = 1; k < 7; ++k) SetKeyInt("DB_Skill_Count_" + std::to_string(k), k == 4 ? c.boosters : 0);
+    SetPaidProductsAvailableForTests(c.store);
+    for (int draw = 0; draw < 20; ++draw) {
+      const std::string key = PrePlaySaleKey(c.level, eng::Engine::Get().random());
+      EXPECT_EQ(!key.empty(), c.offered);
+      if (key.empty()) continue;
+      const int kind = std::stoi(key.substr(9));
+      EXPECT_EQ(key.substr(0, 9), "Bubble_LB");
+      EXPECT_TRUE(kind >= 2 && kind <= 8) << key;
+    }
+  }
+}
+
+TEST_F(SalesTest, ClosingTheOfferedPackStartsTheLevel) {
+  SetPaidProductsAvailableForTests(true);
+  SetKeyInt("DB_LoveCount", 5);
+  OpenMap(30);
+  LevelManager::Get().selectedLevel = 31;
+  UI::Instance().OpenPanel(UIPanelType::PrePlay);
+  Frames(20);
+  auto* play = Live<PlayPanel>(UIPanelType::PrePlay);
+  ASSERT_NE(play, nullptr);
+  play->OnStartBtn();
+  Frames(20);
+  ASSERT_EQ(TopPanel(), UIPanelType::SaleAdUI);
+  EXPECT_EQ(DataManager::Instance().saleAdKey.rfind("Bubble_LB", 0), 0u);
+  UI::Instance().ClosePanel();
+  Frames(200);
+  EXPECT_EQ(SceneManager::Instance().targetScene, SceneKind::GameScene) << "the level starts, no second offer";
 }
 
 TEST_F(SalesTest, ClosingASaleResumesWhatItInterrupted) {
