@@ -96,6 +96,13 @@ class DataManager : public eng::Singleton<DataManager> {
   int noticePanelType = 0;
   bool chinaIos = true;
   bool googlePlayTables = true;
+  // The product the gift-pack and special-pack panels sell; the opener sets it first.
+  std::string saleAdKey;
+  // What a sale panel interrupted, resumed when it closes: the pre-play panel's level start, or a
+  // result dialog's return to the map.
+  bool playGameOpenSale = false;
+  bool saleChangeMapWin = false;
+  bool saleChangeMapLose = false;
 
   void InitMapLayout();
 

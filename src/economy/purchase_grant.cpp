@@ -147,19 +147,11 @@ std::vector<PurchaseGood> SalePackGoods(const ProductRow& r) {
     const int code = GetKeyInt(codeKey, 0);
     const int c = GetKeyInt("DB_SaleAd3_Count" + std::to_string(n), 0);
     if (code == 0 || c <= 0) continue;
-    switch (code) {
-      case 1: goods.push_back({1, 5 * c}); break;
-      case 2: goods.push_back({1, 15 * c}); break;
-      case 3: goods.push_back({1, 30 * c}); break;
-      case 4: goods.push_back({6, c}); break;
-      case 5: goods.push_back({5, c}); break;
-      case 6: goods.push_back({7, c}); break;
-      case 7: goods.push_back({8, c}); break;
-      case 8: goods.push_back({9, c}); break;
-      case 9: goods.push_back({17, c}); break;
-      default:
-        eng::Log::Error("purchase: \"" + codeKey + "\" holds " + std::to_string(code) +
-                        ", no sale-pack good; that item is not granted");
+    if (const std::optional<PurchaseGood> good = SalePackGood(code, c)) {
+      goods.push_back(*good);
+    } else {
+      eng::Log::Error("purchase: \"" + codeKey + "\" holds " + std::to_string(code) +
+                      ", no sale-pack good; that item is not granted");
     }
   }
   return goods;
@@ -306,6 +298,21 @@ bool GrantPurchase(const std::string& product) {
 }
 
 const PurchaseGoods& LastPurchaseGoods() { return Last(); }
+
+std::optional<PurchaseGood> SalePackGood(int code, int count) {
+  switch (code) {
+    case 1: return PurchaseGood{1, 5 * count};
+    case 2: return PurchaseGood{1, 15 * count};
+    case 3: return PurchaseGood{1, 30 * count};
+    case 4: return PurchaseGood{6, count};
+    case 5: return PurchaseGood{5, count};
+    case 6: return PurchaseGood{7, count};
+    case 7: return PurchaseGood{8, count};
+    case 8: return PurchaseGood{9, count};
+    case 9: return PurchaseGood{17, count};
+    default: return std::nullopt;
+  }
+}
 
 std::vector<PurchaseGood> PackGoodsOfRow(const std::string& product) {
   const std::optional<ProductRow> row = ReadRow(product);

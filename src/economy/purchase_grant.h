@@ -7,6 +7,7 @@
 // A product's "ChinaPay" row is read whole before anything is written: a row that is missing or
 // has a broken column grants nothing (logged with the product and the column) and the order
 // stays open, so a corrected table can still grant it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ void ShowPurchaseGoods(const std::string& product);
 
 // What the last GrantPurchase of this run gave (empty before the first).
 const PurchaseGoods& LastPurchaseGoods();
+
+// The good of daily-sale-pack item `code` (1..9) drawn `count` times; nothing for another code.
+std::optional<PurchaseGood> SalePackGood(int code, int count);
 
 // The row goods of a gift pack ("iType" 2 and 3), in the order they are granted.
 std::vector<PurchaseGood> PackGoodsOfRow(const std::string& product);

@@ -43,6 +43,7 @@
 #include "platform/ui/ui.h"
 #include "rewards/reward_panels.h"
 #include "rewards/sign_in.h"
+#include "sales/sale_panels.h"
 
 namespace hexpop {
 
@@ -974,6 +975,7 @@ void BuildMapScene(eng::Scene&) {
   eng::Label* name = AddText(banner->gameObject(), "Text", "", {320, 50}, 34, {0, 8});
   name->SetOutline(Color::Hex(0x6A1030), 3);
   ui->mapName = eng::Ref<eng::Label>(name);
+  AddDayGiftCountdown(canvas, [map] { return MapInputBlocked(map) || UI::Instance().GetPanelCount() > 0; });
 
   // Bottom row: previous map, star rewards, overview, next map; the boss entry above it.
   eng::Image* low = AddImage(canvas, "BottomShade", "", {720, 150});
@@ -1080,6 +1082,7 @@ void RegisterMapScene(eng::Engine& engine) {
   RegisterSettingsPanels();
   RegisterShopPanels();
   RegisterRewardPanels();
+  RegisterSalePanels();
   RegisterBoosterShopPanels();
   RegisterLivesShop();
 }

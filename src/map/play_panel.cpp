@@ -25,8 +25,11 @@
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui/ui.h"
+#include "sales/sale_offers.h"
+#include "sales/sale_panels.h"
 
 namespace hexpop {
 
@@ -156,6 +159,8 @@ std::string LevelGoalText(int level) {
 
 void PlayPanel::InitUI() {
   for (int i = 0; i < 4; ++i) SetKeyInt("DB_Skill_Select_" + std::to_string(i), 0);
+  DataManager::Instance().playGameOpenSale = false;
+  saleOffered = false;
   LevelManager& lm = LevelManager::Get();
   const int p = UserManager::Instance().highestLevelPassed;
   int n = lm.selectedLevel;
@@ -213,6 +218,20 @@ void PlayPanel::StartLevel(bool b) {
     return;
   }
   if (heartFlying) return;
+  // A gift pack may be offered first; closing it starts the level without a second offer.
+  if (!saleOffered) {
+    const std::string sale = PrePlaySaleKey(LevelManager::Get().selectedLevel, eng::Engine::Get().random());
+    if (!sale.empty()) {
+      saleOffered = true;
+      DataManager::Instance().saleAdKey = sale;
+      DataManager::Instance().playGameOpenSale = true;
+      SetSaleLevelStart([self = eng::Ref<PlayPanel>(this), b] {
+        if (self) self->StartLevel(b);
+      });
+      UI::Instance().OpenPanel(UIPanelType::SaleAdUI);
+      return;
+    }
+  }
   heartFlying = true;
   if (b || !flyingHeart || !buttonHeart) {
     heartFlying = false;
@@ -272,6 +291,7 @@ void PlayPanel::OnExit() {
 
 void PlayPanel::OnCloseButton() {
   analytics::Event("clickbtn:playclose");
+  DataManager::Instance().playGameOpenSale = false;
   enterLevelOnExit = false;
   BasePanel::OnCloseButton();
 }

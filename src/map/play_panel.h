@@ -55,6 +55,8 @@ class PlayPanel : public BasePanel {
   void OnStartBtn() { StartLevel(false); }
   // b: start without the heart flight.
   void StartLevel(bool b);
+  // The gift pack was offered on this opening (once, then the start goes on).
+  bool saleOffered = false;
   int level() const { return level_; }
 
   eng::Ref<eng::GameObject> flyingHeart, buttonHeart, guideHand;
