@@ -96,6 +96,10 @@ class DataManager : public eng::Singleton<DataManager> {
   int noticePanelType = 0;
   bool chinaIos = true;
   bool googlePlayTables = true;
+  // The product the sale panels sell, set by the button that opens them.
+  std::string saleAdKey;
+  // Which map offer opened the sale: the gift-pack offer 1 or 2.
+  bool boughtFromOffer1 = false, boughtFromOffer2 = false;
 
   void InitMapLayout();
 
