@@ -527,18 +527,22 @@ void BoosterBagPanel::InitUI() {
     const int k = kinds[i];
     const std::string row = std::to_string(k + 3);
     const Vec2 at{-200.0f + 200.0f * static_cast<float>(i % 3), 220.0f - 220.0f * static_cast<float>(i / 3)};
-    eng::Image* tile = Sliced(l, "Skill" + std::to_string(k), "Img/ui/panel_inner", {180, 200}, at, 30);
+    eng::Image* tile = Sliced(l, "Skill" + std::to_string(k), "Img/ui/panel_inner", {180, 210}, at, 30);
     Picture(tile->gameObject(), "Icon", "Img/icon/booster_" + std::to_string(k), {90, 90}, {0, 30});
     const std::string* name = remarks.TryGet(row, chinese ? "name" : "nameen");
     if (!name)
       eng::Log::Error("BuyDaojuRemark row \"" + row + "\": column \"" + (chinese ? "name" : "nameen") +
                       "\" is missing");
     Text(tile->gameObject(), "Name", name ? *name : "", {170, 30}, 22, {0, -30});
-    const int timed = BoosterInventory::TimedCount(k);
     const int count = BoosterInventory::Count(k);
-    Text(tile->gameObject(), "Count",
-         timed > 0 ? "\xE2\x88\x9E" + (count > 0 ? " + " + std::to_string(count) : "") : CountText(count), {170, 30},
-         24, {0, -66});
+    Text(tile->gameObject(), "Count", CountText(count), {170, 30}, 24, {0, -66});
+    // A timed grant shows how long it still runs.
+    const int64_t left = BoosterInventory::TimedSecondsLeft(k);
+    eng::Label* time = Text(tile->gameObject(), "Time", "", {170, 28}, 22, {0, -92}, Color::Hex(0x1A7A30));
+    if (left > 0)
+      time->text = "\xE2\x88\x9E " + TwoDigits(static_cast<int>(left / 3600)) + ":" +
+                   MinutesSeconds(static_cast<int>(left % 3600));
+    if (count <= 0) tile->gameObject()->FindChild("Count")->SetActive(false);
     eng::Image* tip = Sliced(tile->gameObject(), "Remark", "Img/ui/panel_tip", {240, 110}, {0, 140}, 30);
     const std::string* remark = remarks.TryGet(row, chinese ? "remark" : "remarken");
     eng::Label* t = Text(tip->gameObject(), "Text", remark ? *remark : "", {220, 90}, 22, {0, 0});

@@ -242,6 +242,10 @@ TEST_F(SideButtonsTest, TheBagShowsOnlyOwnedBoosters) {
   EXPECT_EQ(bag->list->GetChild(0)->name, "Skill2");
   EXPECT_EQ(bag->list->GetChild(1)->name, "Skill5");
   EXPECT_FALSE(bag->emptyNote->activeSelf());
+  // The two-hour grant shows its time left and no count; the counted kind no time.
+  EXPECT_EQ(bag->list->GetChild(0)->FindChild("Time")->GetComponent<eng::Label>()->text, "\xE2\x88\x9E 02:00:00");
+  EXPECT_FALSE(bag->list->GetChild(0)->FindChild("Count")->activeSelf());
+  EXPECT_EQ(bag->list->GetChild(1)->FindChild("Time")->GetComponent<eng::Label>()->text, "");
   bag->ShowSkill(5);
   EXPECT_FALSE(bag->list->GetChild(0)->FindChild("Remark")->activeSelf());
   EXPECT_TRUE(bag->list->GetChild(1)->FindChild("Remark")->activeSelf());
