@@ -103,6 +103,8 @@ class DataManager : public eng::Singleton<DataManager> {
   bool playGameOpenSale = false;
   bool saleChangeMapWin = false;
   bool saleChangeMapLose = false;
+  // Which map offer opened the sale: the gift-pack offer 1 or 2.
+  bool boughtFromOffer1 = false, boughtFromOffer2 = false;
 
   void InitMapLayout();
 

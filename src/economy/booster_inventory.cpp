@@ -89,6 +89,15 @@ int BoosterInventory::TimedCount(int kind) {
       std::count_if(grants.begin(), grants.end(), [now](const TimedGrant& g) { return Usable(g, now); }));
 }
 
+int64_t BoosterInventory::TimedSecondsLeft(int kind) {
+  if (kind < 0 || kind >= kBoosterKinds) return 0;
+  const int64_t now = eng::UtcSeconds();
+  int64_t left = 0;
+  for (const TimedGrant& g : LoadGrants(kind, now))
+    if (Usable(g, now)) left = std::max(left, g.expiry - now);
+  return left;
+}
+
 bool BoosterInventory::Add(int kind, int count) {
   if (!ValidKind(kind, "a grant")) return false;
   if (count <= 0) {

@@ -41,6 +41,8 @@ class BoosterInventory {
   static int Count(int kind);
   // Timed grants of a kind that have more than a minute left.
   static int TimedCount(int kind);
+  // Seconds until the last of those grants ends (0 without one).
+  static int64_t TimedSecondsLeft(int kind);
   // Adds boosters: 100 is a 24-hour grant, 200 a 2-hour grant, any other count adds to the
   // count. Count <= 0 or a kind outside 0..6 does nothing (logged). True when something was added.
   static bool Add(int kind, int count);

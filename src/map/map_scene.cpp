@@ -36,6 +36,7 @@
 #include "map/map_panels.h"
 #include "map/play_panel.h"
 #include "map/settings_panels.h"
+#include "map/side_buttons.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -1064,6 +1065,8 @@ void BuildMapScene(eng::Scene&) {
   // The bottom-left corner opens the settings.
   AddSettingsCornerButton(bottom, {-290, 120});
 
+  AddSideButtons(canvas, map.get());
+
   // The mask and the panels draw above the map.
   canvas->FindChild("Mask")->SetAsLastSibling();
 }
@@ -1080,6 +1083,7 @@ void RegisterMapScene(eng::Engine& engine) {
   RegisterPlayPanel();
   RegisterMapPanels();
   RegisterSettingsPanels();
+  RegisterSidePanels();
   RegisterShopPanels();
   RegisterRewardPanels();
   RegisterSalePanels();

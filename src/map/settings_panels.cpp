@@ -81,7 +81,7 @@ void BuildSettings(GameObject* root, SettingsPanel* panel) {
   eng::Label* uid = Text(bg, "UserIDText", "", {480, 36}, 24, {0, -345}, kBrown);
   panel->userId = eng::Ref<eng::Label>(uid);
 
-  // Until the map has its side buttons, the daily rewards are reached from here.
+  // The daily rewards are reached from here as well as from the map's side buttons.
   GameObject* daily = eng::CreateUiObject("S_Daily", bg, {420, 96});
   daily->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -400});
   auto addDaily = [&](const char* name, const char* sprite, float x, UIPanelType (*type)()) {
