@@ -189,8 +189,9 @@ GameObject* AddDayGiftCountdown(GameObject* canvas, std::function<bool()> blocke
   plate->type = eng::Image::Type::Sliced;
   plate->border = {20, 20, 20, 20};
   auto* rt = plate->gameObject()->GetComponent<eng::RectTransform>();
-  rt->SetAnchor({0, 1});
-  rt->SetAnchoredPosition({82, -150});
+  // Under the top bar's right end: the left end holds the side buttons' drawer.
+  rt->SetAnchor({1, 1});
+  rt->SetAnchoredPosition({-82, -150});
   eng::Label* text = WhiteText(plate->gameObject(), "Text", "", {130, 36}, 26, {0, 0});
   auto* countdown = plate->gameObject()->AddComponent<DayGiftCountdown>();
   countdown->label = eng::Ref<eng::Label>(text);
