@@ -176,6 +176,16 @@ void SideButtons::Update() {
     pressedOutside_ = false;
     SetDrawer(false);
   }
+  idle_ = in.GetPointerDown() ? 0 : idle_ + eng::Time::unscaledDeltaTime();
+  const bool prompt = idle_ >= kAdvertPromptSeconds && !drawerOpen() && UI::Instance().GetPanelCount() == 0 &&
+                      FreeVideoSecondsLeft() == 0;
+  if (prompt != prompting_ && toggle) {
+    prompting_ = prompt;
+    eng::Tween::KillTweensOf(toggle.get());
+    toggle->SetLocalScale(1.0f);
+    if (prompt)
+      eng::Tween::Scale(toggle.get(), 1.15f, 0.4f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+  }
   timer_ += eng::Time::unscaledDeltaTime();
   if (timer_ < 1) return;
   timer_ = 0;

@@ -103,6 +103,10 @@ class SideButtons : public eng::Component {
   void ToggleDrawer();
   void SetDrawer(bool open);
   bool drawerOpen() const;
+  // Thirty seconds without a tap while the free video is on offer: the drawer's button pulses
+  // to point the player at it, until the next tap.
+  static constexpr float kAdvertPromptSeconds = 30;
+  bool advertPrompting() const { return prompting_; }
 
   std::vector<Entry> entries;
   eng::Ref<eng::GameObject> column, toggle, toggleDot, onlineGlow;
@@ -111,6 +115,8 @@ class SideButtons : public eng::Component {
  private:
   float timer_ = 0;
   bool pressedOutside_ = false;
+  float idle_ = 0;
+  bool prompting_ = false;
 };
 
 // Builds the column on the map's canvas.

@@ -207,8 +207,17 @@ GameObject* AddDayGiftCountdown(GameObject* canvas, std::function<bool()> blocke
 
 // ---------------------------------------------------------------- gift pack
 
+// A sale panel opened with no product to sell closes at once rather than sell nothing.
+bool ClosedForNoKey(const std::string& key, const char* panel) {
+  if (!key.empty()) return false;
+  eng::Log::Error(std::string("sale panel \"") + panel + "\" opened with no product key (sale_adKey); it closes");
+  UI::Instance().ClosePanel(PanelExit::AtOnce);
+  return true;
+}
+
 void GiftPackPanel::InitUI() {
   key = DataManager::Instance().saleAdKey;
+  if (ClosedForNoKey(key, "SaleAdUI")) return;
   analytics::Event("ShowSale" + key);
   analytics::Event("showlb" + key);
   analytics::Event("Newshowlb:" + key + ":" + SelectedLevel());
@@ -252,6 +261,7 @@ void GiftPackPanel::OnExit() {
 
 void SpecialPackPanel::InitUI() {
   key = DataManager::Instance().saleAdKey;
+  if (ClosedForNoKey(key, "SaleAd2UI")) return;
   analytics::Event("showlb" + key);
   analytics::Event("Newshowlb:" + key + ":" + SelectedLevel());
   if (nameLabel) nameLabel->text = key;

@@ -143,6 +143,21 @@ TEST_F(SideButtonsTest, TheDrawerOpensOnItsButtonAndFoldsAtATapElsewhere) {
   Map()->avatarWalking = false;
 }
 
+TEST_F(SideButtonsTest, ThirtyIdleSecondsPointAtTheFreeVideo) {
+  Open();
+  auto* side = eng::GameObject::Find("SideButtonsDrawer")->GetComponent<SideButtons>();
+  Frames(60 * 29);
+  EXPECT_FALSE(side->advertPrompting());
+  Frames(61);
+  EXPECT_TRUE(side->advertPrompting());
+  TapObject(UI::Instance().canvasObject()->FindDeep("MapName"));
+  EXPECT_FALSE(side->advertPrompting());
+  // While the next video waits, there is nothing to point at.
+  SetKeyInt("DB_VideoNextTime", static_cast<int32_t>(kNoon + 3600));
+  Frames(60 * 31);
+  EXPECT_FALSE(side->advertPrompting());
+}
+
 TEST_F(SideButtonsTest, TheGiftPackButtonSetsTheSaleKey) {
   SetPaidProductsAvailableForTests(true);
   for (auto [code, key] : {std::pair{0, "Bubble_LB3"}, {9, "First_Pay"}, {20, "First_Pay"}}) {

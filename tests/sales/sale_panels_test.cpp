@@ -84,6 +84,16 @@ TEST_F(SalesTest, PaidPacksHideTheirBuyButtonWithoutAStore) {
   EXPECT_GT(pack->goods->childCount(), 0);
 }
 
+TEST_F(SalesTest, APackPanelWithNoProductClosesAndSaysWhy) {
+  OpenMap(10);
+  for (UIPanelType type : {UIPanelType::SaleAdUI, UIPanelType::SaleAd2UI}) {
+    SCOPED_TRACE(PanelTypeName(type));
+    EXPECT_EQ(ErrorsDuring([&] { Open<BasePanel>(type, ""); }), 1);
+    Frames(10);
+    EXPECT_EQ(UI::Instance().GetPanelCount(), 0);
+  }
+}
+
 TEST_F(SalesTest, TheDailyPackDrawsItsTierAndItemsOnceADay) {
   OpenMap(10);
   struct Case {
