@@ -207,6 +207,15 @@ GameObject* AddDayGiftCountdown(GameObject* canvas, std::function<bool()> blocke
 
 // ---------------------------------------------------------------- gift pack
 
+// Purchases of the product today: a purchase answered while its panel is up closes the panel, so
+// it never offers again what the purchase changed (a one-time pack, the day's tier).
+int BoughtToday(const std::string& product) { return GetKeyInt("PAY" + product + GameClock::Today(), 0); }
+
+void CloseWhenBought(BasePanel* panel, const std::string& product, int atOpen) {
+  if (!product.empty() && BoughtToday(product) != atOpen && UI::Instance().TopPanel() == panel)
+    UI::Instance().ClosePanel();
+}
+
 // A sale panel opened with no product to sell closes at once rather than sell nothing.
 bool ClosedForNoKey(const std::string& key, const char* panel) {
   if (!key.empty()) return false;
@@ -218,6 +227,7 @@ bool ClosedForNoKey(const std::string& key, const char* panel) {
 void GiftPackPanel::InitUI() {
   key = DataManager::Instance().saleAdKey;
   if (ClosedForNoKey(key, "SaleAdUI")) return;
+  boughtAtOpen = BoughtToday(key);
   analytics::Event("ShowSale" + key);
   analytics::Event("showlb" + key);
   analytics::Event("Newshowlb:" + key + ":" + SelectedLevel());
@@ -246,6 +256,10 @@ void GiftPackPanel::OnPayBtn() {
   }
 }
 
+void GiftPackPanel::OnUpdate() {
+  if (key != kLoginGiftKey) CloseWhenBought(this, key, boughtAtOpen);
+}
+
 void GiftPackPanel::OnExit() {
   DataManager& dm = DataManager::Instance();
   if (dm.playGameOpenSale) {
@@ -262,6 +276,7 @@ void GiftPackPanel::OnExit() {
 void SpecialPackPanel::InitUI() {
   key = DataManager::Instance().saleAdKey;
   if (ClosedForNoKey(key, "SaleAd2UI")) return;
+  boughtAtOpen = BoughtToday(key);
   analytics::Event("showlb" + key);
   analytics::Event("Newshowlb:" + key + ":" + SelectedLevel());
   if (nameLabel) nameLabel->text = key;
@@ -276,6 +291,8 @@ void SpecialPackPanel::InitUI() {
   }
   ShowBuyButton(buyButton.get());
 }
+
+void SpecialPackPanel::OnUpdate() { CloseWhenBought(this, key, boughtAtOpen); }
 
 void SpecialPackPanel::OnPayBtn() {
   if (!key.empty()) StartPurchase(key);
@@ -311,6 +328,10 @@ void DailySalePanel::InitUI() {
 }
 
 void DailySalePanel::OnUpdate() {
+  if (GetKeyInt("DB_iNowDaySaleAd3" + GameClock::Today(), 0) == kSaleTierBought && UI::Instance().TopPanel() == this) {
+    UI::Instance().ClosePanel();
+    return;
+  }
   clockTimer_ += eng::Engine::Exists() ? eng::Engine::Get().time().deltaTime : 0;
   if (clockTimer_ < 1 || !timeLabel) return;
   clockTimer_ = 0;

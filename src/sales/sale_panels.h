@@ -43,8 +43,11 @@ class GiftPackPanel : public BasePanel {
   void InitUI() override;
   void OnPayBtn();
   void OnExit() override;
+  // Closes once the pack was bought.
+  void OnUpdate() override;
 
   std::string key;
+  int boughtAtOpen = 0;
   eng::Ref<eng::GameObject> picture, buyButton;
 };
 
@@ -53,8 +56,11 @@ class SpecialPackPanel : public BasePanel {
   static constexpr const char* kTemplatePath = "UIPrefab/SaleAd2UIPanel";
   void InitUI() override;
   void OnPayBtn();
+  // Closes once the pack was bought.
+  void OnUpdate() override;
 
   std::string key;
+  int boughtAtOpen = 0;
   eng::Ref<eng::GameObject> goods, buyButton;
   eng::Ref<eng::Label> nameLabel;
 };

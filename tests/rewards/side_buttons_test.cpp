@@ -112,12 +112,17 @@ TEST_F(SideButtonsTest, EachButtonShowsByItsRule) {
        },
        false, "zaixian", false},
       {"the bag always", [] {}, false, "beibao", true},
+      {"task board in its ten days", [] {}, false, "renwu", true},
+      {"task board gone after them",
+       [] { SetKeyInt("DB_InitFistLoginGameDay", static_cast<int32_t>(kNoon - 11 * rewards_test::kDay)); }, false,
+       "renwu", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetKeyInt("DB_iqiandao7Count", 1);
     SetKeyInt("DB_24hReward", 0);
     SetKeyInt("PAYBubble_LB3", 0);
+    SetKeyInt("DB_InitFistLoginGameDay", static_cast<int32_t>(kNoon));
     for (int k = 1; k <= 4; ++k) SetKeyInt("DB_zaixian_lingqu_" + std::to_string(k) + "3_10", 0);
     SetPaidProductsAvailableForTests(c.paid);
     c.set();

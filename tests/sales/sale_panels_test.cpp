@@ -172,6 +172,29 @@ TEST_F(SalesTest, AfterATiersFirstPurchaseItSellsTheSinglePass) {
   if (pack.tier == 3) EXPECT_EQ(pack.product, "Pack_Pass_30");
 }
 
+TEST_F(SalesTest, APurchaseAnsweredWhileItsPanelIsUpClosesIt) {
+  SetPaidProductsAvailableForTests(true);
+  OpenMap(10);
+  struct Case {
+    UIPanelType type;
+    const char* key;
+  };
+  for (const Case& c : {Case{UIPanelType::SaleAdUI, "Bubble_LB6"}, Case{UIPanelType::SaleAd2UI, "First_Pay"},
+                        Case{UIPanelType::SaleAd3UI, ""}}) {
+    SCOPED_TRACE(PanelTypeName(c.type));
+    BasePanel* panel = Open<BasePanel>(c.type, c.key);
+    ASSERT_NE(panel, nullptr);
+    Frames(30);
+    ASSERT_EQ(TopPanel(), c.type) << "open until bought";
+    const std::string product =
+        c.type == UIPanelType::SaleAd3UI ? Live<DailySalePanel>(c.type)->pack.product : std::string(c.key);
+    ASSERT_TRUE(GrantPurchase(product));
+    Frames(40);
+    EXPECT_EQ(UI::Instance().LivePanel(c.type), nullptr);
+    CloseAll();
+  }
+}
+
 TEST_F(SalesTest, TheDayGiftOpensOneSecondAfterAWholeDay) {
   SetKeyInt("DB_24hRewardTime", static_cast<int32_t>(kNoon));
   OpenMap(10);
