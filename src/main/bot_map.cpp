@@ -583,8 +583,13 @@ class MapDriver {
       if (!finger_.idle()) continue;
       if (GameObject* dare = Named("DareUI"))
         presser_.Press(FindUnder(dare, "EnterBtn"));
-      else if (MapContext* map = MapContext::Now(); map && map->ui && map->ui->interactive && !TopPanelObject())
-        presser_.Press(Named("ttdaypk"));
+      else if (GameObject* top = TopPanelObject())
+        presser_.Press(FindUnder(top, "CloseButton"));  // the day's sign-in or a notice in the way
+      else if (MapContext* map = MapContext::Now(); map && map->ui && map->ui->interactive) {
+        // The challenge's button is in the side buttons' drawer: open it first.
+        GameObject* dare = Named("ttdaypk");
+        presser_.Press(dare && dare->activeInHierarchy() ? dare : Named("SideToggle"));
+      }
     }
     for (;;) {
       const long before = frames_;

@@ -1051,16 +1051,7 @@ void BuildMapScene(eng::Scene&) {
   });
   ui->bossBtn = eng::Ref<GameObject>(boss->gameObject());
 
-  // The daily challenge, once level 20 is passed; gone for the day after its two. A round button
-  // at the right edge, over as little of the path as the corner buttons.
-  eng::Image* challenge = AddImage(bottom, "ttdaypk", "Img/icon/rank", {96, 96}, {300, 236});
-  eng::Label* challengeText = AddText(challenge->gameObject(), "Text", "", {150, 36}, 22, {-14, -58});
-  SetLanguageFont(*challengeText, "tiaozhan1");
-  challengeText->SetOutline(Color::Hex(0x0A2A4A), 3);
-  OnTap(challenge->gameObject(), [map] {
-    if (map && map->ui) map->ui->OpenChallenge();
-  });
-  ui->challengeBtn = eng::Ref<GameObject>(challenge->gameObject());
+  // The daily challenge's button is in the side buttons' drawer (map/side_buttons.cpp).
 
   // The bottom-left corner opens the settings.
   AddSettingsCornerButton(bottom, {-290, 120});

@@ -341,6 +341,18 @@ void AddSideButtons(GameObject* canvas, MapContext* map) {
        [] { OpenPanel(UIPanelType::VideoRewardPanel); },
        {},
        [] { return FreeVideoSecondsLeft() == 0; }},
+      // The daily challenge, once level 20 is passed; gone for the day after its two. In the
+      // drawer: at the map's edge it sat over level buttons at some drags.
+      {"ttdaypk",
+       "Img/icon/rank",
+       "tiaozhan1",
+       true,
+       true,
+       [mapRef] {
+         if (mapRef && mapRef->ui) mapRef->ui->OpenChallenge();
+       },
+       [mapRef] { return mapRef && mapRef->ui && mapRef->ui->challengeShown(); },
+       {}},
       {"Time24libao", "Img/icon/gift", nullptr, true, true,
        [] {
          analytics::Event("clickbtn:Reward24UI");
