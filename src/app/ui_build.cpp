@@ -1,5 +1,8 @@
 #include "app/ui_build.h"
 
+#include "app/panel_stack.h"
+#include "locale_audio/texts.h"
+
 namespace hexpop {
 
 eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
@@ -68,6 +71,21 @@ eng::Image* Picture(eng::GameObject* parent, const std::string& name, const std:
   eng::Image* i = AddImage(parent, name, sprite, size, at);
   i->raycastTarget = false;
   return i;
+}
+
+eng::GameObject* PanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec2 size, const char* titleKey) {
+  eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
+  // The ribbon spans the frame: titles are long in several languages.
+  eng::Image* ribbon =
+      Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {size.x - 100, 96}, {0, size.y / 2 - 8}, 40);
+  ribbon->raycastTarget = false;
+  eng::Label* t = Text(ribbon->gameObject(), "TitleText", "", {size.x - 180, 56}, 40, {0, 6}, eng::Color::White());
+  t->SetOutline(eng::Color::Hex(0x7A1040), 3);
+  if (titleKey) SetLanguageFont(*t, titleKey, {}, true);
+  eng::Image* close =
+      AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
+  panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
+  return bg->gameObject();
 }
 
 }  // namespace panel_parts

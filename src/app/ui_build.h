@@ -7,6 +7,8 @@
 
 namespace hexpop {
 
+class BasePanel;
+
 // A best-fit label in the display face at `at` in its parent; it takes no pointer events.
 eng::Label* AddLabel(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Vec2 size,
                      float font_size, eng::Vec2 at = {});
@@ -35,6 +37,9 @@ eng::Image* Sliced(eng::GameObject* parent, const std::string& name, const std::
 // A picture that takes no presses.
 eng::Image* Picture(eng::GameObject* parent, const std::string& name, const std::string& sprite, eng::Vec2 size,
                     eng::Vec2 at);
+// A panel's frame: the sliced back, the ribbon across it with its title (a text id, or null for a
+// panel that sets its own) and the close button, which closes `panel`. Returns the back.
+eng::GameObject* PanelFrame(eng::GameObject* root, BasePanel* panel, eng::Vec2 size, const char* titleKey);
 }  // namespace panel_parts
 
 }  // namespace hexpop

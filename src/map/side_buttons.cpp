@@ -425,20 +425,6 @@ void AddSideButtons(GameObject* canvas, MapContext* map) {
 
 namespace {
 
-GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const char* titleKey) {
-  eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
-  eng::Image* ribbon =
-      Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {size.x - 100, 96}, {0, size.y / 2 - 8}, 40);
-  ribbon->raycastTarget = false;
-  eng::Label* t = Text(ribbon->gameObject(), "TitleText", "", {size.x - 180, 56}, 40, {0, 6}, Color::White());
-  t->SetOutline(Color::Hex(0x7A1040), 3);
-  SetLanguageFont(*t, titleKey, {}, true);
-  eng::Image* close =
-      AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
-  panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
-  return bg->gameObject();
-}
-
 // The reward of a ladder row: id and count, or none (logged with the row and column).
 std::optional<std::pair<int, int>> VideoRow(int row) {
   const std::string key = std::to_string(row);
@@ -456,7 +442,7 @@ std::optional<std::pair<int, int>> VideoRow(int row) {
 }
 
 void BuildVideoLadder(GameObject* root, VideoRewardPanel* panel) {
-  GameObject* bg = Frame(root, panel, {660, 940}, "IconName1");
+  GameObject* bg = PanelFrame(root, panel, {660, 940}, "IconName1");
   eng::Label* head = Text(bg, "Head", "", {580, 44}, 32, {0, 350});
   head->wrap = true;
   head->bestFit = true;
@@ -487,7 +473,7 @@ void BuildVideoLadder(GameObject* root, VideoRewardPanel* panel) {
 }
 
 void BuildBag(GameObject* root, BoosterBagPanel* panel) {
-  GameObject* bg = Frame(root, panel, {660, 820}, "BeibaoTitleUi");
+  GameObject* bg = PanelFrame(root, panel, {660, 820}, "BeibaoTitleUi");
   GameObject* list = eng::CreateUiObject("List", bg, {600, 640});
   list->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -40});
   panel->list = eng::Ref<GameObject>(list);

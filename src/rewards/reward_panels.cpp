@@ -39,23 +39,6 @@ eng::Label* Translated(eng::Label* label, const char* key) {
   return label;
 }
 
-// The panels' frame: the sliced back, the ribbon with its title and the close button.
-GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const char* titleKey) {
-  eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
-  // The ribbon spans the frame: the sign-in titles are long in several languages.
-  eng::Image* ribbon =
-      Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {size.x - 100, 96}, {0, size.y / 2 - 8}, 40);
-  ribbon->raycastTarget = false;
-  eng::Label* t = Text(ribbon->gameObject(), "TitleText", "", {size.x - 180, 56}, 40, {0, 6}, Color::White());
-  t->SetOutline(Color::Hex(0x7A1040), 3);
-  SetLanguageFont(*t, titleKey, {}, true);
-  eng::Image* close =
-      AddImage(bg->gameObject(), "CloseButton", "Img/icon/btn_close", {84, 84}, {size.x / 2 - 30, size.y / 2 - 30});
-  close->gameObject()->SetAsLastSibling();
-  panel->BindButton(close->gameObject(), [panel] { panel->OnCloseButton(); });
-  return bg->gameObject();
-}
-
 GameObject* Button(GameObject* parent, BasePanel* panel, const std::string& name, const char* sprite, const char* key,
                    Vec2 size, Vec2 at, std::function<void()> fn) {
   eng::Image* b = Sliced(parent, name, sprite, size, at, 40);
@@ -87,7 +70,7 @@ void CloseAfter(BasePanel* panel, float seconds) {
 // ---------------------------------------------------------------- builders
 
 void BuildSevenDay(GameObject* root, SevenDaySignInPanel* panel) {
-  GameObject* bg = Frame(root, panel, {640, 820}, "Sign7Title1");
+  GameObject* bg = PanelFrame(root, panel, {640, 820}, "Sign7Title1");
   Translated(Text(bg, "Subtitle", "", {560, 40}, 26, {0, 320}), "Sign7Title2");
   for (int n = 1; n <= 7; ++n) {
     const RewardList rewards = SevenDayRewards(n);
@@ -114,7 +97,7 @@ void BuildSevenDay(GameObject* root, SevenDaySignInPanel* panel) {
 }
 
 void BuildCalendar(GameObject* root, SignInCalendarPanel* panel) {
-  GameObject* bg = Frame(root, panel, {680, 980}, "SignRewardUI0");
+  GameObject* bg = PanelFrame(root, panel, {680, 980}, "SignRewardUI0");
   eng::Label* note = Translated(Text(bg, "Note", "", {600, 70}, 24, {0, 390}), "SignRewardUI1");
   note->wrap = true;
   GameObject* page = eng::CreateUiObject("Page", bg, {620, 700});
@@ -126,7 +109,7 @@ void BuildCalendar(GameObject* root, SignInCalendarPanel* panel) {
 }
 
 void BuildLoginTree(GameObject* root, LoginTreePanel* panel) {
-  GameObject* bg = Frame(root, panel, {640, 760}, "Sign7Title1");
+  GameObject* bg = PanelFrame(root, panel, {640, 760}, "Sign7Title1");
   Translated(Text(bg, "Subtitle", "", {560, 40}, 26, {0, 290}), "Sign7Title2");
   for (int s = 1; s <= 7; ++s) {
     const Vec2 at{-225.0f + 150.0f * static_cast<float>((s - 1) % 4),
@@ -147,7 +130,7 @@ void BuildLoginTree(GameObject* root, LoginTreePanel* panel) {
 }
 
 void BuildWheel(GameObject* root, PrizeWheelPanel* panel) {
-  GameObject* bg = Frame(root, panel, {680, 980}, "Zhuanpanwenben");
+  GameObject* bg = PanelFrame(root, panel, {680, 980}, "Zhuanpanwenben");
   Translated(Text(bg, "Text1", "", {600, 40}, 26, {0, 400}), "zhuanpantext1");
   Translated(Text(bg, "Text3", "", {600, 36}, 22, {0, 360}), "zhuanpantext3");
   eng::Image* board = Picture(bg, "Wheel", "Img/wheel/wheel_board", {560, 560}, {0, 20});
@@ -172,7 +155,7 @@ void BuildWheel(GameObject* root, PrizeWheelPanel* panel) {
 }
 
 void BuildTaskBoard(GameObject* root, TaskBoardPanel* panel) {
-  GameObject* bg = Frame(root, panel, {680, 960}, "NewTaskDay1");
+  GameObject* bg = PanelFrame(root, panel, {680, 960}, "NewTaskDay1");
   panel->dayLabel = eng::Ref<eng::Label>(
       bg->FindChild("Title/TitleText") ? bg->FindChild("Title/TitleText")->GetComponent<eng::Label>() : nullptr);
   panel->timeLabel = eng::Ref<eng::Label>(Text(bg, "TimeText", "", {600, 40}, 26, {0, 380}));

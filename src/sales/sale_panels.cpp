@@ -45,18 +45,6 @@ GameObject* CloseButton(GameObject* parent, BasePanel* panel, Vec2 at) {
   return close->gameObject();
 }
 
-GameObject* Frame(GameObject* root, BasePanel* panel, Vec2 size, const char* titleKey) {
-  eng::Image* bg = Sliced(root, "bg", "Img/ui/panel_main", size, {0, 0}, 72);
-  eng::Image* ribbon =
-      Sliced(bg->gameObject(), "Title", "Img/ui/panel_title", {size.x - 100, 96}, {0, size.y / 2 - 8}, 40);
-  ribbon->raycastTarget = false;
-  eng::Label* t = Text(ribbon->gameObject(), "TitleText", "", {size.x - 180, 56}, 40, {0, 6}, Color::White());
-  t->SetOutline(Color::Hex(0x7A1040), 3);
-  if (titleKey) SetLanguageFont(*t, titleKey, {}, true);
-  CloseButton(bg->gameObject(), panel, {size.x / 2 - 30, size.y / 2 - 30});
-  return bg->gameObject();
-}
-
 GameObject* Button(GameObject* parent, BasePanel* panel, const std::string& name, const char* sprite, const char* key,
                    Vec2 size, Vec2 at, std::function<void()> fn) {
   eng::Image* b = Sliced(parent, name, sprite, size, at, 40);
@@ -105,7 +93,7 @@ void BuildGiftPack(GameObject* root, GiftPackPanel* panel) {
 }
 
 void BuildSpecialPack(GameObject* root, SpecialPackPanel* panel) {
-  GameObject* bg = Frame(root, panel, {640, 640}, "ChinaShopUI1");
+  GameObject* bg = PanelFrame(root, panel, {640, 640}, "ChinaShopUI1");
   panel->nameLabel = eng::Ref<eng::Label>(Text(bg, "Name", "", {560, 44}, 30, {0, 200}));
   GameObject* goods = eng::CreateUiObject("Goods", bg, {600, 200});
   goods->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 40});
@@ -115,7 +103,7 @@ void BuildSpecialPack(GameObject* root, SpecialPackPanel* panel) {
 }
 
 void BuildDailySale(GameObject* root, DailySalePanel* panel) {
-  GameObject* bg = Frame(root, panel, {660, 760}, "ChinaShopUI1");
+  GameObject* bg = PanelFrame(root, panel, {660, 760}, "ChinaShopUI1");
   panel->timeLabel = eng::Ref<eng::Label>(Text(bg, "TimeText", "00:00:00", {300, 44}, 32, {0, 270}));
   eng::Image* gem = Picture(bg, "GoldIcon", "Img/icon/gem", {90, 80}, {-60, 170});
   gem->raycastTarget = false;
@@ -131,7 +119,7 @@ void BuildDailySale(GameObject* root, DailySalePanel* panel) {
 }
 
 void BuildDayGift(GameObject* root, DayGiftPanel* panel) {
-  GameObject* bg = Frame(root, panel, {640, 720}, "Reward24UITitle");
+  GameObject* bg = PanelFrame(root, panel, {640, 720}, "Reward24UITitle");
   eng::Label* l1 = Text(bg, "Text1", "", {560, 70}, 28, {0, 220});
   l1->wrap = true;
   SetLanguageFont(*l1, "Reward24UI1");
